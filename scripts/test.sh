@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the whole test suite headless:
+# the release build, then the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then a short fuzz run of the reader.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+export QT_QPA_PLATFORM=offscreen
+
+scripts/build.sh release
+ctest --test-dir build/release --output-on-failure -j2
+
+if [ "${VELLISK_SKIP_SANITIZE:-0}" != 1 ]; then
+  scripts/build.sh sanitize
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build/sanitize --output-on-failure -j2
+fi
+
+if [ "${VELLISK_SKIP_FUZZ:-0}" != 1 ] && [ -x fuzz/run-fuzz.sh ]; then
+  fuzz/run-fuzz.sh 60
+fi
+
+# The last word is the release suite's summary line.
+ctest --test-dir build/release -j2 2>&1 | tail -n 3

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "InsetMap.h"
+
+#include <QString>
+
+// The texts of the panel's range, sphere and inset fields, named after the
+// fields. They are converted where and in the order the drawing needs them,
+// so that the first bad field met is the one reported.
+struct PanelTexts
+{
+    QString XSLEdit = QStringLiteral("0.2");
+    QString XELEdit = QStringLiteral("1.3");
+    QString YSLEdit = QStringLiteral("0.2");
+    QString YELEdit = QStringLiteral("1.3");
+    QString SXEdit = QStringLiteral("0.75");
+    QString SYEdit = QStringLiteral("0.5");
+    QString SREdit = QStringLiteral("0.032");
+    QString LXEdit = QStringLiteral("0.75");
+    QString LYEdit = QStringLiteral("0.0");
+    QString SLEdit = QStringLiteral("0.25");
+    QString LXSLEdit = QStringLiteral("0.7");
+    QString LXELEdit = QStringLiteral("0.8");
+    QString LYSLEdit = QStringLiteral("0.45");
+    QString LYELEdit = QStringLiteral("0.55");
+
+    // The inset fields in the order the animations read them.
+    InsetParameters insetParameters() const;
+};

@@ -1,0 +1,133 @@
+#include "PlotFrame.h"
+
+#include "FieldConversion.h"
+#include "InsetMap.h"
+#include "PictureSurface.h"
+#include "PixelMath.h"
+#include "PlotMap.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+using FieldConversion::toDecimal;
+using PixelMath::Extended;
+using PixelMath::roundOnce;
+using PixelMath::truncateFinite;
+
+namespace PlotFrame {
+
+namespace {
+
+constexpr QRgb Blue = 0xFF0000FF;
+constexpr QRgb Black = 0xFF000000;
+
+// An ellipse outline inside the box from (l, t) to (r, b), right and bottom
+// edges excluded, as the frame's circles are specified.
+void ellipse(QPainter &p, const Box &b)
+{
+    p.setPen(QPen(QColor::fromRgb(Blue), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRect(b.left, b.top, b.right - b.left - 1, b.bottom - b.top - 1));
+}
+
+// A line from one point toward another, the end point itself left out.
+void lineTo(QPainter &p, QPoint from, QPoint to)
+{
+    const QPoint step((to.x() > from.x()) - (to.x() < from.x()), (to.y() > from.y()) - (to.y() < from.y()));
+    if (from == to)
+        return;
+    p.drawLine(from, to - step);
+}
+
+} // namespace
+
+Box sphereBox(const PlotMap &plot, float xs, float ys, float sx, float sy, float sr)
+{
+    const float r = roundOnce(Extended(sr) * plot.kx());
+    const float cl = roundOnce((Extended(sx) - xs) * plot.kx() - r);
+    const float ct = roundOnce(Extended(plot.height()) - (Extended(sy) - ys) * plot.ky() - r);
+    return {truncateFinite(cl), truncateFinite(ct), truncateFinite(Extended(cl) + 2 * Extended(r)),
+            truncateFinite(Extended(ct) + 2 * Extended(r))};
+}
+
+Box insetCircleBox(const InsetMap &inset, float sx, float sy, float sr)
+{
+    const InsetParameters &p = inset.parameters();
+    const float il = roundOnce(Extended(inset.left()) + (Extended(sx) - p.lxs - sr) * inset.ikx());
+    const float it = roundOnce(Extended(inset.bottom()) - (Extended(sy) - p.lys + sr) * inset.iky());
+    return {truncateFinite(il), truncateFinite(it), truncateFinite(Extended(il) + 2 * Extended(sr) * inset.ikx()),
+            truncateFinite(Extended(it) + 2 * Extended(sr) * inset.iky())};
+}
+
+QPoint xLabelPosition(int i, float kx, float height)
+{
+    return QPoint(truncateFinite(Extended(i * 0.1) * kx - 5), truncateFinite(Extended(height) - 10));
+}
+
+QPoint yLabelPosition(int i, float ky, float height)
+{
+    return QPoint(5, truncateFinite(Extended(height) - Extended(i * 0.1) * ky - 5));
+}
+
+QString labelText(long double value)
+{
+    // Three significant digits, at most one of them after the point.
+    const long double magnitude = std::fabs(value);
+    if (magnitude >= 999.5L)
+        return QString::number(double(value), 'e', 2);
+    const int decimals = magnitude >= 99.95L ? 0 : 1;
+    const long double factor = decimals ? 10.0L : 1.0L;
+    long double rounded = std::round(value * factor) / factor; // halves away from zero
+    if (rounded == 0)
+        rounded = 0; // no "-0.0"
+    QString text = QString::number(double(rounded), 'f', decimals);
+    if (!decimals)
+        text += QStringLiteral(".0");
+    return text;
+}
+
+void draw(PictureSurface &picture, const PanelTexts &texts, bool insetOn)
+{
+    const float w = float(picture.width());
+    const float h = float(picture.height());
+    QPainter painter(&picture.image());
+    picture.markAllChanged();
+    painter.fillRect(QRect(0, 0, picture.width(), picture.height()), Qt::white);
+
+    // The inset's placement fields are checked first, inset shown or not.
+    toDecimal(texts.LYEdit);
+    toDecimal(texts.SLEdit);
+    toDecimal(texts.LXEdit);
+
+    const float xs = toDecimal(texts.XSLEdit);
+    const float xe = toDecimal(texts.XELEdit);
+    const float ys = toDecimal(texts.YSLEdit);
+    const float ye = toDecimal(texts.YELEdit);
+    const PlotMap plot(w, h, xs, xe, ys, ye);
+    const float sr = toDecimal(texts.SREdit);
+    const float sx = toDecimal(texts.SXEdit);
+    const float sy = toDecimal(texts.SYEdit);
+    ellipse(painter, sphereBox(plot, xs, ys, sx, sy, sr));
+
+    if (insetOn)
+        ellipse(painter, insetCircleBox(InsetMap(w, texts.insetParameters()), sx, sy, sr));
+
+    painter.setPen(QPen(QColor::fromRgb(Black), 1));
+    const int axisRow = truncateFinite(Extended(h) - 10);
+    lineTo(painter, QPoint(10, 10), QPoint(10, axisRow));
+    lineTo(painter, QPoint(10, axisRow), QPoint(truncateFinite(w), axisRow));
+
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    painter.setFont(font);
+    const QRect textBox(0, 0, 200, 40);
+    for (int i = 1; i <= 11; ++i) {
+        painter.drawText(textBox.translated(xLabelPosition(i, plot.kx(), h)), Qt::AlignLeft | Qt::AlignTop,
+                         labelText(Extended(xs) + i * 0.1));
+        painter.drawText(textBox.translated(yLabelPosition(i, plot.ky(), h)), Qt::AlignLeft | Qt::AlignTop,
+                         labelText(Extended(ys) + i * 0.1));
+    }
+}
+
+} // namespace PlotFrame

@@ -1,0 +1,32 @@
+#include "PlotMap.h"
+
+#include "PixelMath.h"
+#include "VelliskError.h"
+
+using PixelMath::Extended;
+
+namespace {
+
+float scale(float pixels, float from, float to)
+{
+    const Extended span = Extended(to) - Extended(from);
+    if (span == 0)
+        throw VelliskError::divisionByZero();
+    return PixelMath::roundOnce(Extended(pixels) / span);
+}
+
+} // namespace
+
+PlotMap::PlotMap(float width, float height, float xa, float xb, float ya, float yb)
+    : m_height(height), m_xa(xa), m_ya(ya), m_kx(scale(width, xa, xb)), m_ky(scale(height, ya, yb))
+{
+}
+
+std::optional<QPoint> PlotMap::map(float x, float y) const
+{
+    const auto column = PixelMath::truncate((Extended(x) - m_xa) * m_kx);
+    const auto row = PixelMath::truncate(Extended(m_height) - (Extended(y) - m_ya) * m_ky);
+    if (!column || !row)
+        return std::nullopt;
+    return QPoint(*column, *row);
+}

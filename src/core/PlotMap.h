@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QPoint>
+
+#include <optional>
+
+// The main world-to-pixel mapping: x from xa (column 0) to xb (column W),
+// y from ya (row H) to yb (row 0).
+class PlotMap
+{
+public:
+    // Throws "Division by zero" when a range has equal ends.
+    PlotMap(float width, float height, float xa, float xb, float ya, float yb);
+
+    float kx() const { return m_kx; }
+    float ky() const { return m_ky; }
+    float height() const { return m_height; }
+
+    // The pixel of a world point; none when a coordinate is beyond the 32-bit
+    // range or was never read (NaN). Bounds of the picture are not tested here.
+    std::optional<QPoint> map(float x, float y) const;
+
+private:
+    float m_height;
+    float m_xa;
+    float m_ya;
+    float m_kx;
+    float m_ky;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "FilePalette.h"
+
+#include <array>
+#include <cstdint>
+
+// The program-wide values shared by the panel's handlers and the animations.
+// The three flags (StopFlag, ResetPending, ReloadPending) belong to the main
+// window; everything else lives here with its initial value.
+struct RunState
+{
+    static constexpr int ColourSlots = 100;
+
+    std::int32_t DelayMs = 0;
+    std::int32_t SnapshotInterval = 5;
+    std::int32_t FileStride = 0;
+    std::int32_t FileNumber = 0;
+    std::array<BgrColour, ColourSlots> FileColours{};
+    float XStart = 0.0f;
+    float XEnd = 0.0f;
+    float YStart = 0.0f;
+    float YEnd = 0.0f;
+    float ZValue = 0.0f;
+
+    // Colour of file number (or list position) n. Numbers beyond the table are
+    // drawn in their palette colour without being stored, so the slots of
+    // smaller numbers keep theirs.
+    BgrColour assignColour(std::int64_t n)
+    {
+        const BgrColour c = paletteColour(n);
+        if (n >= 0 && n < ColourSlots)
+            FileColours[static_cast<std::size_t>(n)] = c;
+        return c;
+    }
+    BgrColour colourOf(std::int64_t n) const
+    {
+        if (n >= 0 && n < ColourSlots)
+            return FileColours[static_cast<std::size_t>(n)];
+        return paletteColour(n);
+    }
+};

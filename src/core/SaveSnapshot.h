@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// The snapshot series: the picture written as a numbered JPEG file.
+namespace Snapshot {
+
+// "001" .. "099", then the number without leading zeros.
+QString numberText(int n);
+
+// base + number text + ".jpg", the number being step / interval + 1.
+QString fileName(const QString &base, int step, int interval);
+
+} // namespace Snapshot
+
+// Writes the picture as base + number + ".jpg" (JPEG, quality 90, baseline,
+// colour), replacing a file of that name. The interval must be at least 1.
+// Throws VelliskError "Cannot create file <name>" when the file cannot be
+// written; a write that fails part-way leaves no file under the final name.
+// Returns the file name written.
+QString SaveSnapshot(const QImage &picture, const QString &base, int step, int interval);

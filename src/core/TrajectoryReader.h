@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+// Reads the numbers of one trajectory file, three at a time (x, y, z).
+// Text mode: CR LF reads as LF and a byte 0x1A ends the data. The file is read
+// in small blocks as points are asked for, never loaded whole. A name that is
+// not a regular file (a folder, a FIFO, a device) reads as a file that could
+// not be opened, and opening it never blocks.
+class TrajectoryReader
+{
+public:
+    enum class State { Good, Ended, Failed };
+
+    // Where and why reading stopped, for the file checker.
+    struct StopInfo
+    {
+        State state = State::Good;
+        bool openFailed = false;
+        std::int64_t line = 0;   // 1-based line of the text that is not a number
+        std::int64_t column = 0; // 1-based byte column of that text
+        QByteArray text;         // the offending text, up to the next whitespace (at most 40 bytes)
+    };
+
+    explicit TrajectoryReader(const QString &fileName);
+    ~TrajectoryReader();
+    TrajectoryReader(const TrajectoryReader &) = delete;
+    TrajectoryReader &operator=(const TrajectoryReader &) = delete;
+
+    // Reads the next three numbers into x, y and z, storing each as soon as it
+    // is read; a destination whose number is not there keeps its value. Once
+    // the reader has ended or failed it stays so and stores nothing more.
+    void ReadPoint(float &x, float &y, float &z);
+
+    State state() const;
+    StopInfo stopInfo() const;
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};

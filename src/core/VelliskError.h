@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// The one kind of error the program raises: a message for the standard error
+// report. Handlers never catch it themselves; the guard around every handler does.
+class VelliskError : public std::exception
+{
+public:
+    explicit VelliskError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+
+    const QString &message() const noexcept { return m_message; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+    // The text a report shows: a full stop is added when the message's last
+    // character sorts after '.', so "Division by zero" ends with one and
+    // "'1.' is not ..." style texts ending in '.' or ')' do not get a second.
+    static QString reportText(const QString &message)
+    {
+        if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+            return message + QLatin1Char('.');
+        return message;
+    }
+
+    static VelliskError divisionByZero() { return VelliskError(QStringLiteral("Division by zero")); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
