@@ -2,6 +2,7 @@
 
 #include "VelliskError.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -67,28 +68,46 @@ float toDecimal(const QString &text)
             number += '-';
         ++i;
     }
+    // The power of ten of the first nonzero digit, kept alongside so that a
+    // value out of single-precision range can be told too large or too small
+    // without another (locale-dependent) conversion.
     int digits = 0;
-    for (; i < n && isDigit(text[i]); ++i, ++digits)
-        number += char(text[i].unicode());
+    int firstNonZero = -1;
+    auto takeDigit = [&](QChar c) {
+        if (firstNonZero < 0 && c != QLatin1Char('0'))
+            firstNonZero = digits;
+        number += char(c.unicode());
+        ++digits;
+    };
+    for (; i < n && isDigit(text[i]); ++i)
+        takeDigit(text[i]);
+    const int integerDigits = digits;
     if (i < n && text[i] == QLatin1Char('.')) {
         number += '.';
-        for (++i; i < n && isDigit(text[i]); ++i, ++digits)
-            number += char(text[i].unicode());
+        for (++i; i < n && isDigit(text[i]); ++i)
+            takeDigit(text[i]);
     }
     if (digits == 0)
         failDecimal(text);
+    std::int64_t exponent = 0;
     if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
         number += 'e';
         ++i;
+        bool negativeExponent = false;
         if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+            negativeExponent = text[i] == QLatin1Char('-');
             number += char(text[i].unicode());
             ++i;
         }
         int expDigits = 0;
-        for (; i < n && isDigit(text[i]); ++i, ++expDigits)
+        for (; i < n && isDigit(text[i]); ++i, ++expDigits) {
             number += char(text[i].unicode());
+            exponent = std::min<std::int64_t>(exponent * 10 + (text[i].unicode() - '0'), 1'000'000'000'000);
+        }
         if (expDigits == 0)
             failDecimal(text);
+        if (negativeExponent)
+            exponent = -exponent;
     }
     while (i < n && isBlank(text[i]))
         ++i;
@@ -99,9 +118,9 @@ float toDecimal(const QString &text)
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
         // Too small rounds to zero; too large is not a number the picture can use.
-        const double wide = std::strtod(number.c_str(), nullptr);
-        if (std::fabs(wide) < 1.0)
-            return std::signbit(wide) ? -0.0f : 0.0f;
+        const std::int64_t order = exponent + integerDigits - 1 - firstNonZero;
+        if (firstNonZero >= 0 && order < 0)
+            return number.front() == '-' ? -0.0f : 0.0f;
         failDecimal(text);
     }
     if (result.ec != std::errc() || !std::isfinite(value))
