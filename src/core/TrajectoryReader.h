@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -25,10 +27,18 @@ public:
         QByteArray text;         // the offending text, up to the next whitespace (at most 40 bytes)
     };
 
+    static constexpr std::size_t DefaultBlockSize = 64 * 1024;
+
     explicit TrajectoryReader(const QString &fileName);
     ~TrajectoryReader();
     TrajectoryReader(const TrajectoryReader &) = delete;
     TrajectoryReader &operator=(const TrajectoryReader &) = delete;
+
+    // Reads bytes held in memory as if they were a file's content, handed to
+    // the scanner in blocks of blockSize bytes exactly as file blocks are.
+    // Small blocks let tests and the fuzzer reach every block boundary.
+    static std::unique_ptr<TrajectoryReader> fromBytes(const QByteArray &content,
+                                                       std::size_t blockSize = DefaultBlockSize);
 
     // Reads the next three numbers into x, y and z, storing each as soon as it
     // is read; a destination whose number is not there keeps its value. Once
@@ -38,7 +48,14 @@ public:
     State state() const;
     StopInfo stopInfo() const;
 
+    // Numbers stored so far, and bytes taken from the file (or memory) so far:
+    // the file checker reports the first, tests use the second to see that a
+    // reader never reads ahead of what it was asked for by more than a block.
+    std::int64_t numbersRead() const;
+    std::int64_t bytesRead() const;
+
 private:
     class Private;
+    explicit TrajectoryReader(std::unique_ptr<Private> d);
     std::unique_ptr<Private> d;
 };

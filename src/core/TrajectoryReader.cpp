@@ -1,0 +1,402 @@
+#include "TrajectoryReader.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A float halfway point has at most 112 significant decimal digits, so the
+// digits kept here plus one sticky nonzero digit standing for everything
+// dropped round exactly as the full text would.
+constexpr int MaxKeptDigits = 800;
+constexpr int MaxStopText = 40;
+// Far beyond any exponent that can matter; keeps absurd exponents from overflowing.
+constexpr std::int64_t ExponentLimit = std::int64_t(1) << 40;
+constexpr std::uint64_t ExactFloatMantissa = std::uint64_t(1) << 24;
+
+// Every entry is exact in float (5^10 < 2^24).
+constexpr float PowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+inline bool isSpace(int c)
+{
+    return c == ' ' || static_cast<unsigned>(c - '\t') <= 4u;
+}
+
+inline bool isDigit(int c)
+{
+    return static_cast<unsigned>(c - '0') <= 9u;
+}
+
+} // namespace
+
+class TrajectoryReader::Private
+{
+public:
+    ~Private()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    void open(const QString &fileName);
+    void readNumber(float &dest);
+
+    int fd = -1;
+    bool fromMemory = false;
+    QByteArray memory;
+    qsizetype memoryPos = 0;
+
+    std::size_t blockSize = DefaultBlockSize;
+    std::unique_ptr<char[]> buffer;
+    const char *p = nullptr;
+    const char *end = nullptr;
+    std::int64_t blockOffset = 0; // data offset of buffer[0]
+    std::int64_t blockLength = 0;
+    std::int64_t bytesRead = 0;
+    bool sourceDone = false;
+
+    State state = State::Good;
+    bool openFailed = false;
+    std::int64_t numbersRead = 0;
+
+    std::int64_t line = 1;
+    std::int64_t lineStart = 0; // data offset of the current line's first byte
+
+    // The number being scanned; its first bytes are kept when it spans blocks
+    // so that a failure can still show where it began.
+    bool inToken = false;
+    const char *tokenStart = nullptr;
+    std::int64_t tokenOffset = 0;
+    char tokenHead[MaxStopText];
+    int tokenHeadLength = 0;
+
+    std::int64_t stopLine = 0;
+    std::int64_t stopColumn = 0;
+    QByteArray stopText;
+
+    char digits[MaxKeptDigits + 32];
+
+private:
+    std::int64_t offsetOf(const char *q) const { return blockOffset + (q - buffer.get()); }
+
+    int peek()
+    {
+        if (p != end)
+            return static_cast<unsigned char>(*p);
+        return refill() ? static_cast<unsigned char>(*p) : -1;
+    }
+
+    [[gnu::noinline]] bool refill();
+    std::int64_t readSome(char *into, std::size_t size);
+    void keepTokenHead();
+    void fail(float &dest);
+    float magnitudeOf(int kept, std::uint64_t mantissa, std::int64_t exponent, bool sticky);
+};
+
+void TrajectoryReader::Private::open(const QString &fileName)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    // A NUL inside the name would silently open a shorter name.
+    if (name.isEmpty() || name.contains('\0')) {
+        openFailed = true;
+        state = State::Failed;
+        return;
+    }
+    // Non-blocking so that a FIFO without a writer cannot hang the open; no
+    // controlling terminal may be taken over by naming a tty.
+    int f;
+    do {
+        f = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (f < 0 && errno == EINTR);
+    struct stat st;
+    if (f >= 0 && (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(f);
+        f = -1;
+    }
+    if (f < 0) {
+        openFailed = true;
+        state = State::Failed;
+        return;
+    }
+    fd = f;
+}
+
+std::int64_t TrajectoryReader::Private::readSome(char *into, std::size_t size)
+{
+    if (fromMemory) {
+        const auto n = std::min<qsizetype>(static_cast<qsizetype>(size), memory.size() - memoryPos);
+        std::memcpy(into, memory.constData() + memoryPos, static_cast<std::size_t>(n));
+        memoryPos += n;
+        return n;
+    }
+    for (;;) {
+        const ssize_t n = ::read(fd, into, size);
+        if (n >= 0)
+            return n;
+        if (errno != EINTR)
+            return 0; // an unreadable rest reads as the end of the data
+    }
+}
+
+void TrajectoryReader::Private::keepTokenHead()
+{
+    const auto n = std::min<std::ptrdiff_t>(end - tokenStart, MaxStopText - tokenHeadLength);
+    if (n > 0) {
+        std::memcpy(tokenHead + tokenHeadLength, tokenStart, static_cast<std::size_t>(n));
+        tokenHeadLength += static_cast<int>(n);
+    }
+    tokenStart = end; // kept once, even when the data ends and refill is asked again
+}
+
+bool TrajectoryReader::Private::refill()
+{
+    if (inToken)
+        keepTokenHead();
+    if (sourceDone)
+        return false;
+    if (!buffer)
+        buffer = std::make_unique<char[]>(blockSize);
+    const std::int64_t n = readSome(buffer.get(), blockSize);
+    if (n <= 0) {
+        sourceDone = true;
+        return false;
+    }
+    bytesRead += n;
+    std::int64_t length = n;
+    // 0x1A is the end-of-file mark of old text files: nothing after it is data.
+    if (const void *mark = std::memchr(buffer.get(), 0x1A, static_cast<std::size_t>(n))) {
+        length = static_cast<const char *>(mark) - buffer.get();
+        sourceDone = true;
+    }
+    blockOffset += blockLength;
+    blockLength = length;
+    p = buffer.get();
+    end = p + length;
+    tokenStart = p;
+    return length > 0;
+}
+
+void TrajectoryReader::Private::fail(float &dest)
+{
+    // Anything that is not a number stores 0 once, also a number cut short
+    // after its exponent letter ("1e", "2E+"): the caller sees one rule.
+    dest = 0.0f;
+    state = State::Failed;
+    stopLine = line;
+    stopColumn = tokenOffset - lineStart + 1;
+
+    stopText = QByteArray(tokenHead, tokenHeadLength);
+    const auto taken = std::min<std::ptrdiff_t>(p - tokenStart, MaxStopText - stopText.size());
+    stopText.append(tokenStart, static_cast<qsizetype>(taken));
+    inToken = false;
+    for (int c = peek(); c >= 0 && !isSpace(c) && stopText.size() < MaxStopText; c = peek()) {
+        stopText.append(static_cast<char>(c));
+        ++p;
+    }
+}
+
+float TrajectoryReader::Private::magnitudeOf(int kept, std::uint64_t mantissa, std::int64_t exponent,
+                                             bool sticky)
+{
+    if (kept == 0)
+        return 0.0f;
+    if (kept <= 8 && mantissa <= ExactFloatMantissa && exponent >= -10 && exponent <= 10) {
+        // Both operands are exact floats, so this one operation is the only rounding.
+        const float m = static_cast<float>(mantissa);
+        return exponent < 0 ? m / PowersOfTen[-exponent] : m * PowersOfTen[exponent];
+    }
+
+    // The value lies in [10^(decade-1), 10^decade).
+    const std::int64_t decade = kept + exponent;
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    if (decade > 39) // at least 1e39, past the largest float and its rounding margin
+        return infinity;
+    if (decade < -45) // below 1e-46, under half the smallest subnormal
+        return 0.0f;
+
+    int length = kept;
+    if (sticky) {
+        digits[length++] = '1';
+        --exponent;
+    }
+    digits[length++] = 'e';
+    const auto written = std::to_chars(digits + length, digits + sizeof digits, exponent);
+    float value = 0.0f;
+    const auto result = std::from_chars(digits, written.ptr, value);
+    // Out of range leaves value untouched; the decade tells which way it went.
+    if (result.ec == std::errc::result_out_of_range)
+        return decade > 0 ? infinity : 0.0f;
+    return value;
+}
+
+void TrajectoryReader::Private::readNumber(float &dest)
+{
+    if (state != State::Good)
+        return;
+
+    int c;
+    for (;;) {
+        if (p == end && !refill()) {
+            state = State::Ended;
+            return;
+        }
+        c = static_cast<unsigned char>(*p);
+        if (!isSpace(c))
+            break;
+        if (c == '\n') {
+            ++line;
+            lineStart = offsetOf(p) + 1;
+        }
+        ++p;
+    }
+
+    inToken = true;
+    tokenStart = p;
+    tokenOffset = offsetOf(p);
+    tokenHeadLength = 0;
+
+    bool negative = false;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        ++p;
+        c = peek();
+    }
+
+    // value = kept digits * 10^exponent, plus a sticky remainder when digits were dropped
+    bool anyDigit = false;
+    int kept = 0;
+    std::uint64_t mantissa = 0; // meaningful only while kept <= 19
+    std::int64_t exponent = 0;
+    bool sticky = false;
+    while (isDigit(c)) {
+        anyDigit = true;
+        if (kept < MaxKeptDigits) {
+            if (kept != 0 || c != '0') {
+                digits[kept++] = static_cast<char>(c);
+                mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+            }
+        } else {
+            ++exponent;
+            sticky |= c != '0';
+        }
+        ++p;
+        c = peek();
+    }
+    if (c == '.') {
+        ++p;
+        c = peek();
+        while (isDigit(c)) {
+            anyDigit = true;
+            if (kept < MaxKeptDigits) {
+                if (kept != 0 || c != '0') {
+                    digits[kept++] = static_cast<char>(c);
+                    mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+                }
+                --exponent;
+            } else {
+                sticky |= c != '0';
+            }
+            ++p;
+            c = peek();
+        }
+    }
+    if (!anyDigit) {
+        fail(dest);
+        return;
+    }
+    if (c == 'e' || c == 'E') {
+        ++p;
+        c = peek();
+        bool negativeExponent = false;
+        if (c == '+' || c == '-') {
+            negativeExponent = c == '-';
+            ++p;
+            c = peek();
+        }
+        if (!isDigit(c)) {
+            fail(dest);
+            return;
+        }
+        std::int64_t e = 0;
+        do {
+            if (e < ExponentLimit)
+                e = e * 10 + (c - '0');
+            ++p;
+            c = peek();
+        } while (isDigit(c));
+        exponent += negativeExponent ? -e : e;
+    }
+    inToken = false;
+
+    const float magnitude = magnitudeOf(kept, mantissa, exponent, sticky);
+    dest = negative ? -magnitude : magnitude;
+    ++numbersRead;
+}
+
+TrajectoryReader::TrajectoryReader(const QString &fileName)
+    : d(std::make_unique<Private>())
+{
+    d->open(fileName);
+}
+
+TrajectoryReader::TrajectoryReader(std::unique_ptr<Private> data)
+    : d(std::move(data))
+{
+}
+
+TrajectoryReader::~TrajectoryReader() = default;
+
+std::unique_ptr<TrajectoryReader> TrajectoryReader::fromBytes(const QByteArray &content,
+                                                              std::size_t blockSize)
+{
+    auto data = std::make_unique<Private>();
+    data->fromMemory = true;
+    data->memory = content;
+    data->blockSize = std::max<std::size_t>(blockSize, 1);
+    return std::unique_ptr<TrajectoryReader>(new TrajectoryReader(std::move(data)));
+}
+
+void TrajectoryReader::ReadPoint(float &x, float &y, float &z)
+{
+    d->readNumber(x);
+    d->readNumber(y);
+    d->readNumber(z);
+}
+
+TrajectoryReader::State TrajectoryReader::state() const
+{
+    return d->state;
+}
+
+TrajectoryReader::StopInfo TrajectoryReader::stopInfo() const
+{
+    StopInfo info;
+    info.state = d->state;
+    info.openFailed = d->openFailed;
+    if (d->state == State::Failed && !d->openFailed) {
+        info.line = d->stopLine;
+        info.column = d->stopColumn;
+        info.text = d->stopText;
+    }
+    return info;
+}
+
+std::int64_t TrajectoryReader::numbersRead() const
+{
+    return d->numbersRead;
+}
+
+std::int64_t TrajectoryReader::bytesRead() const
+{
+    return d->bytesRead;
+}
