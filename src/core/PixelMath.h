@@ -22,7 +22,4 @@ inline std::optional<std::int32_t> truncate(Extended v)
     return static_cast<std::int32_t>(v);
 }
 
-// trunc() for frame geometry, where every operand is a finite field value.
-inline std::int32_t truncateFinite(Extended v) { return truncate(v).value_or(0); }
-
 } // namespace PixelMath

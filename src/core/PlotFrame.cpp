@@ -13,7 +13,7 @@
 using FieldConversion::toDecimal;
 using PixelMath::Extended;
 using PixelMath::roundOnce;
-using PixelMath::truncateFinite;
+using PixelMath::truncate;
 
 namespace PlotFrame {
 
@@ -23,12 +23,30 @@ constexpr QRgb Blue = 0xFF0000FF;
 constexpr QRgb Black = 0xFF000000;
 
 // An ellipse outline inside the box from (l, t) to (r, b), right and bottom
-// edges excluded, as the frame's circles are specified.
-void ellipse(QPainter &p, const Box &b)
+// edges excluded: Qt's outline covers x to x + width, both included.
+void ellipse(QPainter &p, const std::optional<Box> &b)
 {
+    if (!b)
+        return;
     p.setPen(QPen(QColor::fromRgb(Blue), 1));
     p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRect(b.left, b.top, b.right - b.left - 1, b.bottom - b.top - 1));
+    p.drawEllipse(QRect(b->left, b->top, b->right - b->left - 1, b->bottom - b->top - 1));
+}
+
+std::optional<Box> box(Extended left, Extended top, Extended right, Extended bottom)
+{
+    const auto l = truncate(left), t = truncate(top), r = truncate(right), b = truncate(bottom);
+    if (!l || !t || !r || !b)
+        return std::nullopt;
+    return Box{*l, *t, *r, *b};
+}
+
+std::optional<QPoint> place(Extended column, Extended row)
+{
+    const auto c = truncate(column), r = truncate(row);
+    if (!c || !r)
+        return std::nullopt;
+    return QPoint(*c, *r);
 }
 
 // A line from one point toward another, the end point itself left out.
@@ -42,32 +60,30 @@ void lineTo(QPainter &p, QPoint from, QPoint to)
 
 } // namespace
 
-Box sphereBox(const PlotMap &plot, float xs, float ys, float sx, float sy, float sr)
+std::optional<Box> sphereBox(const PlotMap &plot, float xs, float ys, float sx, float sy, float sr)
 {
     const float r = roundOnce(Extended(sr) * plot.kx());
     const float cl = roundOnce((Extended(sx) - xs) * plot.kx() - r);
     const float ct = roundOnce(Extended(plot.height()) - (Extended(sy) - ys) * plot.ky() - r);
-    return {truncateFinite(cl), truncateFinite(ct), truncateFinite(Extended(cl) + 2 * Extended(r)),
-            truncateFinite(Extended(ct) + 2 * Extended(r))};
+    return box(cl, ct, Extended(cl) + 2 * Extended(r), Extended(ct) + 2 * Extended(r));
 }
 
-Box insetCircleBox(const InsetMap &inset, float sx, float sy, float sr)
+std::optional<Box> insetCircleBox(const InsetMap &inset, float sx, float sy, float sr)
 {
     const InsetParameters &p = inset.parameters();
     const float il = roundOnce(Extended(inset.left()) + (Extended(sx) - p.lxs - sr) * inset.ikx());
     const float it = roundOnce(Extended(inset.bottom()) - (Extended(sy) - p.lys + sr) * inset.iky());
-    return {truncateFinite(il), truncateFinite(it), truncateFinite(Extended(il) + 2 * Extended(sr) * inset.ikx()),
-            truncateFinite(Extended(it) + 2 * Extended(sr) * inset.iky())};
+    return box(il, it, Extended(il) + 2 * Extended(sr) * inset.ikx(), Extended(it) + 2 * Extended(sr) * inset.iky());
 }
 
-QPoint xLabelPosition(int i, float kx, float height)
+std::optional<QPoint> xLabelPosition(int i, float kx, float height)
 {
-    return QPoint(truncateFinite(Extended(i * 0.1) * kx - 5), truncateFinite(Extended(height) - 10));
+    return place(Extended(i * 0.1) * kx - 5, Extended(height) - 10);
 }
 
-QPoint yLabelPosition(int i, float ky, float height)
+std::optional<QPoint> yLabelPosition(int i, float ky, float height)
 {
-    return QPoint(5, truncateFinite(Extended(height) - Extended(i * 0.1) * ky - 5));
+    return place(5, Extended(height) - Extended(i * 0.1) * ky - 5);
 }
 
 QString labelText(long double value)
@@ -114,19 +130,21 @@ void draw(PictureSurface &picture, const PanelTexts &texts, bool insetOn)
         ellipse(painter, insetCircleBox(InsetMap(w, texts.insetParameters()), sx, sy, sr));
 
     painter.setPen(QPen(QColor::fromRgb(Black), 1));
-    const int axisRow = truncateFinite(Extended(h) - 10);
+    const int axisRow = picture.height() - 10;
     lineTo(painter, QPoint(10, 10), QPoint(10, axisRow));
-    lineTo(painter, QPoint(10, axisRow), QPoint(truncateFinite(w), axisRow));
+    lineTo(painter, QPoint(10, axisRow), QPoint(picture.width(), axisRow));
 
     QFont font = painter.font();
     font.setPixelSize(11);
     painter.setFont(font);
     const QRect textBox(0, 0, 200, 40);
+    auto label = [&](const std::optional<QPoint> &at, Extended value) {
+        if (at)
+            painter.drawText(textBox.translated(*at), Qt::AlignLeft | Qt::AlignTop, labelText(value));
+    };
     for (int i = 1; i <= 11; ++i) {
-        painter.drawText(textBox.translated(xLabelPosition(i, plot.kx(), h)), Qt::AlignLeft | Qt::AlignTop,
-                         labelText(Extended(xs) + i * 0.1));
-        painter.drawText(textBox.translated(yLabelPosition(i, plot.ky(), h)), Qt::AlignLeft | Qt::AlignTop,
-                         labelText(Extended(ys) + i * 0.1));
+        label(xLabelPosition(i, plot.kx(), h), Extended(xs) + i * 0.1);
+        label(yLabelPosition(i, plot.ky(), h), Extended(ys) + i * 0.1);
     }
 }
 

@@ -5,6 +5,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <optional>
+
 class InsetMap;
 class PlotMap;
 
@@ -20,16 +22,18 @@ namespace PlotFrame {
 void draw(PictureSurface &picture, const PanelTexts &texts, bool insetOn);
 
 // The frame's geometry, computed as the frame draws it. A box runs from its
-// left-top corner to its right-bottom corner, the latter excluded.
+// left-top corner to its right-bottom corner, the latter excluded. A box or
+// place with a coordinate beyond the 32-bit range lies far off the picture
+// and is none: it is not drawn rather than drawn at a clamped edge.
 struct Box
 {
     int left, top, right, bottom;
     bool operator==(const Box &) const = default;
 };
-Box sphereBox(const PlotMap &plot, float xs, float ys, float sx, float sy, float sr);
-Box insetCircleBox(const InsetMap &inset, float sx, float sy, float sr);
-QPoint xLabelPosition(int i, float kx, float height);
-QPoint yLabelPosition(int i, float ky, float height);
+std::optional<Box> sphereBox(const PlotMap &plot, float xs, float ys, float sx, float sy, float sr);
+std::optional<Box> insetCircleBox(const InsetMap &inset, float sx, float sy, float sr);
+std::optional<QPoint> xLabelPosition(int i, float kx, float height);
+std::optional<QPoint> yLabelPosition(int i, float ky, float height);
 
 // A tick label's text: fixed-point with one decimal, three significant digits.
 QString labelText(long double value);
