@@ -1,0 +1,218 @@
+#include "PictureWriter.h"
+
+#include "VelliskError.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+#include <QRandomGenerator>
+
+#include <turbojpeg.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct TjHandleDeleter
+{
+    void operator()(void *handle) const { tjDestroy(handle); }
+};
+using TjHandle = std::unique_ptr<void, TjHandleDeleter>;
+
+struct TjBufferDeleter
+{
+    void operator()(unsigned char *buffer) const { tjFree(buffer); }
+};
+using TjBuffer = std::unique_ptr<unsigned char, TjBufferDeleter>;
+
+struct EncodedJpeg
+{
+    TjBuffer data;
+    unsigned long size = 0;
+};
+
+[[noreturn]] void cannotCreate(const QString &fileName)
+{
+    throw VelliskError(QStringLiteral("Cannot create file ") + fileName);
+}
+
+// The pixel layouts the encoder reads in place; anything else is converted first.
+int turboPixelFormat(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_RGB32:
+        // 0xffRRGGBB words: B,G,R,X in memory on a little-endian machine.
+        return Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB;
+    case QImage::Format_RGBX8888:
+        return TJPF_RGBX;
+    case QImage::Format_RGB888:
+        return TJPF_RGB;
+    case QImage::Format_BGR888:
+        return TJPF_BGR;
+    default:
+        return -1;
+    }
+}
+
+// The IJG codec's defaults at quality 90: 4:2:0 colour, baseline Huffman
+// coding and the accurate integer DCT (TurboJPEG would pick the fast one).
+std::optional<EncodedJpeg> encode(const QImage &picture)
+{
+    QImage converted;
+    const QImage *source = &picture;
+    int pixelFormat = turboPixelFormat(picture.format());
+    if (pixelFormat < 0) {
+        // Greyscale, indexed and alpha pictures are still written in colour.
+        converted = picture.convertToFormat(QImage::Format_RGB32);
+        source = &converted;
+        pixelFormat = turboPixelFormat(converted.format());
+    }
+    if (source->isNull())
+        return std::nullopt;
+
+    const TjHandle compressor(tjInitCompress());
+    if (!compressor)
+        return std::nullopt;
+
+    // The worst-case size up front, so that the encoder never reallocates.
+    const unsigned long capacity = tjBufSize(source->width(), source->height(), TJSAMP_420);
+    if (capacity == static_cast<unsigned long>(-1))
+        return std::nullopt;
+    EncodedJpeg jpeg{TjBuffer(tjAlloc(static_cast<int>(capacity))), capacity};
+    if (!jpeg.data)
+        return std::nullopt;
+
+    unsigned char *out = jpeg.data.get();
+    if (tjCompress2(compressor.get(), source->constBits(), source->width(),
+                    static_cast<int>(source->bytesPerLine()), source->height(), pixelFormat,
+                    &out, &jpeg.size, TJSAMP_420, 90,
+                    TJFLAG_ACCURATEDCT | TJFLAG_NOREALLOC) != 0)
+        return std::nullopt;
+    return jpeg;
+}
+
+// A temporary file beside the target, removed unless it was renamed into place.
+class TemporaryFile
+{
+public:
+    TemporaryFile() = default;
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+    ~TemporaryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_path.isEmpty())
+            ::unlink(m_path.constData());
+    }
+
+    bool create(const QByteArray &directory)
+    {
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            const QByteArray path = directory + ".vellisk-"
+                + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
+            // Mode 0666 lets the umask decide, as for any newly created file.
+            m_fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd >= 0) {
+                m_path = path;
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
+
+    int fd() const { return m_fd; }
+
+    bool writeAll(const char *data, std::size_t size)
+    {
+        while (size > 0) {
+            const ssize_t written = ::write(m_fd, data, size);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            data += written;
+            size -= static_cast<std::size_t>(written);
+        }
+        return true;
+    }
+
+    // No fsync: a snapshot series must keep pace with the animation, and the
+    // rename alone already keeps a half-written file from showing.
+    bool commit(const QByteArray &target)
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0 || ::rename(m_path.constData(), target.constData()) != 0)
+            return false;
+        m_path.clear();
+        return true;
+    }
+
+private:
+    int m_fd = -1;
+    QByteArray m_path;
+};
+
+void writeFile(const QString &fileName, const char *data, std::size_t size)
+{
+    const QByteArray target = QFile::encodeName(fileName);
+    if (target.isEmpty())
+        cannotCreate(fileName);
+
+    struct stat existing {};
+    const bool exists = ::stat(target.constData(), &existing) == 0;
+    // A file that could not be opened for writing is not replaced behind its back.
+    if (exists && S_ISREG(existing.st_mode) && ::access(target.constData(), W_OK) != 0)
+        cannotCreate(fileName);
+
+    TemporaryFile temp;
+    if (!temp.create(target.left(target.lastIndexOf('/') + 1)))
+        cannotCreate(fileName);
+    // A replaced file keeps its permissions.
+    if (exists && S_ISREG(existing.st_mode))
+        ::fchmod(temp.fd(), existing.st_mode & 07777);
+    if (!temp.writeAll(data, size) || !temp.commit(target))
+        cannotCreate(fileName);
+}
+
+} // namespace
+
+namespace PictureWriter {
+
+void write(const QImage &picture, const QString &fileName, Format format)
+{
+    if (format == Format::Jpeg) {
+        // Straight from the encoder's buffer to the file, without a copy.
+        const std::optional<EncodedJpeg> jpeg = encode(picture);
+        if (!jpeg)
+            cannotCreate(fileName);
+        writeFile(fileName, reinterpret_cast<const char *>(jpeg->data.get()), jpeg->size);
+        return;
+    }
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format == Format::Bmp ? QByteArrayLiteral("bmp") : QByteArrayLiteral("png"));
+    if (!writer.write(picture))
+        cannotCreate(fileName);
+    writeFile(fileName, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QByteArray encodeJpeg(const QImage &picture)
+{
+    const std::optional<EncodedJpeg> jpeg = encode(picture);
+    if (!jpeg)
+        return {};
+    return QByteArray(reinterpret_cast<const char *>(jpeg->data.get()), static_cast<qsizetype>(jpeg->size));
+}
+
+} // namespace PictureWriter
