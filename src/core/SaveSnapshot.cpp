@@ -1,0 +1,32 @@
+#include "SaveSnapshot.h"
+
+#include "PictureWriter.h"
+#include "VelliskError.h"
+
+namespace Snapshot {
+
+QString numberText(int n)
+{
+    const QString digits = QString::number(n);
+    if (n < 10)
+        return QStringLiteral("00") + digits;
+    if (n < 100)
+        return QLatin1Char('0') + digits;
+    return digits;
+}
+
+QString fileName(const QString &base, int step, int interval)
+{
+    if (interval == 0)
+        throw VelliskError::divisionByZero();
+    return base + numberText(step / interval + 1) + QStringLiteral(".jpg");
+}
+
+} // namespace Snapshot
+
+QString SaveSnapshot(const QImage &picture, const QString &base, int step, int interval)
+{
+    const QString name = Snapshot::fileName(base, step, interval);
+    PictureWriter::write(picture, name, PictureWriter::Format::Jpeg);
+    return name;
+}
