@@ -22,10 +22,10 @@ PlotMap::PlotMap(float width, float height, float xa, float xb, float ya, float 
 {
 }
 
-std::optional<QPoint> PlotMap::map(float x, float y) const
+std::optional<QPoint> PlotMap::mapFrom(float x, float y, float xa, float ya) const
 {
-    const auto column = PixelMath::truncate((Extended(x) - m_xa) * m_kx);
-    const auto row = PixelMath::truncate(Extended(m_height) - (Extended(y) - m_ya) * m_ky);
+    const auto column = PixelMath::truncate((Extended(x) - xa) * m_kx);
+    const auto row = PixelMath::truncate(Extended(m_height) - (Extended(y) - ya) * m_ky);
     if (!column || !row)
         return std::nullopt;
     return QPoint(*column, *row);

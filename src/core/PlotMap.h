@@ -18,7 +18,10 @@ public:
 
     // The pixel of a world point; none when a coordinate is beyond the 32-bit
     // range or was never read (NaN). Bounds of the picture are not tested here.
-    std::optional<QPoint> map(float x, float y) const;
+    std::optional<QPoint> map(float x, float y) const { return mapFrom(x, y, m_xa, m_ya); }
+
+    // The same with the left and bottom ends given anew, scales unchanged.
+    std::optional<QPoint> mapFrom(float x, float y, float xa, float ya) const;
 
 private:
     float m_height;

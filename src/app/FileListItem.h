@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QTreeWidgetItem>
+
+#include <cstdint>
+
+// One entry of the data-file list: a file's full name as its caption. Entries
+// sort by caption with the locale's case-sensitive comparison, and each keeps
+// an id for as long as it stays in the list.
+class FileListItem : public QTreeWidgetItem
+{
+public:
+    FileListItem(const QString &caption, std::uint64_t id);
+
+    std::uint64_t id() const { return m_id; }
+    QString caption() const { return text(0); }
+
+    bool operator<(const QTreeWidgetItem &other) const override;
+
+private:
+    std::uint64_t m_id;
+};

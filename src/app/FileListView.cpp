@@ -1,0 +1,127 @@
+#include "FileListView.h"
+
+#include "FileListItem.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+FileListView::FileListView(QWidget *parent) : QTreeWidget(parent)
+{
+    setColumnCount(1);
+    setHeaderLabels({QStringLiteral("文件名")});
+    header()->setSectionsClickable(false);
+    header()->setSectionResizeMode(QHeaderView::Stretch);
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(true);
+    sortByColumn(0, Qt::AscendingOrder);
+    header()->setSectionsClickable(false);
+    header()->setSortIndicatorShown(false);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    setAcceptDrops(false);
+
+    m_hoverTimer.setSingleShot(true);
+    m_hoverTimer.setInterval(HoverSelectMs);
+    connect(&m_hoverTimer, &QTimer::timeout, this, &FileListView::selectHovered);
+
+    auto changed = [this] { ++m_revision; };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(model(), &QAbstractItemModel::modelReset, this, changed);
+    connect(model(), &QAbstractItemModel::layoutChanged, this, changed);
+}
+
+void FileListView::addEntry(const QString &caption)
+{
+    addTopLevelItem(new FileListItem(caption, m_nextId++));
+}
+
+FileListItem *FileListView::entryAt(int position) const
+{
+    return static_cast<FileListItem *>(topLevelItem(position));
+}
+
+QString FileListView::captionAt(int position) const
+{
+    const FileListItem *item = entryAt(position);
+    return item ? item->caption() : QString();
+}
+
+int FileListView::positionOf(std::uint64_t id) const
+{
+    for (int p = 0; p < topLevelItemCount(); ++p) {
+        if (entryAt(p)->id() == id)
+            return p;
+    }
+    return -1;
+}
+
+QList<FileListItem *> FileListView::selectedEntries() const
+{
+    QList<FileListItem *> entries;
+    for (int p = 0; p < topLevelItemCount(); ++p) {
+        if (topLevelItem(p)->isSelected())
+            entries.append(entryAt(p));
+    }
+    return entries;
+}
+
+FileListItem *FileListView::firstSelectedFrom(int position) const
+{
+    for (int p = std::max(position, 0); p < topLevelItemCount(); ++p) {
+        if (topLevelItem(p)->isSelected())
+            return entryAt(p);
+    }
+    return nullptr;
+}
+
+void FileListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    emit listDoubleClicked();
+}
+
+void FileListView::mouseMoveEvent(QMouseEvent *event)
+{
+    QTreeWidget::mouseMoveEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    viewport()->setCursor(index.isValid() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (index != m_hovered) {
+        m_hovered = index;
+        if (index.isValid())
+            m_hoverTimer.start();
+        else
+            m_hoverTimer.stop();
+    }
+    emit mouseMoved();
+}
+
+void FileListView::leaveEvent(QEvent *event)
+{
+    QTreeWidget::leaveEvent(event);
+    m_hovered = QPersistentModelIndex();
+    m_hoverTimer.stop();
+}
+
+void FileListView::selectHovered()
+{
+    if (!m_hovered.isValid())
+        return;
+    const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
+    const auto how = (mods & Qt::ControlModifier) ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect;
+    selectionModel()->setCurrentIndex(m_hovered, how | QItemSelectionModel::Rows);
+}
+
+void FileListView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete) {
+        emit deletePressed();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}

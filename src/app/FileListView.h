@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdint>
+
+class FileListItem;
+
+// The data-file list: one column "文件名", kept sorted by caption, extended
+// selection, hot tracking (the entry under the mouse is highlighted, shows a
+// hand cursor and is selected after the hover time).
+class FileListView : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int HoverSelectMs = 400;
+
+    explicit FileListView(QWidget *parent);
+
+    void addEntry(const QString &caption);
+    int entryCount() const { return topLevelItemCount(); }
+    FileListItem *entryAt(int position) const;
+    QString captionAt(int position) const;
+    int positionOf(std::uint64_t id) const;
+
+    // The selected entries in list order.
+    QList<FileListItem *> selectedEntries() const;
+    FileListItem *firstSelectedFrom(int position) const;
+
+    // Changes whenever entries are added or removed.
+    std::uint64_t revision() const { return m_revision; }
+
+signals:
+    void listDoubleClicked();
+    void deletePressed();
+    void mouseMoved();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void selectHovered();
+
+    std::uint64_t m_nextId = 1;
+    std::uint64_t m_revision = 0;
+    QTimer m_hoverTimer;
+    QPersistentModelIndex m_hovered;
+};

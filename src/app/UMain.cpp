@@ -1,0 +1,661 @@
+#include "UMain.h"
+
+#include "Animations.h"
+#include "AppInfo.h"
+#include "ErrorReport.h"
+#include "FieldConversion.h"
+#include "FileDrop.h"
+#include "FileListItem.h"
+#include "FileListView.h"
+#include "FilePaths.h"
+#include "KeyFilter.h"
+#include "LabeledEdit.h"
+#include "PictureWriter.h"
+#include "UAbout.h"
+#include "UPic.h"
+#include "VelliskError.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
+#include <QToolButton>
+
+#include <chrono>
+#include <thread>
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+constexpr int ClientWidth = 372;
+constexpr int ListWidth = 219;
+constexpr int PanelWidth = 153;
+constexpr int PanelHeightWithInset = 478;
+constexpr int PanelHeightWithoutInset = 344; // down to the bottom of "局部图"
+
+QFont windowFont()
+{
+    QFont f = QApplication::font();
+    f.setPixelSize(11);
+    return f;
+}
+
+// The Kai face used for the labelled fields and some buttons.
+QFont kaiFont()
+{
+    QFont f = windowFont();
+    f.setFamilies({QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai TW"), QStringLiteral("Noto Serif CJK SC"),
+                   QStringLiteral("Noto Sans CJK SC")});
+    return f;
+}
+
+QToolButton *flatButton(const QString &caption, const QRect &place, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setText(caption);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setGeometry(place);
+    return b;
+}
+
+QLineEdit *edit(const QString &text, const QRect &place, QWidget *parent)
+{
+    auto *e = new QLineEdit(text, parent);
+    e->setGeometry(place);
+    e->setAcceptDrops(false);
+    return e;
+}
+
+LabeledEdit *labeledEdit(const QString &label, const QString &text, const QRect &place, QWidget *parent)
+{
+    auto *e = new LabeledEdit(label, text, place, parent);
+    e->setFont(kaiFont());
+    e->label()->setFont(kaiFont());
+    e->setAcceptDrops(false);
+    return e;
+}
+
+QLabel *label(const QString &text, const QRect &place, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setGeometry(place);
+    return l;
+}
+
+QCheckBox *checkBox(const QString &caption, const QRect &place, bool checked, QWidget *parent)
+{
+    auto *c = new QCheckBox(caption, parent);
+    c->setGeometry(place);
+    c->setChecked(checked);
+    return c;
+}
+
+// Connects a signal to a handler entered through the error guard.
+template <typename Sender, typename Signal>
+void onSignal(Sender *sender, Signal signal, QObject *context, std::function<void()> handler)
+{
+    QObject::connect(sender, signal, context, [handler = std::move(handler)] { ErrorReport::guard(handler); });
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setWindowTitle(AppInfo::Title);
+    setWindowIcon(QIcon(QStringLiteral(":/vellisk.png")));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFont(windowFont());
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    buildControls();
+    setTabOrder();
+    fitToContents();
+    // Handlers are connected after the default texts are in place: none runs
+    // while the window is built.
+    connectHandlers();
+    ErrorReport::guard([this] { FormCreate(); });
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::buildControls()
+{
+    OpenDialog1 = new QFileDialog(this, QStringLiteral("选择正确的数据文件，否则也许要完完的！一切后果概不负责！"));
+    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setSizeGripEnabled(true);
+
+    SavePictureDialog1 = new QFileDialog(this);
+    SavePictureDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    SavePictureDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SavePictureDialog1->setFileMode(QFileDialog::AnyFile);
+    SavePictureDialog1->setNameFilters({QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("Bitmaps (*.bmp)")});
+    SavePictureDialog1->setDefaultSuffix(QStringLiteral("jpg"));
+    SavePictureDialog1->setSizeGripEnabled(true);
+
+    ListView1 = new FileListView(this);
+    ListView1->setGeometry(0, 0, ListWidth, PanelHeightWithInset);
+    ListView1->setToolTip(QStringLiteral("双击直接添加绘图,按del可以直接删除选定的文件"));
+
+    Panel1 = new QFrame(this);
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1->setGeometry(ListWidth, 0, PanelWidth, PanelHeightWithInset);
+    QWidget *p = Panel1;
+
+    XSLEdit = labeledEdit(QStringLiteral(" X范围 "), QStringLiteral("0.2"), {42, 1, 39, 22}, p);
+    XELEdit = labeledEdit(QStringLiteral("－ "), QStringLiteral("1.3"), {110, 1, 41, 22}, p);
+    YSLEdit = labeledEdit(QStringLiteral(" Y范围 "), QStringLiteral("0.2"), {41, 30, 41, 22}, p);
+    YELEdit = labeledEdit(QStringLiteral("－ "), QStringLiteral("1.3"), {110, 31, 41, 22}, p);
+    SXEdit = edit(QStringLiteral("0.75"), {41, 60, 41, 21}, p);
+    SYEdit = edit(QStringLiteral("0.5"), {110, 58, 41, 21}, p);
+    Label1 = label(QStringLiteral("球心"), {11, 66, 30, 13}, p);
+    LabeledEdit4 = labeledEdit(QStringLiteral("速度"), QStringLiteral("1000"), {111, 87, 41, 22}, p);
+    LabeledEdit4->setToolTip(QStringLiteral("数字越大，产生的速度越快"));
+    SREdit = edit(QStringLiteral("0.032"), {42, 88, 41, 21}, p);
+    Label2 = label(QStringLiteral("半径"), {11, 92, 30, 13}, p);
+    LEdit = edit(QStringLiteral("0"), {110, 112, 41, 21}, p);
+    CheckBox5 = checkBox(QStringLiteral("线间隔"), {15, 116, 57, 17}, false, p);
+    SeEdit = edit(QStringLiteral("5"), {110, 137, 41, 21}, p);
+    CheckBox4 = checkBox(QStringLiteral("连存   点间隔"), {14, 139, 95, 17}, false, p);
+    SaveEdit = edit(QString(), {78, 163, 73, 21}, p);
+    SaveEdit->setAccessibleDescription(QStringLiteral("附加名字参数")); // its hint is never shown
+    Label3 = label(QStringLiteral("附加名字"), {12, 165, 61, 13}, p);
+    CheckBox3 = checkBox(QStringLiteral("束流"), {11, 193, 49, 17}, true, p);
+    CheckBox1 = checkBox(QStringLiteral("默认"), {92, 193, 44, 17}, false, p);
+
+    SpeedButton1 = flatButton(QStringLiteral("打开"), {14, 222, 34, 22}, p);
+    SpeedButton4 = flatButton(QStringLiteral("删除"), {58, 222, 34, 22}, p);
+    SpeedButton8 = flatButton(QStringLiteral("清空"), {103, 222, 34, 22}, p);
+    SpeedButton3 = flatButton(QStringLiteral("全绘"), {14, 250, 34, 22}, p);
+    SpeedButton7 = flatButton(QStringLiteral("加绘"), {59, 250, 34, 22}, p);
+    SpeedButton10 = flatButton(QStringLiteral("停止"), {103, 250, 34, 22}, p);
+    SpeedButton2 = flatButton(QStringLiteral("存图"), {14, 277, 34, 24}, p);
+    SpeedButton9 = flatButton(QStringLiteral("清图"), {60, 278, 33, 22}, p);
+    SpeedButton5 = flatButton(QStringLiteral("说明"), {104, 279, 34, 22}, p);
+    SpeedButton6 = flatButton(QStringLiteral("退出"), {104, 308, 34, 22}, p);
+    for (QToolButton *b : {SpeedButton1, SpeedButton2, SpeedButton5, SpeedButton6})
+        b->setFont(kaiFont());
+
+    CheckBox2 = checkBox(QStringLiteral("总在最前"), {8, 304, 65, 17}, true, p);
+    CheckBox2->setLayoutDirection(Qt::RightToLeft); // box to the right of the caption
+    CheckBox7 = checkBox(QStringLiteral("局部图"), {8, 327, 62, 17}, false, p);
+    CheckBox7->setLayoutDirection(Qt::RightToLeft);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("局部图参数"), p);
+    GroupBox1->setGeometry(1, 344, 151, 133);
+    GroupBox1->hide();
+    QWidget *g = GroupBox1;
+    Label4 = label(QStringLiteral("左上"), {8, 23, 24, 13}, g);
+    LXEdit = edit(QStringLiteral("0.75"), {40, 23, 41, 21}, g);
+    LYEdit = edit(QStringLiteral("0.0"), {88, 23, 41, 21}, g);
+    Label5 = label(QStringLiteral("边长"), {8, 40, 24, 13}, g);
+    SLEdit = edit(QStringLiteral("0.25"), {40, 47, 41, 21}, g);
+    CheckBox6 = checkBox(QStringLiteral("默认"), {89, 50, 44, 17}, false, g);
+    LXSLEdit = labeledEdit(QStringLiteral(" X范围 "), QStringLiteral("0.7"), {41, 80, 41, 22}, g);
+    LXELEdit = labeledEdit(QStringLiteral("－ "), QStringLiteral("0.8"), {99, 80, 41, 22}, g);
+    LYSLEdit = labeledEdit(QStringLiteral(" Y范围 "), QStringLiteral("0.45"), {41, 109, 41, 22}, g);
+    LYELEdit = labeledEdit(QStringLiteral("－ "), QStringLiteral("0.55"), {99, 109, 41, 22}, g);
+
+    auto *decimal = new KeyFilter(KeyFilter::DecimalKeys, this);
+    for (QLineEdit *e : {static_cast<QLineEdit *>(LabeledEdit4), static_cast<QLineEdit *>(XSLEdit),
+                         static_cast<QLineEdit *>(XELEdit), static_cast<QLineEdit *>(YSLEdit),
+                         static_cast<QLineEdit *>(YELEdit), SXEdit, SYEdit, SREdit,
+                         static_cast<QLineEdit *>(LXELEdit), static_cast<QLineEdit *>(LYSLEdit), LXEdit, LYEdit,
+                         SLEdit, static_cast<QLineEdit *>(LXSLEdit), static_cast<QLineEdit *>(LYELEdit)})
+        decimal->install(e);
+    auto *digits = new KeyFilter(KeyFilter::DigitKeys, this);
+    digits->install(SeEdit);
+    digits->install(LEdit);
+}
+
+void TForm1::setTabOrder()
+{
+    const QList<QWidget *> order = {XSLEdit, XELEdit, YSLEdit,  YELEdit, SXEdit,    SYEdit,   SREdit,
+                                    CheckBox2, LabeledEdit4, CheckBox3, CheckBox1, CheckBox4, SeEdit, SaveEdit,
+                                    CheckBox5, LEdit,   LXEdit,   SLEdit,  LXSLEdit,  LXELEdit, LYELEdit,
+                                    LYSLEdit, LYEdit,   CheckBox6, CheckBox7, ListView1};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+// The window and the panel follow the inset group: with the group hidden
+// they end just below "局部图", and the list follows the window's height.
+void TForm1::fitToContents()
+{
+    const int height = GroupBox1->isVisibleTo(Panel1) ? PanelHeightWithInset : PanelHeightWithoutInset;
+    Panel1->setGeometry(ListWidth, 0, PanelWidth, height);
+    ListView1->setGeometry(0, 0, ListWidth, height);
+    setFixedSize(ClientWidth, height);
+}
+
+void TForm1::connectHandlers()
+{
+    onSignal(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    onSignal(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    onSignal(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    onSignal(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
+    onSignal(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+    onSignal(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
+    onSignal(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
+    onSignal(SpeedButton8, &QToolButton::clicked, this, [this] { S(); });
+    onSignal(SpeedButton9, &QToolButton::clicked, this, [this] { SpeedButton9Click(); });
+    onSignal(SpeedButton10, &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
+    onSignal(ListView1, &FileListView::listDoubleClicked, this, [this] { ListView1DblClick(); });
+    onSignal(ListView1, &FileListView::deletePressed, this, [this] { SpeedButton4Click(); });
+    onSignal(ListView1, &FileListView::mouseMoved, this, [this] { ListView1MouseMove(); });
+
+    onSignal(XSLEdit, &QLineEdit::textChanged, this, [this] { XSLEditChange(); });
+    onSignal(LXSLEdit, &QLineEdit::textChanged, this, [this] { XSLEditChange(); });
+    onSignal(XELEdit, &QLineEdit::textChanged, this, [this] { XELEditChange(); });
+    onSignal(LXELEdit, &QLineEdit::textChanged, this, [this] { XELEditChange(); });
+    onSignal(YSLEdit, &QLineEdit::textChanged, this, [this] { YSLEditChange(); });
+    onSignal(LYSLEdit, &QLineEdit::textChanged, this, [this] { YSLEditChange(); });
+    onSignal(YELEdit, &QLineEdit::textChanged, this, [this] { YELEditChange(); });
+    onSignal(LYELEdit, &QLineEdit::textChanged, this, [this] { YELEditChange(); });
+    onSignal(SXEdit, &QLineEdit::textChanged, this, [this] { SXEditChange(); });
+    onSignal(SYEdit, &QLineEdit::textChanged, this, [this] { SYEditChange(); });
+    onSignal(SREdit, &QLineEdit::textChanged, this, [this] { SREditChange(); });
+    onSignal(LXEdit, &QLineEdit::textChanged, this, [this] { LXEditChange(); });
+    onSignal(LYEdit, &QLineEdit::textChanged, this, [this] { LYEditChange(); });
+    onSignal(SLEdit, &QLineEdit::textChanged, this, [this] { SLEditChange(); });
+    onSignal(SeEdit, &QLineEdit::textChanged, this, [this] { SeEditChange(); });
+    onSignal(LEdit, &QLineEdit::textChanged, this, [this] { LEditChange(); });
+
+    onSignal(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    onSignal(CheckBox2, &QCheckBox::clicked, this, [this] { CheckBox2Click(); });
+    onSignal(CheckBox5, &QCheckBox::clicked, this, [this] { CheckBox5Click(); });
+    onSignal(CheckBox6, &QCheckBox::clicked, this, [this] { CheckBox6Click(); });
+    onSignal(CheckBox7, &QCheckBox::clicked, this, [this] { CheckBox7Click(); });
+}
+
+// ---- Start-up and closing ----
+
+void TForm1::FormCreate()
+{
+    StopFlag = 0;
+    ResetPending = 1;
+    setAcceptDrops(true);
+}
+
+void TForm1::FormCloseQuery()
+{
+    StopFlag = 1;
+    if (Form2)
+        Form2->close();
+}
+
+void TForm1::FormClose()
+{
+    StopFlag = 1;
+    // The program ends with the main window, whatever else is shown.
+    QCoreApplication::quit();
+}
+
+void TForm1::SpeedButton6Click()
+{
+    StopFlag = 1;
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    ErrorReport::guard([this] { FormCloseQuery(); });
+    ErrorReport::guard([this] { FormClose(); });
+    if (AboutBox)
+        AboutBox->hide();
+    event->accept();
+}
+
+// ---- Drops from the desktop ----
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (FileDrop::carriesFiles(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (FileDrop::carriesFiles(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    const QStringList names = FileDrop::fileNames(event->mimeData());
+    event->acceptProposedAction();
+    // Handled after the drag-and-drop exchange has finished.
+    QMetaObject::invokeMethod(
+        this, [this, names] { ErrorReport::guard([this, names] { WMDropFiles(names); }); }, Qt::QueuedConnection);
+}
+
+void TForm1::WMDropFiles(const QStringList &names)
+{
+    for (const QString &name : names) {
+        if (FilePaths::IsDataFileName(name)) {
+            ListView1->addEntry(name);
+            ReloadPending = 1;
+        }
+    }
+}
+
+// ---- The file list ----
+
+void TForm1::SpeedButton1Click()
+{
+    if (OpenDialog1->exec() == QDialog::Accepted) {
+        for (const QString &name : OpenDialog1->selectedFiles()) {
+            if (FilePaths::IsDataFileName(name))
+                ListView1->addEntry(name);
+        }
+    }
+    ReloadPending = 1;
+}
+
+void TForm1::SpeedButton4Click()
+{
+    const QList<FileListItem *> selected = ListView1->selectedEntries();
+    if (selected.isEmpty())
+        return;
+    for (FileListItem *entry : selected)
+        delete entry;
+    ReloadPending = 1;
+}
+
+void TForm1::S()
+{
+    ListView1->clear();
+    ReloadPending = 1;
+}
+
+void TForm1::ListView1MouseMove()
+{
+    if (const FileListItem *first = ListView1->firstSelectedFrom(0))
+        ListView1->setToolTip(first->caption());
+}
+
+// ---- Parameter fields ----
+
+void TForm1::XSLEditChange()
+{
+    ReloadPending = 1;
+    ResetPending = 1;
+}
+void TForm1::XELEditChange() { ResetPending = 1; }
+void TForm1::YSLEditChange() { ResetPending = 1; }
+void TForm1::YELEditChange() { ResetPending = 1; }
+void TForm1::SXEditChange() { ResetPending = 1; }
+void TForm1::SYEditChange() { ResetPending = 1; }
+void TForm1::SREditChange() { ResetPending = 1; }
+void TForm1::LXEditChange() { ReloadPending = 1; }
+void TForm1::LYEditChange() { ReloadPending = 1; }
+void TForm1::SLEditChange() { ReloadPending = 1; }
+void TForm1::SeEditChange() { Run.SnapshotInterval = FieldConversion::toInteger(SeEdit->text()); }
+void TForm1::LEditChange() { Run.FileStride = FieldConversion::toInteger(LEdit->text()); }
+
+void TForm1::applyPresets(const QList<QPair<QLineEdit *, QString>> &presets, bool checked)
+{
+    for (const auto &[field, text] : presets) {
+        if (checked)
+            field->setText(text);
+    }
+    for (const auto &[field, text] : presets)
+        field->setReadOnly(checked);
+}
+
+void TForm1::CheckBox1Click()
+{
+    applyPresets({{XSLEdit, QStringLiteral("0.2")},
+                  {XELEdit, QStringLiteral("1.3")},
+                  {YSLEdit, QStringLiteral("0.2")},
+                  {YELEdit, QStringLiteral("1.3")},
+                  {SXEdit, QStringLiteral("0.75")},
+                  {SYEdit, QStringLiteral("0.5")},
+                  {SREdit, QStringLiteral("0.032")},
+                  {SeEdit, QStringLiteral("5")},
+                  {LabeledEdit4, QStringLiteral("1000")}},
+                 CheckBox1->isChecked());
+}
+
+void TForm1::CheckBox6Click()
+{
+    applyPresets({{LXEdit, QStringLiteral("0.75")},
+                  {LYEdit, QStringLiteral("0.0")},
+                  {SLEdit, QStringLiteral("0.25")},
+                  {LXSLEdit, QStringLiteral("0.7")},
+                  {LYSLEdit, QStringLiteral("0.45")},
+                  {LXELEdit, QStringLiteral("0.8")},
+                  {LYELEdit, QStringLiteral("0.55")}},
+                 CheckBox6->isChecked());
+}
+
+void TForm1::CheckBox2Click()
+{
+    // Changing the flag re-creates the native window; show it again in place.
+    const QPoint at = pos();
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, CheckBox2->isChecked());
+    move(at);
+    if (visible)
+        show();
+}
+
+void TForm1::CheckBox5Click()
+{
+    if (!CheckBox5->isChecked())
+        Run.FileStride = 1;
+}
+
+void TForm1::CheckBox7Click()
+{
+    GroupBox1->setVisible(CheckBox7->isChecked());
+    fitToContents();
+    ResetPending = 1;
+}
+
+// ---- Draw commands ----
+
+void TForm1::speedToDelay()
+{
+    const QString text = LabeledEdit4->text();
+    if (!text.isEmpty()) {
+        const std::int32_t speed = FieldConversion::toInteger(text);
+        if (speed == 0)
+            throw VelliskError::divisionByZero();
+        Run.DelayMs = 1000 / speed;
+    }
+    if (Run.DelayMs <= 0) {
+        Run.DelayMs = 0;
+        LabeledEdit4->setText(QStringLiteral("1000"));
+    }
+}
+
+void TForm1::SpeedButton3Click()
+{
+    if (ListView1->entryCount() == 0) {
+        SpeedButton1Click();
+        if (ListView1->entryCount() == 0)
+            return;
+    }
+    Form2->ResetPicture();
+    speedToDelay();
+    if (CheckBox3->isChecked()) {
+        StopFlag = 0;
+        DrawBeam();
+        return;
+    }
+    StopFlag = 0;
+    // The entry at position FileNumber is fetched anew at every pass: the list
+    // and FileNumber may both change while a file is drawn.
+    for (Run.FileNumber = 0; Run.FileNumber < ListView1->entryCount(); ++Run.FileNumber) {
+        const QString caption = ListView1->captionAt(Run.FileNumber);
+        if (FilePaths::isExistingFile(caption))
+            DrawFile(caption);
+    }
+}
+
+void TForm1::SpeedButton7Click()
+{
+    StopFlag = 0;
+    // Only the entry's id is kept across a drawing: the entry itself may be
+    // deleted meanwhile. Then the walk goes on from the position it had.
+    const FileListItem *entry = ListView1->firstSelectedFrom(0);
+    while (entry) {
+        const std::uint64_t id = entry->id();
+        const int position = ListView1->positionOf(id);
+        const QString caption = entry->caption();
+        if (FilePaths::isExistingFile(caption)) {
+            ++Run.FileNumber;
+            DrawFile(caption);
+        }
+        const int now = ListView1->positionOf(id);
+        entry = ListView1->firstSelectedFrom(now >= 0 ? now + 1 : position);
+    }
+}
+
+void TForm1::ListView1DblClick()
+{
+    StopFlag = 0;
+    const FileListItem *entry = ListView1->firstSelectedFrom(0);
+    if (!entry)
+        return;
+    const QString caption = entry->caption();
+    if (FilePaths::isExistingFile(caption)) {
+        ++Run.FileNumber;
+        DrawFile(caption);
+    }
+}
+
+void TForm1::SpeedButton10Click() { StopFlag = 1; }
+
+void TForm1::SpeedButton9Click() { ResetPending = 1; }
+
+void TForm1::DrawFile(const QString &fileName) { Animations::DrawFile(*this, fileName); }
+
+void TForm1::DrawBeam() { Animations::DrawBeam(*this); }
+
+// ---- Picture saving and notes ----
+
+bool TForm1::askToCreate(const QString &fileName)
+{
+    const auto answer =
+        QMessageBox::question(SavePictureDialog1, AppInfo::Title,
+                              QStringLiteral("%1\nThis file does not exist.\nDo you want to create it?").arg(fileName));
+    return answer == QMessageBox::Yes;
+}
+
+void TForm1::SpeedButton2Click()
+{
+    if (!Form2->isVisible())
+        return;
+    QString fileName;
+    for (;;) {
+        if (SavePictureDialog1->exec() != QDialog::Accepted)
+            return;
+        const QStringList chosen = SavePictureDialog1->selectedFiles();
+        if (chosen.isEmpty())
+            return;
+        fileName = chosen.first();
+        if (QFileInfo::exists(fileName) || askToCreate(fileName))
+            break;
+    }
+    // The dialog keeps the name for its next run.
+    SavePictureDialog1->selectFile(fileName);
+    if (!Form2->isVisible())
+        return;
+    const bool bitmap = SavePictureDialog1->nameFilters().indexOf(SavePictureDialog1->selectedNameFilter()) == 1;
+    SavePictureDialog1->setDefaultSuffix(bitmap ? QStringLiteral("bmp") : QStringLiteral("jpg"));
+    PictureWriter::write(Form2->Image1->surface().image(), fileName,
+                         bitmap ? PictureWriter::Format::Bmp : PictureWriter::Format::Jpeg);
+}
+
+void TForm1::SpeedButton5Click()
+{
+    if (AboutBox->isVisible()) {
+        AboutBox->close();
+    } else {
+        AboutBox->show();
+        AboutBox->raise();
+        AboutBox->activateWindow();
+    }
+}
+
+// ---- What the animations use ----
+
+void TForm1::showPicture()
+{
+    Form2->show();
+    Form2->raise();
+}
+
+void TForm1::resetPicture() { Form2->ResetPicture(); }
+
+PictureSurface &TForm1::picture() { return Form2->Image1->surface(); }
+
+PanelTexts TForm1::panelTexts() const
+{
+    PanelTexts t;
+    t.XSLEdit = XSLEdit->text();
+    t.XELEdit = XELEdit->text();
+    t.YSLEdit = YSLEdit->text();
+    t.YELEdit = YELEdit->text();
+    t.SXEdit = SXEdit->text();
+    t.SYEdit = SYEdit->text();
+    t.SREdit = SREdit->text();
+    t.LXEdit = LXEdit->text();
+    t.LYEdit = LYEdit->text();
+    t.SLEdit = SLEdit->text();
+    t.LXSLEdit = LXSLEdit->text();
+    t.LXELEdit = LXELEdit->text();
+    t.LYSLEdit = LYSLEdit->text();
+    t.LYELEdit = LYELEdit->text();
+    return t;
+}
+
+bool TForm1::insetShown() const { return CheckBox7->isChecked(); }
+bool TForm1::snapshotsOn() const { return CheckBox4->isChecked(); }
+QString TForm1::extraName() const { return SaveEdit->text(); }
+
+void TForm1::setDrawCommandsEnabled(bool enabled)
+{
+    SpeedButton1->setEnabled(enabled);
+    SpeedButton2->setEnabled(enabled);
+    SpeedButton3->setEnabled(enabled);
+}
+
+void TForm1::pause(std::int32_t milliseconds)
+{
+    if (milliseconds > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void TForm1::pumpMessages()
+{
+    Form2->Image1->followPicture();
+    QCoreApplication::processEvents();
+}
+
+void TForm1::snapshotStarting() { SavePictureDialog1->setDefaultSuffix(QStringLiteral("jpg")); }
+
+int TForm1::entryCount() const { return ListView1->entryCount(); }
+QString TForm1::entryCaption(int position) const { return ListView1->captionAt(position); }
+std::uint64_t TForm1::entryId(int position) const
+{
+    const FileListItem *entry = ListView1->entryAt(position);
+    return entry ? entry->id() : 0;
+}
+std::uint64_t TForm1::listRevision() const { return ListView1->revision(); }

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "AnimationHost.h"
+#include "RunState.h"
+
+#include <QWidget>
+
+#include <cstdint>
+
+class FileListView;
+class LabeledEdit;
+class QCheckBox;
+class QFileDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+// The main window: the data-file list on the left, the panel of fields, check
+// boxes and commands on the right. It owns the run state and provides the
+// animations with everything they need of the program.
+class TForm1 : public QWidget, public AnimationHost
+{
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    QFileDialog *OpenDialog1;
+    QFileDialog *SavePictureDialog1;
+    QFrame *Panel1;
+    QToolButton *SpeedButton3;
+    QToolButton *SpeedButton10;
+    QToolButton *SpeedButton1;
+    LabeledEdit *LabeledEdit4;
+    QToolButton *SpeedButton5;
+    QToolButton *SpeedButton6;
+    QToolButton *SpeedButton2;
+    FileListView *ListView1;
+    LabeledEdit *XSLEdit;
+    LabeledEdit *YSLEdit;
+    LabeledEdit *XELEdit;
+    LabeledEdit *YELEdit;
+    QLabel *Label1;
+    QLineEdit *SXEdit;
+    QLineEdit *SYEdit;
+    QLineEdit *SREdit;
+    QLabel *Label2;
+    QCheckBox *CheckBox2;
+    QToolButton *SpeedButton4;
+    QToolButton *SpeedButton7;
+    QCheckBox *CheckBox3;
+    QToolButton *SpeedButton8;
+    QCheckBox *CheckBox1;
+    QCheckBox *CheckBox4;
+    QLineEdit *SeEdit;
+    QLineEdit *SaveEdit;
+    QLabel *Label3;
+    QCheckBox *CheckBox5;
+    QLineEdit *LEdit;
+    QGroupBox *GroupBox1;
+    QLabel *Label4;
+    QLabel *Label5;
+    QLineEdit *LXEdit;
+    QLineEdit *SLEdit;
+    LabeledEdit *LXSLEdit;
+    LabeledEdit *LXELEdit;
+    LabeledEdit *LYELEdit;
+    LabeledEdit *LYSLEdit;
+    QLineEdit *LYEdit;
+    QCheckBox *CheckBox6;
+    QCheckBox *CheckBox7;
+    QToolButton *SpeedButton9;
+
+    std::int32_t StopFlag = 0;
+    std::uint8_t ResetPending = 0;
+    std::uint8_t ReloadPending = 0;
+
+    // The program-wide run values.
+    RunState Run;
+
+    // The two animations, run inside the calling handler.
+    void DrawFile(const QString &fileName);
+    void DrawBeam();
+
+    // Files dropped on the window (after the drop has been accepted).
+    void WMDropFiles(const QStringList &names);
+
+    // Handlers, named after their controls.
+    void FormCreate();
+    void FormCloseQuery();
+    void FormClose();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton7Click();
+    void SpeedButton9Click();
+    void SpeedButton10Click();
+    void S();
+    void ListView1DblClick();
+    void ListView1MouseMove();
+    void XSLEditChange();
+    void XELEditChange();
+    void YSLEditChange();
+    void YELEditChange();
+    void SXEditChange();
+    void SYEditChange();
+    void SREditChange();
+    void LXEditChange();
+    void LYEditChange();
+    void SLEditChange();
+    void SeEditChange();
+    void LEditChange();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void CheckBox5Click();
+    void CheckBox6Click();
+    void CheckBox7Click();
+
+    // AnimationHost
+    RunState &runState() override { return Run; }
+    std::int32_t stopFlag() const override { return StopFlag; }
+    void setStopFlag(std::int32_t value) override { StopFlag = value; }
+    bool resetPending() const override { return ResetPending != 0; }
+    bool reloadPending() const override { return ReloadPending != 0; }
+    void setReloadPending(bool value) override { ReloadPending = value ? 1 : 0; }
+    void showPicture() override;
+    void resetPicture() override;
+    PictureSurface &picture() override;
+    PanelTexts panelTexts() const override;
+    bool insetShown() const override;
+    bool snapshotsOn() const override;
+    QString extraName() const override;
+    void setDrawCommandsEnabled(bool enabled) override;
+    void pause(std::int32_t milliseconds) override;
+    void pumpMessages() override;
+    void snapshotStarting() override;
+    int entryCount() const override;
+    QString entryCaption(int position) const override;
+    std::uint64_t entryId(int position) const override;
+    std::uint64_t listRevision() const override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void buildControls();
+    void connectHandlers();
+    void setTabOrder();
+    void fitToContents();
+    void speedToDelay();
+    void applyPresets(const QList<QPair<QLineEdit *, QString>> &presets, bool checked);
+    bool askToCreate(const QString &fileName);
+};
+
+// The three windows, created at start-up and alive until the program ends.
+extern TForm1 *Form1;

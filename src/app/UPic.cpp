@@ -1,0 +1,123 @@
+#include "UPic.h"
+
+#include "ErrorReport.h"
+#include "FileDrop.h"
+#include "FilePaths.h"
+#include "PlotFrame.h"
+#include "UMain.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QMimeData>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TForm2 *Form2 = nullptr;
+
+TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setWindowTitle(QStringLiteral("Vellisk"));
+    setWindowIcon(QIcon(QStringLiteral(":/vellisk.png")));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    QFont f = QApplication::font();
+    f.setPixelSize(11);
+    setFont(f);
+    Image1 = new PictureView(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Image1);
+    resize(PictureSurface::DefaultWidth, PictureSurface::DefaultHeight);
+    ErrorReport::guard([this] { FormCreate(); });
+}
+
+TForm2::~TForm2()
+{
+    if (Form2 == this)
+        Form2 = nullptr;
+}
+
+void TForm2::FormCreate()
+{
+    Form1->SpeedButton2->setEnabled(true);
+    setAcceptDrops(true);
+}
+
+void TForm2::ResetPicture()
+{
+    Form1->ResetPending = 0;
+    PictureSurface &surface = Image1->surface();
+    // The screen follows whatever the frame got to, an error included.
+    struct Follow
+    {
+        PictureView *view;
+        ~Follow() { view->followPicture(); }
+    } follow{Image1};
+    PlotFrame::draw(surface, Form1->panelTexts(), Form1->CheckBox7->isChecked());
+}
+
+void TForm2::FormShow() { ResetPicture(); }
+
+void TForm2::FormClose()
+{
+    Form1->SpeedButton2->setEnabled(false);
+    Form1->StopFlag = 0;
+    Form1->ResetPending = 1;
+}
+
+void TForm2::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_placed && screen()) {
+        m_placed = true;
+        move(screen()->availableGeometry().center() - rect().center());
+    }
+    // Restoring a minimized window must not wipe the picture.
+    if (!event->spontaneous())
+        ErrorReport::guard([this] { FormShow(); });
+}
+
+void TForm2::closeEvent(QCloseEvent *event)
+{
+    ErrorReport::guard([this] { FormClose(); });
+    event->accept();
+}
+
+void TForm2::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (FileDrop::carriesFiles(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TForm2::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (FileDrop::carriesFiles(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TForm2::dropEvent(QDropEvent *event)
+{
+    const QStringList names = FileDrop::fileNames(event->mimeData());
+    event->acceptProposedAction();
+    // The files are drawn after the drag-and-drop exchange has finished.
+    QMetaObject::invokeMethod(
+        this, [this, names] { ErrorReport::guard([this, names] { WMDropFiles(names); }); }, Qt::QueuedConnection);
+}
+
+void TForm2::WMDropFiles(const QStringList &names)
+{
+    // Dropping data files asks for them to be drawn, so a stop left over
+    // from an earlier drawing is cleared first, as "加绘" does; a stop during
+    // the drop's drawings still ends them all.
+    if (std::any_of(names.begin(), names.end(), FilePaths::IsDataFileName))
+        Form1->StopFlag = 0;
+    for (const QString &name : names) {
+        if (FilePaths::IsDataFileName(name))
+            Form1->DrawFile(name);
+    }
+    Form1->ReloadPending = 1;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "PictureView.h"
+
+#include <QWidget>
+
+// The picture window: the picture, its frame reset, and files dropped on it,
+// which are drawn at once.
+class TForm2 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget *parent = nullptr);
+    ~TForm2() override;
+
+    PictureView *Image1;
+
+    // Clears the picture and draws the frame from the panel's fields.
+    void ResetPicture();
+
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void WMDropFiles(const QStringList &names);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    bool m_placed = false;
+};
+
+extern TForm2 *Form2;

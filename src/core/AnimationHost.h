@@ -1,0 +1,55 @@
+#pragma once
+
+#include "PanelTexts.h"
+#include "RunState.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class PictureSurface;
+
+// What an animation needs from the program around it: the run state and
+// flags, the panel's fields and check boxes, the file list, the picture and
+// the message pump. The windows provide it for an interactive run; the batch
+// renderer provides it without any window, so both draw with the same loop.
+class AnimationHost
+{
+public:
+    virtual ~AnimationHost() = default;
+
+    virtual RunState &runState() = 0;
+    virtual std::int32_t stopFlag() const = 0;
+    virtual void setStopFlag(std::int32_t value) = 0;
+    virtual bool resetPending() const = 0;
+    virtual bool reloadPending() const = 0;
+    virtual void setReloadPending(bool value) = 0;
+
+    // Brings the picture up; showing it while hidden resets it.
+    virtual void showPicture() = 0;
+    virtual void resetPicture() = 0;
+    virtual PictureSurface &picture() = 0;
+
+    virtual PanelTexts panelTexts() const = 0;
+    virtual bool insetShown() const = 0;    // "局部图"
+    virtual bool snapshotsOn() const = 0;   // "连存"
+    virtual QString extraName() const = 0;  // "附加名字"
+
+    // Enables or disables "打开", "存图" and "全绘", in this order.
+    virtual void setDrawCommandsEnabled(bool enabled) = 0;
+
+    // The pause before a step draws, and one pass of the message pump, after
+    // which the screen shows what was drawn so far.
+    virtual void pause(std::int32_t milliseconds) = 0;
+    virtual void pumpMessages() = 0;
+
+    // Called before each snapshot is written.
+    virtual void snapshotStarting() = 0;
+
+    // The file list. An entry keeps its id for as long as it stays in the
+    // list; the revision changes whenever the list does.
+    virtual int entryCount() const = 0;
+    virtual QString entryCaption(int position) const = 0;
+    virtual std::uint64_t entryId(int position) const = 0;
+    virtual std::uint64_t listRevision() const = 0;
+};

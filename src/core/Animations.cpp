@@ -1,0 +1,205 @@
+#include "Animations.h"
+
+#include "AnimationHost.h"
+#include "FieldConversion.h"
+#include "FilePaths.h"
+#include "InsetMap.h"
+#include "PictureSurface.h"
+#include "PlotMap.h"
+#include "SaveSnapshot.h"
+#include "TrajectoryReader.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+namespace Animations {
+
+namespace {
+
+constexpr int Steps = 801;
+
+// A point never read stays NaN, which no mapping turns into a pixel.
+constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
+
+// The values a drawing fixes at its start: the world window (stored in the
+// run state as it is converted) and both mappings.
+struct Frame
+{
+    PlotMap plot;
+    InsetMap inset;
+};
+
+Frame readFrame(AnimationHost &host)
+{
+    using FieldConversion::toDecimal;
+    const PanelTexts texts = host.panelTexts();
+    RunState &s = host.runState();
+    s.XStart = toDecimal(texts.XSLEdit);
+    s.XEnd = toDecimal(texts.XELEdit);
+    s.YStart = toDecimal(texts.YSLEdit);
+    s.YEnd = toDecimal(texts.YELEdit);
+    const PictureSurface &picture = host.picture();
+    const float w = float(picture.width());
+    const float h = float(picture.height());
+    PlotMap plot(w, h, s.XStart, s.XEnd, s.YStart, s.YEnd);
+    return {plot, InsetMap(w, texts.insetParameters())};
+}
+
+// Disables the three commands for the guard's life. They come back however
+// the run ends, a snapshot error included, so the program is never left
+// without "打开", "存图" and "全绘".
+class CommandsDisabled
+{
+public:
+    explicit CommandsDisabled(AnimationHost &host) : m_host(host) { m_host.setDrawCommandsEnabled(false); }
+    ~CommandsDisabled() { m_host.setDrawCommandsEnabled(true); }
+    CommandsDisabled(const CommandsDisabled &) = delete;
+    CommandsDisabled &operator=(const CommandsDisabled &) = delete;
+
+private:
+    AnimationHost &m_host;
+};
+
+void takeSnapshot(AnimationHost &host, const QString &base, int step, int interval)
+{
+    host.snapshotStarting();
+    SaveSnapshot(host.picture().image(), base, step, interval);
+}
+
+} // namespace
+
+QString SnapshotBase(const QString &firstEntry, bool reloadPending, const QString &extraName)
+{
+    QString base;
+    if (reloadPending)
+        base = FilePaths::directoryPart(firstEntry);
+    if (!extraName.isEmpty())
+        base += extraName + QLatin1Char('-');
+    return base;
+}
+
+void DrawFile(AnimationHost &host, const QString &fileName)
+{
+    host.showPicture();
+    if (host.resetPending())
+        host.resetPicture();
+    const Frame frame = readFrame(host);
+    const CommandsDisabled disabled(host);
+
+    RunState &s = host.runState();
+    s.assignColour(s.FileNumber);
+    PictureSurface &picture = host.picture();
+    TrajectoryReader reader(fileName);
+    float x = Unread;
+    float y = Unread;
+    for (int step = 0; step < Steps; ++step) {
+        if (host.stopFlag() != 0)
+            break;
+        host.pause(s.DelayMs);
+        reader.ReadPoint(x, y, s.ZValue);
+        host.pumpMessages();
+
+        // A drawing started inside the pump may have moved the colour and the
+        // left and bottom ends; they are looked up at every step.
+        const BgrColour colour = s.colourOf(s.FileNumber);
+        picture.setPixel(frame.plot.mapFrom(x, y, s.XStart, s.YStart), colour);
+        if (host.insetShown() && frame.inset.contains(x, y))
+            picture.setPixel(frame.inset.map(x, y), colour);
+
+        if (host.snapshotsOn()) {
+            if (s.SnapshotInterval < 1)
+                s.SnapshotInterval = 1;
+            if (step % s.SnapshotInterval == 0)
+                takeSnapshot(host, fileName, step, s.SnapshotInterval);
+        }
+    }
+}
+
+void DrawBeam(AnimationHost &host)
+{
+    host.showPicture();
+    RunState &s = host.runState();
+    s.SnapshotInterval = std::max(s.SnapshotInterval, 1);
+    s.FileStride = std::max(s.FileStride, 1);
+    if (host.resetPending())
+        host.resetPicture();
+    const Frame frame = readFrame(host);
+    const CommandsDisabled disabled(host);
+
+    const QString base = SnapshotBase(host.entryCount() > 0 ? host.entryCaption(0) : QString(),
+                                      host.reloadPending(), host.extraName());
+
+    // Load every stride-th entry into its own row of the tables. Rows are
+    // kept per entry id as well, so that the run can follow the list if it
+    // changes while the animation runs.
+    struct Row
+    {
+        std::uint64_t id;
+        BgrColour colour;
+    };
+    std::vector<Row> rows;
+    std::vector<int> rowAtPosition(std::size_t(host.entryCount()), -1);
+    std::vector<float> BeamX;
+    std::vector<float> BeamY;
+    const int loadStride = s.FileStride;
+    for (int p = 0; p < host.entryCount(); p += loadStride) {
+        rowAtPosition[std::size_t(p)] = int(rows.size());
+        rows.push_back({host.entryId(p), s.assignColour(p)});
+        BeamX.resize(rows.size() * Steps, Unread);
+        BeamY.resize(rows.size() * Steps, Unread);
+        float *xs = BeamX.data() + (rows.size() - 1) * Steps;
+        float *ys = BeamY.data() + (rows.size() - 1) * Steps;
+        TrajectoryReader reader(host.entryCaption(p));
+        for (int k = 0; k < Steps; ++k)
+            reader.ReadPoint(xs[k], ys[k], s.ZValue);
+    }
+    host.setReloadPending(false);
+    host.setStopFlag(0);
+
+    std::unordered_map<std::uint64_t, int> rowOfId;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        rowOfId.emplace(rows[r].id, int(r));
+    const std::uint64_t loadedRevision = host.listRevision();
+
+    const bool insetOn = host.insetShown();
+    PictureSurface &picture = host.picture();
+    for (int step = 0; step < Steps; ++step) {
+        host.pumpMessages();
+        host.pause(s.DelayMs);
+        if (host.stopFlag() != 0)
+            break;
+        // The list and the stride are read anew at every pass; a stride below
+        // 1 set during the run is used as 1 so that the pass always advances.
+        // While the list is as loaded, position p draws the row loaded there;
+        // once it has changed, the row of the entry now standing at p, so a
+        // removed entry is never drawn and an added one has no points.
+        const int count = host.entryCount();
+        const int stride = std::max(s.FileStride, 1);
+        const bool listAsLoaded = host.listRevision() == loadedRevision;
+        for (int p = 0; p < count; p += stride) {
+            int r = -1;
+            if (listAsLoaded) {
+                r = p < int(rowAtPosition.size()) ? rowAtPosition[std::size_t(p)] : -1;
+            } else if (const auto it = rowOfId.find(host.entryId(p)); it != rowOfId.end()) {
+                r = it->second;
+            }
+            if (r < 0)
+                continue;
+            const float x = BeamX[std::size_t(r) * Steps + step];
+            const float y = BeamY[std::size_t(r) * Steps + step];
+            const BgrColour colour = rows[std::size_t(r)].colour;
+            picture.setPixel(frame.plot.map(x, y), colour);
+            if (insetOn && frame.inset.contains(x, y))
+                picture.setPixel(frame.inset.map(x, y), colour);
+        }
+        if (host.snapshotsOn()) {
+            const int interval = std::max(s.SnapshotInterval, 1);
+            if (step % interval == 0)
+                takeSnapshot(host, base, step, interval);
+        }
+    }
+}
+
+} // namespace Animations
