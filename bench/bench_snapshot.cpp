@@ -74,20 +74,34 @@ QImage drawPicture()
     return image;
 }
 
-double medianMs(int runs, const std::function<void(int)> &once)
+struct Variant
+{
+    const char *label;
+    std::function<void(int)> once;
+    std::vector<double> times;
+};
+
+// Runs the variants in turn, one run each per round, so that a machine busy
+// with something else slows them all alike rather than whichever came last.
+void measure(std::vector<Variant> &variants, int runs)
 {
     for (int i = 0; i < 5; ++i)
-        once(i); // warm caches, the encoder and the allocator
-    std::vector<double> times;
-    times.reserve(static_cast<std::size_t>(runs));
+        for (Variant &v : variants)
+            v.once(i); // warm caches, the encoder and the allocator
     QElapsedTimer timer;
     for (int i = 0; i < runs; ++i) {
-        timer.start();
-        once(i);
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        for (Variant &v : variants) {
+            timer.start();
+            v.once(i);
+            v.times.push_back(timer.nsecsElapsed() / 1e6);
+        }
     }
-    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-    return times[static_cast<std::size_t>(runs / 2)];
+}
+
+double median(std::vector<double> times)
+{
+    std::nth_element(times.begin(), times.begin() + std::ptrdiff_t(times.size() / 2), times.end());
+    return times[times.size() / 2];
 }
 
 } // namespace
@@ -123,23 +137,27 @@ int main(int argc, char **argv)
         return QFile::encodeName(folder + QStringLiteral("/%1-%2.jpg").arg(QLatin1String(kind)).arg(i % 801));
     };
 
-    const double encodeOnly = medianMs(runs, [&](int) { rawEncode(Flags); });
-    const double encodeFast = medianMs(runs, [&](int) { rawEncode(TJFLAG_NOREALLOC); });
-    const double encodeWrite = medianMs(runs, [&](int i) {
+    std::vector<Variant> variants;
+    auto add = [&](const char *label, std::function<void(int)> once) {
+        variants.push_back({label, std::move(once), {}});
+    };
+    add("TurboJPEG encode (accurate DCT)", [&](int) { rawEncode(Flags); });
+    add("TurboJPEG encode (its default fast DCT)", [&](int) { rawEncode(TJFLAG_NOREALLOC); });
+    add("TurboJPEG encode + fopen/fwrite/fclose", [&](int i) {
         rawEncode(Flags);
         FILE *f = std::fopen(nameFor("raw", i).constData(), "wb");
         if (!f || std::fwrite(buffer.get(), 1, jpegSize, f) != jpegSize || std::fclose(f) != 0)
             qFatal("raw write failed");
     });
     // Each run writes the next number, as an animation does (interval 1).
-    const double snapshot = medianMs(runs, [&](int i) { SaveSnapshot(picture, base, i % 801, 1); });
-    const double saveFile = medianMs(runs, [&](int i) {
+    add("SaveSnapshot", [&](int i) { SaveSnapshot(picture, base, i % 801, 1); });
+    add("TurboJPEG encode + QSaveFile (fsyncs)", [&](int i) {
         rawEncode(Flags);
         QSaveFile f(QFile::decodeName(nameFor("qsavefile", i)));
         if (!f.open(QIODevice::WriteOnly) || f.write(reinterpret_cast<const char *>(buffer.get()), qint64(jpegSize)) != qint64(jpegSize) || !f.commit())
             qFatal("QSaveFile write failed");
     });
-    const double qtEncode = medianMs(runs, [&](int) {
+    add("QImageWriter jpeg into memory", [&](int) {
         QByteArray bytes;
         QBuffer device(&bytes);
         device.open(QIODevice::WriteOnly);
@@ -148,22 +166,24 @@ int main(int argc, char **argv)
         if (!writer.write(picture))
             qFatal("QImageWriter failed");
     });
-    const double qtWrite = medianMs(runs, [&](int i) {
+    add("QImageWriter jpeg to file", [&](int i) {
         QImageWriter writer(QFile::decodeName(nameFor("qt", i)), "jpeg");
         writer.setQuality(Quality);
         if (!writer.write(picture))
             qFatal("QImageWriter failed");
     });
 
+    measure(variants, runs);
+    std::vector<double> ms;
+    for (const Variant &v : variants)
+        ms.push_back(median(v.times));
+    const double encodeOnly = ms[0], encodeWrite = ms[2], snapshot = ms[3], qtWrite = ms[6];
+
     std::printf("picture %dx%d, %lu bytes as JPEG, median of %d runs in %s\n\n", w, h, jpegSize, runs,
                 qPrintable(folder));
-    std::printf("%-44s %8.3f ms\n", "TurboJPEG encode (accurate DCT)", encodeOnly);
-    std::printf("%-44s %8.3f ms\n", "TurboJPEG encode (its default fast DCT)", encodeFast);
-    std::printf("%-44s %8.3f ms\n", "TurboJPEG encode + fopen/fwrite/fclose", encodeWrite);
-    std::printf("%-44s %8.3f ms\n", "SaveSnapshot", snapshot);
-    std::printf("%-44s %8.3f ms\n", "TurboJPEG encode + QSaveFile (fsyncs)", saveFile);
-    std::printf("%-44s %8.3f ms\n", "QImageWriter jpeg into memory", qtEncode);
-    std::printf("%-44s %8.3f ms\n\n", "QImageWriter jpeg to file", qtWrite);
+    for (std::size_t i = 0; i < variants.size(); ++i)
+        std::printf("%-44s %8.3f ms\n", variants[i].label, ms[i]);
+    std::printf("\n");
 
     const double goal = 1.3;
     auto verdict = [&](const char *what, double ratio) {
