@@ -1,6 +1,7 @@
 #include "UMain.h"
 
 #include "Animations.h"
+#include "DrawCommands.h"
 #include "AppInfo.h"
 #include "ErrorReport.h"
 #include "FieldConversion.h"
@@ -469,21 +470,6 @@ void TForm1::CheckBox7Click()
 
 // ---- Draw commands ----
 
-void TForm1::speedToDelay()
-{
-    const QString text = LabeledEdit4->text();
-    if (!text.isEmpty()) {
-        const std::int32_t speed = FieldConversion::toInteger(text);
-        if (speed == 0)
-            throw VelliskError::divisionByZero();
-        Run.DelayMs = 1000 / speed;
-    }
-    if (Run.DelayMs <= 0) {
-        Run.DelayMs = 0;
-        LabeledEdit4->setText(QStringLiteral("1000"));
-    }
-}
-
 void TForm1::SpeedButton3Click()
 {
     if (ListView1->entryCount() == 0) {
@@ -492,20 +478,9 @@ void TForm1::SpeedButton3Click()
             return;
     }
     Form2->ResetPicture();
-    speedToDelay();
-    if (CheckBox3->isChecked()) {
-        StopFlag = 0;
-        DrawBeam();
-        return;
-    }
-    StopFlag = 0;
-    // The entry at position FileNumber is fetched anew at every pass: the list
-    // and FileNumber may both change while a file is drawn.
-    for (Run.FileNumber = 0; Run.FileNumber < ListView1->entryCount(); ++Run.FileNumber) {
-        const QString caption = ListView1->captionAt(Run.FileNumber);
-        if (FilePaths::isExistingFile(caption))
-            DrawFile(caption);
-    }
+    if (DrawCommands::setDelayFromSpeed(LabeledEdit4->text(), Run.DelayMs))
+        LabeledEdit4->setText(QStringLiteral("1000"));
+    DrawCommands::DrawAll(*this, CheckBox3->isChecked());
 }
 
 void TForm1::SpeedButton7Click()

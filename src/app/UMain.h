@@ -155,7 +155,6 @@ private:
     void connectHandlers();
     void setTabOrder();
     void fitToContents();
-    void speedToDelay();
     void applyPresets(const QList<QPair<QLineEdit *, QString>> &presets, bool checked);
     bool askToCreate(const QString &fileName);
 };

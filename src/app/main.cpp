@@ -1,17 +1,46 @@
-#include "AppInfo.h"
+#include "CommandLine.h"
 #include "ErrorReport.h"
 #include "UAbout.h"
 #include "UMain.h"
+#include "FileListView.h"
 #include "UPic.h"
 #include "VelliskError.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QScreen>
 
 #include <memory>
 
+namespace {
+
+// The batch modes never open a window and need no display.
+int runBatch(CommandLine::Mode mode, int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // fonts for the frame's labels
+    const QStringList arguments = QCoreApplication::arguments();
+    switch (mode) {
+    case CommandLine::Mode::Render:
+        return CommandLine::render(arguments);
+    case CommandLine::Mode::Check:
+        return CommandLine::check(arguments);
+    case CommandLine::Mode::Version:
+        return CommandLine::version();
+    default:
+        return CommandLine::help();
+    }
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    const CommandLine::Mode mode = CommandLine::modeOf(argc, argv);
+    if (mode != CommandLine::Mode::Windows)
+        return runBatch(mode, argc, argv);
+
     QApplication app(argc, argv);
     try {
         // The title is the main window's caption and every report's caption;
@@ -23,6 +52,14 @@ int main(int argc, char **argv)
         Form2 = form2.get();
         auto aboutBox = std::make_unique<TAboutBox>();
         AboutBox = aboutBox.get();
+
+        // Files named on the command line ("open with") enter the list as
+        // the open command adds them.
+        const QStringList files = CommandLine::windowFiles(QCoreApplication::arguments());
+        for (const QString &file : files)
+            form1->ListView1->addEntry(file);
+        if (!files.isEmpty())
+            form1->ReloadPending = 1;
 
         form1->show();
         if (QScreen *screen = form1->screen())

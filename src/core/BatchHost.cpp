@@ -1,0 +1,36 @@
+#include "BatchHost.h"
+
+#include "PlotFrame.h"
+
+#include <chrono>
+#include <thread>
+
+BatchHost::BatchHost(const Settings &settings, const QStringList &files) : m_settings(settings), m_files(files) {}
+
+void BatchHost::showPicture()
+{
+    // Like the picture window: the first showing resets the picture.
+    if (!m_shown) {
+        m_shown = true;
+        resetPicture();
+    }
+}
+
+void BatchHost::resetPicture()
+{
+    ResetPending = 0;
+    PlotFrame::draw(m_picture, m_settings.texts, m_settings.insetOn);
+}
+
+void BatchHost::pause(std::int32_t milliseconds)
+{
+    if (milliseconds > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void BatchHost::pumpMessages()
+{
+    ++m_steps;
+    if (onStep)
+        onStep(m_steps);
+}

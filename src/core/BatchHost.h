@@ -1,0 +1,62 @@
+#pragma once
+
+#include "AnimationHost.h"
+#include "PictureSurface.h"
+
+#include <QStringList>
+
+#include <functional>
+
+// Runs the animations without any window: the panel's settings come from the
+// command line, the list is the files given, the picture is never shown on a
+// screen. Drawing goes through the same step loops as the windows use.
+class BatchHost : public AnimationHost
+{
+public:
+    struct Settings
+    {
+        PanelTexts texts;
+        bool insetOn = false;
+        bool snapshotsOn = false;
+        QString extraName;
+    };
+
+    BatchHost(const Settings &settings, const QStringList &files);
+
+    // Called once per step with the number of steps taken so far.
+    std::function<void(long long steps)> onStep;
+
+    std::int32_t StopFlag = 0;
+    std::uint8_t ResetPending = 1;
+    std::uint8_t ReloadPending = 0;
+    RunState Run;
+
+    RunState &runState() override { return Run; }
+    std::int32_t stopFlag() const override { return StopFlag; }
+    void setStopFlag(std::int32_t value) override { StopFlag = value; }
+    bool resetPending() const override { return ResetPending != 0; }
+    bool reloadPending() const override { return ReloadPending != 0; }
+    void setReloadPending(bool value) override { ReloadPending = value ? 1 : 0; }
+    void showPicture() override;
+    void resetPicture() override;
+    PictureSurface &picture() override { return m_picture; }
+    PanelTexts panelTexts() const override { return m_settings.texts; }
+    bool insetShown() const override { return m_settings.insetOn; }
+    bool snapshotsOn() const override { return m_settings.snapshotsOn; }
+    QString extraName() const override { return m_settings.extraName; }
+    void setDrawCommandsEnabled(bool) override {}
+    void pause(std::int32_t milliseconds) override;
+    void pumpMessages() override;
+    void snapshotStarting() override {}
+    int entryCount() const override { return int(m_files.size()); }
+    QString entryCaption(int position) const override { return m_files.value(position); }
+    std::uint64_t entryId(int position) const override { return std::uint64_t(position) + 1; }
+    std::uint64_t listRevision() const override { return 0; }
+
+private:
+    Settings m_settings;
+    QStringList m_files;
+    PictureSurface m_picture;
+    bool m_shown = false;
+    long long m_steps = 0;
+};

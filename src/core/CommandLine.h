@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QStringList>
+
+// The program's command line. Without options it starts the windows with the
+// data files given in the list; --render and --check work without a display.
+namespace CommandLine {
+
+enum class Mode { Windows, Render, Check, Help, Version };
+
+// Decided from the raw arguments, before any application object exists.
+Mode modeOf(int argc, char **argv);
+
+// The data files named for the windows' list, in order (the open dialog's
+// name test applies; names that fail it are left out).
+QStringList windowFiles(const QStringList &arguments);
+
+// Each returns the process's exit status; errors go to standard error.
+int render(const QStringList &arguments);
+int check(const QStringList &arguments);
+int help();
+int version();
+
+} // namespace CommandLine

@@ -1,0 +1,42 @@
+#include "DrawCommands.h"
+
+#include "AnimationHost.h"
+#include "Animations.h"
+#include "FieldConversion.h"
+#include "FilePaths.h"
+#include "VelliskError.h"
+
+namespace DrawCommands {
+
+bool setDelayFromSpeed(const QString &speedText, std::int32_t &delayMs)
+{
+    if (!speedText.isEmpty()) {
+        const std::int32_t speed = FieldConversion::toInteger(speedText);
+        if (speed == 0)
+            throw VelliskError::divisionByZero();
+        delayMs = 1000 / speed;
+    }
+    if (delayMs > 0)
+        return false;
+    delayMs = 0;
+    return true;
+}
+
+void DrawAll(AnimationHost &host, bool beam)
+{
+    host.setStopFlag(0);
+    if (beam) {
+        Animations::DrawBeam(host);
+        return;
+    }
+    // The entry at position FileNumber is fetched anew at every pass: the list
+    // and FileNumber may both change while a file is drawn.
+    RunState &s = host.runState();
+    for (s.FileNumber = 0; s.FileNumber < host.entryCount(); ++s.FileNumber) {
+        const QString caption = host.entryCaption(s.FileNumber);
+        if (FilePaths::isExistingFile(caption))
+            Animations::DrawFile(host, caption);
+    }
+}
+
+} // namespace DrawCommands

@@ -1,0 +1,104 @@
+#include "FileCheck.h"
+
+#include "TrajectoryReader.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FileCheck {
+
+namespace {
+
+constexpr int Points = 801;
+constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
+
+struct Point
+{
+    float x = Unread, y = Unread, z = Unread;
+};
+
+// Why a name could not be read as a file, in the words of the system.
+QString openFailure(const QString &fileName)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("not a regular file");
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    return QStringLiteral("cannot be opened");
+}
+
+QString number(float v)
+{
+    return std::isnan(v) ? QStringLiteral("-") : QString::number(double(v), 'g', 9);
+}
+
+Result read(const QString &fileName, std::vector<Point> *points)
+{
+    TrajectoryReader reader(fileName);
+    Result result;
+    for (int k = 0; k < Points && reader.state() == TrajectoryReader::State::Good; ++k) {
+        const std::int64_t before = reader.numbersRead();
+        Point p;
+        reader.ReadPoint(p.x, p.y, p.z);
+        const std::int64_t stored = reader.numbersRead() - before;
+        if (stored == 0)
+            break;
+        // A number that met text which is not a number was set to 0, not read.
+        if (stored < 2)
+            p.y = Unread;
+        if (stored < 3)
+            p.z = Unread;
+        if (points)
+            points->push_back(p);
+        if (stored >= 2) {
+            ++result.pointsUsed;
+            result.completeLast = stored == 3;
+        }
+    }
+    const TrajectoryReader::StopInfo info = reader.stopInfo();
+    if (info.openFailed) {
+        result.stopReason = QStringLiteral("cannot open: ") + openFailure(fileName);
+    } else if (info.state == TrajectoryReader::State::Failed) {
+        result.stopReason = QStringLiteral("line %1, column %2: '%3' is not a number")
+                                .arg(info.line)
+                                .arg(info.column)
+                                .arg(QString::fromUtf8(info.text));
+    } else if (info.state == TrajectoryReader::State::Ended) {
+        result.stopReason = QStringLiteral("end of data");
+    } else {
+        result.stopReason = QStringLiteral("801 points read, the most a drawing uses; the rest is not read");
+    }
+    return result;
+}
+
+} // namespace
+
+Result check(const QString &fileName) { return read(fileName, nullptr); }
+
+void report(QTextStream &out, const QString &fileName, bool withPoints)
+{
+    std::vector<Point> points;
+    const Result r = read(fileName, withPoints ? &points : nullptr);
+    out << fileName << ": " << r.pointsUsed << (r.pointsUsed == 1 ? " point" : " points");
+    if (!r.completeLast)
+        out << " (the last without z)";
+    out << "; " << r.stopReason << '\n';
+    for (const Point &p : points)
+        out << number(p.x) << ' ' << number(p.y) << ' ' << number(p.z) << '\n';
+}
+
+} // namespace FileCheck
