@@ -23,6 +23,12 @@ constexpr int MaxStopText = 40;
 constexpr std::int64_t ExponentLimit = std::int64_t(1) << 40;
 constexpr std::uint64_t ExactFloatMantissa = std::uint64_t(1) << 24;
 
+// Every block is followed by a NUL, which no number or whitespace continues
+// into: short numbers are scanned without bounds checks, and a scan that
+// stops on it at the block's end starts over with the general scanner.
+constexpr std::size_t BlockPadding = 1;
+constexpr char NoBlock[BlockPadding] = {};
+
 // Every entry is exact in float (5^10 < 2^24).
 constexpr float PowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                  1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
@@ -37,6 +43,18 @@ inline bool isDigit(int c)
     return static_cast<unsigned>(c - '0') <= 9u;
 }
 
+// Reads the run of ASCII digits at s, adding their value to mantissa, and
+// returns where it ends. The value wraps for runs beyond 19 digits, which the
+// caller does not use.
+inline const char *scanDigits(const char *s, std::uint64_t &mantissa)
+{
+    std::uint64_t m = mantissa;
+    for (unsigned d; (d = static_cast<unsigned char>(*s) - 0x30u) <= 9u; ++s)
+        m = m * 10 + d;
+    mantissa = m;
+    return s;
+}
+
 } // namespace
 
 class TrajectoryReader::Private
@@ -49,7 +67,9 @@ public:
     }
 
     void open(const QString &fileName);
-    void readNumber(float &dest);
+    void readPoint(float &x, float &y, float &z);
+    bool readShortNumber(const char *&q, const char *e, float &dest);
+    void readGeneralNumber(float &dest);
 
     int fd = -1;
     bool fromMemory = false;
@@ -58,8 +78,8 @@ public:
 
     std::size_t blockSize = DefaultBlockSize;
     std::unique_ptr<char[]> buffer;
-    const char *p = nullptr;
-    const char *end = nullptr;
+    const char *p = NoBlock;
+    const char *end = NoBlock;
     std::int64_t blockOffset = 0; // data offset of buffer[0]
     std::int64_t blockLength = 0;
     std::int64_t bytesRead = 0;
@@ -97,6 +117,16 @@ private:
     }
 
     [[gnu::noinline]] bool refill();
+    // Moves the scan position q (ending at e) into the next block; the byte
+    // there, or -1 when the data has ended.
+    int nextBlock(const char *&q, const char *&e)
+    {
+        p = q;
+        const int c = peek();
+        q = p;
+        e = end;
+        return c;
+    }
     std::int64_t readSome(char *into, std::size_t size);
     void keepTokenHead();
     void fail(float &dest);
@@ -165,7 +195,7 @@ bool TrajectoryReader::Private::refill()
     if (sourceDone)
         return false;
     if (!buffer)
-        buffer = std::make_unique<char[]>(blockSize);
+        buffer = std::make_unique<char[]>(blockSize + BlockPadding);
     const std::int64_t n = readSome(buffer.get(), blockSize);
     if (n <= 0) {
         sourceDone = true;
@@ -182,6 +212,7 @@ bool TrajectoryReader::Private::refill()
     blockLength = length;
     p = buffer.get();
     end = p + length;
+    std::memset(buffer.get() + length, 0, BlockPadding);
     tokenStart = p;
     return length > 0;
 }
@@ -239,39 +270,133 @@ float TrajectoryReader::Private::magnitudeOf(int kept, std::uint64_t mantissa, s
     return value;
 }
 
-void TrajectoryReader::Private::readNumber(float &dest)
+void TrajectoryReader::Private::readPoint(float &x, float &y, float &z)
 {
-    if (state != State::Good)
-        return;
-
-    int c;
-    for (;;) {
-        if (p == end && !refill()) {
-            state = State::Ended;
-            return;
-        }
-        c = static_cast<unsigned char>(*p);
-        if (!isSpace(c))
+    // The scan position stays in registers across the three numbers.
+    const char *q = p;
+    const char *e = end;
+    float *const destinations[3] = {&x, &y, &z};
+    for (float *dest : destinations) {
+        if (state != State::Good)
             break;
-        if (c == '\n') {
-            ++line;
-            lineStart = offsetOf(p) + 1;
+        for (;;) {
+            const int c = static_cast<unsigned char>(*q);
+            if (isSpace(c)) {
+                if (c == '\n') {
+                    ++line;
+                    lineStart = offsetOf(q) + 1;
+                }
+                ++q;
+            } else if (q != e) {
+                break;
+            } else if (nextBlock(q, e) < 0) {
+                state = State::Ended;
+                break;
+            }
         }
-        ++p;
+        if (state != State::Good)
+            break;
+        if (readShortNumber(q, e, *dest)) {
+            ++numbersRead;
+        } else {
+            p = q;
+            readGeneralNumber(*dest);
+            q = p;
+            e = end;
+        }
     }
+    p = q;
+}
 
+// The common case: a number that lies whole in the current block and converts
+// exactly with one float operation, or fits from_chars' fast range. Leaves q
+// alone and returns false for anything else, which the general scanner
+// then reads from the same place.
+[[gnu::always_inline]] inline bool TrajectoryReader::Private::readShortNumber(const char *&q, const char *e,
+                                                                              float &dest)
+{
+    const char *s = q;
+    const bool negative = *s == '-';
+    if (*s == '+' || *s == '-')
+        ++s;
+    const char *const numberStart = negative ? s - 1 : s;
+
+    std::uint64_t mantissa = 0;
+    const char *digitsEnd = scanDigits(s, mantissa);
+    std::int64_t count = digitsEnd - s;
+    std::int64_t exponent = 0;
+    s = digitsEnd;
+    if (*s == '.') {
+        digitsEnd = scanDigits(++s, mantissa);
+        count += digitsEnd - s;
+        exponent = -(digitsEnd - s);
+        s = digitsEnd;
+    }
+    if (count == 0 || count > 19) // not a number, or a mantissa that may not fit
+        return false;
+    if (*s == 'e' || *s == 'E') {
+        ++s;
+        bool negativeExponent = false;
+        if (*s == '+' || *s == '-')
+            negativeExponent = *s++ == '-';
+        if (!isDigit(static_cast<unsigned char>(*s)))
+            return false;
+        std::int64_t value = 0;
+        while (isDigit(static_cast<unsigned char>(*s)) && value < 1000)
+            value = value * 10 + (*s++ - '0');
+        if (isDigit(static_cast<unsigned char>(*s)))
+            return false;
+        exponent += negativeExponent ? -value : value;
+    }
+    // Stopped on the block's end mark: the number may go on in the next block.
+    if (s == e && !sourceDone)
+        return false;
+
+    float magnitude;
+    if (mantissa == 0) {
+        magnitude = 0.0f;
+    } else if (mantissa <= ExactFloatMantissa && exponent >= -10 && exponent <= 10) {
+        // Both operands are exact floats, so this one operation is the only rounding.
+        const float m = static_cast<float>(mantissa);
+        magnitude = exponent < 0 ? m / PowersOfTen[-exponent] : m * PowersOfTen[exponent];
+    } else if (exponent >= -60 && exponent <= 60) {
+        // The text was matched above; from_chars takes no leading '+'.
+        const auto result = std::from_chars(numberStart, s, dest);
+        if (result.ec != std::errc() || result.ptr != s)
+            return false; // out of range: the general scanner decides which way
+        q = s;
+        return true;
+    } else {
+        return false;
+    }
+    dest = negative ? -magnitude : magnitude;
+    q = s;
+    return true;
+}
+
+void TrajectoryReader::Private::readGeneralNumber(float &dest)
+{
+    // The scan position lives in locals: stores into the digit buffer would
+    // otherwise make the compiler reload the member pointers at every byte.
+    const char *q = p;
+    const char *e = end;
+    // Only called after c held a real byte, so q never runs past e.
+    const auto next = [&]() {
+        ++q;
+        return q != e ? static_cast<unsigned char>(*q) : nextBlock(q, e);
+    };
+
+    int c = static_cast<unsigned char>(*q);
     inToken = true;
-    tokenStart = p;
-    tokenOffset = offsetOf(p);
+    tokenStart = q;
+    tokenOffset = offsetOf(q);
     tokenHeadLength = 0;
 
     bool negative = false;
     if (c == '+' || c == '-') {
         negative = c == '-';
-        ++p;
-        c = peek();
+        c = next();
     }
-
     // value = kept digits * 10^exponent, plus a sticky remainder when digits were dropped
     bool anyDigit = false;
     int kept = 0;
@@ -289,12 +414,10 @@ void TrajectoryReader::Private::readNumber(float &dest)
             ++exponent;
             sticky |= c != '0';
         }
-        ++p;
-        c = peek();
+        c = next();
     }
     if (c == '.') {
-        ++p;
-        c = peek();
+        c = next();
         while (isDigit(c)) {
             anyDigit = true;
             if (kept < MaxKeptDigits) {
@@ -306,36 +429,35 @@ void TrajectoryReader::Private::readNumber(float &dest)
             } else {
                 sticky |= c != '0';
             }
-            ++p;
-            c = peek();
+            c = next();
         }
     }
     if (!anyDigit) {
+        p = q;
         fail(dest);
         return;
     }
     if (c == 'e' || c == 'E') {
-        ++p;
-        c = peek();
+        c = next();
         bool negativeExponent = false;
         if (c == '+' || c == '-') {
             negativeExponent = c == '-';
-            ++p;
-            c = peek();
+            c = next();
         }
         if (!isDigit(c)) {
+            p = q;
             fail(dest);
             return;
         }
-        std::int64_t e = 0;
+        std::int64_t value = 0;
         do {
-            if (e < ExponentLimit)
-                e = e * 10 + (c - '0');
-            ++p;
-            c = peek();
+            if (value < ExponentLimit)
+                value = value * 10 + (c - '0');
+            c = next();
         } while (isDigit(c));
-        exponent += negativeExponent ? -e : e;
+        exponent += negativeExponent ? -value : value;
     }
+    p = q;
     inToken = false;
 
     const float magnitude = magnitudeOf(kept, mantissa, exponent, sticky);
@@ -368,9 +490,7 @@ std::unique_ptr<TrajectoryReader> TrajectoryReader::fromBytes(const QByteArray &
 
 void TrajectoryReader::ReadPoint(float &x, float &y, float &z)
 {
-    d->readNumber(x);
-    d->readNumber(y);
-    d->readNumber(z);
+    d->readPoint(x, y, z);
 }
 
 TrajectoryReader::State TrajectoryReader::state() const
