@@ -5,13 +5,23 @@
 
 #include "ErrorReport.h"
 #include "FileListView.h"
+#include "LabeledEdit.h"
 #include "UAbout.h"
 #include "UMain.h"
 #include "UPic.h"
 
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -42,6 +52,54 @@ public:
 
     // The report texts shown so far, full stop added.
     QStringList reports;
+
+    // A control of the main window by its name ("SpeedButton3", "XSLEdit",
+    // "OpenDialog1"...); null for any other name.
+    QWidget *control(const QString &name) const
+    {
+        const TForm1 *f = form1.get();
+        const QHash<QString, QWidget *> controls = {
+            {"OpenDialog1", f->OpenDialog1},   {"SavePictureDialog1", f->SavePictureDialog1},
+            {"Panel1", f->Panel1},             {"SpeedButton3", f->SpeedButton3},
+            {"SpeedButton10", f->SpeedButton10}, {"SpeedButton1", f->SpeedButton1},
+            {"LabeledEdit4", f->LabeledEdit4}, {"SpeedButton5", f->SpeedButton5},
+            {"SpeedButton6", f->SpeedButton6}, {"SpeedButton2", f->SpeedButton2},
+            {"ListView1", f->ListView1},       {"XSLEdit", f->XSLEdit},
+            {"YSLEdit", f->YSLEdit},           {"XELEdit", f->XELEdit},
+            {"YELEdit", f->YELEdit},           {"Label1", f->Label1},
+            {"SXEdit", f->SXEdit},             {"SYEdit", f->SYEdit},
+            {"SREdit", f->SREdit},             {"Label2", f->Label2},
+            {"CheckBox2", f->CheckBox2},       {"SpeedButton4", f->SpeedButton4},
+            {"SpeedButton7", f->SpeedButton7}, {"CheckBox3", f->CheckBox3},
+            {"SpeedButton8", f->SpeedButton8}, {"CheckBox1", f->CheckBox1},
+            {"CheckBox4", f->CheckBox4},       {"SeEdit", f->SeEdit},
+            {"SaveEdit", f->SaveEdit},         {"Label3", f->Label3},
+            {"CheckBox5", f->CheckBox5},       {"LEdit", f->LEdit},
+            {"GroupBox1", f->GroupBox1},       {"Label4", f->Label4},
+            {"Label5", f->Label5},             {"LXEdit", f->LXEdit},
+            {"SLEdit", f->SLEdit},             {"LXSLEdit", f->LXSLEdit},
+            {"LXELEdit", f->LXELEdit},         {"LYELEdit", f->LYELEdit},
+            {"LYSLEdit", f->LYSLEdit},         {"LYEdit", f->LYEdit},
+            {"CheckBox6", f->CheckBox6},       {"CheckBox7", f->CheckBox7},
+            {"SpeedButton9", f->SpeedButton9},
+        };
+        return controls.value(name);
+    }
+
+    // The field of that name, or null.
+    QLineEdit *field(const QString &name) const { return qobject_cast<QLineEdit *>(control(name)); }
+
+    // Replaces a field's text by typing, as the user would: the key filters see
+    // every character and the change handler runs. The text must be one the
+    // field's key filter lets through.
+    static void typeInto(QLineEdit *field, const QString &text)
+    {
+        field->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(field, text); // the first character replaces the selection
+    }
 
     std::unique_ptr<TForm1> form1;
     std::unique_ptr<TForm2> form2;
