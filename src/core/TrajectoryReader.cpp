@@ -14,9 +14,9 @@
 
 namespace {
 
-// A float halfway point has at most 112 significant decimal digits, so the
-// digits kept here plus one sticky nonzero digit standing for everything
-// dropped round exactly as the full text would.
+// The halfway point between two floats has fewer than 120 significant decimal
+// digits, so the digits kept here plus one sticky nonzero digit standing for
+// everything dropped round exactly as the full text would.
 constexpr int MaxKeptDigits = 800;
 constexpr int MaxStopText = 40;
 // Far beyond any exponent that can matter; keeps absurd exponents from overflowing.
