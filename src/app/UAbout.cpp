@@ -90,19 +90,28 @@ bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        if (watched == Memo1->viewport())
-            ErrorReport::guard([this] { Memo1Click(); });
-        else if (watched == Label1)
-            ErrorReport::guard([this] { Label1Click(); });
-        else if (watched == Label2)
-            ErrorReport::guard([this] { Label2Click(); });
+        // A click ends inside the control it started on.
+        const auto *release = static_cast<QMouseEvent *>(event);
+        const bool inside = static_cast<QWidget *>(watched)->rect().contains(release->position().toPoint());
+        if (watched == Memo1->viewport()) {
+            if (inside)
+                ErrorReport::guard([this] { Memo1Click(); });
+        } else if (watched == Label1 || watched == Label2) {
+            if (inside && watched == Label1)
+                ErrorReport::guard([this] { Label1Click(); });
+            else if (inside)
+                ErrorReport::guard([this] { Label2Click(); });
+            // A label ignores the release, which would reach the window as a
+            // click on its free area and close the box.
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void TAboutBox::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         ErrorReport::guard([this] { FormClick(); });
 }
 
