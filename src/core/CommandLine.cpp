@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -137,14 +138,23 @@ int runRender(const QCommandLineParser &parser)
 
     QStringList files;
     for (const QString &name : parser.positionalArguments()) {
-        if (FilePaths::IsDataFileName(name))
-            files.append(name);
-        else
+        if (!FilePaths::IsDataFileName(name)) {
             err() << name << ": skipped, not a .dat or .DAT file\n";
+            continue;
+        }
+        // Kept in the list like any entry whose file has gone: it takes its
+        // place and colour but draws nothing.
+        if (!FilePaths::isExistingFile(name))
+            err() << name << ": not an existing file, draws nothing\n";
+        files.append(name);
     }
     err().flush();
     if (files.isEmpty())
         throw VelliskError(QStringLiteral("No data files to render"));
+    // The list keeps its entries sorted, and a file's colour and its turn
+    // follow its place there, not the order the names were given in.
+    std::stable_sort(files.begin(), files.end(),
+                     [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
 
     QString picture;
     if (parser.isSet(QStringLiteral("picture"))) {
@@ -192,8 +202,7 @@ int runCheck(const QCommandLineParser &parser)
     const bool withPoints = parser.isSet(QStringLiteral("points"));
     int status = 0;
     for (const QString &name : files) {
-        FileCheck::report(out(), name, withPoints);
-        if (!FileCheck::check(name).yieldsPoint())
+        if (!FileCheck::report(out(), name, withPoints).yieldsPoint())
             status = 1;
     }
     out().flush();
@@ -229,19 +238,24 @@ int runMode(const QStringList &arguments, void (*addOptions)(QCommandLineParser 
 
 Mode modeOf(int argc, char **argv)
 {
+    // --help and --version win wherever they stand, so that
+    // "vellisk --render --help" shows the options instead of failing on them.
+    Mode mode = Mode::Windows;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--") == 0)
             break;
-        if (std::strcmp(argv[i], "--render") == 0)
-            return Mode::Render;
-        if (std::strcmp(argv[i], "--check") == 0)
-            return Mode::Check;
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
             return Mode::Help;
         if (std::strcmp(argv[i], "--version") == 0)
             return Mode::Version;
+        if (mode != Mode::Windows)
+            continue;
+        if (std::strcmp(argv[i], "--render") == 0)
+            mode = Mode::Render;
+        else if (std::strcmp(argv[i], "--check") == 0)
+            mode = Mode::Check;
     }
-    return Mode::Windows;
+    return mode;
 }
 
 QStringList windowFiles(const QStringList &arguments)

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -41,9 +42,15 @@ QString openFailure(const QString &fileName)
     return QStringLiteral("cannot be opened");
 }
 
+// Nine significant digits give back every float exactly, -0 included.
 QString number(float v)
 {
-    return std::isnan(v) ? QStringLiteral("-") : QString::number(double(v), 'g', 9);
+    if (std::isnan(v))
+        return QStringLiteral("-");
+    // to_chars, unlike printf, writes '.' whatever the user's locale.
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 9).ptr;
+    return QString::fromLatin1(text, end - text);
 }
 
 Result read(const QString &fileName, std::vector<Point> *points)
@@ -89,7 +96,7 @@ Result read(const QString &fileName, std::vector<Point> *points)
 
 Result check(const QString &fileName) { return read(fileName, nullptr); }
 
-void report(QTextStream &out, const QString &fileName, bool withPoints)
+Result report(QTextStream &out, const QString &fileName, bool withPoints)
 {
     std::vector<Point> points;
     const Result r = read(fileName, withPoints ? &points : nullptr);
@@ -99,6 +106,7 @@ void report(QTextStream &out, const QString &fileName, bool withPoints)
     out << "; " << r.stopReason << '\n';
     for (const Point &p : points)
         out << number(p.x) << ' ' << number(p.y) << ' ' << number(p.z) << '\n';
+    return r;
 }
 
 } // namespace FileCheck

@@ -18,7 +18,7 @@ struct Result
 Result check(const QString &fileName);
 
 // One line per file; with points, every point read as "x y z", 9 significant
-// digits each ("-" for a coordinate never read).
-void report(QTextStream &out, const QString &fileName, bool withPoints);
+// digits each ("-" for a coordinate never read). Returns what check() would.
+Result report(QTextStream &out, const QString &fileName, bool withPoints);
 
 } // namespace FileCheck
