@@ -1,0 +1,432 @@
+// The command line: files named for the windows' list, the batch renderer
+// against the windows themselves, its errors, and the file checker.
+
+#include "AppFixture.h"
+#include "CommandLine.h"
+#include "FileCheck.h"
+#include "LabeledEdit.h"
+#include "PictureView.h"
+#include "PictureWriter.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runProgram(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(VELLISK_BINARY), arguments);
+    Run run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// Standard error's lines (Qt may say things of its own besides the program).
+QStringList lines(const QByteArray &text)
+{
+    return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The three trajectories of tests/data/cli, named so that the list's order
+// is not the order they are given in below.
+const QStringList fixtureNames = {QStringLiteral("c-line.dat"), QStringLiteral("B-arc.DAT"),
+                                  QStringLiteral("a-short.dat")};
+
+QStringList copyFixture(const QString &dir)
+{
+    QStringList paths;
+    for (const QString &name : fixtureNames) {
+        const QString to = dir + QLatin1Char('/') + name;
+        QFile::copy(QStringLiteral(VELLISK_TEST_DATA "/cli/") + name, to);
+        paths.append(to);
+    }
+    return paths;
+}
+
+void type(QLineEdit *field, const QString &text)
+{
+    field->selectAll(); // typing replaces it, so no field is ever empty
+    QTest::keyClicks(field, text);
+    QCOMPARE(field->text(), text);
+}
+
+void click(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Snapshot files by name, with their bytes.
+QMap<QString, QByteArray> snapshotFiles(const QString &dir)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(dir).entryList({QStringLiteral("*.jpg")}, QDir::Files)) {
+        QFile f(dir + QLatin1Char('/') + name);
+        f.open(QIODevice::ReadOnly);
+        files.insert(name, f.readAll());
+    }
+    return files;
+}
+
+QString writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(content);
+    return path;
+}
+
+QString checkReport(const QString &fileName, bool withPoints)
+{
+    QString text;
+    QTextStream out(&text);
+    FileCheck::report(out, fileName, withPoints);
+    out.flush();
+    return text;
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void filesForTheWindows_data();
+    void filesForTheWindows();
+    void renderMatchesTheWindows_data();
+    void renderMatchesTheWindows();
+    void renderErrors_data();
+    void renderErrors();
+    void checkTellsWhyReadingStopped_data();
+    void checkTellsWhyReadingStopped();
+    void checkPointsRoundTrip();
+    void checkExitStatus();
+};
+
+void TestCli::filesForTheWindows_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("listed");
+
+    const int windows = int(CommandLine::Mode::Windows);
+    QTest::newRow("data files only, sorted")
+        << QStringList{"c.dat", "notes.txt", "b.DAT", "x.Dat", "a.dat.bak", "d.dat/", "a.dat"} << windows
+        << QStringList{"a.dat", "b.DAT", "c.dat"};
+    QTest::newRow("after -- options are names")
+        << QStringList{"--", "--render.dat"} << windows << QStringList{"--render.dat"};
+    QTest::newRow("render") << QStringList{"a.dat", "--render"} << int(CommandLine::Mode::Render) << QStringList{};
+    QTest::newRow("check") << QStringList{"--check", "--points", "a.dat"} << int(CommandLine::Mode::Check)
+                           << QStringList{};
+    QTest::newRow("help wins after a mode")
+        << QStringList{"--render", "--help"} << int(CommandLine::Mode::Help) << QStringList{};
+    QTest::newRow("mode after -- is a name") << QStringList{"--", "--check"} << windows << QStringList{};
+}
+
+void TestCli::filesForTheWindows()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, mode);
+    QFETCH(QStringList, listed);
+
+    arguments.prepend(QStringLiteral("vellisk"));
+    QList<QByteArray> bytes;
+    std::vector<char *> argv;
+    for (const QString &a : arguments)
+        bytes.append(a.toLocal8Bit());
+    for (QByteArray &b : bytes)
+        argv.push_back(b.data());
+    QCOMPARE(int(CommandLine::modeOf(int(argv.size()), argv.data())), mode);
+    if (mode != int(CommandLine::Mode::Windows))
+        return;
+
+    // Start-up adds them as the open command does; the list sorts them.
+    AppFixture app;
+    for (const QString &file : CommandLine::windowFiles(arguments))
+        app.form1->ListView1->addEntry(file);
+    QStringList shown;
+    for (int i = 0; i < app.form1->ListView1->entryCount(); ++i)
+        shown.append(app.form1->ListView1->captionAt(i));
+    QCOMPARE(shown, listed);
+}
+
+void TestCli::renderMatchesTheWindows_data()
+{
+    QTest::addColumn<bool>("beam");
+    QTest::addColumn<bool>("inset");
+    QTest::addColumn<int>("stride");     // 0: field left alone
+    QTest::addColumn<int>("snapshots");  // 0: no snapshots
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QList<int>>("drawnPositions");
+
+    QTest::newRow("beam, inset, snapshots") << true << true << 0 << 200 << "run" << QList<int>{0, 1, 2};
+    QTest::newRow("one by one, inset, snapshots") << false << true << 0 << 200 << "" << QList<int>{0, 1, 2};
+    QTest::newRow("beam, every second file") << true << false << 2 << 0 << "" << QList<int>{0, 2};
+}
+
+// The same settings in the panel and on the command line give the same
+// picture and the same snapshot files, byte for byte. Every field is set
+// away from its default so that each option must reach its own field.
+void TestCli::renderMatchesTheWindows()
+{
+    QFETCH(bool, beam);
+    QFETCH(bool, inset);
+    QFETCH(int, stride);
+    QFETCH(int, snapshots);
+    QFETCH(QString, extra);
+    QFETCH(QList<int>, drawnPositions);
+
+    QTemporaryDir windowDir;
+    QTemporaryDir batchDir;
+    const QStringList windowFiles = copyFixture(windowDir.path());
+    const QStringList batchFiles = copyFixture(batchDir.path());
+
+    AppFixture app;
+    TForm1 &f = *app.form1;
+    f.show();
+    const QList<QPair<QLineEdit *, QString>> fields = {
+        {f.XSLEdit, "x-start:0.25"},     {f.XELEdit, "x-end:1.25"},         {f.YSLEdit, "y-start:0.15"},
+        {f.YELEdit, "y-end:1.2"},        {f.SXEdit, "sphere-x:0.7"},        {f.SYEdit, "sphere-y:0.55"},
+        {f.SREdit, "sphere-radius:0.05"}, {f.LXEdit, "inset-left:0.7"},      {f.LYEdit, "inset-top:0.05"},
+        {f.SLEdit, "inset-side:0.28"},   {f.LXSLEdit, "inset-x-start:0.65"}, {f.LXELEdit, "inset-x-end:0.85"},
+        {f.LYSLEdit, "inset-y-start:0.4"}, {f.LYELEdit, "inset-y-end:0.6"},
+    };
+    QStringList arguments{QStringLiteral("--render")};
+    for (const auto &[field, setting] : fields) {
+        const QString option = setting.section(QLatin1Char(':'), 0, 0);
+        const QString value = setting.section(QLatin1Char(':'), 1);
+        type(field, value);
+        arguments << QStringLiteral("--") + option << value;
+    }
+    type(f.LabeledEdit4, QStringLiteral("5000")); // no pause
+    if (!beam) {
+        click(f.CheckBox3);
+        QVERIFY(!f.CheckBox3->isChecked());
+        arguments << QStringLiteral("--one-by-one");
+    }
+    if (inset) {
+        click(f.CheckBox7);
+        QVERIFY(f.CheckBox7->isChecked());
+        arguments << QStringLiteral("--inset");
+    }
+    if (stride) {
+        click(f.CheckBox5);
+        type(f.LEdit, QString::number(stride));
+        arguments << QStringLiteral("--stride") << QString::number(stride);
+    }
+    if (snapshots) {
+        click(f.CheckBox4);
+        QVERIFY(f.CheckBox4->isChecked());
+        type(f.SeEdit, QString::number(snapshots));
+        arguments << QStringLiteral("--snapshots") << QString::number(snapshots);
+    }
+    if (!extra.isEmpty()) {
+        type(f.SaveEdit, extra);
+        arguments << QStringLiteral("--extra-name") << extra;
+    }
+
+    f.WMDropFiles(windowFiles);
+    click(f.SpeedButton3);
+    QVERIFY2(app.reports.isEmpty(), qPrintable(app.reports.join(QLatin1Char('\n'))));
+    const QString windowPicture = windowDir.filePath(QStringLiteral("window.bmp"));
+    PictureWriter::write(Form2->Image1->surface().image(), windowPicture, PictureWriter::Format::Bmp);
+
+    const QString batchPicture = batchDir.filePath(QStringLiteral("batch.bmp"));
+    arguments << QStringLiteral("--picture") << batchPicture << batchFiles;
+    const Run run = runProgram(arguments);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+
+    const QImage expected = QImage(windowPicture).convertToFormat(QImage::Format_RGB32);
+    const QImage actual = QImage(batchPicture).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(actual.size(), QSize(810, 683));
+    QVERIFY(actual == expected);
+
+    // Not two empty pictures: exactly the files stepped over are drawn.
+    for (int p = 0; p < 3; ++p) {
+        const QRgb colour = toRgb(paletteColour(p));
+        bool found = false;
+        for (int y = 0; y < actual.height() && !found; ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(actual.constScanLine(y));
+            found = std::find(line, line + actual.width(), colour) != line + actual.width();
+        }
+        QCOMPARE(found, drawnPositions.contains(p));
+    }
+
+    const QMap<QString, QByteArray> windowSnapshots = snapshotFiles(windowDir.path());
+    const QMap<QString, QByteArray> batchSnapshots = snapshotFiles(batchDir.path());
+    QCOMPARE(batchSnapshots.keys(), windowSnapshots.keys());
+    QCOMPARE(batchSnapshots.size(), snapshots ? (beam ? 5 : 15) : 0);
+    for (auto it = windowSnapshots.begin(); it != windowSnapshots.end(); ++it)
+        QVERIFY2(batchSnapshots.value(it.key()) == it.value(), qPrintable(it.key()));
+}
+
+void TestCli::renderErrors_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("blocked"); // a folder made where a file is to go
+    QTest::addColumn<QString>("message"); // %D: the folder of the data file
+
+    QTest::newRow("bad field") << QStringList{"--x-start", "abc"} << ""
+                               << "'abc' is not a valid floating point value.";
+    QTest::newRow("equal ends") << QStringList{"--y-start", "0.5", "--y-end", "0.5"} << ""
+                                << "Division by zero.";
+    QTest::newRow("speed 0") << QStringList{"--speed", "0"} << "" << "Division by zero.";
+    QTest::newRow("bad interval") << QStringList{"--snapshots", "5x"} << ""
+                                  << "'5x' is not a valid integer value.";
+    QTest::newRow("snapshot cannot be created")
+        << QStringList{"--snapshots", "5", "--extra-name", "run"} << "run-003.jpg"
+        << "Cannot create file %D/run-003.jpg.";
+    QTest::newRow("picture cannot be created") << QStringList{"--picture", "%D/none/out.png"} << ""
+                                               << "Cannot create file %D/none/out.png.";
+    QTest::newRow("picture of unknown type") << QStringList{"--picture", "out.gif"} << ""
+                                             << "'out.gif': the picture's name must end in .jpg, .bmp or .png.";
+    QTest::newRow("unknown option") << QStringList{"--colour", "red"} << "" << "Unknown option 'colour'.";
+}
+
+void TestCli::renderErrors()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, blocked);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString data = copyFixture(dir.path()).first();
+    if (!blocked.isEmpty())
+        QVERIFY(QDir(dir.path()).mkdir(blocked));
+    options.replaceInStrings(QStringLiteral("%D"), dir.path());
+
+    const Run run = runProgram(QStringList{QStringLiteral("--render")} << options << data);
+    QVERIFY(run.exitCode != 0);
+    message.replace(QStringLiteral("%D"), dir.path());
+    QVERIFY2(lines(run.err).contains(message), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    // Snapshots before the one that failed stay written.
+    if (!blocked.isEmpty())
+        QCOMPARE(snapshotFiles(dir.path()).keys(), QStringList({"run-001.jpg", "run-002.jpg"}));
+}
+
+void TestCli::checkTellsWhyReadingStopped_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("report"); // after "<file>: "
+
+    QTest::newRow("rows") << QByteArray("1 2 3\n4 5 6\n") << "2 points; end of data";
+    QTest::newRow("empty") << QByteArray("") << "0 points; end of data";
+    QTest::newRow("header row") << QByteArray("x y z\n1 2 3\n") << "0 points; line 1, column 1: 'x' is not a number";
+    QTest::newRow("decimal comma") << QByteArray("0,5 1,5 2,5\n")
+                                   << "0 points; line 1, column 2: ',5' is not a number";
+    QTest::newRow("word after CR LF rows")
+        << QByteArray("1 2 3\r\n4 5 6\r\n  abc 7\r\n") << "2 points; line 3, column 3: 'abc' is not a number";
+    QTest::newRow("tabs and blank lines") << QByteArray("\n\n1\t2\t3\n\n4\t5\t#x\n")
+                                          << "2 points (the last without z); line 5, column 5: '#x' is not a number";
+    QTest::newRow("exponent without digit") << QByteArray("1 2 3\n4 5 1e 6\n")
+                                            << "2 points (the last without z); line 2, column 5: '1e' is not a number";
+    QTest::newRow("text glued to a number") << QByteArray("1 2 3.5abc\n")
+                                            << "1 point; line 1, column 8: 'abc' is not a number";
+    QTest::newRow("end-of-file mark") << QByteArray("1 2 3\n4 5 6\x1a" "7 8 9\n") << "2 points; end of data";
+    QTest::newRow("long text cut")
+        << QByteArray("1 2 3\n" + QByteArray(60, 'a') + "\n")
+        << "1 point; line 2, column 1: '" + QString(40, QLatin1Char('a')) + "' is not a number";
+
+    // The reader takes the file in blocks of 64 KiB: lines and columns carry
+    // over, and text cut by a block's end is shown whole.
+    QByteArray padded;
+    for (int i = 0; i < 700; ++i)
+        padded += "1 2 3" + QByteArray(100, ' ') + "\n";
+    QTest::newRow("line after a block") << padded + "bad\n"
+                                        << "700 points; line 701, column 1: 'bad' is not a number";
+    QTest::newRow("text across blocks") << "1 2 3\n" + QByteArray(65534 - 6, ' ') + "1e+x 5 6\n"
+                                        << "1 point; line 2, column 65529: '1e+x' is not a number";
+
+    QByteArray long900;
+    for (int i = 1; i <= 900; ++i)
+        long900 += i == 850 ? "bad\n" : "1 2 3\n";
+    QTest::newRow("beyond 801 points")
+        << long900 << "801 points; 801 points read, the most a drawing uses; the rest is not read";
+}
+
+void TestCli::checkTellsWhyReadingStopped()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, report);
+
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.filePath(QStringLiteral("t.dat")), content);
+    QCOMPARE(checkReport(file, false), file + QStringLiteral(": ") + report + QLatin1Char('\n'));
+}
+
+// Nine significant digits give back every single-precision value exactly;
+// a coordinate the data ended before is shown as "-".
+void TestCli::checkPointsRoundTrip()
+{
+    const QList<QByteArray> numbers = {"0.1",        "3.14159265358979", "-2.718281828459045", "1e-3",
+                                       "1.17549435e-38", "3.40282347e38", "1.4e-45",          "-0",
+                                       "+.5",        "7.",               "123456789",        "0.000123456789",
+                                       "9.99999999e9", "16777217",       "-1.00000012",      "7"};
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.filePath(QStringLiteral("p.dat")), numbers.join(' ') + '\n');
+    const QStringList lines = checkReport(file, true).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+
+    QCOMPARE(lines.size(), 1 + 6);
+    QCOMPARE(lines.first(), file + QStringLiteral(": 5 points; end of data"));
+    QCOMPARE(lines.at(1), QStringLiteral("0.100000001 3.14159274 -2.71828175"));
+    QCOMPARE(lines.last(), QStringLiteral("7 - -"));
+    QStringList printed;
+    for (const QString &line : lines.mid(1, 5))
+        printed += line.split(QLatin1Char(' '));
+    printed.append(QStringLiteral("7"));
+    QCOMPARE(printed.size(), numbers.size());
+    for (int i = 0; i < numbers.size(); ++i) {
+        const float original = std::strtof(numbers[i].constData(), nullptr);
+        const float back = std::strtof(printed[i].toLatin1().constData(), nullptr);
+        QVERIFY2(std::memcmp(&original, &back, sizeof(float)) == 0,
+                 qPrintable(QString::fromLatin1(numbers[i]) + QStringLiteral(" printed as ") + printed[i]));
+    }
+}
+
+void TestCli::checkExitStatus()
+{
+    QTemporaryDir dir;
+    const QString good = writeFile(dir.filePath(QStringLiteral("good.dat")), "1 2 3\n4 5\n");
+    const QString header = writeFile(dir.filePath(QStringLiteral("header.dat")), "x y z\n1 2 3\n");
+    const QString missing = dir.filePath(QStringLiteral("missing.dat"));
+
+    Run run = runProgram({QStringLiteral("--check"), QStringLiteral("--points"), good});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.out), good + QStringLiteral(": 2 points (the last without z); end of data\n"
+                                                               "1 2 3\n4 5 -\n"));
+
+    run = runProgram({QStringLiteral("--check"), good, header, missing});
+    QVERIFY(run.exitCode != 0);
+    QCOMPARE(QString::fromUtf8(run.out),
+             good + QStringLiteral(": 2 points (the last without z); end of data\n") + header
+                 + QStringLiteral(": 0 points; line 1, column 1: 'x' is not a number\n") + missing
+                 + QStringLiteral(": 0 points; cannot open: No such file or directory\n"));
+}
+
+QTEST_MAIN(TestCli)
+#include "tst_cli.moc"
