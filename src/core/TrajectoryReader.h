@@ -12,6 +12,10 @@
 // in small blocks as points are asked for, never loaded whole. A name that is
 // not a regular file (a folder, a FIFO, a device) reads as a file that could
 // not be opened, and opening it never blocks.
+// Each number is rounded once, to the nearest float. Beyond the float range
+// that gives +-infinity (never drawn: the pixel mapping rejects it) or a zero
+// that keeps its sign. A number cut short after its exponent letter ("1e")
+// stores 0 and fails, like any other text that is not a number.
 class TrajectoryReader
 {
 public:
