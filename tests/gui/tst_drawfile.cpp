@@ -220,6 +220,9 @@ private slots:
     void snapshotSeries_data();
     void snapshotSeries();
     void intervalSetToZeroDuringTheRun();
+    void insetSwitchedOnDuringTheRun();
+    void runStartedInsideTheRun_data();
+    void runStartedInsideTheRun();
     void badFieldEndsTheRun_data();
     void badFieldEndsTheRun();
     void snapshotErrorEndsTheRun_data();
@@ -482,6 +485,94 @@ void TestDrawFile::intervalSetToZeroDuringTheRun()
     // Every fifth step up to step 6, then every step, numbered by the new interval.
     QCOMPARE(jpgFilesIn(dir.path()), snapshotNames(data, QList<int>{1, 2} + range(8, 13)));
     QCOMPARE(f->Run.SnapshotInterval, 1);
+}
+
+void TestDrawFile::insetSwitchedOnDuringTheRun()
+{
+    AppFixture app;
+    TForm1 *f = app.form1.get();
+    showAndWait(f);
+    QStringList rows; // all inside the inset's world window
+    for (int i = 0; i < 10; ++i)
+        rows << QStringLiteral("%1 %2 0").arg(0.71 + 0.008 * i).arg(0.46 + 0.008 * i);
+    const QString data = m_dir.filePath("inset.dat");
+    writeText(data, rows);
+    ErrorReport::guard([&] { app.form2->ResetPicture(); });
+    const QImage frame = app.form2->Image1->surface().image().copy();
+
+    StepProbe probe;
+    probe.at(5, [&] { QTest::mouseClick(f->CheckBox7, Qt::LeftButton); });
+    probe.start();
+    ErrorReport::guard([&] { f->DrawFile(data); });
+
+    QCOMPARE(app.reports, QStringList());
+    // From the step of the click on, points go to the inset as well; the
+    // running animation does not reset the picture for it.
+    const QList<Point> points = pointsOf(rows);
+    const QImage mainOnly = drawnOn(frame, points.mid(0, 5), FilePalette[0], f->panelTexts(), false).image;
+    const Expected expected = drawnOn(mainOnly, points.mid(5), FilePalette[0], f->panelTexts(), true);
+    QCOMPARE(expected.insetPoints, 5);
+    QCOMPARE(differences(frame, app.form2->Image1->surface().image()), differences(frame, expected.image));
+    QCOMPARE(int(f->ResetPending), 1);
+}
+
+void TestDrawFile::runStartedInsideTheRun_data()
+{
+    QTest::addColumn<int>("innerStopAt"); // -1: the inner run is not stopped
+    QTest::newRow("inner run goes to its end") << -1;
+    QTest::newRow("stop inside the inner run ends both") << 2;
+}
+
+void TestDrawFile::runStartedInsideTheRun()
+{
+    QFETCH(int, innerStopAt);
+    AppFixture app;
+    TForm1 *f = app.form1.get();
+    showAndWait(f);
+    const QString outerFile = m_dir.filePath("outer.dat");
+    const QString innerFile = m_dir.filePath("inner.dat");
+    const QStringList outerRows = tenPoints();
+    QStringList innerRows;
+    for (int i = 0; i < 10; ++i)
+        innerRows << QStringLiteral("%1 %2 0").arg(0.3 + 0.05 * i).arg(0.4 + 0.02 * i);
+    writeText(outerFile, outerRows);
+    writeText(innerFile, innerRows);
+    ErrorReport::guard([&] { app.form2->ResetPicture(); });
+    const QImage frame = app.form2->Image1->surface().image().copy();
+
+    // At step 3 another drawing starts, as "加绘" does: the next file number,
+    // then the whole run of the other file.
+    bool enabledAfterInnerRun = false;
+    int outerStepsAfter = 0;
+    StepProbe outer;
+    outer.at(3, [&] {
+        StepProbe inner;
+        if (innerStopAt >= 0)
+            inner.at(innerStopAt, [&] { QTest::mouseClick(f->SpeedButton10, Qt::LeftButton); });
+        inner.start();
+        ++f->Run.FileNumber;
+        f->DrawFile(innerFile);
+        enabledAfterInnerRun = f->SpeedButton1->isEnabled() && f->SpeedButton2->isEnabled()
+            && f->SpeedButton3->isEnabled();
+    });
+    outer.at(4, [&] { outerStepsAfter = 1; });
+    outer.start();
+    ErrorReport::guard([&] { f->DrawFile(outerFile); });
+
+    QCOMPARE(app.reports, QStringList());
+    QVERIFY(enabledAfterInnerRun); // although the outer run goes on
+    const bool stopped = innerStopAt >= 0;
+    QCOMPARE(outerStepsAfter, stopped ? 0 : 1);
+    QCOMPARE(outer.pumps(), stopped ? 4 : Steps);
+    // The outer run's later points take the colour of the new file number.
+    const PanelTexts texts = f->panelTexts();
+    QImage expected = drawnOn(frame, pointsOf(outerRows.mid(0, 3)), FilePalette[0], texts, false).image;
+    expected = drawnOn(expected, pointsOf(innerRows.mid(0, stopped ? innerStopAt + 1 : 10)), FilePalette[1], texts,
+                       false).image;
+    expected = drawnOn(expected, pointsOf(outerRows.mid(3, stopped ? 1 : 7)), FilePalette[1], texts, false).image;
+    QCOMPARE(differences(frame, app.form2->Image1->surface().image()), differences(frame, expected));
+    QCOMPARE(f->Run.FileColours[0], FilePalette[0]);
+    QCOMPARE(f->Run.FileColours[1], FilePalette[1]);
 }
 
 void TestDrawFile::badFieldEndsTheRun_data()
