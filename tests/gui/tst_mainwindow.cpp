@@ -296,6 +296,11 @@ void TestMainWindow::otherWindowsStartHidden()
     QVERIFY(!app.form2->isVisible());
     QVERIFY(!app.aboutBox->isVisible());
     QVERIFY(!app.form1->GroupBox1->isVisibleTo(app.form1.get()));
+    // The picture window stays below the main window; the About box stays on top.
+    QCOMPARE(app.form2->windowTitle(), QStringLiteral("Vellisk"));
+    QVERIFY(!(app.form2->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(!(app.form2->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(app.aboutBox->windowFlags() & Qt::WindowStaysOnTopHint);
     // The picture window enabled the save-picture button as it was created.
     QVERIFY(app.form1->SpeedButton2->isEnabled());
     QVERIFY(app.form1->SpeedButton1->isEnabled());
