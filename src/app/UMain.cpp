@@ -20,11 +20,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 #include <chrono>
@@ -105,6 +107,30 @@ void onSignal(Sender *sender, Signal signal, QObject *context, std::function<voi
     QObject::connect(sender, signal, context, [handler = std::move(handler)] { ErrorReport::guard(handler); });
 }
 
+// A file dialog's model would keep watching the folders it has listed, hidden
+// or not, and read a whole folder again at each change in it: every snapshot
+// of a series written there would cost a full re-read, so that the series
+// slows down as it grows. The dialogs watch nothing; instead each run of a
+// dialog lists its folder afresh.
+void watchNothing(QFileDialog *dialog)
+{
+    if (auto *model = dialog->findChild<QFileSystemModel *>())
+        model->setOption(QFileSystemModel::DontWatchForChanges, true);
+}
+
+int execListedAfresh(QFileDialog *dialog)
+{
+    if (auto *model = dialog->findChild<QFileSystemModel *>()) {
+        // Leaving the folder and coming back makes the model list it again;
+        // the dialog itself never sees it leave.
+        const QSignalBlocker quiet(model);
+        const QString folder = model->rootPath();
+        model->setRootPath(QString());
+        model->setRootPath(folder);
+    }
+    return dialog->exec();
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -146,6 +172,8 @@ void TForm1::buildControls()
     SavePictureDialog1->setNameFilters({QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("Bitmaps (*.bmp)")});
     SavePictureDialog1->setDefaultSuffix(QStringLiteral("jpg"));
     SavePictureDialog1->setSizeGripEnabled(true);
+    watchNothing(OpenDialog1);
+    watchNothing(SavePictureDialog1);
 
     ListView1 = new FileListView(this);
     ListView1->setGeometry(0, 0, ListWidth, PanelHeightWithInset);
@@ -358,7 +386,7 @@ void TForm1::WMDropFiles(const QStringList &names)
 
 void TForm1::SpeedButton1Click()
 {
-    if (OpenDialog1->exec() == QDialog::Accepted) {
+    if (execListedAfresh(OpenDialog1) == QDialog::Accepted) {
         for (const QString &name : OpenDialog1->selectedFiles()) {
             if (FilePaths::IsDataFileName(name))
                 ListView1->addEntry(name);
@@ -539,7 +567,7 @@ void TForm1::SpeedButton2Click()
         return;
     QString fileName;
     for (;;) {
-        if (SavePictureDialog1->exec() != QDialog::Accepted)
+        if (execListedAfresh(SavePictureDialog1) != QDialog::Accepted)
             return;
         const QStringList chosen = SavePictureDialog1->selectedFiles();
         if (chosen.isEmpty())
