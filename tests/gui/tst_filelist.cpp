@@ -1,0 +1,391 @@
+// The data-file list on the real main window: filling it through the open
+// dialog and through drops, deleting and clearing, the hint, and files
+// dropped on the picture window, which are drawn at once.
+
+#include "AppFixture.h"
+#include "FileListItem.h"
+#include "GuiDrive.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QTest>
+
+using namespace GuiDrive;
+
+class TestFileList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void entriesStaySortedByCaption_data();
+    void entriesStaySortedByCaption();
+    void openDialogAddsDataFiles_data();
+    void openDialogAddsDataFiles();
+    void openDialogListsFilesAddedSinceItsLastRun();
+    void dropOnMainWindow_data();
+    void dropOnMainWindow();
+    void droppedFolderIsListedButNeverDrawn();
+    void deleteSelectedEntries_data();
+    void deleteSelectedEntries();
+    void clearList_data();
+    void clearList();
+    void hintShowsFirstSelectedEntry();
+    void dropOnPictureWindow_data();
+    void dropOnPictureWindow();
+
+private:
+    TForm1 &form() { return *m_app->form1; }
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QStringList captions() const
+    {
+        QStringList list;
+        for (int p = 0; p < m_app->form1->ListView1->entryCount(); ++p)
+            list.append(m_app->form1->ListView1->captionAt(p));
+        return list;
+    }
+    QStringList paths(const QStringList &names) const
+    {
+        QStringList list;
+        for (const QString &n : names)
+            list.append(path(n));
+        return list;
+    }
+    void clickEntry(int position, Qt::KeyboardModifiers modifiers)
+    {
+        FileListView *list = form().ListView1;
+        const QRect r = list->visualItemRect(list->topLevelItem(position));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, r.center());
+    }
+
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestFileList::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_app = std::make_unique<AppFixture>();
+    form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form()));
+}
+
+void TestFileList::cleanup()
+{
+    m_app.reset();
+    m_dir.reset();
+}
+
+void TestFileList::entriesStaySortedByCaption_data()
+{
+    // Each inner list is one drop.
+    QTest::addColumn<QList<QStringList>>("drops");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("reverse order in one drop")
+        << QList<QStringList>{{"c.dat", "b.dat", "a.dat"}} << QStringList{"a.dat", "b.dat", "c.dat"};
+    QTest::newRow("one at a time")
+        << QList<QStringList>{{"m.dat"}, {"k.DAT"}, {"x.dat"}, {"e.dat"}}
+        << QStringList{"e.dat", "k.DAT", "m.dat", "x.dat"};
+    QTest::newRow("the same file twice")
+        << QList<QStringList>{{"q.dat", "f.dat"}, {"q.dat"}} << QStringList{"f.dat", "q.dat", "q.dat"};
+}
+
+void TestFileList::entriesStaySortedByCaption()
+{
+    QFETCH(QList<QStringList>, drops);
+    QFETCH(QStringList, shown);
+
+    for (const QStringList &names : drops) {
+        QVERIFY(dropFiles(&form(), middleOf(form().ListView1), paths(names)));
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(captions(), paths(shown));
+}
+
+void TestFileList::openDialogAddsDataFiles_data()
+{
+    QTest::addColumn<QStringList>("chosen"); // none: the dialog is cancelled
+    QTest::addColumn<QStringList>("added");
+
+    QTest::newRow("four extensions at once")
+        << QStringList{"t1.dat", "t2.DAT", "t3.Dat", "t4.txt"} << QStringList{"t1.dat", "t2.DAT"};
+    QTest::newRow("cancelled") << QStringList{} << QStringList{};
+}
+
+void TestFileList::openDialogAddsDataFiles()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, added);
+
+    for (const char *n : {"t1.dat", "t2.DAT", "t3.Dat", "t4.txt"})
+        writePoints(path(n), {QPointF(0.5, 0.5)});
+    answerFileDialog(form().OpenDialog1, m_dir->path(), chosen);
+    QTest::mouseClick(form().SpeedButton1, Qt::LeftButton);
+
+    QVERIFY(!form().OpenDialog1->isVisible());
+    QCOMPARE(captions(), paths(added));
+    QCOMPARE(form().ReloadPending, 1);
+    QCOMPARE(m_app->reports, QStringList());
+}
+
+void TestFileList::openDialogListsFilesAddedSinceItsLastRun()
+{
+    QFileDialog *dialog = form().OpenDialog1;
+    // Cancels the dialog once it lists the names (or after five seconds).
+    auto cancelWhenListing = [&](const QStringList &names, QStringList *listed) {
+        auto waited = std::make_shared<QElapsedTimer>();
+        whenShown(dialog, [=, this] {
+            if (!waited->isValid()) {
+                waited->start();
+                dialog->setDirectory(m_dir->path());
+            }
+            *listed = listedNames(dialog, m_dir->path());
+            if (*listed != names && waited->elapsed() < 5000)
+                return false;
+            dialog->reject();
+            return true;
+        });
+        QTest::mouseClick(form().SpeedButton1, Qt::LeftButton);
+    };
+    writePoints(path("t1.dat"), {QPointF(0.5, 0.5)});
+    QStringList listed;
+    cancelWhenListing({"t1.dat"}, &listed);
+    QCOMPARE(listed, QStringList{"t1.dat"});
+
+    writePoints(path("late.dat"), {QPointF(0.5, 0.5)});
+    cancelWhenListing({"late.dat", "t1.dat"}, &listed);
+    QCOMPARE(listed, QStringList({"late.dat", "t1.dat"}));
+}
+
+void TestFileList::dropOnMainWindow_data()
+{
+    QTest::addColumn<QString>("target"); // the control the drop lands on
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<QStringList>("listed");
+
+    const QString longName = QString(100, 'd') + '/' + QString(100, 'e') + '/' + QString(80, 'f') + ".dat";
+    QVERIFY(longName.size() > 259);
+
+    QTest::newRow("data files on the list")
+        << "ListView1" << QStringList{"b.DAT", "a.dat"} << QStringList{"a.dat", "b.DAT"};
+    QTest::newRow("mixed names on the panel")
+        << "Panel1" << QStringList{"a.dat", "b.txt", "c.Dat", "d.DAT", "e", "f.dat.txt"}
+        << QStringList{"a.dat", "d.DAT"};
+    QTest::newRow("only other extensions")
+        << "ListView1" << QStringList{"b.txt", "c.Dat", "e"} << QStringList{};
+    QTest::newRow("a name longer than 259 characters") << "ListView1" << QStringList{longName} << QStringList{longName};
+    QTest::newRow("spaces, percent and hash in the name")
+        << "ListView1" << QStringList{"run 1%20#2.dat"} << QStringList{"run 1%20#2.dat"};
+    QTest::newRow("non-ASCII name") << "ListView1" << QStringList{"轨迹 甲.dat"} << QStringList{"轨迹 甲.dat"};
+    QTest::newRow("on the column header") << "header" << QStringList{"a.dat"} << QStringList{"a.dat"};
+    QTest::newRow("on the extra-name field") << "SaveEdit" << QStringList{"a.dat"} << QStringList{"a.dat"};
+    QTest::newRow("on a labelled range field") << "XSLEdit" << QStringList{"a.dat"} << QStringList{"a.dat"};
+    QTest::newRow("on the speed field") << "LabeledEdit4" << QStringList{"a.dat"} << QStringList{"a.dat"};
+    QTest::newRow("on the stride field") << "LEdit" << QStringList{"a.dat"} << QStringList{"a.dat"};
+}
+
+void TestFileList::dropOnMainWindow()
+{
+    QFETCH(QString, target);
+    QFETCH(QStringList, dropped);
+    QFETCH(QStringList, listed);
+
+    QWidget *on = target == "header" ? form().ListView1->header() : m_app->control(target);
+    QVERIFY(on);
+    QList<QLineEdit *> fields = form().findChildren<QLineEdit *>();
+    QStringList textsBefore;
+    for (QLineEdit *f : fields)
+        textsBefore.append(f->text());
+
+    QVERIFY(dropFiles(&form(), middleOf(on), paths(dropped)));
+    // The names are taken after the drop has been answered.
+    QCOMPARE(form().ListView1->entryCount(), 0);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(captions(), paths(listed));
+    QCOMPARE(form().ReloadPending, listed.isEmpty() ? 0 : 1);
+    // No field took the drop itself (a line edit would paste the URL).
+    QStringList textsAfter;
+    for (QLineEdit *f : fields)
+        textsAfter.append(f->text());
+    QCOMPARE(textsAfter, textsBefore);
+    QCOMPARE(m_app->reports, QStringList());
+}
+
+void TestFileList::droppedFolderIsListedButNeverDrawn()
+{
+    usePixelWorld(form());
+    QVERIFY(QDir(m_dir->path()).mkdir("x.dat"));
+    writePoints(path("y.dat"), {pixelPoint(200, 300)});
+    QVERIFY(dropFiles(&form(), middleOf(form().ListView1), paths({"x.dat", "y.dat"})));
+    QCoreApplication::processEvents();
+    QCOMPARE(captions(), paths({"x.dat", "y.dat"}));
+
+    // Draw all, one file after another: the folder is skipped but counted.
+    QTest::mouseClick(form().CheckBox3, Qt::LeftButton);
+    QVERIFY(!form().CheckBox3->isChecked());
+    QTest::mouseClick(form().SpeedButton3, Qt::LeftButton);
+    QCOMPARE(form().Run.FileNumber, 2);
+    const QList<Pixel> drawn{{QPoint(200, 300), fileRgb(1)}};
+    QCOMPARE(changedPixels(frame()), drawn);
+
+    // Add-draw and double-click on the folder alone: skipped, not counted.
+    clickEntry(0, Qt::NoModifier);
+    QTest::mouseClick(form().SpeedButton7, Qt::LeftButton);
+    const QRect folderRow = form().ListView1->visualItemRect(form().ListView1->topLevelItem(0));
+    QTest::mouseDClick(form().ListView1->viewport(), Qt::LeftButton, Qt::NoModifier, folderRow.center());
+    QCOMPARE(form().Run.FileNumber, 2);
+
+    // The beam reads the folder as a file that could not be opened.
+    QTest::mouseClick(form().CheckBox3, Qt::LeftButton);
+    QTest::mouseClick(form().SpeedButton3, Qt::LeftButton);
+    QCOMPARE(changedPixels(frame()), drawn);
+    QCOMPARE(m_app->reports, QStringList());
+}
+
+void TestFileList::deleteSelectedEntries_data()
+{
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("left");
+
+    const QStringList all{"a.dat", "b.dat", "c.dat", "d.dat"};
+    QTest::newRow("button, nothing selected") << QList<int>{} << "button" << all;
+    QTest::newRow("Del, nothing selected") << QList<int>{} << "Del" << all;
+    QTest::newRow("button, one entry") << QList<int>{1} << "button" << QStringList{"a.dat", "c.dat", "d.dat"};
+    QTest::newRow("Del, entries apart") << QList<int>{0, 2, 3} << "Del" << QStringList{"b.dat"};
+    QTest::newRow("Shift+Del, every entry") << QList<int>{0, 1, 2, 3} << "Shift+Del" << QStringList{};
+}
+
+void TestFileList::deleteSelectedEntries()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(QString, how);
+    QFETCH(QStringList, left);
+
+    for (const char *n : {"a.dat", "b.dat", "c.dat", "d.dat"})
+        form().ListView1->addEntry(path(n));
+    for (int p : selected)
+        clickEntry(p, Qt::ControlModifier);
+    QCOMPARE(form().ListView1->selectedEntries().size(), selected.size());
+
+    if (how == "button")
+        QTest::mouseClick(form().SpeedButton4, Qt::LeftButton);
+    else
+        QTest::keyClick(form().ListView1, Qt::Key_Delete, how == "Del" ? Qt::NoModifier : Qt::ShiftModifier);
+
+    QCOMPARE(captions(), paths(left));
+    QCOMPARE(form().ReloadPending, selected.isEmpty() ? 0 : 1);
+}
+
+void TestFileList::clearList_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::newRow("empty list") << 0;
+    QTest::newRow("three entries") << 3;
+}
+
+void TestFileList::clearList()
+{
+    QFETCH(int, entries);
+    for (int i = 0; i < entries; ++i)
+        form().ListView1->addEntry(path(QString("e%1.dat").arg(i)));
+    QTest::mouseClick(form().SpeedButton8, Qt::LeftButton);
+    QCOMPARE(form().ListView1->entryCount(), 0);
+    QCOMPARE(form().ReloadPending, 1);
+}
+
+void TestFileList::hintShowsFirstSelectedEntry()
+{
+    FileListView *list = form().ListView1;
+    const QString designHint = list->toolTip();
+    for (const char *n : {"a.dat", "b.dat", "c.dat"})
+        list->addEntry(path(n));
+    // Below the entries, so that hovering selects nothing.
+    const QPoint emptySpace(10, list->viewport()->height() - 5);
+    QVERIFY(!list->itemAt(emptySpace));
+    int moves = 0;
+    connect(list, &FileListView::mouseMoved, this, [&] { ++moves; });
+
+    QTest::mouseMove(list->viewport(), emptySpace);
+    QCOMPARE(moves, 1);
+    QCOMPARE(list->toolTip(), designHint);
+
+    clickEntry(2, Qt::ControlModifier);
+    clickEntry(1, Qt::ControlModifier);
+    QTest::mouseMove(list->viewport(), emptySpace - QPoint(0, 1));
+    QCOMPARE(list->toolTip(), path("b.dat"));
+
+    list->clearSelection();
+    QTest::mouseMove(list->viewport(), emptySpace);
+    QCOMPARE(list->toolTip(), path("b.dat"));
+    QTest::mouseClick(form().SpeedButton8, Qt::LeftButton);
+    QTest::mouseMove(list->viewport(), emptySpace - QPoint(0, 1));
+    QCOMPARE(moves, 4);
+    QCOMPARE(list->toolTip(), path("b.dat"));
+}
+
+void TestFileList::dropOnPictureWindow_data()
+{
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<QList<int>>("drawnRows"); // the rows of the files drawn, in order
+    QTest::addColumn<bool>("stopFirst");
+
+    QTest::newRow("two data files and a text file") << QStringList{"a.dat", "b.txt", "c.DAT"} << QList<int>{100, 300}
+                                                    << false;
+    QTest::newRow("only a text file") << QStringList{"b.txt"} << QList<int>{} << false;
+    QTest::newRow("after a stop") << QStringList{"a.dat"} << QList<int>{100} << true;
+}
+
+void TestFileList::dropOnPictureWindow()
+{
+    QFETCH(QStringList, dropped);
+    QFETCH(QList<int>, drawnRows);
+    QFETCH(bool, stopFirst);
+
+    usePixelWorld(form());
+    writePoints(path("a.dat"), rowPath(100));
+    writePoints(path("b.txt"), rowPath(200));
+    writePoints(path("c.DAT"), rowPath(300));
+    form().ListView1->addEntry(path("listed.dat"));
+    form().Run.FileNumber = 3;
+    form().ReloadPending = 0;
+    if (stopFirst)
+        QTest::mouseClick(form().SpeedButton10, Qt::LeftButton);
+    Form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    const QImage before = picture();
+    const QRgb colour = fileRgb(3);
+
+    // A file is drawn whole before the next one starts.
+    bool interleaved = false;
+    PumpHook watch([&] {
+        if (stepsOnRow(300, colour) > 0 && stepsOnRow(100, colour) < 801 && dropped.contains("a.dat"))
+            interleaved = true;
+    });
+
+    QVERIFY(dropFiles(Form2, middleOf(Form2->Image1), paths(dropped)));
+    // Nothing is drawn inside the drag-and-drop exchange.
+    QCOMPARE(changedPixels(before), QList<Pixel>());
+    QCOMPARE(form().ReloadPending, 0);
+
+    QTRY_COMPARE(form().ReloadPending, 1);
+    QList<Pixel> expected;
+    for (int row : drawnRows) {
+        for (int column = 0; column < 801; ++column)
+            expected.append({QPoint(column, row), colour});
+    }
+    QCOMPARE(changedPixels(frame()), expected);
+    QVERIFY(!interleaved);
+    QCOMPARE(captions(), paths({"listed.dat"}));
+    QCOMPARE(form().Run.FileNumber, 3);
+    QCOMPARE(m_app->reports, QStringList());
+}
+
+QTEST_MAIN(TestFileList)
+#include "tst_filelist.moc"
