@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
+#include <QMessageBox>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -78,6 +79,7 @@ private slots:
     void tabOrder();
     void otherWindowsStartHidden();
     void runStateAtStart();
+    void errorReportBox();
     void closing_data();
     void closing();
     void closingDuringAnAnimationEndsIt();
@@ -318,6 +320,44 @@ void TestMainWindow::runStateAtStart()
     QCOMPARE(int(app.form1->ResetPending), 1);
     QCOMPARE(int(app.form1->ReloadPending), 0);
     verifyInitialRunValues(app.form1->Run);
+}
+
+void TestMainWindow::errorReportBox()
+{
+    AppFixture app;
+    TForm1 *f = app.form1.get();
+    showAndWait(f);
+    // The real message box instead of the fixture's receiver.
+    const ErrorReport::Receiver fixtureReceiver = ErrorReport::setReceiver({});
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QTimer poll; // until the box is up
+    poll.setInterval(0);
+    connect(&poll, &QTimer::timeout, f, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    poll.start();
+    AppFixture::typeInto(f->SeEdit, ""); // the change handler cannot convert the empty text
+    ErrorReport::setReceiver(fixtureReceiver);
+    poll.stop();
+
+    QCOMPARE(title, Caption);
+    QCOMPARE(text, QStringLiteral("'' is not a valid integer value."));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    // The program goes on; what the handler did not do stays undone.
+    QCOMPARE(f->SeEdit->text(), QString());
+    QCOMPARE(f->Run.SnapshotInterval, 5);
 }
 
 void TestMainWindow::closing_data()
