@@ -123,7 +123,10 @@ public:
 
     // AnimationHost
     RunState &runState() override { return Run; }
-    std::int32_t stopFlag() const override { return StopFlag; }
+    // Once the main window has closed the program is ending: a drawing still
+    // running stops at its next step and one started by a late event (a
+    // queued drop) draws nothing and shows no window.
+    std::int32_t stopFlag() const override { return m_closed ? 1 : StopFlag; }
     void setStopFlag(std::int32_t value) override { StopFlag = value; }
     bool resetPending() const override { return ResetPending != 0; }
     bool reloadPending() const override { return ReloadPending != 0; }
@@ -157,6 +160,8 @@ private:
     void fitToContents();
     void applyPresets(const QList<QPair<QLineEdit *, QString>> &presets, bool checked);
     bool askToCreate(const QString &fileName);
+
+    bool m_closed = false;
 };
 
 // The three windows, created at start-up and alive until the program ends.

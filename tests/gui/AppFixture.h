@@ -33,6 +33,13 @@ public:
         // File dialogs keep a little history in the user's configuration.
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         ErrorReport::setReceiver([this](const QString &text) { reports.append(text); });
+        // The headless platform cannot raise windows or pass size hints and
+        // says so each time; that says nothing about the program.
+        static QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+                if (!message.startsWith(QLatin1String("This plugin does not support")))
+                    previous(type, context, message);
+            });
         form1 = std::make_unique<TForm1>();
         Form1 = form1.get();
         form2 = std::make_unique<TForm2>();
