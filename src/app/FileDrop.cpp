@@ -1,6 +1,7 @@
 #include "FileDrop.h"
 
-#include <QFile>
+#include "FilePaths.h"
+
 #include <QMimeData>
 #include <QUrl>
 
@@ -25,11 +26,10 @@ QStringList fileNames(const QMimeData *data)
     for (const QUrl &url : data->urls()) {
         if (!url.isLocalFile())
             continue;
-        const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-        const QString name = QFile::decodeName(bytes);
-        if (QFile::encodeName(name) != bytes)
-            continue;
-        names.append(name);
+        const auto name =
+            FilePaths::decodeName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+        if (name)
+            names.append(*name);
     }
     return names;
 }

@@ -391,7 +391,7 @@ void TForm1::SpeedButton1Click()
 {
     if (execListedAfresh(OpenDialog1) == QDialog::Accepted) {
         for (const QString &name : OpenDialog1->selectedFiles()) {
-            if (FilePaths::IsDataFileName(name))
+            if (FilePaths::IsDataFileName(name) && FilePaths::isFaithfulName(name))
                 ListView1->addEntry(name);
         }
     }

@@ -3,6 +3,7 @@
 #include "UAbout.h"
 #include "UMain.h"
 #include "FileListView.h"
+#include "FilePaths.h"
 #include "UPic.h"
 #include "VelliskError.h"
 
@@ -10,9 +11,24 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
+
+// The arguments as text. One whose bytes are not valid in the file-name
+// encoding could only be opened under a different name; it is left out.
+QStringList faithfulArguments(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        if (const auto text = FilePaths::decodeName(QByteArray(argv[i])))
+            arguments.append(*text);
+        else
+            std::fprintf(stderr, "vellisk: left out '%s': not a valid name in the file-name encoding\n", argv[i]);
+    }
+    return arguments;
+}
 
 // The batch modes never open a window and need no display.
 int runBatch(CommandLine::Mode mode, int argc, char **argv)
@@ -20,7 +36,7 @@ int runBatch(CommandLine::Mode mode, int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // fonts for the frame's labels
-    const QStringList arguments = QCoreApplication::arguments();
+    const QStringList arguments = faithfulArguments(argc, argv);
     switch (mode) {
     case CommandLine::Mode::Render:
         return CommandLine::render(arguments);
@@ -55,7 +71,7 @@ int main(int argc, char **argv)
 
         // Files named on the command line ("open with") enter the list as
         // the open command adds them.
-        const QStringList files = CommandLine::windowFiles(QCoreApplication::arguments());
+        const QStringList files = CommandLine::windowFiles(faithfulArguments(argc, argv));
         for (const QString &file : files)
             form1->ListView1->addEntry(file);
         if (!files.isEmpty())

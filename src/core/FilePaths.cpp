@@ -27,4 +27,17 @@ bool isExistingFile(const QString &name)
     return !native.isEmpty() && ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::optional<QString> decodeName(const QByteArray &bytes)
+{
+    QString name = QFile::decodeName(bytes);
+    if (QFile::encodeName(name) != bytes)
+        return std::nullopt;
+    return name;
+}
+
+bool isFaithfulName(const QString &name)
+{
+    return !name.contains(QChar(QChar::ReplacementCharacter));
+}
+
 } // namespace FilePaths

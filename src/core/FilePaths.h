@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Helpers for the names of data files, as the list and the drops see them.
 namespace FilePaths {
 
@@ -14,5 +16,14 @@ QString directoryPart(const QString &name);
 
 // True for an existing regular file (a folder, FIFO or device does not count).
 bool isExistingFile(const QString &name);
+
+// A file name as bytes turned into text, when the text names that very file:
+// bytes that are not valid in the file-name encoding would only come back as
+// a different name, so there is none.
+std::optional<QString> decodeName(const QByteArray &bytes);
+
+// False for text that carries the mark of bytes that could not be decoded:
+// such a name would be opened as a different file.
+bool isFaithfulName(const QString &name);
 
 } // namespace FilePaths
