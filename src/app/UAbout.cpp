@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <algorithm>
+
 TAboutBox *AboutBox = nullptr;
 
 TAboutBox::TAboutBox(QWidget *parent) : QWidget(parent, Qt::Dialog)
@@ -33,13 +35,14 @@ TAboutBox::TAboutBox(QWidget *parent) : QWidget(parent, Qt::Dialog)
     Memo1->viewport()->installEventFilter(this);
 
     Label1 = new QLabel(AppInfo::EmailAddress, this);
-    Label1->setGeometry(258, 286, 106, 13);
+    // Like an auto-sized label, it is as wide as its address.
+    Label1->setGeometry(258, 286, std::max(106, Label1->sizeHint().width()), 13);
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->setStyleSheet(QStringLiteral("color: #008080;"));
     Label1->installEventFilter(this);
 
     Label2 = new QLabel(AppInfo::HomePage, this);
-    Label2->setGeometry(32, 288, 143, 13);
+    Label2->setGeometry(32, 288, std::max(143, Label2->sizeHint().width()), 13);
     Label2->setCursor(Qt::PointingHandCursor);
     Label2->setStyleSheet(QStringLiteral("color: #0066cc;"));
     Label2->installEventFilter(this);

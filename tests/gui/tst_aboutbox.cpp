@@ -135,6 +135,9 @@ private slots:
         showBox();
         QLabel *label = link == "Label1" ? box->Label1 : box->Label2;
         QCOMPARE(label->text(), shown);
+        // The whole address shows, inside the box.
+        QVERIFY(label->width() >= label->sizeHint().width());
+        QVERIFY(label->geometry().right() < box->width());
         QTest::mouseClick(label, Qt::LeftButton);
         QCOMPARE(catcher.urls, QList<QUrl>{opened});
         QVERIFY(box->isVisible());
