@@ -188,7 +188,6 @@ void TForm1::buildControls()
     XSLEdit = labeledEdit(QStringLiteral(" X范围 "), QStringLiteral("0.2"), {42, 1, 39, 22}, p);
     XELEdit = labeledEdit(QStringLiteral("－ "), QStringLiteral("1.3"), {110, 1, 41, 22}, p);
     XELEdit->label()->setLayoutDirection(Qt::RightToLeft); // read right to left: the blank shows first
-    XELEdit->label()->setLayoutDirection(Qt::RightToLeft); // read right to left: the blank shows first
     YSLEdit = labeledEdit(QStringLiteral(" Y范围 "), QStringLiteral("0.2"), {41, 30, 41, 22}, p);
     YELEdit = labeledEdit(QStringLiteral("－ "), QStringLiteral("1.3"), {110, 31, 41, 22}, p);
     SXEdit = edit(QStringLiteral("0.75"), {41, 60, 41, 21}, p);
@@ -238,7 +237,6 @@ void TForm1::buildControls()
     CheckBox6 = checkBox(QStringLiteral("默认"), {89, 50, 44, 17}, false, g);
     LXSLEdit = labeledEdit(QStringLiteral(" X范围 "), QStringLiteral("0.7"), {41, 80, 41, 22}, g);
     LXELEdit = labeledEdit(QStringLiteral("－ "), QStringLiteral("0.8"), {99, 80, 41, 22}, g);
-    LXELEdit->label()->setLayoutDirection(Qt::RightToLeft);
     LXELEdit->label()->setLayoutDirection(Qt::RightToLeft);
     LYSLEdit = labeledEdit(QStringLiteral(" Y范围 "), QStringLiteral("0.45"), {41, 109, 41, 22}, g);
     LYELEdit = labeledEdit(QStringLiteral("－ "), QStringLiteral("0.55"), {99, 109, 41, 22}, g);
