@@ -1,0 +1,627 @@
+#include "JpegSeries.h"
+
+#include "PictureWriter.h"
+
+#include <QRegion>
+#include <QtEndian>
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int McuSide = 16; // 4:2:0: four luminance blocks and one of each colour difference
+constexpr int Quality = 90;
+
+// The natural (row by row) index of the k-th coefficient in zigzag order.
+constexpr int NaturalOrder[64] = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
+};
+
+struct HuffmanTable
+{
+    std::array<std::uint16_t, 256> code{};
+    std::array<std::uint8_t, 256> size{}; // 0: no code for the symbol
+};
+
+int bitLength(std::uint32_t magnitude) { return magnitude ? 32 - std::countl_zero(magnitude) : 0; }
+
+__extension__ using Wide = unsigned __int128; // a bit buffer with room for 64 more
+
+// A coded piece of the data: full 64-bit words, then the bits left over.
+struct Bits
+{
+    std::vector<std::uint64_t> words;
+    std::uint64_t tail = 0;
+    int tailBits = 0;
+};
+
+// Builds a Bits, most significant bit first.
+class BitBuilder
+{
+public:
+    explicit BitBuilder(Bits &bits) : m_bits(bits) { m_bits.words.clear(); }
+    ~BitBuilder()
+    {
+        m_bits.tail = std::uint64_t(m_buffer);
+        m_bits.tailBits = m_count;
+    }
+    BitBuilder(const BitBuilder &) = delete;
+    BitBuilder &operator=(const BitBuilder &) = delete;
+
+    // count is 0 to 64; bits holds nothing above them.
+    void put(std::uint64_t bits, int count)
+    {
+        m_buffer = (m_buffer << count) | bits;
+        m_count += count;
+        if (m_count >= 64) {
+            m_count -= 64;
+            m_bits.words.push_back(std::uint64_t(m_buffer >> m_count));
+            m_buffer &= (Wide(1) << m_count) - 1;
+        }
+    }
+    void append(const Bits &bits)
+    {
+        for (const std::uint64_t w : bits.words)
+            put(w, 64);
+        put(bits.tail, bits.tailBits);
+    }
+
+private:
+    Bits &m_bits;
+    Wide m_buffer = 0;
+    int m_count = 0;
+};
+
+// The coded AC coefficients of one block: they depend on nothing else, so
+// they are coded once when the block changes.
+void codeAc(const std::int16_t *block, const HuffmanTable &ac, Bits &into)
+{
+    BitBuilder b(into);
+    std::uint64_t nonZero = 0; // bit k: the k-th coefficient in zigzag order
+    for (int k = 1; k < 64; ++k)
+        nonZero |= std::uint64_t(block[NaturalOrder[k]] != 0) << k;
+    int previous = 0;
+    while (nonZero) {
+        const int k = std::countr_zero(nonZero);
+        nonZero &= nonZero - 1;
+        int run = k - previous - 1;
+        for (; run > 15; run -= 16)
+            b.put(ac.code[0xF0], ac.size[0xF0]);
+        const int v = block[NaturalOrder[k]];
+        const int n = bitLength(std::uint32_t(v < 0 ? -v : v));
+        const std::size_t symbol = std::size_t((run << 4) + n);
+        b.put((std::uint32_t(ac.code[symbol]) << n) | (std::uint32_t(v < 0 ? v - 1 : v) & ((1u << n) - 1)),
+              ac.size[symbol] + n);
+        previous = k;
+    }
+    if (previous < 63)
+        b.put(ac.code[0], ac.size[0]); // end of block
+}
+
+void codeDc(int diff, const HuffmanTable &dc, BitBuilder &b)
+{
+    const int n = bitLength(std::uint32_t(diff < 0 ? -diff : diff));
+    b.put((std::uint32_t(dc.code[std::size_t(n)]) << n) | (std::uint32_t(diff < 0 ? diff - 1 : diff) & ((1u << n) - 1)),
+          dc.size[std::size_t(n)] + n);
+}
+
+using Block = std::array<std::int16_t, 64>;
+
+struct Plane
+{
+    int width = 0; // in blocks
+    int height = 0;
+    std::vector<Block> blocks;
+    std::vector<Bits> ac;
+    const HuffmanTable *acTable = nullptr;
+
+    void reset(int w, int h, const HuffmanTable &table)
+    {
+        width = w;
+        height = h;
+        acTable = &table;
+        blocks.assign(std::size_t(w) * std::size_t(h), Block{});
+        Bits empty;
+        codeAc(Block{}.data(), table, empty);
+        ac.assign(blocks.size(), empty);
+    }
+    int dc(std::size_t i) const { return blocks[i][0]; }
+    // Returns whether the block changed.
+    bool set(int bx, int by, const std::int16_t *coefficients)
+    {
+        Block &block = blocks[std::size_t(by) * std::size_t(width) + std::size_t(bx)];
+        if (std::memcmp(block.data(), coefficients, sizeof(Block)) == 0)
+            return false;
+        std::memcpy(block.data(), coefficients, sizeof(Block));
+        codeAc(block.data(), *acTable, ac[std::size_t(by) * std::size_t(width) + std::size_t(bx)]);
+        return true;
+    }
+};
+
+// A macroblock's coded data, kept in one array with all the others in
+// picture order, so that a picture is put together in one sequential pass.
+// Only the first block of each component depends on what comes before (its
+// DC is coded as the difference from the previous block's), so the data stays
+// good while the blocks and those three values stay the same.
+struct McuBits
+{
+    std::uint32_t offset = 0; // of its full words in the array
+    std::uint32_t words = 0;
+    std::uint64_t tail = 0;
+    int tailBits = 0;
+    std::array<int, 3> codedAfter{};
+    bool valid = false;
+};
+
+struct Segment
+{
+    std::uint8_t marker;
+    const std::uint8_t *data;
+    int length;
+};
+
+} // namespace
+
+// Writes the eight bytes of a word of coded data, most significant first,
+// each 0xFF followed by a 0; returns the end. Needs 16 bytes of room.
+[[gnu::always_inline]] inline char *stuffed(char *to, std::uint64_t word)
+{
+    const std::uint64_t bytes = qToBigEndian(word); // in the order they are written
+    const std::uint64_t inverted = ~bytes;           // a 0 byte where the data has 0xFF
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu;
+    std::uint64_t marks = ~(((inverted & Low7) + Low7) | inverted | Low7); // the high bit of each such byte
+    std::memcpy(to, &bytes, 8);
+    if (marks == 0)
+        return to + 8;
+    if constexpr (std::endian::native != std::endian::little) {
+        for (int shift = 56; shift >= 0; shift -= 8) {
+            const auto byte = std::uint8_t(word >> shift);
+            to[0] = char(byte);
+            to[1] = 0;
+            to += 1 + (byte == 0xFF);
+        }
+        return to;
+    }
+    // Each 0xFF is rare: copy up to and including it, add the 0, go on.
+    char source[16];
+    std::memcpy(source, &bytes, 8);
+    int taken = 0;
+    do {
+        const int at = std::countr_zero(marks) / 8;
+        std::memcpy(to, source + taken, 8);
+        to += at + 1 - taken;
+        *to++ = 0;
+        taken = at + 1;
+        marks &= marks - 1;
+    } while (marks);
+    std::memcpy(to, source + taken, 8);
+    return to + 8 - taken;
+}
+
+class JpegSeries::Private
+{
+public:
+    Private() : compressor(tjInitCompress()), transformer(tjInitTransform()) {}
+    ~Private()
+    {
+        if (compressor)
+            tjDestroy(compressor);
+        if (transformer)
+            tjDestroy(transformer);
+    }
+
+    QByteArray encodeWhole(const QImage &picture);
+    QByteArray encodeChanged(const QImage &picture, const QRegion *mayHaveChanged);
+    bool parseHeader(const QByteArray &jpeg);
+    bool readCoefficients(const unsigned char *jpeg, unsigned long size);
+    QByteArray assemble();
+    bool transformAgain(const QImage &picture, const std::vector<int> &targets);
+
+    static int captureFilter(short *coeffs, tjregion arrayRegion, tjregion planeRegion, int component, int,
+                             tjtransform *transform);
+
+    tjhandle compressor;
+    tjhandle transformer;
+
+    bool ready = false; // the state below describes the previous picture
+    QImage previous;
+    QByteArray header; // everything before the entropy-coded data
+    QByteArray lastOutput;
+    int mcuColumns = 0;
+    int mcuRows = 0;
+    std::array<Plane, 3> planes;
+    std::vector<McuBits> mcus;
+    // The macroblocks' full words: in picture order after a compaction, a
+    // macroblock coded again is added at the end.
+    std::vector<std::uint64_t> mcuWords;
+    std::size_t staleWords = 0;
+    std::vector<std::uint64_t> compacted;
+    Bits scratch;
+    std::array<int, 3> dcTable{};
+    std::array<int, 3> acTable{};
+    std::array<HuffmanTable, 4> dcTables;
+    std::array<HuffmanTable, 4> acTables;
+    int lastTransformed = -1;
+
+    // Where the blocks read from a JPEG go: the whole picture, or a strip of
+    // changed macroblocks side by side.
+    const std::vector<int> *stripTargets = nullptr;
+};
+
+JpegSeries::JpegSeries() : d(std::make_unique<Private>()) {}
+
+JpegSeries::~JpegSeries() = default;
+
+int JpegSeries::lastBlocksTransformed() const { return d->lastTransformed; }
+
+QByteArray JpegSeries::encode(const QImage &picture)
+{
+    if (d->ready && picture.format() == d->previous.format() && picture.size() == d->previous.size())
+        return d->encodeChanged(picture, nullptr);
+    return d->encodeWhole(picture);
+}
+
+QByteArray JpegSeries::encode(const QImage &picture, const QRegion &mayHaveChanged)
+{
+    if (d->ready && picture.format() == d->previous.format() && picture.size() == d->previous.size())
+        return d->encodeChanged(picture, &mayHaveChanged);
+    return d->encodeWhole(picture);
+}
+
+QByteArray JpegSeries::Private::encodeWhole(const QImage &picture)
+{
+    ready = false;
+    lastTransformed = -1;
+    const QByteArray jpeg = PictureWriter::encodeJpeg(picture);
+    if (jpeg.isEmpty() || picture.format() != QImage::Format_RGB32 || !compressor || !transformer)
+        return jpeg;
+    if (!parseHeader(jpeg))
+        return jpeg;
+    stripTargets = nullptr;
+    if (!readCoefficients(reinterpret_cast<const unsigned char *>(jpeg.constData()), jpeg.size()))
+        return jpeg;
+    // The coefficients coded again must give the encoder's own bytes, and the
+    // first and last macroblocks transformed alone must give the blocks the
+    // whole picture has, or the series goes on whole-picture only.
+    if (assemble() != jpeg)
+        return jpeg;
+    if (!transformAgain(picture, {0, int(mcus.size()) - 1}) || !mcus.front().valid || !mcus.back().valid)
+        return jpeg;
+
+    previous = picture.copy();
+    lastOutput = jpeg;
+    ready = true;
+    return jpeg;
+}
+
+QByteArray JpegSeries::Private::encodeChanged(const QImage &picture, const QRegion *mayHaveChanged)
+{
+    const int width = picture.width();
+    const int height = picture.height();
+
+    // Compares and then takes over the pixels of one macroblock row's part.
+    std::vector<std::uint8_t> changed(std::size_t(mcuColumns) * std::size_t(mcuRows), 0);
+    auto compare = [&](int y, int fromMcu, int toMcu) {
+        const uchar *now = picture.constScanLine(y);
+        uchar *before = previous.scanLine(y);
+        const int x0 = fromMcu * McuSide;
+        const std::size_t bytes = std::size_t(std::min(toMcu * McuSide, width) - x0) * 4;
+        if (std::memcmp(now + x0 * 4, before + x0 * 4, bytes) == 0)
+            return;
+        std::uint8_t *row = changed.data() + std::size_t(y / McuSide) * std::size_t(mcuColumns);
+        for (int mx = fromMcu; mx < toMcu; ++mx) {
+            const int x = mx * McuSide;
+            const int n = std::min(McuSide, width - x);
+            if (std::memcmp(now + x * 4, before + x * 4, std::size_t(n) * 4) != 0)
+                row[mx] = 1;
+        }
+        std::memcpy(before + x0 * 4, now + x0 * 4, bytes);
+    };
+    if (mayHaveChanged) {
+        for (const QRect &r : *mayHaveChanged) {
+            const QRect in = r & picture.rect();
+            if (in.isEmpty())
+                continue;
+            const int fromMcu = in.left() / McuSide;
+            const int toMcu = in.right() / McuSide + 1;
+            for (int y = in.top(); y <= in.bottom(); ++y)
+                compare(y, fromMcu, toMcu);
+        }
+    } else {
+        for (int y = 0; y < height; ++y)
+            compare(y, 0, mcuColumns);
+    }
+
+    std::vector<int> targets;
+    for (int i = 0; i < int(changed.size()); ++i) {
+        if (changed[std::size_t(i)])
+            targets.push_back(i);
+    }
+    if (targets.empty()) {
+        lastTransformed = 0;
+        return lastOutput;
+    }
+    if (targets.size() * 4 > changed.size())
+        return encodeWhole(picture);
+
+    if (!transformAgain(picture, targets))
+        return encodeWhole(picture);
+    lastOutput = assemble();
+    lastTransformed = int(targets.size());
+    return lastOutput;
+}
+
+// Puts the given macroblocks side by side, each padded at the picture's right
+// and bottom edges by repeating the last column and row as the encoder pads
+// the whole picture, encodes them as one small picture with the same
+// settings, and takes their blocks from it. Every step of the transform works
+// within one macroblock, so the blocks come out as in the whole picture.
+bool JpegSeries::Private::transformAgain(const QImage &picture, const std::vector<int> &targets)
+{
+    const int width = picture.width();
+    const int height = picture.height();
+    const int stripWidth = int(targets.size()) * McuSide;
+    std::vector<std::uint32_t> strip(std::size_t(stripWidth) * McuSide);
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+        const int x0 = (targets[t] % mcuColumns) * McuSide;
+        const int y0 = (targets[t] / mcuColumns) * McuSide;
+        const int n = std::min(McuSide, width - x0);
+        for (int r = 0; r < McuSide; ++r) {
+            const auto *source =
+                reinterpret_cast<const std::uint32_t *>(picture.constScanLine(std::min(y0 + r, height - 1))) + x0;
+            std::uint32_t *to = strip.data() + std::size_t(r) * std::size_t(stripWidth) + t * McuSide;
+            std::memcpy(to, source, std::size_t(n) * 4);
+            std::fill(to + n, to + McuSide, source[n - 1]);
+        }
+    }
+    unsigned char *stripJpeg = nullptr;
+    unsigned long stripSize = 0;
+    const int pixelFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB;
+    const bool compressed =
+        tjCompress2(compressor, reinterpret_cast<const unsigned char *>(strip.data()), stripWidth, stripWidth * 4,
+                    McuSide, pixelFormat, &stripJpeg, &stripSize, TJSAMP_420, Quality, TJFLAG_ACCURATEDCT)
+        == 0;
+    stripTargets = &targets;
+    const bool read = compressed && readCoefficients(stripJpeg, stripSize);
+    stripTargets = nullptr;
+    tjFree(stripJpeg);
+    return read;
+}
+
+// Takes what the incremental coding needs from the encoder's own header and
+// accepts only the layout it reproduces: baseline, three components with
+// 4:2:0 sampling, no restart markers, and a picture whose blocks fill its
+// macroblocks exactly (no dummy blocks).
+bool JpegSeries::Private::parseHeader(const QByteArray &jpeg)
+{
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(jpeg.constData());
+    const int size = int(jpeg.size());
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[size - 2] != 0xFF || bytes[size - 1] != 0xD9)
+        return false;
+    std::array<int, 3> ids{};
+    int width = 0;
+    int height = 0;
+    bool frame = false;
+    for (int pos = 2; pos + 4 <= size;) {
+        if (bytes[pos] != 0xFF)
+            return false;
+        const Segment s{bytes[pos + 1], bytes + pos + 4, (bytes[pos + 2] << 8 | bytes[pos + 3]) - 2};
+        if (s.length < 0 || pos + 4 + s.length > size)
+            return false;
+        pos += 4 + s.length;
+        if (s.marker == 0xC0) {
+            if (s.length != 15 || s.data[0] != 8 || s.data[5] != 3)
+                return false;
+            height = s.data[1] << 8 | s.data[2];
+            width = s.data[3] << 8 | s.data[4];
+            const std::uint8_t sampling[3] = {0x22, 0x11, 0x11};
+            for (int c = 0; c < 3; ++c) {
+                ids[std::size_t(c)] = s.data[6 + 3 * c];
+                if (s.data[7 + 3 * c] != sampling[c])
+                    return false;
+            }
+            frame = true;
+        } else if ((s.marker >= 0xC1 && s.marker <= 0xCF && s.marker != 0xC4) || s.marker == 0xDD) {
+            return false; // another kind of coding, or restart markers
+        } else if (s.marker == 0xC4) {
+            for (int i = 0; i < s.length;) {
+                const int kind = s.data[i] >> 4;
+                const int slot = s.data[i] & 15;
+                if (kind > 1 || slot > 3 || i + 17 > s.length)
+                    return false;
+                const std::uint8_t *counts = s.data + i + 1;
+                const std::uint8_t *symbols = counts + 16;
+                HuffmanTable &table = kind == 0 ? dcTables[std::size_t(slot)] : acTables[std::size_t(slot)];
+                table = HuffmanTable{};
+                int code = 0;
+                int k = 0;
+                for (int length = 1; length <= 16; ++length) {
+                    for (int j = 0; j < counts[length - 1]; ++j, ++k, ++code) {
+                        if (i + 17 + k >= s.length)
+                            return false;
+                        table.code[symbols[k]] = std::uint16_t(code);
+                        table.size[symbols[k]] = std::uint8_t(length);
+                    }
+                    code <<= 1;
+                }
+                i += 17 + k;
+            }
+        } else if (s.marker == 0xDA) {
+            if (!frame || s.length != 10 || s.data[0] != 3 || s.data[7] != 0 || s.data[8] != 63 || s.data[9] != 0)
+                return false;
+            for (int c = 0; c < 3; ++c) {
+                if (s.data[1 + 2 * c] != ids[std::size_t(c)])
+                    return false;
+                dcTable[std::size_t(c)] = s.data[2 + 2 * c] >> 4;
+                acTable[std::size_t(c)] = s.data[2 + 2 * c] & 15;
+                if (dcTable[std::size_t(c)] > 3 || acTable[std::size_t(c)] > 3)
+                    return false;
+            }
+            header = jpeg.left(pos);
+            const int lumaColumns = (width + 7) / 8;
+            const int lumaRows = (height + 7) / 8;
+            if (lumaColumns % 2 != 0 || lumaRows % 2 != 0)
+                return false;
+            mcuColumns = lumaColumns / 2;
+            mcuRows = lumaRows / 2;
+            planes[0].reset(lumaColumns, lumaRows, acTables[std::size_t(acTable[0])]);
+            planes[1].reset(mcuColumns, mcuRows, acTables[std::size_t(acTable[1])]);
+            planes[2].reset(mcuColumns, mcuRows, acTables[std::size_t(acTable[2])]);
+            mcus.assign(std::size_t(mcuColumns) * std::size_t(mcuRows), McuBits{});
+            mcuWords.clear();
+            staleWords = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+int JpegSeries::Private::captureFilter(short *coeffs, tjregion arrayRegion, tjregion, int component, int,
+                                       tjtransform *transform)
+{
+    auto *d = static_cast<Private *>(transform->data);
+    if (component < 0 || component > 2)
+        return -1;
+    Plane &plane = d->planes[std::size_t(component)];
+    const int row = arrayRegion.y / 8;
+    const int count = arrayRegion.w / 8;
+    if (!d->stripTargets) {
+        if (row >= plane.height || count != plane.width)
+            return -1;
+        for (int bx = 0; bx < count; ++bx)
+            plane.set(bx, row, coeffs + 64 * bx);
+        return 0;
+    }
+    const std::vector<int> &targets = *d->stripTargets;
+    const int perMcu = component == 0 ? 2 : 1;
+    if (row >= perMcu || count != int(targets.size()) * perMcu)
+        return -1;
+    for (int bx = 0; bx < count; ++bx) {
+        const int target = targets[std::size_t(bx / perMcu)];
+        const int mx = target % d->mcuColumns;
+        const int my = target / d->mcuColumns;
+        if (plane.set(mx * perMcu + bx % perMcu, my * perMcu + row, coeffs + 64 * bx))
+            d->mcus[std::size_t(target)].valid = false;
+    }
+    return 0;
+}
+
+bool JpegSeries::Private::readCoefficients(const unsigned char *jpeg, unsigned long size)
+{
+    tjtransform transform{};
+    transform.op = TJXOP_NONE;
+    transform.options = TJXOPT_NOOUTPUT | TJXOPT_COPYNONE;
+    transform.data = this;
+    transform.customFilter = &Private::captureFilter;
+    unsigned char *outBuffer = nullptr;
+    unsigned long outSize = 0;
+    const bool ok = tjTransform(transformer, jpeg, size, 1, &outBuffer, &outSize, &transform, 0) == 0;
+    tjFree(outBuffer);
+    return ok;
+}
+
+// The header, the entropy-coded blocks in macroblock order (four luminance
+// blocks, then one of each colour difference), and the end marker.
+QByteArray JpegSeries::Private::assemble()
+{
+    QByteArray out;
+    out.resize(header.size() + std::max<qsizetype>(2 * lastOutput.size(), 1 << 16));
+    std::memcpy(out.data(), header.constData(), std::size_t(header.size()));
+    char *to = out.data() + header.size();
+    const auto room = [&](std::size_t bytes) {
+        if (std::size_t(out.constData() + out.size() - to) < bytes) {
+            const qsizetype at = to - out.constData();
+            out.resize(2 * out.size() + qsizetype(bytes));
+            to = out.data() + at;
+        }
+    };
+
+    // Bits go out 64 at a time; a 0xFF byte is followed by a 0 byte.
+    Wide buffer = 0;
+    int count = 0; // below 64 between two puts
+    const auto put = [&](std::uint64_t bits, int n) __attribute__((always_inline)) {
+        buffer = (buffer << n) | bits;
+        count += n;
+        if (count < 64)
+            return;
+        count -= 64;
+        to = stuffed(to, std::uint64_t(buffer >> count));
+    };
+
+    std::array<int, 3> lastDc{};
+    const Plane &luma = planes[0];
+    const std::size_t w = std::size_t(luma.width);
+    if (staleWords > mcuWords.size() / 2) {
+        compacted.clear();
+        for (McuBits &mcu : mcus) {
+            const auto from = mcuWords.begin() + std::ptrdiff_t(mcu.offset);
+            mcu.offset = std::uint32_t(compacted.size());
+            compacted.insert(compacted.end(), from, from + std::ptrdiff_t(mcu.words));
+        }
+        mcuWords.swap(compacted);
+        staleWords = 0;
+    }
+    for (int my = 0; my < mcuRows; ++my) {
+        for (int mx = 0; mx < mcuColumns; ++mx) {
+            const std::size_t m = std::size_t(my) * std::size_t(mcuColumns) + std::size_t(mx);
+            const std::size_t top = std::size_t(2 * my) * w + std::size_t(2 * mx);
+            McuBits &mcu = mcus[m];
+            if (!mcu.valid || mcu.codedAfter[0] != lastDc[0] || mcu.codedAfter[1] != lastDc[1]
+                || mcu.codedAfter[2] != lastDc[2]) {
+                {
+                    BitBuilder b(scratch);
+                    const HuffmanTable &lumaDc = dcTables[std::size_t(dcTable[0])];
+                    int previous = lastDc[0];
+                    for (const std::size_t i : {top, top + 1, top + w, top + w + 1}) {
+                        codeDc(luma.dc(i) - previous, lumaDc, b);
+                        previous = luma.dc(i);
+                        b.append(luma.ac[i]);
+                    }
+                    for (std::size_t p = 1; p < 3; ++p) {
+                        codeDc(planes[p].dc(m) - lastDc[p], dcTables[std::size_t(dcTable[p])], b);
+                        b.append(planes[p].ac[m]);
+                    }
+                }
+                staleWords += mcu.words;
+                mcu.offset = std::uint32_t(mcuWords.size());
+                mcuWords.insert(mcuWords.end(), scratch.words.begin(), scratch.words.end());
+                mcu.words = std::uint32_t(scratch.words.size());
+                mcu.tail = scratch.tail;
+                mcu.tailBits = scratch.tailBits;
+                mcu.codedAfter = lastDc;
+                mcu.valid = true;
+            }
+            room(16 * (std::size_t(mcu.words) + 2));
+            const std::uint64_t *word = mcuWords.data() + mcu.offset;
+            for (const std::uint64_t *end = word + mcu.words; word != end; ++word)
+                put(*word, 64);
+            put(mcu.tail, mcu.tailBits);
+            lastDc = {luma.dc(top + w + 1), planes[1].dc(m), planes[2].dc(m)};
+        }
+    }
+    // The last byte is filled up with 1 bits.
+    room(32);
+    const int pad = (8 - count % 8) % 8;
+    buffer = (buffer << pad) | ((1u << pad) - 1);
+    count += pad;
+    while (count > 0) {
+        count -= 8;
+        const auto byte = std::uint8_t(buffer >> count);
+        to[0] = char(byte);
+        to[1] = 0;
+        to += 1 + (byte == 0xFF);
+    }
+    *to++ = char(0xFF);
+    *to++ = char(0xD9);
+    out.resize(to - out.constData());
+    return out;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QRegion>
+
+#include <memory>
+
+// Encodes the pictures of a snapshot series, one after another. Each result
+// is byte for byte the JPEG that PictureWriter::encodeJpeg gives for the same
+// picture (quality 90, 4:2:0, baseline, accurate DCT), but only the 16x16
+// pixel blocks that changed since the previous picture go through colour
+// conversion and the DCT again: a growing trail changes a few hundred pixels
+// per snapshot, so the time per snapshot stays small and does not grow.
+// The entropy coding is redone for the whole picture each time.
+//
+// The first picture, a picture of another size or layout, and a picture that
+// changed in more than a quarter of its blocks are encoded whole. Sizes whose
+// last block row or column would need the encoder's dummy blocks are always
+// encoded whole.
+class JpegSeries
+{
+public:
+    JpegSeries();
+    ~JpegSeries();
+    JpegSeries(const JpegSeries &) = delete;
+    JpegSeries &operator=(const JpegSeries &) = delete;
+
+    // An empty result when the picture cannot be encoded.
+    QByteArray encode(const QImage &picture);
+    // The same, told that no pixel outside mayHaveChanged differs from the
+    // previous picture's, so that only those parts are compared.
+    QByteArray encode(const QImage &picture, const QRegion &mayHaveChanged);
+
+    // How the last picture was encoded: the number of 16x16 blocks transformed
+    // again, or -1 when it was encoded whole.
+    int lastBlocksTransformed() const;
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,119 @@
+// The snapshot series encoder must give exactly the bytes of a whole-picture
+// encode, however the picture changed since the previous one.
+
+#include "JpegSeries.h"
+#include "PictureWriter.h"
+
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+QImage startingPicture(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.drawLine(10, 10, 10, size.height() - 10);
+    p.drawLine(10, size.height() - 10, size.width(), size.height() - 10);
+    p.drawEllipse(QPoint(size.width() / 2, size.height() / 2), 30, 25);
+    p.drawText(20, 30, QStringLiteral("0.3 0.4 0.5"));
+    return image;
+}
+
+} // namespace
+
+class TestJpegSeries : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sameBytesAsWholeEncode_data();
+    void sameBytesAsWholeEncode();
+};
+
+void TestJpegSeries::sameBytesAsWholeEncode_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("incremental");
+
+    QTest::newRow("picture size, edge blocks cut") << QSize(810, 683) << true;
+    QTest::newRow("whole macroblocks") << QSize(320, 240) << true;
+    QTest::newRow("edge blocks cut to 9 pixels") << QSize(169, 105) << true;
+    // 101 and 87 luminance blocks: the encoder adds dummy blocks there.
+    QTest::newRow("odd blocks, always whole") << QSize(805, 690) << false;
+}
+
+void TestJpegSeries::sameBytesAsWholeEncode()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, incremental);
+
+    QImage picture = startingPicture(size);
+    JpegSeries series;
+    // Told what changed, or left to find it.
+    QRegion touched;
+    const auto matches = [&] {
+        const QByteArray expected = PictureWriter::encodeJpeg(picture);
+        const QByteArray encoded = touched.isEmpty() ? series.encode(picture) : series.encode(picture, touched);
+        touched = QRegion();
+        return !expected.isEmpty() && encoded == expected;
+    };
+    QVERIFY2(matches(), "first picture");
+    QCOMPARE(series.lastBlocksTransformed(), -1);
+    QVERIFY2(matches(), "unchanged");
+    if (incremental)
+        QCOMPARE(series.lastBlocksTransformed(), 0);
+
+    auto rgb = reinterpret_cast<QRgb *>(picture.bits());
+    const int w = size.width();
+    const int h = size.height();
+    // Single points in every corner and on every edge.
+    for (const QPoint p : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1), QPoint(w / 2, h - 1),
+                           QPoint(w - 1, h / 2)}) {
+        rgb[p.y() * w + p.x()] = qRgb(255, 0, 0);
+        QVERIFY2(matches(), "edge point");
+        if (incremental)
+            QCOMPARE(series.lastBlocksTransformed(), 1);
+    }
+
+    // Trails growing a few points per snapshot in the eight file colours.
+    QRandomGenerator random(7);
+    const QRgb colours[] = {qRgb(255, 0, 0),   qRgb(128, 128, 0),   qRgb(255, 255, 0), qRgb(0, 128, 0),
+                            qRgb(0, 0, 255),   qRgb(192, 220, 192), qRgb(128, 0, 128), qRgb(0, 0, 0)};
+    QList<QPoint> heads;
+    for (int i = 0; i < 40; ++i)
+        heads.append(QPoint(random.bounded(w), random.bounded(h)));
+    bool anyIncremental = false;
+    for (int snapshot = 0; snapshot < 30; ++snapshot) {
+        for (int step = 0; step < 5; ++step) {
+            for (int i = 0; i < heads.size(); ++i) {
+                QPoint &p = heads[i];
+                p = QPoint(qBound(0, p.x() + random.bounded(-2, 5), w - 1), qBound(0, p.y() + random.bounded(-2, 3), h - 1));
+                rgb[p.y() * w + p.x()] = colours[i % 8];
+                if (snapshot % 2)
+                    touched += QRect(p, QSize(1, 1));
+            }
+        }
+        QVERIFY2(matches(), "trails");
+        anyIncremental |= series.lastBlocksTransformed() > 0;
+    }
+    QCOMPARE(anyIncremental, incremental);
+
+    // A large change is encoded whole, and the series goes on from it.
+    picture.fill(qRgb(250, 250, 240));
+    QVERIFY2(matches(), "refilled");
+    QCOMPARE(series.lastBlocksTransformed(), -1);
+    rgb[w + 1] = qRgb(0, 0, 255);
+    QVERIFY2(matches(), "after refill");
+    if (incremental)
+        QCOMPARE(series.lastBlocksTransformed(), 1);
+
+    // Another size starts over.
+    picture = startingPicture(size + QSize(16, 16));
+    QVERIFY2(matches(), "new size");
+    QCOMPARE(series.lastBlocksTransformed(), -1);
+}
+
+QTEST_MAIN(TestJpegSeries)
+#include "tst_jpegseries.moc"
