@@ -163,6 +163,7 @@ int runRender(const QCommandLineParser &parser)
     }
 
     settings.snapshotsOn = parser.isSet(QStringLiteral("snapshots"));
+    settings.beam = !parser.isSet(QStringLiteral("one-by-one"));
     BatchHost host(settings, files);
     // The files enter the list as the open command adds them.
     host.ReloadPending = 1;
@@ -171,10 +172,9 @@ int runRender(const QCommandLineParser &parser)
     if (parser.isSet(QStringLiteral("stride")))
         host.Run.FileStride = FieldConversion::toInteger(parser.value(QStringLiteral("stride")));
 
-    const bool beam = !parser.isSet(QStringLiteral("one-by-one"));
     Progress progress;
     host.onStep = [&](long long steps) {
-        if (beam)
+        if (settings.beam)
             progress.show(QStringLiteral("step %1/801").arg(steps));
         else
             progress.show(QStringLiteral("file %1/%2, step %3/801")
@@ -187,7 +187,7 @@ int runRender(const QCommandLineParser &parser)
     host.resetPicture();
     if (parser.isSet(QStringLiteral("speed")))
         DrawCommands::setDelayFromSpeed(parser.value(QStringLiteral("speed")), host.Run.DelayMs);
-    DrawCommands::DrawAll(host, beam);
+    host.draw();
 
     if (!picture.isEmpty())
         PictureWriter::write(host.picture().image(), picture, pictureFormat(picture));

@@ -76,18 +76,27 @@ Result read(const QString &fileName, std::vector<Point> *points)
             result.completeLast = stored == 3;
         }
     }
+    // After the most a drawing reads, one look further tells whether the file
+    // ends there or goes on unused.
+    bool moreFollows = false;
+    if (result.pointsUsed == Points && reader.state() == TrajectoryReader::State::Good) {
+        const std::int64_t before = reader.numbersRead();
+        float x, y, z;
+        reader.ReadPoint(x, y, z);
+        moreFollows = reader.numbersRead() > before || reader.state() == TrajectoryReader::State::Failed;
+    }
     const TrajectoryReader::StopInfo info = reader.stopInfo();
     if (info.openFailed) {
         result.stopReason = QStringLiteral("cannot open: ") + openFailure(fileName);
+    } else if (moreFollows) {
+        result.stopReason = QStringLiteral("more data follows, which no drawing uses");
     } else if (info.state == TrajectoryReader::State::Failed) {
         result.stopReason = QStringLiteral("line %1, column %2: '%3' is not a number")
                                 .arg(info.line)
                                 .arg(info.column)
                                 .arg(QString::fromUtf8(info.text));
-    } else if (info.state == TrajectoryReader::State::Ended) {
-        result.stopReason = QStringLiteral("end of data");
     } else {
-        result.stopReason = QStringLiteral("801 points read, the most a drawing uses; the rest is not read");
+        result.stopReason = QStringLiteral("end of data");
     }
     return result;
 }

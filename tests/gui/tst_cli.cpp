@@ -362,11 +362,14 @@ void TestCli::checkTellsWhyReadingStopped_data()
     QTest::newRow("text across blocks") << "1 2 3\n" + QByteArray(65534 - 6, ' ') + "1e+x 5 6\n"
                                         << "1 point; line 2, column 65529: '1e+x' is not a number";
 
-    QByteArray long900;
-    for (int i = 1; i <= 900; ++i)
-        long900 += i == 850 ? "bad\n" : "1 2 3\n";
-    QTest::newRow("beyond 801 points")
-        << long900 << "801 points; 801 points read, the most a drawing uses; the rest is not read";
+    QByteArray rows801;
+    for (int i = 1; i <= 801; ++i)
+        rows801 += "1 2 3\n";
+    QTest::newRow("exactly 801 points") << rows801 << "801 points; end of data";
+    QTest::newRow("text after 801 points") << rows801 + "bad\n"
+                                           << "801 points; more data follows, which no drawing uses";
+    QTest::newRow("numbers after 801 points") << rows801 + "4 5 6\n"
+                                              << "801 points; more data follows, which no drawing uses";
 }
 
 void TestCli::checkTellsWhyReadingStopped()
