@@ -1,0 +1,435 @@
+// The save-picture command "存图", driven through its real save dialog and
+// the prompts it raises: the format follows the dialog's filter, the default
+// extension follows the last write, and failures are reported.
+
+#include "AppFixture.h"
+
+#include "PictureView.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <deque>
+#include <functional>
+
+namespace {
+
+const QString JpegFilter = QStringLiteral("JPEG Image File (*.jpg)");
+const QString BmpFilter = QStringLiteral("Bitmaps (*.bmp)");
+
+// Answers the modal windows a command opens, one step per window in order,
+// from a timer that keeps polling while the command's dialogs run their own
+// event loops. A modal window that no step expects is recorded and closed,
+// so a wrong turn ends the command instead of hanging the test.
+class ModalScript : public QObject
+{
+public:
+    using Match = std::function<bool(QWidget *)>;
+    using Act = std::function<void(QWidget *)>;
+
+    ModalScript() { schedule(); }
+
+    void expect(Match match, Act act) { m_steps.push_back({std::move(match), std::move(act)}); }
+    bool finished() const { return m_steps.empty(); }
+
+    // "<class>: <title or text>" of every window that was not expected.
+    QStringList unexpected;
+
+private:
+    struct Step
+    {
+        Match match;
+        Act act;
+    };
+
+    void schedule() { QTimer::singleShot(5, this, [this] { poll(); }); }
+
+    void poll()
+    {
+        schedule(); // before acting: the step may block in a nested loop
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (!m_steps.empty() && m_steps.front().match(modal)) {
+            const Step step = std::move(m_steps.front());
+            m_steps.pop_front();
+            step.act(modal);
+            return;
+        }
+        const auto *box = qobject_cast<QMessageBox *>(modal);
+        unexpected.append(QString::fromLatin1(modal->metaObject()->className()) + ": "
+                          + (box ? box->text() : modal->windowTitle()));
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+
+    std::deque<Step> m_steps;
+};
+
+QByteArray head(const QString &path, int n)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(n);
+}
+
+} // namespace
+
+class TestSavePicture : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppFixture> app;
+    std::unique_ptr<QTemporaryDir> dir;
+    TForm1 *f = nullptr;
+
+    QString path(const QString &name) const { return dir->filePath(name); }
+
+    // The picture window up with a mark of its own on the picture.
+    void showPicture()
+    {
+        app->form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app->form2.get()));
+        QImage &picture = app->form2->Image1->surface().image();
+        for (int i = 0; i < 50; ++i)
+            picture.setPixel(100 + i, 200 + i / 2, qRgb(200, 30 + i, 60));
+    }
+
+    void clickSave() { QTest::mouseClick(f->SpeedButton2, Qt::LeftButton); }
+
+    // Fills the save dialog (filter first: choosing a filter rewrites the
+    // extension of a name already typed) and accepts it.
+    void fillAndAccept(ModalScript &script, const QString &filter, const QString &name,
+                       std::function<void(QFileDialog *)> before = {})
+    {
+        script.expect([this](QWidget *w) { return w == f->SavePictureDialog1; },
+                      [filter, name, before](QWidget *w) {
+                          auto *dialog = static_cast<QFileDialog *>(w);
+                          if (!filter.isEmpty())
+                              dialog->selectNameFilter(filter);
+                          auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                          edit->setFocus();
+                          edit->setText(name);
+                          if (before)
+                              before(dialog);
+                          // As the user does: the dialog's own Save button.
+                          dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
+                      });
+    }
+
+    void cancel(ModalScript &script, std::function<void(QFileDialog *)> before = {})
+    {
+        script.expect([this](QWidget *w) { return w == f->SavePictureDialog1; },
+                      [before](QWidget *w) {
+                          auto *dialog = static_cast<QFileDialog *>(w);
+                          if (before)
+                              before(dialog);
+                          dialog->reject();
+                      });
+    }
+
+    // Answers the next message box; its text goes to *text when given.
+    static void answer(ModalScript &script, QMessageBox::StandardButton button, QString *text = nullptr,
+                       std::function<void()> before = {})
+    {
+        script.expect([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
+                      [button, text, before](QWidget *w) {
+                          auto *box = static_cast<QMessageBox *>(w);
+                          if (text)
+                              *text = box->text();
+                          if (before)
+                              before();
+                          box->button(button)->click();
+                      });
+    }
+
+    // One whole save of a new file under the given filter.
+    void saveAs(const QString &filter, const QString &name)
+    {
+        ModalScript script;
+        fillAndAccept(script, filter, name);
+        answer(script, QMessageBox::Yes);
+        clickSave();
+        QVERIFY(script.finished());
+        QCOMPARE(script.unexpected, QStringList());
+    }
+
+    void snapshotSeries()
+    {
+        f->SeEdit->setText(QStringLiteral("1000")); // one snapshot, at the first step
+        f->CheckBox4->setChecked(true);
+        f->DrawFile(path(QStringLiteral("series.dat")));
+        f->CheckBox4->setChecked(false);
+        QVERIFY(QFile::exists(path(QStringLiteral("series.dat001.jpg"))));
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        app = std::make_unique<AppFixture>();
+        f = app->form1.get();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+    }
+    void cleanup()
+    {
+        app.reset();
+        dir.reset();
+        f = nullptr;
+    }
+
+    void formatFollowsTheFilter_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("BMP filter, name pic.jpg") << BmpFilter << "pic.jpg" << "pic.jpg" << QByteArray("BM");
+        QTest::newRow("JPEG filter, name pic.bmp") << JpegFilter << "pic.bmp" << "pic.bmp" << QByteArray("\xFF\xD8");
+        // ".jpg" is the default extension at start, whatever the filter.
+        QTest::newRow("BMP filter, no extension") << BmpFilter << "plain" << "plain.jpg" << QByteArray("BM");
+        QTest::newRow("JPEG filter, no extension") << JpegFilter << "plain" << "plain.jpg" << QByteArray("\xFF\xD8");
+    }
+    void formatFollowsTheFilter()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, magic);
+        showPicture();
+        QCOMPARE(f->SavePictureDialog1->defaultSuffix(), QStringLiteral("jpg"));
+        ModalScript script;
+        QString prompt;
+        fillAndAccept(script, filter, path(typed));
+        answer(script, QMessageBox::Yes, &prompt);
+        clickSave();
+        QVERIFY(script.finished());
+        QCOMPARE(script.unexpected, QStringList());
+        QVERIFY2(prompt.contains(path(written)), qPrintable(prompt));
+
+        QCOMPARE(head(path(written), magic.size()), magic);
+        const QImage picture = app->form2->Image1->surface().image();
+        const QImage read(path(written));
+        QCOMPARE(read.size(), picture.size());
+        if (magic == "BM")
+            QCOMPARE(read.convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{written});
+        QCOMPARE(app->reports, QStringList());
+    }
+
+    // The default extension set by a save or a snapshot shows at the
+    // dialog's next run: a name typed without one gets it.
+    void defaultExtensionFollowsTheLastWrite_data()
+    {
+        QTest::addColumn<QStringList>("history");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("after a BMP save") << QStringList{"bmp"} << "bmp";
+        QTest::newRow("after a JPEG save") << QStringList{"bmp", "jpg"} << "jpg";
+        QTest::newRow("after a snapshot series") << QStringList{"bmp", "snapshot"} << "jpg";
+    }
+    void defaultExtensionFollowsTheLastWrite()
+    {
+        QFETCH(QStringList, history);
+        QFETCH(QString, suffix);
+        showPicture();
+        int n = 0;
+        for (const QString &step : history) {
+            if (step == "snapshot")
+                snapshotSeries();
+            else
+                saveAs(step == "bmp" ? BmpFilter : JpegFilter, path(QStringLiteral("pic%1.%2").arg(++n).arg(step)));
+        }
+        QCOMPARE(f->SavePictureDialog1->defaultSuffix(), suffix);
+
+        saveAs(QString(), path(QStringLiteral("next")));
+        QVERIFY(QFile::exists(path("next." + suffix)));
+        QCOMPARE(app->reports, QStringList());
+    }
+
+    // Right after start-up the button is enabled while the picture window is
+    // still hidden; the click shows no dialog and writes nothing.
+    void hiddenPictureWindowShowsNoDialog()
+    {
+        QVERIFY(f->SpeedButton2->isEnabled());
+        QVERIFY(!app->form2->isVisible());
+        ModalScript script;
+        clickSave();
+        QTest::qWait(30); // long enough for the script to see a dialog
+        QCOMPARE(script.unexpected, QStringList());
+        QCOMPARE(app->reports, QStringList());
+    }
+
+    void pictureWindowClosedWhileTheDialogIsOpen()
+    {
+        showPicture();
+        ModalScript script;
+        fillAndAccept(script, JpegFilter, path(QStringLiteral("gone.jpg")),
+                      [this](QFileDialog *) { app->form2->close(); });
+        answer(script, QMessageBox::Yes);
+        clickSave();
+        QVERIFY(script.finished());
+        QCOMPARE(script.unexpected, QStringList());
+        QVERIFY(!QFile::exists(path(QStringLiteral("gone.jpg"))));
+        QCOMPARE(app->reports, QStringList());
+    }
+
+    void dialogKeepsNameAndFilter()
+    {
+        showPicture();
+        saveAs(BmpFilter, path(QStringLiteral("keep.bmp")));
+        ModalScript script;
+        QString shownName, shownFilter;
+        QStringList shownFiles;
+        cancel(script, [&](QFileDialog *dialog) {
+            shownName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+            shownFilter = dialog->selectedNameFilter();
+            shownFiles = dialog->selectedFiles();
+        });
+        clickSave();
+        QVERIFY(script.finished());
+        QCOMPARE(shownName, QStringLiteral("keep.bmp"));
+        QCOMPARE(shownFilter, BmpFilter);
+        QCOMPARE(shownFiles, QStringList{path(QStringLiteral("keep.bmp"))});
+    }
+
+    void cancelWritesNothing()
+    {
+        showPicture();
+        ModalScript script;
+        cancel(script, [this](QFileDialog *dialog) {
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path(QStringLiteral("no.jpg")));
+        });
+        clickSave();
+        QVERIFY(script.finished());
+        QCOMPARE(script.unexpected, QStringList());
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(app->reports, QStringList());
+    }
+
+    // Answering "No" to the create prompt goes back to the dialog.
+    void createPrompt_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no, then cancel") << false;
+    }
+    void createPrompt()
+    {
+        QFETCH(bool, yes);
+        showPicture();
+        const QString name = path(QStringLiteral("new.jpg"));
+        ModalScript script;
+        QString prompt;
+        fillAndAccept(script, JpegFilter, name);
+        answer(script, yes ? QMessageBox::Yes : QMessageBox::No, &prompt);
+        if (!yes)
+            cancel(script);
+        clickSave();
+        QVERIFY(script.finished());
+        QCOMPARE(script.unexpected, QStringList());
+        QVERIFY2(prompt.contains(name), qPrintable(prompt));
+        QCOMPARE(QFile::exists(name), yes);
+    }
+
+    // An existing file is not replaced without the dialog's own question,
+    // and it raises no create prompt.
+    void overwritePrompt_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no, then cancel") << false;
+    }
+    void overwritePrompt()
+    {
+        QFETCH(bool, yes);
+        showPicture();
+        const QString name = path(QStringLiteral("old.jpg"));
+        {
+            QFile old(name);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        ModalScript script;
+        QString question;
+        fillAndAccept(script, JpegFilter, name);
+        answer(script, yes ? QMessageBox::Yes : QMessageBox::No, &question);
+        if (!yes)
+            cancel(script);
+        clickSave();
+        QVERIFY(script.finished());
+        QCOMPARE(script.unexpected, QStringList());
+        QVERIFY2(question.contains(QStringLiteral("old.jpg")) && question.contains(QStringLiteral("exists")),
+                 qPrintable(question));
+        QCOMPARE(head(name, 3), yes ? QByteArray("\xFF\xD8\xFF") : QByteArray("old"));
+        QCOMPARE(app->reports, QStringList());
+    }
+
+    void failingWriteIsReported_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("under a regular file") << "plain.txt/pic.jpg" << "";
+        // The name turns into a folder while the create prompt is open.
+        QTest::newRow("name became a folder") << "late.jpg" << "late.jpg";
+    }
+    void failingWriteIsReported()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, obstacle);
+        showPicture();
+        {
+            QFile plain(path(QStringLiteral("plain.txt")));
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+        }
+        ModalScript script;
+        fillAndAccept(script, JpegFilter, path(typed));
+        answer(script, QMessageBox::Yes, nullptr, [&] {
+            if (!obstacle.isEmpty())
+                QDir(dir->path()).mkdir(obstacle);
+        });
+        clickSave();
+        QVERIFY(script.finished());
+        QCOMPARE(script.unexpected, QStringList());
+        QCOMPARE(app->reports, QStringList{"Cannot create file " + path(typed) + "."});
+        // Nothing but the plain file, not even a temporary one.
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plain.txt"});
+        QVERIFY(f->SpeedButton2->isEnabled());
+    }
+
+    // A folder's name opens that folder in the dialog, which stays open.
+    void folderNameOpensTheFolder()
+    {
+        showPicture();
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("sub")));
+        ModalScript script;
+        fillAndAccept(script, JpegFilter, path(QStringLiteral("sub")));
+        QString shownDirectory;
+        fillAndAccept(script, JpegFilter, QStringLiteral("in-sub.jpg"),
+                      [&](QFileDialog *dialog) { shownDirectory = dialog->directory().absolutePath(); });
+        answer(script, QMessageBox::Yes);
+        clickSave();
+        QVERIFY(script.finished());
+        QCOMPARE(script.unexpected, QStringList());
+        QCOMPARE(shownDirectory, path(QStringLiteral("sub")));
+        QCOMPARE(head(path(QStringLiteral("sub/in-sub.jpg")), 2), QByteArray("\xFF\xD8"));
+        QCOMPARE(app->reports, QStringList());
+    }
+};
+
+QTEST_MAIN(TestSavePicture)
+#include "tst_savepicture.moc"
