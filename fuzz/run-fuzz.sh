@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the reader fuzzer and runs it: fuzz/run-fuzz.sh SECONDS [extra libFuzzer options]
 # New inputs go to build/fuzz/corpus/reader (kept between runs, never committed);
-# the fixtures in tests/data/reader seed it. A finding is saved under
+# the fixtures in tests/data/reader and the long numbers in fuzz/seeds seed it. A finding is saved under
 # build/fuzz/artifacts/ and makes the script exit non-zero.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,4 +25,4 @@ UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
     -artifact_prefix="$artifacts" \
     -print_final_stats=1 \
     "$@" \
-    "$corpus" tests/data/reader
+    "$corpus" tests/data/reader fuzz/seeds
