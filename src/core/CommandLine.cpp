@@ -105,14 +105,18 @@ class Progress
 {
 public:
     Progress() : m_terminal(::isatty(STDERR_FILENO) == 1) { m_clock.start(); }
+    // The line ends showing where the run got to.
     ~Progress()
     {
         if (m_shown)
-            std::fputs("\n", stderr);
+            std::fprintf(stderr, "\r%s\x1b[K\n", m_last.toLocal8Bit().constData());
     }
     void show(const QString &text)
     {
-        if (!m_terminal || (m_shown && m_clock.elapsed() < 100))
+        if (!m_terminal)
+            return;
+        m_last = text;
+        if (m_shown && m_clock.elapsed() < 100)
             return;
         m_clock.restart();
         m_shown = true;
@@ -123,6 +127,7 @@ public:
 private:
     bool m_terminal;
     bool m_shown = false;
+    QString m_last;
     QElapsedTimer m_clock;
 };
 
