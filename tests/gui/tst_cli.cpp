@@ -320,7 +320,7 @@ void TestCli::renderErrors()
     options.replaceInStrings(QStringLiteral("%D"), dir.path());
 
     const Run run = runProgram(QStringList{QStringLiteral("--render")} << options << data);
-    QVERIFY(run.exitCode != 0);
+    QVERIFY(run.exitCode > 0); // an error, not a crash
     message.replace(QStringLiteral("%D"), dir.path());
     QVERIFY2(lines(run.err).contains(message), run.err.constData());
     QVERIFY(run.out.isEmpty());
@@ -424,7 +424,7 @@ void TestCli::checkExitStatus()
                                                                "1 2 3\n4 5 -\n"));
 
     run = runProgram({QStringLiteral("--check"), good, header, missing});
-    QVERIFY(run.exitCode != 0);
+    QVERIFY(run.exitCode > 0); // an error, not a crash
     QCOMPARE(QString::fromUtf8(run.out),
              good + QStringLiteral(": 2 points (the last without z); end of data\n") + header
                  + QStringLiteral(": 0 points; line 1, column 1: 'x' is not a number\n") + missing
