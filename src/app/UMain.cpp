@@ -643,6 +643,11 @@ void TForm1::setDrawCommandsEnabled(bool enabled)
     SpeedButton1->setEnabled(enabled);
     SpeedButton2->setEnabled(enabled);
     SpeedButton3->setEnabled(enabled);
+    // The commands come back when a drawing ends, however it ends. The screen
+    // follows the picture at each message pass, but the last step draws after
+    // the last pass: its pixels are handed on now.
+    if (enabled)
+        Form2->Image1->followPicture();
 }
 
 void TForm1::pause(std::int32_t milliseconds)

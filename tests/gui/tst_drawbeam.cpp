@@ -7,6 +7,7 @@
 #include "GuiDrive.h"
 
 #include <QDir>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -39,6 +40,8 @@ private slots:
     void badFieldEndsTheRunBeforeLoading();
     void pointsNeverReadDrawNothing_data();
     void pointsNeverReadDrawNothing();
+    void screenFollowsThePicture_data();
+    void screenFollowsThePicture();
 
 private:
     TForm1 &form() { return *m_app->form1; }
@@ -481,6 +484,39 @@ void TestDrawBeam::pointsNeverReadDrawNothing()
         expected.append({p, fileRgb(0)});
     QCOMPARE(changedPixels(frame()), expected);
     QCOMPARE(m_app->reports, QStringList());
+}
+
+void TestDrawBeam::screenFollowsThePicture_data()
+{
+    QTest::addColumn<bool>("scattered");
+    QTest::newRow("a beam in lockstep, one column a step") << false;
+    QTest::newRow("points scattered over the picture") << true;
+}
+
+void TestDrawBeam::screenFollowsThePicture()
+{
+    QFETCH(bool, scattered);
+    // 300 trajectories: each step changes 300 pixels, which the window must
+    // repaint however it groups them.
+    for (int p = 0; p < 300; ++p) {
+        QList<QPointF> points;
+        for (int k = 0; k < 801; ++k) {
+            const unsigned h = unsigned(p) * 2654435761u ^ unsigned(k) * 40503u;
+            points.append(scattered ? pixelPoint(int(h % 810), int((h / 810) % 683)) : pixelPoint(k, 2 * p + 40));
+        }
+        addEntry(QString("p%1.dat").arg(p, 3, 10, QLatin1Char('0')), points);
+    }
+    drawAll();
+
+    QCOMPARE(Form2->Image1->size(), picture().size());
+    const QPoint at = Form2->Image1->mapTo(Form2, QPoint(0, 0));
+    auto screen = [&] {
+        return Form2->screen()
+            ->grabWindow(Form2->winId(), at.x(), at.y(), picture().width(), picture().height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    QTRY_COMPARE(screen(), picture());
 }
 
 QTEST_MAIN(TestDrawBeam)
