@@ -3,6 +3,52 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Repainting one rectangle costs about as much as copying this many pixels,
+// whatever its size: Qt's paint and flush path has a fixed cost per
+// rectangle that dwarfs copying a few pixels (measured with Qt 6.4).
+constexpr qint64 RectCost = 4096;
+constexpr int BandRows = 16;
+
+qint64 area(const QRect &r) { return qint64(r.width()) * r.height(); }
+
+// The changed pixels of one step are repainted in groups: within each band of
+// rows, neighbours along x share one box as long as the pixels the box adds
+// cost less than another rectangle. A beam's step, hundreds of pixels down a
+// narrow column, becomes a few boxes instead of hundreds of single pixels,
+// while two far-apart pixels stay two pixels.
+QRegion repaintRegion(const QRegion &changed)
+{
+    if (changed.rectCount() <= 1)
+        return changed;
+    std::vector<QRect> rects(changed.begin(), changed.end());
+    std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) {
+        const int bandA = a.top() / BandRows, bandB = b.top() / BandRows;
+        return bandA != bandB ? bandA < bandB : a.left() < b.left();
+    });
+    QRegion region;
+    QRect box = rects.front();
+    for (auto r = rects.begin() + 1; r != rects.end(); ++r) {
+        if (r->top() / BandRows == box.top() / BandRows) {
+            const QRect merged = box | *r;
+            if (area(merged) - area(box) - area(*r) < RectCost) {
+                box = merged;
+                continue;
+            }
+        }
+        region += box;
+        box = *r;
+    }
+    region += box;
+    return region;
+}
+
+} // namespace
+
 PictureView::PictureView(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -15,7 +61,7 @@ void PictureView::followPicture()
     if (changed.isEmpty() || !isVisible())
         return;
     if (size() == m_surface.image().size()) {
-        update(changed);
+        update(repaintRegion(changed));
         return;
     }
     // Stretched: each changed picture rectangle covers a scaled widget area.
