@@ -36,6 +36,12 @@ FileListView::FileListView(QWidget *parent) : QTreeWidget(parent)
     connect(model(), &QAbstractItemModel::layoutChanged, this, changed);
 }
 
+FileListView::~FileListView()
+{
+    // The model outlives this part of the view and reports its own clearing.
+    disconnect(model(), nullptr, this, nullptr);
+}
+
 void FileListView::addEntry(const QString &caption)
 {
     addTopLevelItem(new FileListItem(caption, m_nextId++));

@@ -17,6 +17,7 @@ public:
     static constexpr int HoverSelectMs = 400;
 
     explicit FileListView(QWidget *parent);
+    ~FileListView() override;
 
     void addEntry(const QString &caption);
     int entryCount() const { return topLevelItemCount(); }

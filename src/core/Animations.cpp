@@ -4,6 +4,7 @@
 #include "FieldConversion.h"
 #include "FilePaths.h"
 #include "InsetMap.h"
+#include "JpegSeries.h"
 #include "PictureSurface.h"
 #include "PlotMap.h"
 #include "SaveSnapshot.h"
@@ -62,10 +63,10 @@ private:
     AnimationHost &m_host;
 };
 
-void takeSnapshot(AnimationHost &host, const QString &base, int step, int interval)
+void takeSnapshot(AnimationHost &host, JpegSeries &series, const QString &base, int step, int interval)
 {
     host.snapshotStarting();
-    SaveSnapshot(host.picture().image(), base, step, interval);
+    SaveSnapshot(series, host.picture().image(), base, step, interval);
 }
 
 } // namespace
@@ -92,6 +93,7 @@ void DrawFile(AnimationHost &host, const QString &fileName)
     s.assignColour(s.FileNumber);
     PictureSurface &picture = host.picture();
     TrajectoryReader reader(fileName);
+    JpegSeries series;
     float x = Unread;
     float y = Unread;
     for (int step = 0; step < Steps; ++step) {
@@ -112,7 +114,7 @@ void DrawFile(AnimationHost &host, const QString &fileName)
             if (s.SnapshotInterval < 1)
                 s.SnapshotInterval = 1;
             if (step % s.SnapshotInterval == 0)
-                takeSnapshot(host, fileName, step, s.SnapshotInterval);
+                takeSnapshot(host, series, fileName, step, s.SnapshotInterval);
         }
     }
 }
@@ -165,6 +167,7 @@ void DrawBeam(AnimationHost &host)
 
     const bool insetOn = host.insetShown();
     PictureSurface &picture = host.picture();
+    JpegSeries series;
     for (int step = 0; step < Steps; ++step) {
         host.pumpMessages();
         host.pause(s.DelayMs);
@@ -197,7 +200,7 @@ void DrawBeam(AnimationHost &host)
         if (host.snapshotsOn()) {
             const int interval = std::max(s.SnapshotInterval, 1);
             if (step % interval == 0)
-                takeSnapshot(host, base, step, interval);
+                takeSnapshot(host, series, base, step, interval);
         }
     }
 }

@@ -1,24 +1,15 @@
 #pragma once
 
 #include "AnimationHost.h"
-#include "JpegSeries.h"
 #include "PictureSurface.h"
 
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 
 // Runs the animations without any window: the panel's settings come from the
 // command line, the list is the files given, the picture is never shown on a
 // screen. Drawing goes through the same step loops as the windows use.
-//
-// Snapshots are the one thing the host takes over: it tells the animations
-// that "连存" is off and writes the same files itself, with a JPEG encoder
-// that only transforms the parts of the picture that changed since the last
-// snapshot. A snapshot falls due at the end of a step; nothing is drawn
-// between that and the next step's message pump or the next drawing's start,
-// where the host writes it, or after the last drawing (draw() does that).
 class BatchHost : public AnimationHost
 {
 public:
@@ -33,8 +24,7 @@ public:
 
     BatchHost(const Settings &settings, const QStringList &files);
 
-    // What "全绘" does once the picture is reset and the pause is set: draws
-    // every file, then writes the snapshot of the last step if one is due.
+    // What "全绘" does once the picture is reset and the pause is set.
     void draw();
 
     // Called once per step with the number of steps taken so far.
@@ -56,7 +46,7 @@ public:
     PictureSurface &picture() override { return m_picture; }
     PanelTexts panelTexts() const override { return m_settings.texts; }
     bool insetShown() const override { return m_settings.insetOn; }
-    bool snapshotsOn() const override { return false; } // written by the host, see above
+    bool snapshotsOn() const override { return m_settings.snapshotsOn; }
     QString extraName() const override { return m_settings.extraName; }
     void setDrawCommandsEnabled(bool) override {}
     void pause(std::int32_t milliseconds) override;
@@ -68,16 +58,10 @@ public:
     std::uint64_t listRevision() const override { return 0; }
 
 private:
-    void writeDueSnapshot();
-
     Settings m_settings;
     QStringList m_files;
     PictureSurface m_picture;
     bool m_shown = false;
     long long m_steps = 0;
 
-    JpegSeries m_jpeg;
-    QString m_snapshotBase;     // of the drawing under way
-    int m_drawingStep = 0;      // steps started in the drawing under way
-    std::optional<int> m_due;   // a step whose snapshot is not written yet
 };

@@ -1,5 +1,6 @@
 #include "SaveSnapshot.h"
 
+#include "JpegSeries.h"
 #include "PictureWriter.h"
 #include "VelliskError.h"
 
@@ -28,5 +29,12 @@ QString SaveSnapshot(const QImage &picture, const QString &base, int step, int i
 {
     const QString name = Snapshot::fileName(base, step, interval);
     PictureWriter::write(picture, name, PictureWriter::Format::Jpeg);
+    return name;
+}
+
+QString SaveSnapshot(JpegSeries &series, const QImage &picture, const QString &base, int step, int interval)
+{
+    const QString name = Snapshot::fileName(base, step, interval);
+    PictureWriter::writeBytes(series.encode(picture), name);
     return name;
 }

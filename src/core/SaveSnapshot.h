@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+class JpegSeries;
+
 // The snapshot series: the picture written as a numbered JPEG file.
 namespace Snapshot {
 
@@ -20,3 +22,7 @@ QString fileName(const QString &base, int step, int interval);
 // written; a write that fails part-way leaves no file under the final name.
 // Returns the file name written.
 QString SaveSnapshot(const QImage &picture, const QString &base, int step, int interval);
+
+// The same within a series: the encoder transforms only what changed since
+// the series' previous picture, and gives the very same file.
+QString SaveSnapshot(JpegSeries &series, const QImage &picture, const QString &base, int step, int interval);
