@@ -1,6 +1,7 @@
 #include "UMain.h"
 
 #include "Animations.h"
+#include "DragPanel.h"
 #include "DrawCommands.h"
 #include "AppInfo.h"
 #include "ErrorReport.h"
@@ -179,9 +180,7 @@ void TForm1::buildControls()
     ListView1->setGeometry(0, 0, ListWidth, PanelHeightWithInset);
     ListView1->setToolTip(QStringLiteral("双击直接添加绘图,按del可以直接删除选定的文件"));
 
-    Panel1 = new QFrame(this);
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1 = new DragPanel(this);
     Panel1->setGeometry(ListWidth, 0, PanelWidth, PanelHeightWithInset);
     QWidget *p = Panel1;
 
