@@ -364,18 +364,23 @@ void TestDrawCommands::stopEndsNestedAndOuterRun()
 
 void TestDrawCommands::listChangedDuringAnAddDrawWalk_data()
 {
+    QTest::addColumn<int>("duringRow"); // the change comes while this file is drawn
     QTest::addColumn<QString>("change");
     QTest::addColumn<QList<int>>("rowsDrawn"); // in the colours of file numbers 1, 2, ...
     QTest::addColumn<QStringList>("left");
 
-    // a and b are selected; the change comes while a is drawn.
-    QTest::newRow("both deleted, another selected")
-        << "Del, then select c" << QList<int>{100, 300} << QStringList{"c.dat"};
-    QTest::newRow("list cleared") << "清空" << QList<int>{100} << QStringList{};
+    // a and b are selected.
+    QTest::newRow("both deleted while a is drawn, c selected")
+        << 100 << "Del, then select c" << QList<int>{100, 300} << QStringList{"c.dat"};
+    // The walk goes on after the place b had, not from the top.
+    QTest::newRow("b deleted while drawn, a selected again")
+        << 200 << "Del b, then select a" << QList<int>{100, 200} << QStringList{"a.dat", "c.dat"};
+    QTest::newRow("list cleared while a is drawn") << 100 << "清空" << QList<int>{100} << QStringList{};
 }
 
 void TestDrawCommands::listChangedDuringAnAddDrawWalk()
 {
+    QFETCH(int, duringRow);
     QFETCH(QString, change);
     QFETCH(QList<int>, rowsDrawn);
     QFETCH(QStringList, left);
@@ -385,11 +390,15 @@ void TestDrawCommands::listChangedDuringAnAddDrawWalk()
     clickEntry("b.dat", Qt::ControlModifier);
     bool changed = false;
     PumpHook hook([&] {
-        if (changed || stepsOnRow(100, fileRgb(1)) != 10)
+        if (changed || stepsOnRow(duringRow, fileRgb(duringRow / 100)) != 10)
             return;
         changed = true;
         if (change == "清空") {
             click(form().SpeedButton8);
+        } else if (change == "Del b, then select a") {
+            clickEntry("a.dat", Qt::ControlModifier);
+            QTest::keyClick(form().ListView1, Qt::Key_Delete);
+            clickEntry("a.dat", Qt::ControlModifier);
         } else {
             QTest::keyClick(form().ListView1, Qt::Key_Delete);
             clickEntry("c.dat", Qt::ControlModifier);
