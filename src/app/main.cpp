@@ -8,6 +8,7 @@
 #include "VelliskError.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -72,8 +73,9 @@ int main(int argc, char **argv)
         // Files named on the command line ("open with") enter the list as
         // the open command adds them.
         const QStringList files = CommandLine::windowFiles(faithfulArguments(argc, argv));
+        // An entry is a full path, as the open dialog gives it.
         for (const QString &file : files)
-            form1->ListView1->addEntry(file);
+            form1->ListView1->addEntry(QFileInfo(file).absoluteFilePath());
         if (!files.isEmpty())
             form1->ReloadPending = 1;
 
