@@ -66,7 +66,7 @@ private:
 void takeSnapshot(AnimationHost &host, JpegSeries &series, const QString &base, int step, int interval)
 {
     host.snapshotStarting();
-    SaveSnapshot(series, host.picture().image(), base, step, interval);
+    SaveSnapshot(series, host.picture(), base, step, interval);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "JpegSeries.h"
 
+#include "PictureSurface.h"
 #include "PictureWriter.h"
 
 #include <QRegion>
@@ -14,6 +15,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int McuSide = 16; // 4:2:0: four luminance blocks and one of each colour difference
@@ -25,6 +30,14 @@ constexpr int NaturalOrder[64] = {
     41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
     30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
 };
+
+// The zigzag position of each coefficient in natural order.
+constexpr std::array<std::uint8_t, 64> ZigzagOrder = [] {
+    std::array<std::uint8_t, 64> order{};
+    for (int k = 0; k < 64; ++k)
+        order[std::size_t(NaturalOrder[k])] = std::uint8_t(k);
+    return order;
+}();
 
 struct HuffmanTable
 {
@@ -51,21 +64,21 @@ public:
     explicit BitBuilder(Bits &bits) : m_bits(bits) { m_bits.words.clear(); }
     ~BitBuilder()
     {
-        m_bits.tail = std::uint64_t(m_buffer);
+        m_bits.tail = std::uint64_t(m_buffer) & ((std::uint64_t(1) << m_count) - 1);
         m_bits.tailBits = m_count;
     }
     BitBuilder(const BitBuilder &) = delete;
     BitBuilder &operator=(const BitBuilder &) = delete;
 
-    // count is 0 to 64; bits holds nothing above them.
-    void put(std::uint64_t bits, int count)
+    // count is 0 to 64; bits holds nothing above them. Bits already taken
+    // out stay in the buffer above the m_count new ones, and are shifted out.
+    [[gnu::always_inline]] void put(std::uint64_t bits, int count)
     {
         m_buffer = (m_buffer << count) | bits;
         m_count += count;
         if (m_count >= 64) {
             m_count -= 64;
             m_bits.words.push_back(std::uint64_t(m_buffer >> m_count));
-            m_buffer &= (Wide(1) << m_count) - 1;
         }
     }
     void append(const Bits &bits)
@@ -73,6 +86,51 @@ public:
         for (const std::uint64_t w : bits.words)
             put(w, 64);
         put(bits.tail, bits.tailBits);
+    }
+    // Appends count bits of a finished stream (see finish), from bit `from` on.
+    void copy(const std::uint64_t *stream, std::size_t from, std::size_t count)
+    {
+        const auto wordAt = [stream](std::size_t bit) {
+            const std::uint64_t *word = stream + bit / 64;
+            const int shift = int(bit % 64);
+            return shift ? (word[0] << shift) | (word[1] >> (64 - shift)) : word[0];
+        };
+        // Fill up the word begun, then whole words go straight in.
+        const std::size_t head = std::min<std::size_t>(count, std::size_t(64 - m_count));
+        if (head > 0) {
+            put(wordAt(from) >> (64 - head), int(head));
+            from += head;
+            count -= head;
+        }
+        if (count >= 64) {
+            const std::size_t n = count / 64;
+            const std::size_t at = m_bits.words.size();
+            m_bits.words.resize(at + n);
+            std::uint64_t *to = m_bits.words.data() + at;
+            const std::uint64_t *word = stream + from / 64;
+            const int shift = int(from % 64);
+            if (shift == 0) {
+                std::memcpy(to, word, n * 8);
+            } else {
+                for (std::size_t i = 0; i < n; ++i)
+                    to[i] = (word[i] << shift) | (word[i + 1] >> (64 - shift));
+            }
+            from += n * 64;
+            count -= n * 64;
+        }
+        if (count > 0)
+            put(wordAt(from) >> (64 - count), int(count));
+    }
+    std::size_t bitCount() const { return m_bits.words.size() * 64 + std::size_t(m_count); }
+    // Leaves the bits as whole words, the last one filled up with 0 bits, and
+    // a word of 0 bits after them so that copy may read one word ahead.
+    std::size_t finish()
+    {
+        const std::size_t bits = bitCount();
+        if (m_count > 0)
+            put(0, 64 - m_count);
+        m_bits.words.push_back(0);
+        return bits;
     }
 
 private:
@@ -86,9 +144,25 @@ private:
 void codeAc(const std::int16_t *block, const HuffmanTable &ac, Bits &into)
 {
     BitBuilder b(into);
+    // Most coefficients are 0: find the others in natural order, where the
+    // test is cheap, then move only those bits to their zigzag places.
+    std::uint64_t natural = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = 0; i < 64; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + i + 8));
+        const __m128i isZero = _mm_packs_epi16(_mm_cmpeq_epi16(a, zero), _mm_cmpeq_epi16(b, zero));
+        natural |= std::uint64_t(~_mm_movemask_epi8(isZero) & 0xFFFF) << i;
+    }
+#else
+    for (int i = 0; i < 64; ++i)
+        natural |= std::uint64_t(block[i] != 0) << i;
+#endif
+    natural &= ~std::uint64_t(1); // the DC is coded apart
     std::uint64_t nonZero = 0; // bit k: the k-th coefficient in zigzag order
-    for (int k = 1; k < 64; ++k)
-        nonZero |= std::uint64_t(block[NaturalOrder[k]] != 0) << k;
+    for (; natural; natural &= natural - 1)
+        nonZero |= std::uint64_t(1) << ZigzagOrder[std::size_t(std::countr_zero(natural))];
     int previous = 0;
     while (nonZero) {
         const int k = std::countr_zero(nonZero);
@@ -145,21 +219,6 @@ struct Plane
         codeAc(block.data(), *acTable, ac[std::size_t(by) * std::size_t(width) + std::size_t(bx)]);
         return true;
     }
-};
-
-// A macroblock's coded data, kept in one array with all the others in
-// picture order, so that a picture is put together in one sequential pass.
-// Only the first block of each component depends on what comes before (its
-// DC is coded as the difference from the previous block's), so the data stays
-// good while the blocks and those three values stay the same.
-struct McuBits
-{
-    std::uint32_t offset = 0; // of its full words in the array
-    std::uint32_t words = 0;
-    std::uint64_t tail = 0;
-    int tailBits = 0;
-    std::array<int, 3> codedAfter{};
-    bool valid = false;
 };
 
 struct Segment
@@ -219,11 +278,13 @@ public:
             tjDestroy(transformer);
     }
 
+    QByteArray encode(const QImage &picture, const QRegion *mayHaveChanged);
     QByteArray encodeWhole(const QImage &picture);
     QByteArray encodeChanged(const QImage &picture, const QRegion *mayHaveChanged);
     bool parseHeader(const QByteArray &jpeg);
     bool readCoefficients(const unsigned char *jpeg, unsigned long size);
     QByteArray assemble();
+    void codeMcu(std::size_t m, BitBuilder &b) const;
     bool transformAgain(const QImage &picture, const std::vector<int> &targets);
 
     static int captureFilter(short *coeffs, tjregion arrayRegion, tjregion planeRegion, int component, int,
@@ -239,13 +300,21 @@ public:
     int mcuColumns = 0;
     int mcuRows = 0;
     std::array<Plane, 3> planes;
-    std::vector<McuBits> mcus;
-    // The macroblocks' full words: in picture order after a compaction, a
-    // macroblock coded again is added at the end.
-    std::vector<std::uint64_t> mcuWords;
-    std::size_t staleWords = 0;
-    std::vector<std::uint64_t> compacted;
-    Bits scratch;
+    // The previous picture's entropy-coded data before byte stuffing, and
+    // where each macroblock's part starts in it (one more: where it ends).
+    // Only the first block of each component depends on the macroblock
+    // before (its DC is coded as the difference from the previous block's),
+    // so a macroblock's bits stay good while it and the one before are the
+    // same, and long stretches of them are copied over as they are.
+    Bits stream;
+    std::vector<std::size_t> mcuStart;
+    Bits nextStream;
+    std::vector<std::size_t> nextMcuStart;
+    std::vector<std::uint8_t> mcuChanged; // since the previous assembly
+    // The picture surface and its change count the previous picture was
+    // taken at, or id 0.
+    std::uint64_t surfaceId = 0;
+    std::uint64_t surfaceCount = 0;
     std::array<int, 3> dcTable{};
     std::array<int, 3> acTable{};
     std::array<HuffmanTable, 4> dcTables;
@@ -265,16 +334,35 @@ int JpegSeries::lastBlocksTransformed() const { return d->lastTransformed; }
 
 QByteArray JpegSeries::encode(const QImage &picture)
 {
-    if (d->ready && picture.format() == d->previous.format() && picture.size() == d->previous.size())
-        return d->encodeChanged(picture, nullptr);
-    return d->encodeWhole(picture);
+    d->surfaceId = 0;
+    return d->encode(picture, nullptr);
 }
 
 QByteArray JpegSeries::encode(const QImage &picture, const QRegion &mayHaveChanged)
 {
-    if (d->ready && picture.format() == d->previous.format() && picture.size() == d->previous.size())
-        return d->encodeChanged(picture, &mayHaveChanged);
-    return d->encodeWhole(picture);
+    d->surfaceId = 0;
+    return d->encode(picture, &mayHaveChanged);
+}
+
+QByteArray JpegSeries::encode(const PictureSurface &surface)
+{
+    QByteArray jpeg;
+    if (d->surfaceId == surface.id()) {
+        const QRegion changed = surface.changedSince(d->surfaceCount);
+        jpeg = d->encode(surface.image(), &changed);
+    } else {
+        jpeg = d->encode(surface.image(), nullptr);
+    }
+    d->surfaceId = d->ready ? surface.id() : 0;
+    d->surfaceCount = surface.changeCount();
+    return jpeg;
+}
+
+QByteArray JpegSeries::Private::encode(const QImage &picture, const QRegion *mayHaveChanged)
+{
+    if (ready && picture.format() == previous.format() && picture.size() == previous.size())
+        return encodeChanged(picture, mayHaveChanged);
+    return encodeWhole(picture);
 }
 
 QByteArray JpegSeries::Private::encodeWhole(const QImage &picture)
@@ -294,7 +382,7 @@ QByteArray JpegSeries::Private::encodeWhole(const QImage &picture)
     // whole picture has, or the series goes on whole-picture only.
     if (assemble() != jpeg)
         return jpeg;
-    if (!transformAgain(picture, {0, int(mcus.size()) - 1}) || !mcus.front().valid || !mcus.back().valid)
+    if (!transformAgain(picture, {0, int(mcuChanged.size()) - 1}) || mcuChanged.front() || mcuChanged.back())
         return jpeg;
 
     previous = picture.copy();
@@ -476,9 +564,9 @@ bool JpegSeries::Private::parseHeader(const QByteArray &jpeg)
             planes[0].reset(lumaColumns, lumaRows, acTables[std::size_t(acTable[0])]);
             planes[1].reset(mcuColumns, mcuRows, acTables[std::size_t(acTable[1])]);
             planes[2].reset(mcuColumns, mcuRows, acTables[std::size_t(acTable[2])]);
-            mcus.assign(std::size_t(mcuColumns) * std::size_t(mcuRows), McuBits{});
-            mcuWords.clear();
-            staleWords = 0;
+            mcuChanged.assign(std::size_t(mcuColumns) * std::size_t(mcuRows), 1);
+            mcuStart.assign(mcuChanged.size() + 1, 0);
+            stream = Bits{};
             return true;
         }
     }
@@ -510,7 +598,7 @@ int JpegSeries::Private::captureFilter(short *coeffs, tjregion arrayRegion, tjre
         const int mx = target % d->mcuColumns;
         const int my = target / d->mcuColumns;
         if (plane.set(mx * perMcu + bx % perMcu, my * perMcu + row, coeffs + 64 * bx))
-            d->mcus[std::size_t(target)].valid = false;
+            d->mcuChanged[std::size_t(target)] = 1;
     }
     return 0;
 }
@@ -529,96 +617,95 @@ bool JpegSeries::Private::readCoefficients(const unsigned char *jpeg, unsigned l
     return ok;
 }
 
-// The header, the entropy-coded blocks in macroblock order (four luminance
-// blocks, then one of each colour difference), and the end marker.
-QByteArray JpegSeries::Private::assemble()
+// A macroblock's coded blocks: four luminance blocks, then one of each
+// colour difference, the DCs coded after the previous macroblock's.
+void JpegSeries::Private::codeMcu(std::size_t m, BitBuilder &b) const
 {
-    QByteArray out;
-    out.resize(header.size() + std::max<qsizetype>(2 * lastOutput.size(), 1 << 16));
-    std::memcpy(out.data(), header.constData(), std::size_t(header.size()));
-    char *to = out.data() + header.size();
-    const auto room = [&](std::size_t bytes) {
-        if (std::size_t(out.constData() + out.size() - to) < bytes) {
-            const qsizetype at = to - out.constData();
-            out.resize(2 * out.size() + qsizetype(bytes));
-            to = out.data() + at;
-        }
-    };
-
-    // Bits go out 64 at a time; a 0xFF byte is followed by a 0 byte.
-    Wide buffer = 0;
-    int count = 0; // below 64 between two puts
-    const auto put = [&](std::uint64_t bits, int n) __attribute__((always_inline)) {
-        buffer = (buffer << n) | bits;
-        count += n;
-        if (count < 64)
-            return;
-        count -= 64;
-        to = stuffed(to, std::uint64_t(buffer >> count));
-    };
-
-    std::array<int, 3> lastDc{};
     const Plane &luma = planes[0];
     const std::size_t w = std::size_t(luma.width);
-    if (staleWords > mcuWords.size() / 2) {
-        compacted.clear();
-        for (McuBits &mcu : mcus) {
-            const auto from = mcuWords.begin() + std::ptrdiff_t(mcu.offset);
-            mcu.offset = std::uint32_t(compacted.size());
-            compacted.insert(compacted.end(), from, from + std::ptrdiff_t(mcu.words));
-        }
-        mcuWords.swap(compacted);
-        staleWords = 0;
+    const auto topLeft = [&](std::size_t mcu) {
+        return 2 * (mcu / std::size_t(mcuColumns)) * w + 2 * (mcu % std::size_t(mcuColumns));
+    };
+    std::array<int, 3> lastDc{};
+    if (m > 0) {
+        const std::size_t before = topLeft(m - 1);
+        lastDc = {luma.dc(before + w + 1), planes[1].dc(m - 1), planes[2].dc(m - 1)};
     }
-    for (int my = 0; my < mcuRows; ++my) {
-        for (int mx = 0; mx < mcuColumns; ++mx) {
-            const std::size_t m = std::size_t(my) * std::size_t(mcuColumns) + std::size_t(mx);
-            const std::size_t top = std::size_t(2 * my) * w + std::size_t(2 * mx);
-            McuBits &mcu = mcus[m];
-            if (!mcu.valid || mcu.codedAfter[0] != lastDc[0] || mcu.codedAfter[1] != lastDc[1]
-                || mcu.codedAfter[2] != lastDc[2]) {
-                {
-                    BitBuilder b(scratch);
-                    const HuffmanTable &lumaDc = dcTables[std::size_t(dcTable[0])];
-                    int previous = lastDc[0];
-                    for (const std::size_t i : {top, top + 1, top + w, top + w + 1}) {
-                        codeDc(luma.dc(i) - previous, lumaDc, b);
-                        previous = luma.dc(i);
-                        b.append(luma.ac[i]);
-                    }
-                    for (std::size_t p = 1; p < 3; ++p) {
-                        codeDc(planes[p].dc(m) - lastDc[p], dcTables[std::size_t(dcTable[p])], b);
-                        b.append(planes[p].ac[m]);
-                    }
-                }
-                staleWords += mcu.words;
-                mcu.offset = std::uint32_t(mcuWords.size());
-                mcuWords.insert(mcuWords.end(), scratch.words.begin(), scratch.words.end());
-                mcu.words = std::uint32_t(scratch.words.size());
-                mcu.tail = scratch.tail;
-                mcu.tailBits = scratch.tailBits;
-                mcu.codedAfter = lastDc;
-                mcu.valid = true;
+    const std::size_t top = topLeft(m);
+    const HuffmanTable &lumaDc = dcTables[std::size_t(dcTable[0])];
+    int previous = lastDc[0];
+    for (const std::size_t i : {top, top + 1, top + w, top + w + 1}) {
+        codeDc(luma.dc(i) - previous, lumaDc, b);
+        previous = luma.dc(i);
+        b.append(luma.ac[i]);
+    }
+    for (std::size_t p = 1; p < 3; ++p) {
+        codeDc(planes[p].dc(m) - lastDc[p], dcTables[std::size_t(dcTable[p])], b);
+        b.append(planes[p].ac[m]);
+    }
+}
+
+// The header, the entropy-coded blocks in macroblock order, and the end
+// marker. Macroblocks are coded again where they or the one before changed;
+// the stretches between are copied from the previous picture's bits.
+QByteArray JpegSeries::Private::assemble()
+{
+    const std::size_t count = mcuChanged.size();
+    nextMcuStart.resize(count + 1);
+    std::size_t bits = 0;
+    {
+        BitBuilder b(nextStream);
+        for (std::size_t m = 0; m < count;) {
+            if (mcuChanged[m] || (m > 0 && mcuChanged[m - 1])) {
+                nextMcuStart[m] = b.bitCount();
+                codeMcu(m, b);
+                ++m;
+                continue;
             }
-            room(16 * (std::size_t(mcu.words) + 2));
-            const std::uint64_t *word = mcuWords.data() + mcu.offset;
-            for (const std::uint64_t *end = word + mcu.words; word != end; ++word)
-                put(*word, 64);
-            put(mcu.tail, mcu.tailBits);
-            lastDc = {luma.dc(top + w + 1), planes[1].dc(m), planes[2].dc(m)};
+            std::size_t end = m + 1;
+            while (end < count && !mcuChanged[end] && !mcuChanged[end - 1])
+                ++end;
+            const std::size_t at = b.bitCount();
+            for (std::size_t k = m; k < end; ++k)
+                nextMcuStart[k] = mcuStart[k] - mcuStart[m] + at;
+            b.copy(stream.words.data(), mcuStart[m], mcuStart[end] - mcuStart[m]);
+            m = end;
         }
+        bits = b.bitCount();
+        nextMcuStart[count] = bits;
+        b.finish();
     }
-    // The last byte is filled up with 1 bits.
-    room(32);
-    const int pad = (8 - count % 8) % 8;
-    buffer = (buffer << pad) | ((1u << pad) - 1);
-    count += pad;
-    while (count > 0) {
-        count -= 8;
-        const auto byte = std::uint8_t(buffer >> count);
-        to[0] = char(byte);
-        to[1] = 0;
-        to += 1 + (byte == 0xFF);
+    std::swap(stream, nextStream);
+    std::swap(mcuStart, nextMcuStart);
+    std::fill(mcuChanged.begin(), mcuChanged.end(), 0);
+
+    // Bytes go out 8 at a time; a 0xFF byte is followed by a 0 byte, room
+    // for one in 8 is more than coded data needs. The last byte is filled up
+    // with 1 bits.
+    const std::size_t fullWords = bits / 64;
+    QByteArray out(header.size() + qsizetype(fullWords * 9 + 64), Qt::Uninitialized);
+    char *to = out.data();
+    std::memcpy(to, header.constData(), std::size_t(header.size()));
+    to += header.size();
+    const std::uint64_t *word = stream.words.data();
+    for (const std::uint64_t *end = word + fullWords; word != end; ++word) {
+        if (std::size_t(out.constData() + out.size() - to) < 64) {
+            const qsizetype at = to - out.constData();
+            out.resize(2 * out.size());
+            to = out.data() + at;
+        }
+        to = stuffed(to, *word);
+    }
+    const int left = int(bits % 64);
+    if (left > 0) {
+        const int pad = (8 - left % 8) % 8;
+        const std::uint64_t last = *word | (((std::uint64_t(1) << pad) - 1) << (64 - left - pad));
+        for (int i = 0; i < (left + pad) / 8; ++i) {
+            const auto byte = std::uint8_t(last >> (56 - 8 * i));
+            *to++ = char(byte);
+            if (byte == 0xFF)
+                *to++ = 0;
+        }
     }
     *to++ = char(0xFF);
     *to++ = char(0xD9);

@@ -6,13 +6,16 @@
 
 #include <memory>
 
+class PictureSurface;
+
 // Encodes the pictures of a snapshot series, one after another. Each result
 // is byte for byte the JPEG that PictureWriter::encodeJpeg gives for the same
 // picture (quality 90, 4:2:0, baseline, accurate DCT), but only the 16x16
 // pixel blocks that changed since the previous picture go through colour
 // conversion and the DCT again: a growing trail changes a few hundred pixels
 // per snapshot, so the time per snapshot stays small and does not grow.
-// The entropy coding is redone for the whole picture each time.
+// The entropy coding is redone only for the macroblocks that changed and
+// those right after them; the rest of the coded data is copied over.
 //
 // The first picture, a picture of another size or layout, and a picture that
 // changed in more than a quarter of its blocks are encoded whole. Sizes whose
@@ -31,6 +34,9 @@ public:
     // The same, told that no pixel outside mayHaveChanged differs from the
     // previous picture's, so that only those parts are compared.
     QByteArray encode(const QImage &picture, const QRegion &mayHaveChanged);
+    // The same for the surface's picture: when the series' previous picture
+    // was this surface's too, only the blocks it changed since are compared.
+    QByteArray encode(const PictureSurface &surface);
 
     // How the last picture was encoded: the number of 16x16 blocks transformed
     // again, or -1 when it was encoded whole.

@@ -7,12 +7,16 @@
 #include <QRect>
 #include <QRegion>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 // The one picture everything is drawn on. It remembers what changed since the
 // screen last followed it, pixel by pixel while that stays cheap, so that the
 // view repaints only those pixels and not the box around scattered ones.
+// It also stamps each 16x16 block with a running count at every change, so
+// that a snapshot series can compare only the blocks changed since its
+// previous picture, however many screens or series follow the picture.
 class PictureSurface
 {
 public:
@@ -33,6 +37,8 @@ public:
         if (!p || uint(p->x()) >= uint(m_image.width()) || uint(p->y()) >= uint(m_image.height()))
             return;
         reinterpret_cast<QRgb *>(m_image.scanLine(p->y()))[p->x()] = toRgb(colour);
+        m_blockStamps[std::size_t(p->y() / BlockSide) * std::size_t(m_blockColumns) + std::size_t(p->x() / BlockSide)] =
+            ++m_changeCount;
         if (!m_wholeBox) {
             if (m_changedPixels.size() < MaxTrackedPixels)
                 m_changedPixels.push_back(*p);
@@ -42,20 +48,31 @@ public:
         m_changedBox |= QRect(*p, QSize(1, 1));
     }
 
-    void markChanged(const QRect &r)
-    {
-        m_changedBox |= r;
-        m_wholeBox = true;
-    }
+    // Whoever draws on image() directly says where.
+    void markChanged(const QRect &r);
     void markAllChanged() { markChanged(m_image.rect()); }
 
     // What changed since the last call, forgetting it.
     QRegion takeChanged();
 
+    // Side of the blocks whose changes are counted.
+    static constexpr int BlockSide = 16;
+    // Tells this surface from any other, for as long as the program runs.
+    std::uint64_t id() const { return m_id; }
+    // The number of changes so far.
+    std::uint64_t changeCount() const { return m_changeCount; }
+    // The blocks changed after changeCount() gave `count`, as y-x sorted
+    // rectangles within the picture: no pixel outside them differs since.
+    QRegion changedSince(std::uint64_t count) const;
+
 private:
     static constexpr std::size_t MaxTrackedPixels = 4096;
 
     QImage m_image;
+    std::uint64_t m_id;
+    std::uint64_t m_changeCount = 0;
+    int m_blockColumns;
+    std::vector<std::uint64_t> m_blockStamps; // row by row: the count at the block's last change
     std::vector<QPoint> m_changedPixels;
     QRect m_changedBox;
     bool m_wholeBox = false; // the box, not the pixels, is what changed

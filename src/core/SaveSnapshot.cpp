@@ -38,3 +38,10 @@ QString SaveSnapshot(JpegSeries &series, const QImage &picture, const QString &b
     PictureWriter::writeBytes(series.encode(picture), name);
     return name;
 }
+
+QString SaveSnapshot(JpegSeries &series, const PictureSurface &picture, const QString &base, int step, int interval)
+{
+    const QString name = Snapshot::fileName(base, step, interval);
+    PictureWriter::writeBytes(series.encode(picture), name);
+    return name;
+}

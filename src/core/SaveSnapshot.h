@@ -4,6 +4,7 @@
 #include <QString>
 
 class JpegSeries;
+class PictureSurface;
 
 // The snapshot series: the picture written as a numbered JPEG file.
 namespace Snapshot {
@@ -26,3 +27,6 @@ QString SaveSnapshot(const QImage &picture, const QString &base, int step, int i
 // The same within a series: the encoder transforms only what changed since
 // the series' previous picture, and gives the very same file.
 QString SaveSnapshot(JpegSeries &series, const QImage &picture, const QString &base, int step, int interval);
+// The same for a surface's picture: only the blocks the surface changed since
+// the series' previous picture are even compared.
+QString SaveSnapshot(JpegSeries &series, const PictureSurface &picture, const QString &base, int step, int interval);
