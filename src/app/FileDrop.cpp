@@ -1,6 +1,9 @@
 #include "FileDrop.h"
 
+#include "ErrorReport.h"
 #include "FilePaths.h"
+
+#include <QDropEvent>
 
 #include <QMimeData>
 #include <QUrl>
@@ -32,6 +35,21 @@ QStringList fileNames(const QMimeData *data)
             names.append(*name);
     }
     return names;
+}
+
+void acceptFiles(QDragMoveEvent *event)
+{
+    if (carriesFiles(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void deliver(QDropEvent *event, QObject *context, std::function<void(const QStringList &)> handler)
+{
+    const QStringList names = fileNames(event->mimeData());
+    event->acceptProposedAction();
+    QMetaObject::invokeMethod(
+        context, [names, handler = std::move(handler)] { ErrorReport::guard([&] { handler(names); }); },
+        Qt::QueuedConnection);
 }
 
 } // namespace FileDrop

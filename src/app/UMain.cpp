@@ -353,25 +353,13 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 // ---- Drops from the desktop ----
 
-void TForm1::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (FileDrop::carriesFiles(event->mimeData()))
-        event->acceptProposedAction();
-}
+void TForm1::dragEnterEvent(QDragEnterEvent *event) { FileDrop::acceptFiles(event); }
 
-void TForm1::dragMoveEvent(QDragMoveEvent *event)
-{
-    if (FileDrop::carriesFiles(event->mimeData()))
-        event->acceptProposedAction();
-}
+void TForm1::dragMoveEvent(QDragMoveEvent *event) { FileDrop::acceptFiles(event); }
 
 void TForm1::dropEvent(QDropEvent *event)
 {
-    const QStringList names = FileDrop::fileNames(event->mimeData());
-    event->acceptProposedAction();
-    // Handled after the drag-and-drop exchange has finished.
-    QMetaObject::invokeMethod(
-        this, [this, names] { ErrorReport::guard([this, names] { WMDropFiles(names); }); }, Qt::QueuedConnection);
+    FileDrop::deliver(event, this, [this](const QStringList &names) { WMDropFiles(names); });
 }
 
 void TForm1::WMDropFiles(const QStringList &names)

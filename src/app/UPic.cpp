@@ -87,25 +87,13 @@ void TForm2::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void TForm2::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (FileDrop::carriesFiles(event->mimeData()))
-        event->acceptProposedAction();
-}
+void TForm2::dragEnterEvent(QDragEnterEvent *event) { FileDrop::acceptFiles(event); }
 
-void TForm2::dragMoveEvent(QDragMoveEvent *event)
-{
-    if (FileDrop::carriesFiles(event->mimeData()))
-        event->acceptProposedAction();
-}
+void TForm2::dragMoveEvent(QDragMoveEvent *event) { FileDrop::acceptFiles(event); }
 
 void TForm2::dropEvent(QDropEvent *event)
 {
-    const QStringList names = FileDrop::fileNames(event->mimeData());
-    event->acceptProposedAction();
-    // The files are drawn after the drag-and-drop exchange has finished.
-    QMetaObject::invokeMethod(
-        this, [this, names] { ErrorReport::guard([this, names] { WMDropFiles(names); }); }, Qt::QueuedConnection);
+    FileDrop::deliver(event, this, [this](const QStringList &names) { WMDropFiles(names); });
 }
 
 void TForm2::WMDropFiles(const QStringList &names)
