@@ -108,6 +108,18 @@ public:
             QTest::keyClicks(field, text); // the first character replaces the selection
     }
 
+    // Types "Field=text" edits into the named fields, through their filters.
+    void typeFields(const QStringList &edits)
+    {
+        for (const QString &edit : edits) {
+            const qsizetype eq = edit.indexOf(QLatin1Char('='));
+            QLineEdit *target = field(edit.left(eq));
+            QVERIFY2(target, qPrintable(edit));
+            typeInto(target, edit.mid(eq + 1));
+            QCOMPARE(target->text(), edit.mid(eq + 1));
+        }
+    }
+
     std::unique_ptr<TForm1> form1;
     std::unique_ptr<TForm2> form2;
     std::unique_ptr<TAboutBox> aboutBox;

@@ -120,16 +120,6 @@ QList<Point> pointsOf(const QStringList &rows)
     return points;
 }
 
-void setFields(AppFixture &app, const QStringList &edits)
-{
-    for (const QString &edit : edits) {
-        const qsizetype eq = edit.indexOf(QLatin1Char('='));
-        QLineEdit *field = app.field(edit.left(eq));
-        QVERIFY2(field, qPrintable(edit));
-        AppFixture::typeInto(field, edit.mid(eq + 1));
-    }
-}
-
 struct Expected
 {
     QImage image;
@@ -293,7 +283,7 @@ void TestDrawFile::pixels()
     showAndWait(f);
     if (insetOn)
         QTest::mouseClick(f->CheckBox7, Qt::LeftButton);
-    setFields(app, edits);
+    app.typeFields(edits);
     f->Run.FileNumber = fileNumber;
     const QString data = m_dir.filePath(QStringLiteral("pixels-%1.dat").arg(QTest::currentDataTag()));
     if (!rows.isEmpty())
@@ -617,7 +607,7 @@ void TestDrawFile::badFieldEndsTheRun()
         showAndWait(app.form2.get());
     const QString data = m_dir.filePath("bad.dat");
     writeText(data, tenPoints());
-    setFields(app, edits);
+    app.typeFields(edits);
     EnabledLog log(f);
 
     ErrorReport::guard([&] { f->DrawFile(data); });

@@ -40,17 +40,6 @@ int countOf(const QImage &image, QRgb colour)
     return n;
 }
 
-void setFields(AppFixture &app, const QStringList &edits)
-{
-    for (const QString &edit : edits) {
-        const qsizetype eq = edit.indexOf(QLatin1Char('='));
-        QLineEdit *field = app.field(edit.left(eq));
-        QVERIFY2(field, qPrintable(edit));
-        AppFixture::typeInto(field, edit.mid(eq + 1));
-        QCOMPARE(field->text(), edit.mid(eq + 1));
-    }
-}
-
 void showAndWait(QWidget *w)
 {
     w->show();
@@ -115,7 +104,7 @@ void TestResetPicture::failures()
     if (insetOn)
         QTest::mouseClick(app.form1->CheckBox7, Qt::LeftButton);
     QCOMPARE(app.form1->CheckBox7->isChecked(), insetOn);
-    setFields(app, edits);
+    app.typeFields(edits);
     app.form1->ResetPending = 1;
     dirty(app);
 
@@ -166,7 +155,7 @@ void TestResetPicture::success()
     showAndWait(app.form1.get());
     if (insetOn)
         QTest::mouseClick(app.form1->CheckBox7, Qt::LeftButton);
-    setFields(app, edits);
+    app.typeFields(edits);
     app.form1->ResetPending = 1;
     dirty(app);
 
