@@ -36,6 +36,13 @@ int runBatch(CommandLine::Mode mode, int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Standard error carries the program's own messages; Qt's remark that a
+    // session has no runtime folder (none is used here) is not one of them.
+    static const QtMessageHandler qtHandler = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (!message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+                qtHandler(type, context, message);
+        });
     QGuiApplication app(argc, argv); // fonts for the frame's labels
     const QStringList arguments = faithfulArguments(argc, argv);
     switch (mode) {
