@@ -1,5 +1,6 @@
 #include "LabeledEdit.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
@@ -42,6 +43,15 @@ void LabeledEdit::moveEvent(QMoveEvent *event)
 {
     QLineEdit::moveEvent(event);
     placeLabel();
+}
+
+void LabeledEdit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_label->setFont(font());
+        placeLabel();
+    }
 }
 
 void LabeledEdit::placeLabel()

@@ -5,7 +5,8 @@
 class QLabel;
 
 // A one-line field with its label to the left, 3 pixels apart, vertically
-// centred on the field.
+// centred on the field. The label takes the field's font and keeps its place
+// when the field moves or its font changes.
 class LabeledEdit : public QLineEdit
 {
     Q_OBJECT
@@ -16,6 +17,7 @@ public:
 
 protected:
     void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void placeLabel();

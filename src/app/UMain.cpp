@@ -81,7 +81,6 @@ LabeledEdit *labeledEdit(const QString &label, const QString &text, const QRect 
 {
     auto *e = new LabeledEdit(label, text, place, parent);
     e->setFont(kaiFont());
-    e->label()->setFont(kaiFont());
     e->setAcceptDrops(false);
     return e;
 }
