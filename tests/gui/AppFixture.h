@@ -108,6 +108,16 @@ public:
             QTest::keyClicks(field, text); // the first character replaces the selection
     }
 
+    // How many pixels of the picture have the colour.
+    static int countOf(const QImage &image, QRgb colour)
+    {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) == colour;
+        return n;
+    }
+
     // Types "Field=text" edits into the named fields, through their filters.
     void typeFields(const QStringList &edits)
     {

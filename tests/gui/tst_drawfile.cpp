@@ -164,15 +164,6 @@ QStringList differences(const QImage &a, const QImage &b)
     return d;
 }
 
-int countOf(const QImage &image, QRgb colour)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) == colour;
-    return n;
-}
-
 QStringList snapshotNames(const QString &base, const QList<int> &numbers)
 {
     QStringList names;
@@ -342,7 +333,7 @@ void TestDrawFile::stopFlagSetBeforeTheRun()
     QVERIFY(app.form2->isVisible());
     QCOMPARE(app.form2->Image1->surface().image().pixel(100, 100) == Junk, !wiped);
     QCOMPARE(int(f->ResetPending), 0);
-    QCOMPARE(countOf(app.form2->Image1->surface().image(), toRgb(FilePalette[0])), 0);
+    QCOMPARE(AppFixture::countOf(app.form2->Image1->surface().image(), toRgb(FilePalette[0])), 0);
     QCOMPARE(log.changes, OffThenOn);
     QCOMPARE(f->Run.FileColours[0], FilePalette[0]);
     QCOMPARE(f->Run.XEnd, 1.3f); // the fields were read
@@ -617,8 +608,8 @@ void TestDrawFile::badFieldEndsTheRun()
     QCOMPARE(int(f->ResetPending), 0);
     QCOMPARE(log.changes, QStringList()); // the buttons were never disabled
     const QImage &picture = app.form2->Image1->surface().image();
-    QCOMPARE(countOf(picture, toRgb(FilePalette[0])), 0);
-    QCOMPARE(countOf(picture, White) == picture.width() * picture.height(), !frameDrawn);
+    QCOMPARE(AppFixture::countOf(picture, toRgb(FilePalette[0])), 0);
+    QCOMPARE(AppFixture::countOf(picture, White) == picture.width() * picture.height(), !frameDrawn);
     QCOMPARE(f->Run.FileColours[0], BgrColour(0));
     // The range values converted before the bad field keep their new values.
     const QList<float> ranges = {f->Run.XStart, f->Run.XEnd, f->Run.YStart, f->Run.YEnd};

@@ -31,15 +31,6 @@ QRect boundsOf(const QImage &image, QRgb colour, const QRect &area, bool inside 
     return bounds;
 }
 
-int countOf(const QImage &image, QRgb colour)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) == colour;
-    return n;
-}
-
 void showAndWait(QWidget *w)
 {
     w->show();
@@ -115,12 +106,12 @@ void TestResetPicture::failures()
     const QImage &image = picture(app);
     const int all = image.width() * image.height();
     if (!sphereDrawn) {
-        QCOMPARE(countOf(image, White), all);
+        QCOMPARE(AppFixture::countOf(image, White), all);
         return;
     }
     // The sphere's outline and nothing else: no inset circle, no axes.
     QCOMPARE(boundsOf(image, Blue, image.rect()), SphereOutline);
-    QCOMPARE(countOf(image, White) + countOf(image, Blue), all);
+    QCOMPARE(AppFixture::countOf(image, White) + AppFixture::countOf(image, Blue), all);
 }
 
 void TestResetPicture::success_data()
@@ -165,7 +156,7 @@ void TestResetPicture::success()
     QCOMPARE(int(app.form1->ResetPending), 0);
     const QImage &image = picture(app);
     QCOMPARE(image.size(), QSize(810, 683));
-    QCOMPARE(countOf(image, Junk), 0);
+    QCOMPARE(AppFixture::countOf(image, Junk), 0);
     QCOMPARE(boundsOf(image, Blue, sphere.adjusted(-2, -2, 2, 2)), sphere);
     QCOMPARE(boundsOf(image, Blue, sphere.adjusted(-2, -2, 2, 2), false), insetCircle);
     // The axes, at fixed pixels whatever the ranges.
@@ -185,7 +176,7 @@ void TestResetPicture::showingResetsOnlyAHiddenWindow()
     dirty(app);
     showAndWait(app.form2.get());
     QCOMPARE(int(app.form1->ResetPending), 0);
-    QCOMPARE(countOf(picture(app), Junk), 0);
+    QCOMPARE(AppFixture::countOf(picture(app), Junk), 0);
     QCOMPARE(boundsOf(picture(app), Blue, picture(app).rect()), SphereOutline);
 
     // Shown again while visible: no reset.
@@ -193,14 +184,14 @@ void TestResetPicture::showingResetsOnlyAHiddenWindow()
     app.form1->ResetPending = 1;
     app.form2->show();
     QCOMPARE(int(app.form1->ResetPending), 1);
-    QCOMPARE(countOf(picture(app), White), 0);
+    QCOMPARE(AppFixture::countOf(picture(app), White), 0);
 
     // Hidden and shown again: reset.
     app.form2->hide();
     app.form1->ResetPending = 1;
     showAndWait(app.form2.get());
     QCOMPARE(int(app.form1->ResetPending), 0);
-    QCOMPARE(countOf(picture(app), Junk), 0);
+    QCOMPARE(AppFixture::countOf(picture(app), Junk), 0);
 
     // A failing reset on show is reported and the window is shown all the same.
     app.form2->hide();
@@ -239,7 +230,7 @@ void TestResetPicture::closingThePictureWindow()
     QVERIFY(!app.form1->SpeedButton2->isEnabled());
     QVERIFY(app.form1->isVisible());
     // Hidden, not destroyed: the picture is kept and the window still takes drops.
-    QCOMPARE(countOf(picture(app), Junk), picture(app).width() * picture(app).height());
+    QCOMPARE(AppFixture::countOf(picture(app), Junk), picture(app).width() * picture(app).height());
     QVERIFY(app.form2->acceptDrops());
     QVERIFY(app.reports.isEmpty());
 }
