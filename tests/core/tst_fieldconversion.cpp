@@ -1,5 +1,6 @@
 // Conversions of the panel's field texts and the text of the error report.
 
+#include "ErrorMessage.h"
 #include "FieldConversion.h"
 #include "VelliskError.h"
 
@@ -36,16 +37,6 @@ private slots:
 };
 
 namespace {
-
-QString messageOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const VelliskError &e) {
-        return e.message();
-    }
-    return QString();
-}
 
 quint32 bitsOf(float f)
 {

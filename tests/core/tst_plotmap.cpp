@@ -1,6 +1,7 @@
 // The world-to-pixel mappings of the main plot and the inset, and the frame
 // geometry computed from them.
 
+#include "ErrorMessage.h"
 #include "FieldConversion.h"
 #include "InsetMap.h"
 #include "PanelTexts.h"
@@ -72,16 +73,6 @@ PlotMap initialPlot(float width = 810, float height = 683)
     const PanelTexts t;
     return PlotMap(width, height, FieldConversion::toDecimal(t.XSLEdit), FieldConversion::toDecimal(t.XELEdit),
                    FieldConversion::toDecimal(t.YSLEdit), FieldConversion::toDecimal(t.YELEdit));
-}
-
-QString messageOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const VelliskError &e) {
-        return e.message();
-    }
-    return QString();
 }
 
 } // namespace
