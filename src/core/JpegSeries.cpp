@@ -1,18 +1,18 @@
 #include "JpegSeries.h"
 
+#include "ForwardTransform.h"
 #include "PictureSurface.h"
 #include "PictureWriter.h"
 
 #include <QRegion>
 #include <QtEndian>
 
-#include <turbojpeg.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #ifdef __SSE2__
@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int McuSide = 16; // 4:2:0: four luminance blocks and one of each colour difference
-constexpr int Quality = 90;
 
 // The natural (row by row) index of the k-th coefficient in zigzag order.
 constexpr int NaturalOrder[64] = {
@@ -269,29 +268,13 @@ struct Segment
 class JpegSeries::Private
 {
 public:
-    Private() : compressor(tjInitCompress()), transformer(tjInitTransform()) {}
-    ~Private()
-    {
-        if (compressor)
-            tjDestroy(compressor);
-        if (transformer)
-            tjDestroy(transformer);
-    }
-
     QByteArray encode(const QImage &picture, const QRegion *mayHaveChanged);
     QByteArray encodeWhole(const QImage &picture);
     QByteArray encodeChanged(const QImage &picture, const QRegion *mayHaveChanged);
     bool parseHeader(const QByteArray &jpeg);
-    bool readCoefficients(const unsigned char *jpeg, unsigned long size);
+    void transform(const QImage &picture, int mcu);
     QByteArray assemble();
     void codeMcu(std::size_t m, BitBuilder &b) const;
-    bool transformAgain(const QImage &picture, const std::vector<int> &targets);
-
-    static int captureFilter(short *coeffs, tjregion arrayRegion, tjregion planeRegion, int component, int,
-                             tjtransform *transform);
-
-    tjhandle compressor;
-    tjhandle transformer;
 
     bool ready = false; // the state below describes the previous picture
     QImage previous;
@@ -299,6 +282,7 @@ public:
     QByteArray lastOutput;
     int mcuColumns = 0;
     int mcuRows = 0;
+    std::optional<ForwardTransform> forward;
     std::array<Plane, 3> planes;
     // The previous picture's entropy-coded data before byte stuffing, and
     // where each macroblock's part starts in it (one more: where it ends).
@@ -320,10 +304,6 @@ public:
     std::array<HuffmanTable, 4> dcTables;
     std::array<HuffmanTable, 4> acTables;
     int lastTransformed = -1;
-
-    // Where the blocks read from a JPEG go: the whole picture, or a strip of
-    // changed macroblocks side by side.
-    const std::vector<int> *stripTargets = nullptr;
 };
 
 JpegSeries::JpegSeries() : d(std::make_unique<Private>()) {}
@@ -370,19 +350,13 @@ QByteArray JpegSeries::Private::encodeWhole(const QImage &picture)
     ready = false;
     lastTransformed = -1;
     const QByteArray jpeg = PictureWriter::encodeJpeg(picture);
-    if (jpeg.isEmpty() || picture.format() != QImage::Format_RGB32 || !compressor || !transformer)
+    if (jpeg.isEmpty() || picture.format() != QImage::Format_RGB32 || !parseHeader(jpeg))
         return jpeg;
-    if (!parseHeader(jpeg))
-        return jpeg;
-    stripTargets = nullptr;
-    if (!readCoefficients(reinterpret_cast<const unsigned char *>(jpeg.constData()), jpeg.size()))
-        return jpeg;
-    // The coefficients coded again must give the encoder's own bytes, and the
-    // first and last macroblocks transformed alone must give the blocks the
-    // whole picture has, or the series goes on whole-picture only.
+    // Every macroblock transformed and coded here must give the encoder's
+    // own bytes, or the series goes on whole-picture only.
+    for (int m = 0; m < mcuColumns * mcuRows; ++m)
+        transform(picture, m);
     if (assemble() != jpeg)
-        return jpeg;
-    if (!transformAgain(picture, {0, int(mcuChanged.size()) - 1}) || mcuChanged.front() || mcuChanged.back())
         return jpeg;
 
     previous = picture.copy();
@@ -441,54 +415,33 @@ QByteArray JpegSeries::Private::encodeChanged(const QImage &picture, const QRegi
     if (targets.size() * 4 > changed.size())
         return encodeWhole(picture);
 
-    if (!transformAgain(picture, targets))
-        return encodeWhole(picture);
+    for (const int m : targets)
+        transform(picture, m);
     lastOutput = assemble();
     lastTransformed = int(targets.size());
     return lastOutput;
 }
 
-// Puts the given macroblocks side by side, each padded at the picture's right
-// and bottom edges by repeating the last column and row as the encoder pads
-// the whole picture, encodes them as one small picture with the same
-// settings, and takes their blocks from it. Every step of the transform works
-// within one macroblock, so the blocks come out as in the whole picture.
-bool JpegSeries::Private::transformAgain(const QImage &picture, const std::vector<int> &targets)
+// Transforms macroblock m again and notes whether any of its blocks changed.
+void JpegSeries::Private::transform(const QImage &picture, int m)
 {
-    const int width = picture.width();
-    const int height = picture.height();
-    const int stripWidth = int(targets.size()) * McuSide;
-    std::vector<std::uint32_t> strip(std::size_t(stripWidth) * McuSide);
-    for (std::size_t t = 0; t < targets.size(); ++t) {
-        const int x0 = (targets[t] % mcuColumns) * McuSide;
-        const int y0 = (targets[t] / mcuColumns) * McuSide;
-        const int n = std::min(McuSide, width - x0);
-        for (int r = 0; r < McuSide; ++r) {
-            const auto *source =
-                reinterpret_cast<const std::uint32_t *>(picture.constScanLine(std::min(y0 + r, height - 1))) + x0;
-            std::uint32_t *to = strip.data() + std::size_t(r) * std::size_t(stripWidth) + t * McuSide;
-            std::memcpy(to, source, std::size_t(n) * 4);
-            std::fill(to + n, to + McuSide, source[n - 1]);
-        }
-    }
-    unsigned char *stripJpeg = nullptr;
-    unsigned long stripSize = 0;
-    const int pixelFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB;
-    const bool compressed =
-        tjCompress2(compressor, reinterpret_cast<const unsigned char *>(strip.data()), stripWidth, stripWidth * 4,
-                    McuSide, pixelFormat, &stripJpeg, &stripSize, TJSAMP_420, Quality, TJFLAG_ACCURATEDCT)
-        == 0;
-    stripTargets = &targets;
-    const bool read = compressed && readCoefficients(stripJpeg, stripSize);
-    stripTargets = nullptr;
-    tjFree(stripJpeg);
-    return read;
+    ForwardTransform::Block blocks[6];
+    const int mx = m % mcuColumns;
+    const int my = m / mcuColumns;
+    forward->transform(picture, mx, my, blocks);
+    bool changed = false;
+    for (int b = 0; b < 4; ++b)
+        changed |= planes[0].set(2 * mx + b % 2, 2 * my + b / 2, blocks[b].data());
+    changed |= planes[1].set(mx, my, blocks[4].data());
+    changed |= planes[2].set(mx, my, blocks[5].data());
+    if (changed)
+        mcuChanged[std::size_t(m)] = 1;
 }
 
 // Takes what the incremental coding needs from the encoder's own header and
 // accepts only the layout it reproduces: baseline, three components with
-// 4:2:0 sampling, no restart markers, and a picture whose blocks fill its
-// macroblocks exactly (no dummy blocks).
+// 4:2:0 sampling, the colour differences quantized alike, no restart markers,
+// and a picture whose blocks fill its macroblocks exactly (no dummy blocks).
 bool JpegSeries::Private::parseHeader(const QByteArray &jpeg)
 {
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(jpeg.constData());
@@ -496,6 +449,8 @@ bool JpegSeries::Private::parseHeader(const QByteArray &jpeg)
     if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[size - 2] != 0xFF || bytes[size - 1] != 0xD9)
         return false;
     std::array<int, 3> ids{};
+    std::array<int, 3> quantizers{};
+    std::array<ForwardTransform::Table, 4> quantTables{};
     int width = 0;
     int height = 0;
     bool frame = false;
@@ -514,12 +469,20 @@ bool JpegSeries::Private::parseHeader(const QByteArray &jpeg)
             const std::uint8_t sampling[3] = {0x22, 0x11, 0x11};
             for (int c = 0; c < 3; ++c) {
                 ids[std::size_t(c)] = s.data[6 + 3 * c];
-                if (s.data[7 + 3 * c] != sampling[c])
+                quantizers[std::size_t(c)] = s.data[8 + 3 * c];
+                if (s.data[7 + 3 * c] != sampling[c] || quantizers[std::size_t(c)] > 3)
                     return false;
             }
             frame = true;
         } else if ((s.marker >= 0xC1 && s.marker <= 0xCF && s.marker != 0xC4) || s.marker == 0xDD) {
             return false; // another kind of coding, or restart markers
+        } else if (s.marker == 0xDB) {
+            for (int i = 0; i < s.length; i += 65) {
+                if (s.data[i] > 3 || i + 65 > s.length) // 8-bit values, slots 0 to 3
+                    return false;
+                for (int k = 0; k < 64; ++k)
+                    quantTables[std::size_t(s.data[i])][std::size_t(NaturalOrder[k])] = s.data[i + 1 + k];
+            }
         } else if (s.marker == 0xC4) {
             for (int i = 0; i < s.length;) {
                 const int kind = s.data[i] >> 4;
@@ -559,6 +522,9 @@ bool JpegSeries::Private::parseHeader(const QByteArray &jpeg)
             const int lumaRows = (height + 7) / 8;
             if (lumaColumns % 2 != 0 || lumaRows % 2 != 0)
                 return false;
+            if (quantizers[1] != quantizers[2])
+                return false;
+            forward.emplace(quantTables[std::size_t(quantizers[0])], quantTables[std::size_t(quantizers[1])]);
             mcuColumns = lumaColumns / 2;
             mcuRows = lumaRows / 2;
             planes[0].reset(lumaColumns, lumaRows, acTables[std::size_t(acTable[0])]);
@@ -571,50 +537,6 @@ bool JpegSeries::Private::parseHeader(const QByteArray &jpeg)
         }
     }
     return false;
-}
-
-int JpegSeries::Private::captureFilter(short *coeffs, tjregion arrayRegion, tjregion, int component, int,
-                                       tjtransform *transform)
-{
-    auto *d = static_cast<Private *>(transform->data);
-    if (component < 0 || component > 2)
-        return -1;
-    Plane &plane = d->planes[std::size_t(component)];
-    const int row = arrayRegion.y / 8;
-    const int count = arrayRegion.w / 8;
-    if (!d->stripTargets) {
-        if (row >= plane.height || count != plane.width)
-            return -1;
-        for (int bx = 0; bx < count; ++bx)
-            plane.set(bx, row, coeffs + 64 * bx);
-        return 0;
-    }
-    const std::vector<int> &targets = *d->stripTargets;
-    const int perMcu = component == 0 ? 2 : 1;
-    if (row >= perMcu || count != int(targets.size()) * perMcu)
-        return -1;
-    for (int bx = 0; bx < count; ++bx) {
-        const int target = targets[std::size_t(bx / perMcu)];
-        const int mx = target % d->mcuColumns;
-        const int my = target / d->mcuColumns;
-        if (plane.set(mx * perMcu + bx % perMcu, my * perMcu + row, coeffs + 64 * bx))
-            d->mcuChanged[std::size_t(target)] = 1;
-    }
-    return 0;
-}
-
-bool JpegSeries::Private::readCoefficients(const unsigned char *jpeg, unsigned long size)
-{
-    tjtransform transform{};
-    transform.op = TJXOP_NONE;
-    transform.options = TJXOPT_NOOUTPUT | TJXOPT_COPYNONE;
-    transform.data = this;
-    transform.customFilter = &Private::captureFilter;
-    unsigned char *outBuffer = nullptr;
-    unsigned long outSize = 0;
-    const bool ok = tjTransform(transformer, jpeg, size, 1, &outBuffer, &outSize, &transform, 0) == 0;
-    tjFree(outBuffer);
-    return ok;
 }
 
 // A macroblock's coded blocks: four luminance blocks, then one of each

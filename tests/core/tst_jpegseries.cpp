@@ -2,6 +2,7 @@
 // encode, however the picture changed since the previous one.
 
 #include "FilePalette.h"
+#include "ForwardTransform.h"
 #include "JpegSeries.h"
 #include "PictureSurface.h"
 #include "PictureWriter.h"
@@ -12,10 +13,20 @@
 
 namespace {
 
-QImage startingPicture(QSize size)
+QImage startingPicture(QSize size, bool noise = false)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
+    // Every colour value in every place: the transform's rounding at its limits.
+    if (noise) {
+        QRandomGenerator random(11);
+        for (int y = 0; y < size.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                line[x] = random.bounded(4) == 0 ? qRgb(255 * (x & 1), 255 * (y & 1), 255 * ((x + y) & 1))
+                                                 : 0xFF000000u | random.generate();
+        }
+    }
     QPainter p(&image);
     p.drawLine(10, 10, 10, size.height() - 10);
     p.drawLine(10, size.height() - 10, size.width(), size.height() - 10);
@@ -34,26 +45,30 @@ private slots:
     void sameBytesAsWholeEncode();
     void surfaceSeries_data();
     void surfaceSeries();
+    void portableTransformAgrees();
 };
 
 void TestJpegSeries::sameBytesAsWholeEncode_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("incremental");
+    QTest::addColumn<bool>("noise");
 
-    QTest::newRow("picture size, edge blocks cut") << QSize(810, 683) << true;
-    QTest::newRow("whole macroblocks") << QSize(320, 240) << true;
-    QTest::newRow("edge blocks cut to 9 pixels") << QSize(169, 105) << true;
+    QTest::newRow("picture size, edge blocks cut") << QSize(810, 683) << true << false;
+    QTest::newRow("whole macroblocks") << QSize(320, 240) << true << false;
+    QTest::newRow("edge blocks cut to 9 pixels") << QSize(169, 105) << true << false;
+    QTest::newRow("random colours, even height cut") << QSize(330, 250) << true << true;
     // 101 and 87 luminance blocks: the encoder adds dummy blocks there.
-    QTest::newRow("odd blocks, always whole") << QSize(805, 690) << false;
+    QTest::newRow("odd blocks, always whole") << QSize(805, 690) << false << false;
 }
 
 void TestJpegSeries::sameBytesAsWholeEncode()
 {
     QFETCH(QSize, size);
     QFETCH(bool, incremental);
+    QFETCH(bool, noise);
 
-    QImage picture = startingPicture(size);
+    QImage picture = startingPicture(size, noise);
     JpegSeries series;
     // Told what changed, or left to find it.
     QRegion touched;
@@ -75,7 +90,7 @@ void TestJpegSeries::sameBytesAsWholeEncode()
     // Single points in every corner and on every edge.
     for (const QPoint p : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1), QPoint(w / 2, h - 1),
                            QPoint(w - 1, h / 2)}) {
-        rgb[p.y() * w + p.x()] = qRgb(255, 0, 0);
+        rgb[p.y() * w + p.x()] = qRgb(254, 1, 2);
         QVERIFY2(matches(), "edge point");
         if (incremental)
             QCOMPARE(series.lastBlocksTransformed(), 1);
@@ -176,6 +191,30 @@ void TestJpegSeries::surfaceSeries()
     other.setPixel(5, 5, qRgb(1, 2, 3));
     QCOMPARE(outer.encode(other), PictureWriter::encodeJpeg(other));
     QVERIFY2(matches(outer), "back to the surface");
+}
+
+// The vector transform against the one-value-at-a-time arithmetic, over every
+// colour and quantizer from 1 (a power-of-two divisor) to 255.
+void TestJpegSeries::portableTransformAgrees()
+{
+    const QImage picture = startingPicture(QSize(250, 170), true);
+    ForwardTransform::Table luminance;
+    ForwardTransform::Table chrominance;
+    for (std::size_t i = 0; i < 64; ++i) {
+        luminance[i] = std::uint16_t(1 + i * 4);
+        chrominance[i] = std::uint16_t(255 - i * 3);
+    }
+    const ForwardTransform transform(luminance, chrominance);
+    for (int my = 0; my * 16 < picture.height(); ++my) {
+        for (int mx = 0; mx * 16 < picture.width(); ++mx) {
+            ForwardTransform::Block fast[6];
+            ForwardTransform::Block portable[6];
+            transform.transform(picture, mx, my, fast);
+            transform.transformPortable(picture, mx, my, portable);
+            for (int b = 0; b < 6; ++b)
+                QVERIFY2(fast[b] == portable[b], qPrintable(QStringLiteral("macroblock %1,%2 block %3").arg(mx).arg(my).arg(b)));
+        }
+    }
 }
 
 QTEST_MAIN(TestJpegSeries)
