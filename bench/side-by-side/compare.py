@@ -6,18 +6,24 @@
 Each run renders the files with `VELLISK --render --snapshots 5` in a fresh
 folder, then with trails_matplotlib.py, one after the other; both are timed as
 whole processes (wall clock, and processor time from the system's accounting
-of child processes). The best run of each counts. The time per snapshot is
-taken from the snapshot files' modification times: the file system stamps
-them in steps of a few milliseconds, so the mean over the first and the last
-EDGE snapshots is shown.
+of child processes). The best run of each counts. The time per snapshot
+comes from one more run of each, watched with inotify: the moment each
+snapshot file is finished (closed, or renamed into place) is taken as the
+event arrives, to the microsecond; file modification times would only tell
+it in the file system's clock ticks of a few milliseconds. The mean gap over
+the first and over the last EDGE snapshots is shown.
 """
 
+import ctypes
 import os
 import resource
+import select
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 SNAPSHOTS = 161
@@ -37,13 +43,70 @@ def timed(command):
     return wall, cpu, result.stdout
 
 
-def per_snapshot(folder):
-    names = sorted(n for n in os.listdir(folder) if n.endswith(".jpg"))
-    if len(names) != SNAPSHOTS:
-        sys.exit("%s: %d snapshots, not %d" % (folder, len(names), SNAPSHOTS))
-    times = [os.stat(os.path.join(folder, n)).st_mtime_ns for n in names]
-    gaps = [(b - a) / 1e6 for a, b in zip(times, times[1:])]
-    return sum(gaps[:EDGE]) / EDGE, sum(gaps[-EDGE:]) / EDGE
+IN_CLOSE_WRITE = 0x08
+IN_MOVED_TO = 0x80
+
+
+class SnapshotWatch:
+    """Notes when each .jpg file in a folder is finished."""
+
+    def __init__(self, folder):
+        self.libc = ctypes.CDLL(None, use_errno=True)
+        self.fd = self.libc.inotify_init1(os.O_CLOEXEC)
+        if self.fd < 0 or self.libc.inotify_add_watch(self.fd, folder.encode(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0:
+            sys.exit("inotify: %s" % os.strerror(ctypes.get_errno()))
+        self.finished = {}
+        self.stopping = False
+        self.thread = threading.Thread(target=self.watch)
+        self.thread.start()
+
+    def watch(self):
+        while True:
+            ready, _, _ = select.select([self.fd], [], [], 0.05)
+            if not ready:
+                if self.stopping:
+                    return
+                continue
+            now = time.perf_counter()
+            data = os.read(self.fd, 1 << 16)
+            at = 0
+            while at < len(data):
+                _, _, _, length = struct.unpack_from("iIII", data, at)
+                name = data[at + 16:at + 16 + length].rstrip(b"\0").decode()
+                at += 16 + length
+                if name.endswith(".jpg"):
+                    self.finished[name] = now
+
+    def gaps(self):
+        self.stopping = True
+        self.thread.join()
+        os.close(self.fd)
+        if len(self.finished) != SNAPSHOTS:
+            sys.exit("%d snapshots seen, not %d" % (len(self.finished), SNAPSHOTS))
+        times = [self.finished[n] for n in sorted(self.finished)]
+        gaps = [(b - a) * 1e3 for a, b in zip(times, times[1:])]
+        return sum(gaps[:EDGE]) / EDGE, sum(gaps[-EDGE:]) / EDGE
+
+
+def fresh_copies(work, name, files):
+    """The data files in a new folder: beam snapshots go to the first file's folder."""
+    folder = os.path.join(work, name)
+    os.mkdir(folder)
+    for f in files:
+        shutil.copy(f, folder)
+    return folder, sorted(os.path.join(folder, os.path.basename(f)) for f in files)
+
+
+def per_snapshot(work, vellisk, files):
+    folder, copies = fresh_copies(work, "vellisk-watched", files)
+    watch = SnapshotWatch(folder)
+    timed([vellisk, "--render", "--snapshots", "5"] + copies)
+    v = watch.gaps()
+    out = os.path.join(work, "matplotlib-watched")
+    os.mkdir(out)
+    watch = SnapshotWatch(out)
+    timed(["/usr/bin/python3", os.path.join(HERE, "trails_matplotlib.py"), out] + copies)
+    return v, watch.gaps()
 
 
 def main():
@@ -52,12 +115,7 @@ def main():
     try:
         best = {}
         for run in range(1, runs + 1):
-            # Beam snapshots go to the first file's folder: a fresh copy each run.
-            folder = os.path.join(work, "vellisk-%d" % run)
-            os.mkdir(folder)
-            for name in files:
-                shutil.copy(name, folder)
-            copies = sorted(os.path.join(folder, os.path.basename(n)) for n in files)
+            folder, copies = fresh_copies(work, "vellisk-%d" % run, files)
             v = timed([vellisk, "--render", "--snapshots", "5"] + copies)
 
             out = os.path.join(work, "matplotlib-%d" % run)
@@ -66,14 +124,13 @@ def main():
             print("run %d: vellisk %.3f s (%.3f s processor), matplotlib %.3f s (%.3f s processor, %.3f s after start-up)"
                   % (run, v[0], v[1], m[0], m[1], inner), flush=True)
             if "vellisk" not in best or v[0] < best["vellisk"][0]:
-                best["vellisk"] = (v[0], v[1], folder)
+                best["vellisk"] = (v[0], v[1])
             if "matplotlib" not in best or m[0] < best["matplotlib"][0]:
-                best["matplotlib"] = (m[0], m[1], out, inner)
+                best["matplotlib"] = (m[0], m[1], inner)
 
-        vw, vc, vfolder = best["vellisk"]
-        mw, mc, mfolder, inner = best["matplotlib"]
-        v_first, v_last = per_snapshot(vfolder)
-        m_first, m_last = per_snapshot(mfolder)
+        vw, vc = best["vellisk"]
+        mw, mc, inner = best["matplotlib"]
+        (v_first, v_last), (m_first, m_last) = per_snapshot(work, vellisk, files)
         print()
         print("%d snapshots of %d trajectories, 810x683 pixels, JPEG quality 90, best of %d runs"
               % (SNAPSHOTS, len(files), runs))
@@ -82,7 +139,7 @@ def main():
         print("  matplotlib (Agg)     %8.3f s  %8.3f s   (%.3f s after Python's start-up and imports)" % (mw, mc, inner))
         print("  ratio                %8.1fx  %8.1fx   (%.1fx against matplotlib without start-up)"
               % (mw / vw, mc / vc, inner / vw))
-        print("time per snapshot, mean of the first %d and of the last %d, from file times:" % (EDGE, EDGE))
+        print("time per snapshot, mean of the first %d and of the last %d, one more run each:" % (EDGE, EDGE))
         print("  vellisk      first %6.2f ms   last %6.2f ms" % (v_first, v_last))
         print("  matplotlib   first %6.2f ms   last %6.2f ms" % (m_first, m_last))
     finally:

@@ -13,6 +13,7 @@
 #include "KeyFilter.h"
 #include "LabeledEdit.h"
 #include "PictureWriter.h"
+#include "SnapshotWriter.h"
 #include "UAbout.h"
 #include "UPic.h"
 #include "VelliskError.h"
@@ -133,7 +134,7 @@ int execListedAfresh(QFileDialog *dialog)
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
+TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window), m_snapshotWriter(std::make_unique<SnapshotWriter>())
 {
     setWindowTitle(AppInfo::Title);
     setWindowIcon(QIcon(QStringLiteral(":/vellisk.png")));
@@ -647,6 +648,8 @@ void TForm1::pumpMessages()
     Form2->Image1->followPicture();
     QCoreApplication::processEvents();
 }
+
+SnapshotWriter &TForm1::snapshotWriter() { return *m_snapshotWriter; }
 
 void TForm1::snapshotStarting() { SavePictureDialog1->setDefaultSuffix(QStringLiteral("jpg")); }
 

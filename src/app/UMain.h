@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 
 class FileListView;
 class LabeledEdit;
@@ -16,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class SnapshotWriter;
 
 // The main window: the data-file list on the left, the panel of fields, check
 // boxes and commands on the right. It owns the run state and provides the
@@ -142,6 +144,7 @@ public:
     void pause(std::int32_t milliseconds) override;
     void pumpMessages() override;
     void snapshotStarting() override;
+    SnapshotWriter &snapshotWriter() override;
     int entryCount() const override;
     QString entryCaption(int position) const override;
     std::uint64_t entryId(int position) const override;
@@ -162,6 +165,7 @@ private:
     bool askToCreate(const QString &fileName);
 
     bool m_closed = false;
+    std::unique_ptr<SnapshotWriter> m_snapshotWriter;
 };
 
 // The three windows, created at start-up and alive until the program ends.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class PictureSurface;
+class SnapshotWriter;
 
 // What an animation needs from the program around it: the run state and
 // flags, the panel's fields and check boxes, the file list, the picture and
@@ -45,6 +46,8 @@ public:
 
     // Called before each snapshot is written.
     virtual void snapshotStarting() = 0;
+    // Finishes the snapshot files of every run in the order taken.
+    virtual SnapshotWriter &snapshotWriter() = 0;
 
     // The file list. An entry keeps its id for as long as it stays in the
     // list; the revision changes whenever the list does.

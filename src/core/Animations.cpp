@@ -8,6 +8,8 @@
 #include "PictureSurface.h"
 #include "PlotMap.h"
 #include "SaveSnapshot.h"
+#include "SnapshotWriter.h"
+#include "VelliskError.h"
 #include "TrajectoryReader.h"
 
 #include <algorithm>
@@ -63,11 +65,41 @@ private:
     AnimationHost &m_host;
 };
 
-void takeSnapshot(AnimationHost &host, JpegSeries &series, const QString &base, int step, int interval)
+// A run's snapshot series. The files are finished on the host's writer; they
+// are all in place when the run ends, and a failure among them is the run's
+// error, unless the run already ends with another.
+class SnapshotRun
 {
-    host.snapshotStarting();
-    SaveSnapshot(series, host.picture(), base, step, interval);
-}
+public:
+    explicit SnapshotRun(AnimationHost &host)
+        : m_host(host), m_writer(host.snapshotWriter()), m_exceptions(std::uncaught_exceptions())
+    {
+    }
+    ~SnapshotRun()
+    {
+        if (std::uncaught_exceptions() > m_exceptions) {
+            try {
+                m_writer.finish();
+            } catch (const VelliskError &) {
+            }
+        }
+    }
+    SnapshotRun(const SnapshotRun &) = delete;
+    SnapshotRun &operator=(const SnapshotRun &) = delete;
+
+    void take(const QString &base, int step, int interval)
+    {
+        m_host.snapshotStarting();
+        SaveSnapshot(m_series, m_writer, m_host.picture(), base, step, interval);
+    }
+    void finish() { m_writer.finish(); }
+
+private:
+    AnimationHost &m_host;
+    SnapshotWriter &m_writer;
+    JpegSeries m_series;
+    int m_exceptions;
+};
 
 } // namespace
 
@@ -93,7 +125,7 @@ void DrawFile(AnimationHost &host, const QString &fileName)
     s.assignColour(s.FileNumber);
     PictureSurface &picture = host.picture();
     TrajectoryReader reader(fileName);
-    JpegSeries series;
+    SnapshotRun snapshots(host);
     float x = Unread;
     float y = Unread;
     for (int step = 0; step < Steps; ++step) {
@@ -114,9 +146,10 @@ void DrawFile(AnimationHost &host, const QString &fileName)
             if (s.SnapshotInterval < 1)
                 s.SnapshotInterval = 1;
             if (step % s.SnapshotInterval == 0)
-                takeSnapshot(host, series, fileName, step, s.SnapshotInterval);
+                snapshots.take(fileName, step, s.SnapshotInterval);
         }
     }
+    snapshots.finish();
 }
 
 void DrawBeam(AnimationHost &host)
@@ -167,7 +200,7 @@ void DrawBeam(AnimationHost &host)
 
     const bool insetOn = host.insetShown();
     PictureSurface &picture = host.picture();
-    JpegSeries series;
+    SnapshotRun snapshots(host);
     for (int step = 0; step < Steps; ++step) {
         host.pumpMessages();
         host.pause(s.DelayMs);
@@ -200,9 +233,10 @@ void DrawBeam(AnimationHost &host)
         if (host.snapshotsOn()) {
             const int interval = std::max(s.SnapshotInterval, 1);
             if (step % interval == 0)
-                takeSnapshot(host, series, base, step, interval);
+                snapshots.take(base, step, interval);
         }
     }
+    snapshots.finish();
 }
 
 } // namespace Animations

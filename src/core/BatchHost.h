@@ -2,6 +2,7 @@
 
 #include "AnimationHost.h"
 #include "PictureSurface.h"
+#include "SnapshotWriter.h"
 
 #include <QStringList>
 
@@ -52,6 +53,7 @@ public:
     void pause(std::int32_t milliseconds) override;
     void pumpMessages() override;
     void snapshotStarting() override {}
+    SnapshotWriter &snapshotWriter() override { return m_snapshotWriter; }
     int entryCount() const override { return int(m_files.size()); }
     QString entryCaption(int position) const override { return m_files.value(position); }
     std::uint64_t entryId(int position) const override { return std::uint64_t(position) + 1; }
@@ -61,6 +63,7 @@ private:
     Settings m_settings;
     QStringList m_files;
     PictureSurface m_picture;
+    SnapshotWriter m_snapshotWriter;
     bool m_shown = false;
     long long m_steps = 0;
 

@@ -220,6 +220,19 @@ struct Plane
     }
 };
 
+// Where the frame header (SOF0) starts in a JPEG's header, or -1.
+qsizetype framePosition(const QByteArray &header)
+{
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(header.constData());
+    for (qsizetype pos = 2; pos + 9 <= header.size(); pos += 2 + (bytes[pos + 2] << 8 | bytes[pos + 3])) {
+        if (bytes[pos] != 0xFF)
+            return -1;
+        if (bytes[pos + 1] == 0xC0)
+            return pos;
+    }
+    return -1;
+}
+
 struct Segment
 {
     std::uint8_t marker;
@@ -249,40 +262,45 @@ struct Segment
         }
         return to;
     }
-    // Each 0xFF is rare: copy up to and including it, add the 0, go on.
-    char source[16];
-    std::memcpy(source, &bytes, 8);
-    int taken = 0;
+    // After each 0xFF the 0 goes in and the bytes after it are written
+    // again one place on, straight from the register.
+    int taken = 0; // bytes of the word written before `to`
     do {
         const int at = std::countr_zero(marks) / 8;
-        std::memcpy(to, source + taken, 8);
         to += at + 1 - taken;
         *to++ = 0;
+        const std::uint64_t rest = (bytes >> (8 * at)) >> 8;
+        std::memcpy(to, &rest, 8);
         taken = at + 1;
         marks &= marks - 1;
     } while (marks);
-    std::memcpy(to, source + taken, 8);
     return to + 8 - taken;
 }
 
 class JpegSeries::Private
 {
 public:
-    QByteArray encode(const QImage &picture, const QRegion *mayHaveChanged);
+    QByteArray encodeImage(const QImage &picture, const QRegion *mayHaveChanged);
     QByteArray encodeWhole(const QImage &picture);
-    QByteArray encodeChanged(const QImage &picture, const QRegion *mayHaveChanged);
+    QByteArray encodeMacroblocks(const QImage &picture, const std::vector<int> &targets);
+    std::vector<int> macroblocksIn(const QRegion &region) const;
+    static const QByteArray &checkedHeader();
     bool parseHeader(const QByteArray &jpeg);
     void transform(const QImage &picture, int mcu);
-    QByteArray assemble();
+    const QByteArray &assemble(); // into lastOutput
     void codeMcu(std::size_t m, BitBuilder &b) const;
 
     bool ready = false; // the state below describes the previous picture
-    QImage previous;
+    QImage previous; // a copy, when pictures come without a surface to tell what changed
     QByteArray header; // everything before the entropy-coded data
     QByteArray lastOutput;
+    QSize size; // the picture's, as the header gives it
     int mcuColumns = 0;
     int mcuRows = 0;
     std::optional<ForwardTransform> forward;
+    // Most macroblocks are of one colour; the last such one's blocks.
+    std::optional<QRgb> uniformColour;
+    ForwardTransform::Block uniformBlocks[6];
     std::array<Plane, 3> planes;
     // The previous picture's entropy-coded data before byte stuffing, and
     // where each macroblock's part starts in it (one more: where it ends).
@@ -315,62 +333,43 @@ int JpegSeries::lastBlocksTransformed() const { return d->lastTransformed; }
 QByteArray JpegSeries::encode(const QImage &picture)
 {
     d->surfaceId = 0;
-    return d->encode(picture, nullptr);
+    return d->encodeImage(picture, nullptr);
 }
 
 QByteArray JpegSeries::encode(const QImage &picture, const QRegion &mayHaveChanged)
 {
     d->surfaceId = 0;
-    return d->encode(picture, &mayHaveChanged);
+    return d->encodeImage(picture, &mayHaveChanged);
 }
 
+// The surface's stamps tell which macroblocks changed, so no copy of the
+// previous picture is kept to compare with.
 QByteArray JpegSeries::encode(const PictureSurface &surface)
 {
+    const QImage &picture = surface.image();
     QByteArray jpeg;
-    if (d->surfaceId == surface.id()) {
-        const QRegion changed = surface.changedSince(d->surfaceCount);
-        jpeg = d->encode(surface.image(), &changed);
+    if (d->ready && d->surfaceId == surface.id() && picture.size() == d->size
+        && picture.format() == QImage::Format_RGB32) {
+        jpeg = d->encodeMacroblocks(picture, d->macroblocksIn(surface.changedSince(d->surfaceCount)));
     } else {
-        jpeg = d->encode(surface.image(), nullptr);
+        jpeg = d->encodeWhole(picture);
     }
+    d->previous = QImage();
     d->surfaceId = d->ready ? surface.id() : 0;
     d->surfaceCount = surface.changeCount();
     return jpeg;
 }
 
-QByteArray JpegSeries::Private::encode(const QImage &picture, const QRegion *mayHaveChanged)
+QByteArray JpegSeries::Private::encodeImage(const QImage &picture, const QRegion *mayHaveChanged)
 {
-    if (ready && picture.format() == previous.format() && picture.size() == previous.size())
-        return encodeChanged(picture, mayHaveChanged);
-    return encodeWhole(picture);
-}
-
-QByteArray JpegSeries::Private::encodeWhole(const QImage &picture)
-{
-    ready = false;
-    lastTransformed = -1;
-    const QByteArray jpeg = PictureWriter::encodeJpeg(picture);
-    if (jpeg.isEmpty() || picture.format() != QImage::Format_RGB32 || !parseHeader(jpeg))
+    if (!ready || picture.format() != previous.format() || picture.size() != previous.size()) {
+        const QByteArray jpeg = encodeWhole(picture);
+        previous = ready ? picture.copy() : QImage();
         return jpeg;
-    // Every macroblock transformed and coded here must give the encoder's
-    // own bytes, or the series goes on whole-picture only.
-    for (int m = 0; m < mcuColumns * mcuRows; ++m)
-        transform(picture, m);
-    if (assemble() != jpeg)
-        return jpeg;
-
-    previous = picture.copy();
-    lastOutput = jpeg;
-    ready = true;
-    return jpeg;
-}
-
-QByteArray JpegSeries::Private::encodeChanged(const QImage &picture, const QRegion *mayHaveChanged)
-{
-    const int width = picture.width();
-    const int height = picture.height();
+    }
 
     // Compares and then takes over the pixels of one macroblock row's part.
+    const int width = picture.width();
     std::vector<std::uint8_t> changed(std::size_t(mcuColumns) * std::size_t(mcuRows), 0);
     auto compare = [&](int y, int fromMcu, int toMcu) {
         const uchar *now = picture.constScanLine(y);
@@ -399,7 +398,7 @@ QByteArray JpegSeries::Private::encodeChanged(const QImage &picture, const QRegi
                 compare(y, fromMcu, toMcu);
         }
     } else {
-        for (int y = 0; y < height; ++y)
+        for (int y = 0; y < picture.height(); ++y)
             compare(y, 0, mcuColumns);
     }
 
@@ -408,27 +407,124 @@ QByteArray JpegSeries::Private::encodeChanged(const QImage &picture, const QRegi
         if (changed[std::size_t(i)])
             targets.push_back(i);
     }
+    const QByteArray jpeg = encodeMacroblocks(picture, targets);
+    if (lastTransformed < 0)
+        previous = ready ? picture.copy() : QImage();
+    return jpeg;
+}
+
+std::vector<int> JpegSeries::Private::macroblocksIn(const QRegion &region) const
+{
+    std::vector<std::uint8_t> in(std::size_t(mcuColumns) * std::size_t(mcuRows), 0);
+    for (const QRect &r : region) {
+        const QRect inside = r & QRect(0, 0, mcuColumns * McuSide, mcuRows * McuSide);
+        for (int my = inside.top() / McuSide; !inside.isEmpty() && my <= inside.bottom() / McuSide; ++my)
+            for (int mx = inside.left() / McuSide; mx <= inside.right() / McuSide; ++mx)
+                in[std::size_t(my) * std::size_t(mcuColumns) + std::size_t(mx)] = 1;
+    }
+    std::vector<int> targets;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i])
+            targets.push_back(int(i));
+    }
+    return targets;
+}
+
+QByteArray JpegSeries::Private::encodeMacroblocks(const QImage &picture, const std::vector<int> &targets)
+{
     if (targets.empty()) {
         lastTransformed = 0;
         return lastOutput;
     }
-    if (targets.size() * 4 > changed.size())
+    if (targets.size() * 4 > std::size_t(mcuColumns) * std::size_t(mcuRows))
         return encodeWhole(picture);
-
     for (const int m : targets)
         transform(picture, m);
-    lastOutput = assemble();
+    assemble();
     lastTransformed = int(targets.size());
+    return lastOutput;
+}
+
+// The header of the library's encode of a small picture of every colour, with
+// cut edge blocks and an even height, once this coder gave the library's own
+// bytes for it; empty if it did not, and the library encodes every picture.
+// Checked once, when the first series starts.
+const QByteArray &JpegSeries::Private::checkedHeader()
+{
+    static const QByteArray header = [] {
+        QImage probe(42, 26, QImage::Format_RGB32);
+        std::uint32_t state = 12345;
+        for (int y = 0; y < probe.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(probe.scanLine(y));
+            for (int x = 0; x < probe.width(); ++x) {
+                state = state * 1664525u + 1013904223u;
+                line[x] = (state >> 28) < 4 ? qRgb(255 * (x & 1), 255 * (y & 1), 0) : 0xFF000000u | (state >> 8);
+            }
+        }
+        const QByteArray jpeg = PictureWriter::encodeJpeg(probe);
+        Private coder;
+        if (jpeg.isEmpty() || !coder.parseHeader(jpeg))
+            return QByteArray();
+        for (int m = 0; m < coder.mcuColumns * coder.mcuRows; ++m)
+            coder.transform(probe, m);
+        return coder.assemble() == jpeg ? coder.header : QByteArray();
+    }();
+    return header;
+}
+
+// Every macroblock transformed and coded anew under the checked header, its
+// frame set to the picture's size.
+QByteArray JpegSeries::Private::encodeWhole(const QImage &picture)
+{
+    ready = false;
+    lastTransformed = -1;
+    QByteArray sized = checkedHeader();
+    const qsizetype frame = framePosition(sized);
+    const int width = picture.width();
+    const int height = picture.height();
+    if (picture.format() != QImage::Format_RGB32 || frame < 0 || width < 1 || height < 1 || width > 0xFFFF
+        || height > 0xFFFF)
+        return PictureWriter::encodeJpeg(picture);
+    sized[frame + 5] = char(height >> 8);
+    sized[frame + 6] = char(height);
+    sized[frame + 7] = char(width >> 8);
+    sized[frame + 8] = char(width);
+    if (!parseHeader(sized))
+        return PictureWriter::encodeJpeg(picture);
+    for (int m = 0; m < mcuColumns * mcuRows; ++m)
+        transform(picture, m);
+    assemble();
+    ready = true;
     return lastOutput;
 }
 
 // Transforms macroblock m again and notes whether any of its blocks changed.
 void JpegSeries::Private::transform(const QImage &picture, int m)
 {
-    ForwardTransform::Block blocks[6];
     const int mx = m % mcuColumns;
     const int my = m / mcuColumns;
-    forward->transform(picture, mx, my, blocks);
+    const int x0 = mx * McuSide;
+    const int y0 = my * McuSide;
+    const int columns = std::min(McuSide, picture.width() - x0);
+    const int rows = std::min(McuSide, picture.height() - y0);
+    const QRgb first = reinterpret_cast<const QRgb *>(picture.constScanLine(y0))[x0];
+    bool uniform = true;
+    for (int r = 0; r < rows && uniform; ++r) {
+        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y0 + r)) + x0;
+        for (int c = 0; c < columns; ++c)
+            uniform &= line[c] == first;
+    }
+    ForwardTransform::Block computed[6];
+    ForwardTransform::Block *blocks = computed;
+    if (uniform) {
+        if (uniformColour != first) {
+            forward->transform(picture, mx, my, uniformBlocks);
+            uniformColour = first;
+        }
+        blocks = uniformBlocks;
+    } else {
+        forward->transform(picture, mx, my, computed);
+    }
     bool changed = false;
     for (int b = 0; b < 4; ++b)
         changed |= planes[0].set(2 * mx + b % 2, 2 * my + b / 2, blocks[b].data());
@@ -445,8 +541,8 @@ void JpegSeries::Private::transform(const QImage &picture, int m)
 bool JpegSeries::Private::parseHeader(const QByteArray &jpeg)
 {
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(jpeg.constData());
-    const int size = int(jpeg.size());
-    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[size - 2] != 0xFF || bytes[size - 1] != 0xD9)
+    const int length = int(jpeg.size());
+    if (length < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
         return false;
     std::array<int, 3> ids{};
     std::array<int, 3> quantizers{};
@@ -454,11 +550,11 @@ bool JpegSeries::Private::parseHeader(const QByteArray &jpeg)
     int width = 0;
     int height = 0;
     bool frame = false;
-    for (int pos = 2; pos + 4 <= size;) {
+    for (int pos = 2; pos + 4 <= length;) {
         if (bytes[pos] != 0xFF)
             return false;
         const Segment s{bytes[pos + 1], bytes + pos + 4, (bytes[pos + 2] << 8 | bytes[pos + 3]) - 2};
-        if (s.length < 0 || pos + 4 + s.length > size)
+        if (s.length < 0 || pos + 4 + s.length > length)
             return false;
         pos += 4 + s.length;
         if (s.marker == 0xC0) {
@@ -525,6 +621,8 @@ bool JpegSeries::Private::parseHeader(const QByteArray &jpeg)
             if (quantizers[1] != quantizers[2])
                 return false;
             forward.emplace(quantTables[std::size_t(quantizers[0])], quantTables[std::size_t(quantizers[1])]);
+            uniformColour.reset();
+            size = QSize(width, height);
             mcuColumns = lumaColumns / 2;
             mcuRows = lumaRows / 2;
             planes[0].reset(lumaColumns, lumaRows, acTables[std::size_t(acTable[0])]);
@@ -570,7 +668,7 @@ void JpegSeries::Private::codeMcu(std::size_t m, BitBuilder &b) const
 // The header, the entropy-coded blocks in macroblock order, and the end
 // marker. Macroblocks are coded again where they or the one before changed;
 // the stretches between are copied from the previous picture's bits.
-QByteArray JpegSeries::Private::assemble()
+const QByteArray &JpegSeries::Private::assemble()
 {
     const std::size_t count = mcuChanged.size();
     nextMcuStart.resize(count + 1);
@@ -601,23 +699,19 @@ QByteArray JpegSeries::Private::assemble()
     std::swap(mcuStart, nextMcuStart);
     std::fill(mcuChanged.begin(), mcuChanged.end(), 0);
 
-    // Bytes go out 8 at a time; a 0xFF byte is followed by a 0 byte, room
-    // for one in 8 is more than coded data needs. The last byte is filled up
-    // with 1 bits.
+    // Bytes go out 8 at a time, each 0xFF followed by a 0 byte. The last
+    // byte is filled up with 1 bits. The previous result's buffer is used
+    // again once its reader let go of it: it has room for the worst case,
+    // every byte 0xFF, and its pages are already mapped.
     const std::size_t fullWords = bits / 64;
-    QByteArray out(header.size() + qsizetype(fullWords * 9 + 64), Qt::Uninitialized);
+    QByteArray &out = lastOutput;
+    out.resize(header.size() + qsizetype(fullWords * 16 + 32));
     char *to = out.data();
     std::memcpy(to, header.constData(), std::size_t(header.size()));
     to += header.size();
     const std::uint64_t *word = stream.words.data();
-    for (const std::uint64_t *end = word + fullWords; word != end; ++word) {
-        if (std::size_t(out.constData() + out.size() - to) < 64) {
-            const qsizetype at = to - out.constData();
-            out.resize(2 * out.size());
-            to = out.data() + at;
-        }
+    for (const std::uint64_t *end = word + fullWords; word != end; ++word)
         to = stuffed(to, *word);
-    }
     const int left = int(bits % 64);
     if (left > 0) {
         const int pad = (8 - left % 8) % 8;

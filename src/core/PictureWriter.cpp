@@ -1,20 +1,15 @@
 #include "PictureWriter.h"
 
+#include "SafeFile.h"
 #include "VelliskError.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageWriter>
-#include <QRandomGenerator>
 
 #include <turbojpeg.h>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -96,91 +91,9 @@ std::optional<EncodedJpeg> encode(const QImage &picture)
     return jpeg;
 }
 
-// A temporary file beside the target, removed unless it was renamed into place.
-class TemporaryFile
-{
-public:
-    TemporaryFile() = default;
-    TemporaryFile(const TemporaryFile &) = delete;
-    TemporaryFile &operator=(const TemporaryFile &) = delete;
-    ~TemporaryFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_path.isEmpty())
-            ::unlink(m_path.constData());
-    }
-
-    bool create(const QByteArray &directory)
-    {
-        for (int attempt = 0; attempt < 16; ++attempt) {
-            const QByteArray path = directory + ".vellisk-"
-                + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
-            // Mode 0666 lets the umask decide, as for any newly created file.
-            m_fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (m_fd >= 0) {
-                m_path = path;
-                return true;
-            }
-            if (errno != EEXIST)
-                return false;
-        }
-        return false;
-    }
-
-    int fd() const { return m_fd; }
-
-    bool writeAll(const char *data, std::size_t size)
-    {
-        while (size > 0) {
-            const ssize_t written = ::write(m_fd, data, size);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return false;
-            data += written;
-            size -= static_cast<std::size_t>(written);
-        }
-        return true;
-    }
-
-    // No fsync: a snapshot series must keep pace with the animation, and the
-    // rename alone already keeps a half-written file from showing.
-    bool commit(const QByteArray &target)
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0 || ::rename(m_path.constData(), target.constData()) != 0)
-            return false;
-        m_path.clear();
-        return true;
-    }
-
-private:
-    int m_fd = -1;
-    QByteArray m_path;
-};
-
 void writeFile(const QString &fileName, const char *data, std::size_t size)
 {
-    const QByteArray target = QFile::encodeName(fileName);
-    if (target.isEmpty())
-        cannotCreate(fileName);
-
-    struct stat existing {};
-    const bool exists = ::stat(target.constData(), &existing) == 0;
-    // A file that could not be opened for writing is not replaced behind its back.
-    if (exists && S_ISREG(existing.st_mode) && ::access(target.constData(), W_OK) != 0)
-        cannotCreate(fileName);
-
-    TemporaryFile temp;
-    if (!temp.create(target.left(target.lastIndexOf('/') + 1)))
-        cannotCreate(fileName);
-    // A replaced file keeps its permissions.
-    if (exists && S_ISREG(existing.st_mode))
-        ::fchmod(temp.fd(), existing.st_mode & 07777);
-    if (!temp.writeAll(data, size) || !temp.commit(target))
-        cannotCreate(fileName);
+    SafeFile(fileName).commit(data, size);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "JpegSeries.h"
 #include "PictureWriter.h"
+#include "SnapshotWriter.h"
 #include "VelliskError.h"
 
 namespace Snapshot {
@@ -32,16 +33,13 @@ QString SaveSnapshot(const QImage &picture, const QString &base, int step, int i
     return name;
 }
 
-QString SaveSnapshot(JpegSeries &series, const QImage &picture, const QString &base, int step, int interval)
+QString SaveSnapshot(JpegSeries &series, SnapshotWriter &writer, const PictureSurface &picture, const QString &base,
+                     int step, int interval)
 {
     const QString name = Snapshot::fileName(base, step, interval);
-    PictureWriter::writeBytes(series.encode(picture), name);
-    return name;
-}
-
-QString SaveSnapshot(JpegSeries &series, const PictureSurface &picture, const QString &base, int step, int interval)
-{
-    const QString name = Snapshot::fileName(base, step, interval);
-    PictureWriter::writeBytes(series.encode(picture), name);
+    const QByteArray jpeg = series.encode(picture);
+    if (jpeg.isEmpty())
+        throw VelliskError(QStringLiteral("Cannot create file ") + name);
+    writer.write(name, jpeg);
     return name;
 }

@@ -5,6 +5,7 @@
 
 class JpegSeries;
 class PictureSurface;
+class SnapshotWriter;
 
 // The snapshot series: the picture written as a numbered JPEG file.
 namespace Snapshot {
@@ -24,9 +25,9 @@ QString fileName(const QString &base, int step, int interval);
 // Returns the file name written.
 QString SaveSnapshot(const QImage &picture, const QString &base, int step, int interval);
 
-// The same within a series: the encoder transforms only what changed since
-// the series' previous picture, and gives the very same file.
-QString SaveSnapshot(JpegSeries &series, const QImage &picture, const QString &base, int step, int interval);
-// The same for a surface's picture: only the blocks the surface changed since
-// the series' previous picture are even compared.
-QString SaveSnapshot(JpegSeries &series, const PictureSurface &picture, const QString &base, int step, int interval);
+// The same for a surface's picture within a series: the encoder transforms
+// only the blocks the surface changed since the series' previous picture and
+// gives the very same file, which the writer finishes in the background. A
+// name that cannot be written throws at once; see SnapshotWriter.
+QString SaveSnapshot(JpegSeries &series, SnapshotWriter &writer, const PictureSurface &picture, const QString &base,
+                     int step, int interval);

@@ -1,5 +1,8 @@
+#include "JpegSeries.h"
+#include "PictureSurface.h"
 #include "PictureWriter.h"
 #include "SaveSnapshot.h"
+#include "SnapshotWriter.h"
 #include "VelliskError.h"
 
 #include <QBuffer>
@@ -120,6 +123,7 @@ private slots:
     void unwritableName_data();
     void unwritableName();
     void failedWriteLeavesNoPicture();
+    void seriesReportsLateFailure();
 
 private:
     std::optional<QTemporaryDir> m_dir;
@@ -360,6 +364,47 @@ void TestSnapshot::failedWriteLeavesNoPicture()
     QCOMPARE(message, QStringLiteral("Cannot create file ") + name);
     QCOMPARE(readAll(name), QByteArray("old"));
     QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("run-002.jpg")});
+}
+
+// A series hands its files to a writer thread: a failure there is reported by
+// a later snapshot or when the run finishes, names the file that failed, and
+// leaves neither it nor any file taken after it. The writer then goes on.
+void TestSnapshot::seriesReportsLateFailure()
+{
+    const QString base = m_dir->filePath(QStringLiteral("run-"));
+    PictureSurface surface;
+    QPainter(&surface.image()).drawImage(0, 0, drawPicture());
+    surface.markAllChanged();
+    JpegSeries series;
+    SnapshotWriter writer;
+
+    rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QStringList messages;
+    try {
+        for (int step = 0; step < 15; step += 5) {
+            surface.setPixel(QPoint(100 + step, 100), BgrColour(0x0000FF));
+            SaveSnapshot(series, writer, surface, base, step, 5);
+        }
+        writer.finish();
+    } catch (const VelliskError &e) {
+        messages.append(e.message());
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(messages, QStringList{QStringLiteral("Cannot create file ") + base + QStringLiteral("001.jpg")});
+    writer.finish(); // nothing more to report
+    QCOMPARE(entries(m_dir->path()), QStringList());
+
+    const QString name = SaveSnapshot(series, writer, surface, base, 15, 5);
+    writer.finish();
+    QCOMPARE(readAll(name), PictureWriter::encodeJpeg(surface.image()));
+    QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("run-004.jpg")});
 }
 
 QTEST_MAIN(TestSnapshot)

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+
+// A file that appears under its name only when complete: it is written as a
+// temporary file in the same folder and renamed over the name. Creating one
+// checks that the name can be written and opens the temporary file; commit
+// writes and renames it. Either throws VelliskError "Cannot create file
+// <name>"; a file never committed leaves nothing behind.
+class SafeFile
+{
+public:
+    explicit SafeFile(const QString &fileName);
+    ~SafeFile();
+    SafeFile(const SafeFile &) = delete;
+    SafeFile &operator=(const SafeFile &) = delete;
+
+    const QString &fileName() const { return m_fileName; }
+    void commit(const char *data, std::size_t size);
+
+private:
+    [[noreturn]] void fail() const;
+
+    QString m_fileName;
+    QByteArray m_target;
+    QByteArray m_temporary;
+    int m_fd = -1;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class SafeFile;
+
+// Finishes snapshot files on a thread of its own, in the order they were
+// taken, so that an animation does not wait for the disk. A file is created
+// before write returns, so a name that cannot be written is reported at
+// once, at the snapshot that names it; a failure while the bytes go out (a
+// full disk) is reported by the next write or by finish. Every run of a
+// program goes through the same writer, so that files of one name land in
+// the order they were taken.
+class SnapshotWriter
+{
+public:
+    SnapshotWriter();
+    // Waits for the files still pending; a failure among them is dropped.
+    ~SnapshotWriter();
+    SnapshotWriter(const SnapshotWriter &) = delete;
+    SnapshotWriter &operator=(const SnapshotWriter &) = delete;
+
+    // Throws VelliskError "Cannot create file <name>", for this name or for
+    // an earlier one that failed.
+    void write(const QString &fileName, const QByteArray &bytes);
+    // Waits until every file is in place; throws the first failure.
+    void finish();
+
+private:
+    struct Job
+    {
+        std::unique_ptr<SafeFile> file;
+        QByteArray bytes;
+    };
+    void run();
+    void throwFailure();
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Job> m_jobs;
+    bool m_busy = false;       // the thread is writing a job taken off the queue
+    bool m_stopping = false;
+    QString m_failure;         // the report text of the first failure not yet thrown
+    std::thread m_thread;      // last: starts once everything above exists
+};
