@@ -18,6 +18,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <tmmintrin.h>
+#endif
 
 namespace {
 
@@ -276,6 +279,74 @@ struct Segment
     } while (marks);
     return to + 8 - taken;
 }
+
+namespace {
+
+// Writes words of coded data with stuffed(); returns the end.
+char *stuffedWords(char *to, const std::uint64_t *words, std::size_t count)
+{
+    for (const std::uint64_t *end = words + count; words != end; ++words)
+        to = stuffed(to, *words);
+    return to;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Coded data of a picture full of trails has a 0xFF in about every other
+// word, too often for a branch to guess; with SSSE3 each word is spread to
+// its place and its zeros in one shuffle, picked by which bytes are 0xFF.
+struct Spread
+{
+    alignas(16) std::array<std::array<std::uint8_t, 16>, 256> shuffle{};
+    std::array<std::uint8_t, 256> length{};
+};
+
+constexpr Spread SpreadTable = [] {
+    Spread table;
+    for (int mask = 0; mask < 256; ++mask) {
+        int at = 0;
+        for (int i = 0; i < 8; ++i) {
+            table.shuffle[std::size_t(mask)][std::size_t(at++)] = std::uint8_t(i);
+            if (mask & (1 << i))
+                table.shuffle[std::size_t(mask)][std::size_t(at++)] = 0x80; // a zero byte
+        }
+        while (at < 16)
+            table.shuffle[std::size_t(mask)][std::size_t(at++)] = 0x80;
+        table.length[std::size_t(mask)] = std::uint8_t(8 + std::popcount(unsigned(mask)));
+    }
+    return table;
+}();
+
+__attribute__((target("ssse3"))) char *stuffedWordsSsse3(char *to, const std::uint64_t *words, std::size_t count)
+{
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu;
+    for (const std::uint64_t *end = words + count; words != end; ++words) {
+        const std::uint64_t bytes = __builtin_bswap64(*words); // in the order they are written
+        const std::uint64_t inverted = ~bytes;
+        const std::uint64_t marks = ~(((inverted & Low7) + Low7) | inverted | Low7);
+        // One bit per byte, byte i of the word in bit i.
+        const std::size_t mask = std::size_t(((marks >> 7) * 0x0102040810204080u) >> 56);
+        const __m128i spread = _mm_shuffle_epi8(
+            _mm_cvtsi64_si128(static_cast<long long>(bytes)),
+            _mm_load_si128(reinterpret_cast<const __m128i *>(SpreadTable.shuffle[mask].data())));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to), spread);
+        to += SpreadTable.length[mask];
+    }
+    return to;
+}
+
+#endif
+
+char *stuffWords(char *to, const std::uint64_t *words, std::size_t count)
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3)
+        return stuffedWordsSsse3(to, words, count);
+#endif
+    return stuffedWords(to, words, count);
+}
+
+} // namespace
 
 class JpegSeries::Private
 {
@@ -710,8 +781,8 @@ const QByteArray &JpegSeries::Private::assemble()
     std::memcpy(to, header.constData(), std::size_t(header.size()));
     to += header.size();
     const std::uint64_t *word = stream.words.data();
-    for (const std::uint64_t *end = word + fullWords; word != end; ++word)
-        to = stuffed(to, *word);
+    to = stuffWords(to, word, fullWords);
+    word += fullWords;
     const int left = int(bits % 64);
     if (left > 0) {
         const int pad = (8 - left % 8) % 8;
