@@ -10,26 +10,51 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-SafeFile::SafeFile(const QString &fileName) : m_fileName(fileName), m_target(QFile::encodeName(fileName))
+struct SafeFile::Target
 {
-    if (m_target.isEmpty())
-        fail();
+    QByteArray path;
+    QByteArray folder; // with its closing '/', or empty for the current folder
+    bool replacing = false;
+    mode_t mode = 0;
+};
 
-    struct stat existing {};
-    const bool replacing = ::stat(m_target.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
-    // A file that could not be opened for writing is not replaced behind its
-    // back, and a folder of that name could never be: both fail here, before
-    // anything is written.
-    if (replacing && ::access(m_target.constData(), W_OK) != 0)
-        fail();
+// A file that could not be opened for writing is not replaced behind its
+// back, and a folder of that name could never be: both fail here, before
+// anything is written.
+SafeFile::Target SafeFile::targetOf(const QString &fileName)
+{
+    Target target;
+    target.path = QFile::encodeName(fileName);
+    if (target.path.isEmpty())
+        fail(fileName);
     struct stat entry {};
-    if (::lstat(m_target.constData(), &entry) == 0 && S_ISDIR(entry.st_mode))
-        fail();
+    if (::lstat(target.path.constData(), &entry) == 0) {
+        if (S_ISDIR(entry.st_mode))
+            fail(fileName);
+        struct stat existing {};
+        target.replacing = ::stat(target.path.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+        if (target.replacing && ::access(target.path.constData(), W_OK) != 0)
+            fail(fileName);
+        target.mode = existing.st_mode & 07777;
+    }
+    target.folder = target.path.left(target.path.lastIndexOf('/') + 1);
+    return target;
+}
 
-    const QByteArray folder = m_target.left(m_target.lastIndexOf('/') + 1);
+void SafeFile::check(const QString &fileName)
+{
+    const Target target = targetOf(fileName);
+    if (::access(target.folder.isEmpty() ? "." : target.folder.constData(), W_OK | X_OK) != 0)
+        fail(fileName);
+}
+
+SafeFile::SafeFile(const QString &fileName) : m_fileName(fileName)
+{
+    const Target target = targetOf(fileName);
+    m_target = target.path;
     for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
         const QByteArray path =
-            folder + ".vellisk-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
+            target.folder + ".vellisk-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
         // Mode 0666 lets the umask decide, as for any newly created file.
         m_fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd >= 0)
@@ -38,10 +63,10 @@ SafeFile::SafeFile(const QString &fileName) : m_fileName(fileName), m_target(QFi
             break;
     }
     if (m_fd < 0)
-        fail();
+        fail(fileName);
     // A replaced file keeps its permissions.
-    if (replacing)
-        ::fchmod(m_fd, existing.st_mode & 07777);
+    if (target.replacing)
+        ::fchmod(m_fd, target.mode);
 }
 
 SafeFile::~SafeFile()
@@ -57,21 +82,21 @@ SafeFile::~SafeFile()
 void SafeFile::commit(const char *data, std::size_t size)
 {
     if (m_fd < 0)
-        fail();
+        fail(m_fileName);
     while (size > 0) {
         const ssize_t written = ::write(m_fd, data, size);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            fail();
+            fail(m_fileName);
         data += written;
         size -= static_cast<std::size_t>(written);
     }
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0 || ::rename(m_temporary.constData(), m_target.constData()) != 0)
-        fail();
+        fail(m_fileName);
     m_temporary.clear();
 }
 
-void SafeFile::fail() const { throw VelliskError(QStringLiteral("Cannot create file ") + m_fileName); }
+void SafeFile::fail(const QString &fileName) { throw VelliskError(QStringLiteral("Cannot create file ") + fileName); }

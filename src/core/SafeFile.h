@@ -21,8 +21,15 @@ public:
     const QString &fileName() const { return m_fileName; }
     void commit(const char *data, std::size_t size);
 
+    // What creating one checks first, without creating anything: throws when
+    // the name's folder is missing or not writable, when the name is a
+    // folder, or when a file of that name could not be opened for writing.
+    static void check(const QString &fileName);
+
 private:
-    [[noreturn]] void fail() const;
+    struct Target;
+    static Target targetOf(const QString &fileName);
+    [[noreturn]] static void fail(const QString &fileName);
 
     QString m_fileName;
     QByteArray m_target;

@@ -26,10 +26,10 @@ SnapshotWriter::~SnapshotWriter()
 void SnapshotWriter::write(const QString &fileName, const QByteArray &bytes)
 {
     throwFailure();
-    auto file = std::make_unique<SafeFile>(fileName);
+    SafeFile::check(fileName);
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_jobs.size() < MaxPending; });
-    m_jobs.push_back(Job{std::move(file), bytes});
+    m_jobs.push_back(Job{fileName, bytes});
     lock.unlock();
     m_changed.notify_all();
 }
@@ -72,12 +72,12 @@ void SnapshotWriter::run()
         QString failure;
         if (!failed) {
             try {
-                job.file->commit(job.bytes.constData(), std::size_t(job.bytes.size()));
+                SafeFile(job.fileName).commit(job.bytes.constData(), std::size_t(job.bytes.size()));
             } catch (const VelliskError &e) {
                 failure = e.message();
             }
         }
-        job = Job{}; // the temporary file is gone before anyone hears of the failure
+        job = Job{};
 
         lock.lock();
         m_busy = false;

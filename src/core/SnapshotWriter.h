@@ -5,19 +5,16 @@
 
 #include <condition_variable>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <thread>
 
-class SafeFile;
-
-// Finishes snapshot files on a thread of its own, in the order they were
-// taken, so that an animation does not wait for the disk. A file is created
-// before write returns, so a name that cannot be written is reported at
-// once, at the snapshot that names it; a failure while the bytes go out (a
-// full disk) is reported by the next write or by finish. Every run of a
-// program goes through the same writer, so that files of one name land in
-// the order they were taken.
+// Writes snapshot files on a thread of its own, in the order they were
+// taken, so that an animation does not wait for the disk. A name that cannot
+// be written (no such folder, no right to write there, a folder of that
+// name) is found before write returns and reported at the snapshot that
+// names it; a failure while the file is written (a full disk) is reported by
+// the next write or by finish. Every run of a program goes through the same
+// writer, so that files of one name land in the order they were taken.
 class SnapshotWriter
 {
 public:
@@ -36,7 +33,7 @@ public:
 private:
     struct Job
     {
-        std::unique_ptr<SafeFile> file;
+        QString fileName;
         QByteArray bytes;
     };
     void run();
