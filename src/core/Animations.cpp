@@ -65,23 +65,22 @@ private:
     AnimationHost &m_host;
 };
 
-// A run's snapshot series. The files are finished on the host's writer; they
-// are all in place when the run ends, and a failure among them is the run's
-// error, unless the run already ends with another.
+// A run's snapshot series. The files are put together and written by the
+// host's writer; they are all in place when the run ends, and a failure among
+// them is the run's error, unless the run already ends with another.
 class SnapshotRun
 {
 public:
     explicit SnapshotRun(AnimationHost &host)
-        : m_host(host), m_writer(host.snapshotWriter()), m_exceptions(std::uncaught_exceptions())
+        : m_host(host), m_writer(host.snapshotWriter())
     {
     }
+    // The writer still works on this series' pictures until it finishes.
     ~SnapshotRun()
     {
-        if (std::uncaught_exceptions() > m_exceptions) {
-            try {
-                m_writer.finish();
-            } catch (const VelliskError &) {
-            }
+        try {
+            m_writer.finish();
+        } catch (const VelliskError &) {
         }
     }
     SnapshotRun(const SnapshotRun &) = delete;
@@ -98,7 +97,6 @@ private:
     AnimationHost &m_host;
     SnapshotWriter &m_writer;
     JpegSeries m_series;
-    int m_exceptions;
 };
 
 } // namespace

@@ -348,23 +348,64 @@ char *stuffWords(char *to, const std::uint64_t *words, std::size_t count)
 
 } // namespace
 
+// What the next file needs that the previous one did not: the macroblocks
+// coded again, each where it or the one before changed, and the header too
+// when the data starts over.
+struct Patch
+{
+    QByteArray header;
+    std::size_t mcuCount = 0;
+    std::vector<std::size_t> mcus;   // ascending
+    std::vector<std::size_t> starts; // where each one's bits start; one more: where the last ends
+    Bits bits;                       // finished, see BitBuilder::finish
+};
+
+// Puts the files together from the patches, one after the other. Only
+// the first block of each component depends on the macroblock before (its
+// DC is coded as the difference from the previous block's), so a
+// macroblock's bits stay good while it and the one before are the same, and
+// long stretches of them are copied over as they are.
+class Assembly
+{
+public:
+    const QByteArray &apply(const Patch &patch);
+
+private:
+    QByteArray m_header; // everything before the entropy-coded data
+    // The previous file's entropy-coded data before byte stuffing, and where
+    // each macroblock's part starts in it (one more: where it ends).
+    Bits m_stream;
+    std::vector<std::size_t> m_mcuStart;
+    Bits m_nextStream;
+    std::vector<std::size_t> m_nextMcuStart;
+    QByteArray m_output;
+};
+
+// A picture's file, or what the assembly needs to make it.
+struct Pending
+{
+    QByteArray bytes;
+    std::shared_ptr<const Patch> patch;
+};
+
 class JpegSeries::Private
 {
 public:
-    QByteArray encodeImage(const QImage &picture, const QRegion *mayHaveChanged);
-    QByteArray encodeWhole(const QImage &picture);
-    QByteArray encodeMacroblocks(const QImage &picture, const std::vector<int> &targets);
+    Pending encodeImage(const QImage &picture, const QRegion *mayHaveChanged);
+    Pending encodeSurface(const PictureSurface &surface);
+    Pending encodeWhole(const QImage &picture);
+    Pending encodeMacroblocks(const QImage &picture, const std::vector<int> &targets);
     std::vector<int> macroblocksIn(const QRegion &region) const;
     static const QByteArray &checkedHeader();
     bool parseHeader(const QByteArray &jpeg);
     void transform(const QImage &picture, int mcu);
-    const QByteArray &assemble(); // into lastOutput
+    std::shared_ptr<const Patch> collect(bool whole);
     void codeMcu(std::size_t m, BitBuilder &b) const;
+    QByteArray finish(const Pending &pending);
 
     bool ready = false; // the state below describes the previous picture
     QImage previous; // a copy, when pictures come without a surface to tell what changed
     QByteArray header; // everything before the entropy-coded data
-    QByteArray lastOutput;
     QSize size; // the picture's, as the header gives it
     int mcuColumns = 0;
     int mcuRows = 0;
@@ -373,17 +414,7 @@ public:
     std::optional<QRgb> uniformColour;
     ForwardTransform::Block uniformBlocks[6];
     std::array<Plane, 3> planes;
-    // The previous picture's entropy-coded data before byte stuffing, and
-    // where each macroblock's part starts in it (one more: where it ends).
-    // Only the first block of each component depends on the macroblock
-    // before (its DC is coded as the difference from the previous block's),
-    // so a macroblock's bits stay good while it and the one before are the
-    // same, and long stretches of them are copied over as they are.
-    Bits stream;
-    std::vector<std::size_t> mcuStart;
-    Bits nextStream;
-    std::vector<std::size_t> nextMcuStart;
-    std::vector<std::uint8_t> mcuChanged; // since the previous assembly
+    std::vector<std::uint8_t> mcuChanged; // since the previous patch
     // The picture surface and its change count the previous picture was
     // taken at, or id 0.
     std::uint64_t surfaceId = 0;
@@ -393,6 +424,7 @@ public:
     std::array<HuffmanTable, 4> dcTables;
     std::array<HuffmanTable, 4> acTables;
     int lastTransformed = -1;
+    Assembly assembly; // used by finish alone, on whichever thread runs it
 };
 
 JpegSeries::JpegSeries() : d(std::make_unique<Private>()) {}
@@ -404,39 +436,49 @@ int JpegSeries::lastBlocksTransformed() const { return d->lastTransformed; }
 QByteArray JpegSeries::encode(const QImage &picture)
 {
     d->surfaceId = 0;
-    return d->encodeImage(picture, nullptr);
+    return d->finish(d->encodeImage(picture, nullptr));
 }
 
 QByteArray JpegSeries::encode(const QImage &picture, const QRegion &mayHaveChanged)
 {
     d->surfaceId = 0;
-    return d->encodeImage(picture, &mayHaveChanged);
+    return d->finish(d->encodeImage(picture, &mayHaveChanged));
+}
+
+QByteArray JpegSeries::encode(const PictureSurface &surface) { return d->finish(d->encodeSurface(surface)); }
+
+std::function<QByteArray()> JpegSeries::encodeLater(const PictureSurface &surface)
+{
+    return [d = d.get(), pending = d->encodeSurface(surface)] { return d->finish(pending); };
+}
+
+QByteArray JpegSeries::Private::finish(const Pending &pending)
+{
+    return pending.patch ? assembly.apply(*pending.patch) : pending.bytes;
 }
 
 // The surface's stamps tell which macroblocks changed, so no copy of the
 // previous picture is kept to compare with.
-QByteArray JpegSeries::encode(const PictureSurface &surface)
+Pending JpegSeries::Private::encodeSurface(const PictureSurface &surface)
 {
     const QImage &picture = surface.image();
-    QByteArray jpeg;
-    if (d->ready && d->surfaceId == surface.id() && picture.size() == d->size
-        && picture.format() == QImage::Format_RGB32) {
-        jpeg = d->encodeMacroblocks(picture, d->macroblocksIn(surface.changedSince(d->surfaceCount)));
-    } else {
-        jpeg = d->encodeWhole(picture);
-    }
-    d->previous = QImage();
-    d->surfaceId = d->ready ? surface.id() : 0;
-    d->surfaceCount = surface.changeCount();
-    return jpeg;
+    Pending pending;
+    if (ready && surfaceId == surface.id() && picture.size() == size && picture.format() == QImage::Format_RGB32)
+        pending = encodeMacroblocks(picture, macroblocksIn(surface.changedSince(surfaceCount)));
+    else
+        pending = encodeWhole(picture);
+    previous = QImage();
+    surfaceId = ready ? surface.id() : 0;
+    surfaceCount = surface.changeCount();
+    return pending;
 }
 
-QByteArray JpegSeries::Private::encodeImage(const QImage &picture, const QRegion *mayHaveChanged)
+Pending JpegSeries::Private::encodeImage(const QImage &picture, const QRegion *mayHaveChanged)
 {
     if (!ready || picture.format() != previous.format() || picture.size() != previous.size()) {
-        const QByteArray jpeg = encodeWhole(picture);
+        Pending pending = encodeWhole(picture);
         previous = ready ? picture.copy() : QImage();
-        return jpeg;
+        return pending;
     }
 
     // Compares and then takes over the pixels of one macroblock row's part.
@@ -478,10 +520,10 @@ QByteArray JpegSeries::Private::encodeImage(const QImage &picture, const QRegion
         if (changed[std::size_t(i)])
             targets.push_back(i);
     }
-    const QByteArray jpeg = encodeMacroblocks(picture, targets);
+    Pending pending = encodeMacroblocks(picture, targets);
     if (lastTransformed < 0)
         previous = ready ? picture.copy() : QImage();
-    return jpeg;
+    return pending;
 }
 
 std::vector<int> JpegSeries::Private::macroblocksIn(const QRegion &region) const
@@ -501,19 +543,14 @@ std::vector<int> JpegSeries::Private::macroblocksIn(const QRegion &region) const
     return targets;
 }
 
-QByteArray JpegSeries::Private::encodeMacroblocks(const QImage &picture, const std::vector<int> &targets)
+Pending JpegSeries::Private::encodeMacroblocks(const QImage &picture, const std::vector<int> &targets)
 {
-    if (targets.empty()) {
-        lastTransformed = 0;
-        return lastOutput;
-    }
     if (targets.size() * 4 > std::size_t(mcuColumns) * std::size_t(mcuRows))
         return encodeWhole(picture);
     for (const int m : targets)
         transform(picture, m);
-    assemble();
     lastTransformed = int(targets.size());
-    return lastOutput;
+    return Pending{{}, collect(false)};
 }
 
 // The header of the library's encode of a small picture of every colour, with
@@ -538,14 +575,14 @@ const QByteArray &JpegSeries::Private::checkedHeader()
             return QByteArray();
         for (int m = 0; m < coder.mcuColumns * coder.mcuRows; ++m)
             coder.transform(probe, m);
-        return coder.assemble() == jpeg ? coder.header : QByteArray();
+        return coder.finish(Pending{{}, coder.collect(true)}) == jpeg ? coder.header : QByteArray();
     }();
     return header;
 }
 
 // Every macroblock transformed and coded anew under the checked header, its
 // frame set to the picture's size.
-QByteArray JpegSeries::Private::encodeWhole(const QImage &picture)
+Pending JpegSeries::Private::encodeWhole(const QImage &picture)
 {
     ready = false;
     lastTransformed = -1;
@@ -555,18 +592,17 @@ QByteArray JpegSeries::Private::encodeWhole(const QImage &picture)
     const int height = picture.height();
     if (picture.format() != QImage::Format_RGB32 || frame < 0 || width < 1 || height < 1 || width > 0xFFFF
         || height > 0xFFFF)
-        return PictureWriter::encodeJpeg(picture);
+        return Pending{PictureWriter::encodeJpeg(picture), nullptr};
     sized[frame + 5] = char(height >> 8);
     sized[frame + 6] = char(height);
     sized[frame + 7] = char(width >> 8);
     sized[frame + 8] = char(width);
     if (!parseHeader(sized))
-        return PictureWriter::encodeJpeg(picture);
+        return Pending{PictureWriter::encodeJpeg(picture), nullptr};
     for (int m = 0; m < mcuColumns * mcuRows; ++m)
         transform(picture, m);
-    assemble();
     ready = true;
-    return lastOutput;
+    return Pending{{}, collect(true)};
 }
 
 // Transforms macroblock m again and notes whether any of its blocks changed.
@@ -700,8 +736,6 @@ bool JpegSeries::Private::parseHeader(const QByteArray &jpeg)
             planes[1].reset(mcuColumns, mcuRows, acTables[std::size_t(acTable[1])]);
             planes[2].reset(mcuColumns, mcuRows, acTables[std::size_t(acTable[2])]);
             mcuChanged.assign(std::size_t(mcuColumns) * std::size_t(mcuRows), 1);
-            mcuStart.assign(mcuChanged.size() + 1, 0);
-            stream = Bits{};
             return true;
         }
     }
@@ -736,51 +770,81 @@ void JpegSeries::Private::codeMcu(std::size_t m, BitBuilder &b) const
     }
 }
 
-// The header, the entropy-coded blocks in macroblock order, and the end
-// marker. Macroblocks are coded again where they or the one before changed;
-// the stretches between are copied from the previous picture's bits.
-const QByteArray &JpegSeries::Private::assemble()
+// The macroblocks that changed, and those right after them, coded again.
+std::shared_ptr<const Patch> JpegSeries::Private::collect(bool whole)
 {
+    auto patch = std::make_shared<Patch>();
+    if (whole)
+        patch->header = header;
     const std::size_t count = mcuChanged.size();
-    nextMcuStart.resize(count + 1);
+    patch->mcuCount = count;
+    {
+        BitBuilder b(patch->bits);
+        for (std::size_t m = 0; m < count; ++m) {
+            if (whole || mcuChanged[m] || (m > 0 && mcuChanged[m - 1])) {
+                patch->mcus.push_back(m);
+                patch->starts.push_back(b.bitCount());
+                codeMcu(m, b);
+            }
+        }
+        patch->starts.push_back(b.bitCount());
+        b.finish();
+    }
+    std::fill(mcuChanged.begin(), mcuChanged.end(), 0);
+    return patch;
+}
+
+// The header, the entropy-coded blocks in macroblock order, and the end
+// marker: the patch's macroblocks, and the stretches between them copied from
+// the previous file's bits.
+const QByteArray &Assembly::apply(const Patch &patch)
+{
+    const std::size_t count = patch.mcuCount;
+    if (!patch.header.isEmpty()) {
+        m_header = patch.header; // and every macroblock is in the patch
+        m_stream = Bits{};
+        m_mcuStart.assign(count + 1, 0);
+    } else if (patch.mcus.empty()) {
+        return m_output;
+    }
+    m_nextMcuStart.resize(count + 1);
     std::size_t bits = 0;
     {
-        BitBuilder b(nextStream);
+        BitBuilder b(m_nextStream);
+        std::size_t k = 0; // the next of the patch's macroblocks
         for (std::size_t m = 0; m < count;) {
-            if (mcuChanged[m] || (m > 0 && mcuChanged[m - 1])) {
-                nextMcuStart[m] = b.bitCount();
-                codeMcu(m, b);
+            if (k < patch.mcus.size() && patch.mcus[k] == m) {
+                m_nextMcuStart[m] = b.bitCount();
+                b.copy(patch.bits.words.data(), patch.starts[k], patch.starts[k + 1] - patch.starts[k]);
+                ++k;
                 ++m;
                 continue;
             }
-            std::size_t end = m + 1;
-            while (end < count && !mcuChanged[end] && !mcuChanged[end - 1])
-                ++end;
+            const std::size_t end = k < patch.mcus.size() ? patch.mcus[k] : count;
             const std::size_t at = b.bitCount();
-            for (std::size_t k = m; k < end; ++k)
-                nextMcuStart[k] = mcuStart[k] - mcuStart[m] + at;
-            b.copy(stream.words.data(), mcuStart[m], mcuStart[end] - mcuStart[m]);
+            for (std::size_t j = m; j < end; ++j)
+                m_nextMcuStart[j] = m_mcuStart[j] - m_mcuStart[m] + at;
+            b.copy(m_stream.words.data(), m_mcuStart[m], m_mcuStart[end] - m_mcuStart[m]);
             m = end;
         }
         bits = b.bitCount();
-        nextMcuStart[count] = bits;
+        m_nextMcuStart[count] = bits;
         b.finish();
     }
-    std::swap(stream, nextStream);
-    std::swap(mcuStart, nextMcuStart);
-    std::fill(mcuChanged.begin(), mcuChanged.end(), 0);
+    std::swap(m_stream, m_nextStream);
+    std::swap(m_mcuStart, m_nextMcuStart);
 
     // Bytes go out 8 at a time, each 0xFF followed by a 0 byte. The last
     // byte is filled up with 1 bits. The previous result's buffer is used
     // again once its reader let go of it: it has room for the worst case,
     // every byte 0xFF, and its pages are already mapped.
     const std::size_t fullWords = bits / 64;
-    QByteArray &out = lastOutput;
-    out.resize(header.size() + qsizetype(fullWords * 16 + 32));
+    QByteArray &out = m_output;
+    out.resize(m_header.size() + qsizetype(fullWords * 16 + 32));
     char *to = out.data();
-    std::memcpy(to, header.constData(), std::size_t(header.size()));
-    to += header.size();
-    const std::uint64_t *word = stream.words.data();
+    std::memcpy(to, m_header.constData(), std::size_t(m_header.size()));
+    to += m_header.size();
+    const std::uint64_t *word = m_stream.words.data();
     to = stuffWords(to, word, fullWords);
     word += fullWords;
     const int left = int(bits % 64);

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRegion>
 
+#include <functional>
 #include <memory>
 
 class PictureSurface;
@@ -12,15 +13,18 @@ class PictureSurface;
 // is byte for byte the JPEG that PictureWriter::encodeJpeg gives for the same
 // picture (quality 90, 4:2:0, baseline, accurate DCT), but only the 16x16
 // pixel blocks that changed since the previous picture go through colour
-// conversion and the DCT again: a growing trail changes a few hundred pixels
-// per snapshot, so the time per snapshot stays small and does not grow.
+// conversion and the DCT again (ForwardTransform): a growing trail changes a
+// few hundred pixels per snapshot, so the time per snapshot stays small.
 // The entropy coding is redone only for the macroblocks that changed and
 // those right after them; the rest of the coded data is copied over.
 //
-// The first picture, a picture of another size or layout, and a picture that
-// changed in more than a quarter of its blocks are encoded whole. Sizes whose
-// last block row or column would need the encoder's dummy blocks are always
-// encoded whole.
+// The series codes whole pictures itself as well, under a header it checked
+// once per process: its transform and coding of a small picture of every
+// colour must give the library's own bytes, or the library encodes every
+// picture. The first picture, a picture of another size or layout, and a
+// picture that changed in more than a quarter of its blocks are encoded
+// whole. Sizes whose last block row or column would need the encoder's dummy
+// blocks are left to the library.
 class JpegSeries
 {
 public:
@@ -37,6 +41,12 @@ public:
     // The same for the surface's picture: when the series' previous picture
     // was this surface's too, only the blocks it changed since are compared.
     QByteArray encode(const PictureSurface &surface);
+    // The same in two halves, so that the file can be put together on another
+    // thread: the pixels are read and the changed macroblocks transformed and
+    // coded here; the function returned assembles the file. The functions of
+    // a series must run one at a time, in the order they were made, and all
+    // of them before the series' next encode() or its end.
+    std::function<QByteArray()> encodeLater(const PictureSurface &surface);
 
     // How the last picture was encoded: the number of 16x16 blocks transformed
     // again, or -1 when it was encoded whole.

@@ -10,20 +10,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-struct SafeFile::Target
-{
-    QByteArray path;
-    QByteArray folder; // with its closing '/', or empty for the current folder
-    bool replacing = false;
-    mode_t mode = 0;
-};
-
 // A file that could not be opened for writing is not replaced behind its
 // back, and a folder of that name could never be: both fail here, before
 // anything is written.
 SafeFile::Target SafeFile::targetOf(const QString &fileName)
 {
     Target target;
+    target.fileName = fileName;
     target.path = QFile::encodeName(fileName);
     if (target.path.isEmpty())
         fail(fileName);
@@ -41,17 +34,19 @@ SafeFile::Target SafeFile::targetOf(const QString &fileName)
     return target;
 }
 
-void SafeFile::check(const QString &fileName)
+SafeFile::Target SafeFile::check(const QString &fileName)
 {
-    const Target target = targetOf(fileName);
+    Target target = targetOf(fileName);
     if (::access(target.folder.isEmpty() ? "." : target.folder.constData(), W_OK | X_OK) != 0)
         fail(fileName);
+    return target;
 }
 
-SafeFile::SafeFile(const QString &fileName) : m_fileName(fileName)
+SafeFile::SafeFile(const QString &fileName) : SafeFile(targetOf(fileName)) {}
+
+SafeFile::SafeFile(const Target &target) : m_fileName(target.fileName), m_target(target.path)
 {
-    const Target target = targetOf(fileName);
-    m_target = target.path;
+    const QString &fileName = target.fileName;
     for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
         const QByteArray path =
             target.folder + ".vellisk-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
@@ -66,7 +61,7 @@ SafeFile::SafeFile(const QString &fileName) : m_fileName(fileName)
         fail(fileName);
     // A replaced file keeps its permissions.
     if (target.replacing)
-        ::fchmod(m_fd, target.mode);
+        ::fchmod(m_fd, mode_t(target.mode));
 }
 
 SafeFile::~SafeFile()

@@ -13,7 +13,19 @@
 class SafeFile
 {
 public:
+    // A name found writable, and whether a file there is being replaced.
+    struct Target
+    {
+        QString fileName;
+        QByteArray path;
+        QByteArray folder; // with its closing '/', or empty for the current folder
+        bool replacing = false;
+        unsigned mode = 0; // the replaced file's permissions
+    };
+
     explicit SafeFile(const QString &fileName);
+    // For a target check() gave, not looked at again.
+    explicit SafeFile(const Target &target);
     ~SafeFile();
     SafeFile(const SafeFile &) = delete;
     SafeFile &operator=(const SafeFile &) = delete;
@@ -24,10 +36,9 @@ public:
     // What creating one checks first, without creating anything: throws when
     // the name's folder is missing or not writable, when the name is a
     // folder, or when a file of that name could not be opened for writing.
-    static void check(const QString &fileName);
+    static Target check(const QString &fileName);
 
 private:
-    struct Target;
     static Target targetOf(const QString &fileName);
     [[noreturn]] static void fail(const QString &fileName);
 

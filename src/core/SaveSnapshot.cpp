@@ -37,9 +37,6 @@ QString SaveSnapshot(JpegSeries &series, SnapshotWriter &writer, const PictureSu
                      int step, int interval)
 {
     const QString name = Snapshot::fileName(base, step, interval);
-    const QByteArray jpeg = series.encode(picture);
-    if (jpeg.isEmpty())
-        throw VelliskError(QStringLiteral("Cannot create file ") + name);
-    writer.write(name, jpeg);
+    writer.write(name, series.encodeLater(picture));
     return name;
 }

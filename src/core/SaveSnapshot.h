@@ -27,7 +27,8 @@ QString SaveSnapshot(const QImage &picture, const QString &base, int step, int i
 
 // The same for a surface's picture within a series: the encoder transforms
 // only the blocks the surface changed since the series' previous picture and
-// gives the very same file, which the writer finishes in the background. A
-// name that cannot be written throws at once; see SnapshotWriter.
+// gives the very same file, which the writer puts together and writes in the
+// background. A name that cannot be written throws at once; see
+// SnapshotWriter. The writer must be finished before the series ends.
 QString SaveSnapshot(JpegSeries &series, SnapshotWriter &writer, const PictureSurface &picture, const QString &base,
                      int step, int interval);

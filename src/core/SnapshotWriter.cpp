@@ -23,13 +23,13 @@ SnapshotWriter::~SnapshotWriter()
     m_thread.join();
 }
 
-void SnapshotWriter::write(const QString &fileName, const QByteArray &bytes)
+void SnapshotWriter::write(const QString &fileName, std::function<QByteArray()> bytes)
 {
     throwFailure();
-    SafeFile::check(fileName);
+    SafeFile::Target target = SafeFile::check(fileName);
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_jobs.size() < MaxPending; });
-    m_jobs.push_back(Job{fileName, bytes});
+    m_jobs.push_back(Job{std::move(target), std::move(bytes)});
     lock.unlock();
     m_changed.notify_all();
 }
@@ -72,7 +72,10 @@ void SnapshotWriter::run()
         QString failure;
         if (!failed) {
             try {
-                SafeFile(job.fileName).commit(job.bytes.constData(), std::size_t(job.bytes.size()));
+                const QByteArray bytes = job.bytes();
+                if (bytes.isEmpty())
+                    throw VelliskError(QStringLiteral("Cannot create file ") + job.target.fileName);
+                SafeFile(job.target).commit(bytes.constData(), std::size_t(bytes.size()));
             } catch (const VelliskError &e) {
                 failure = e.message();
             }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "SafeFile.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -25,16 +28,17 @@ public:
     SnapshotWriter &operator=(const SnapshotWriter &) = delete;
 
     // Throws VelliskError "Cannot create file <name>", for this name or for
-    // an earlier one that failed.
-    void write(const QString &fileName, const QByteArray &bytes);
+    // an earlier one that failed. The bytes are made on the writer's thread,
+    // just before they are written; none means the file cannot be made.
+    void write(const QString &fileName, std::function<QByteArray()> bytes);
     // Waits until every file is in place; throws the first failure.
     void finish();
 
 private:
     struct Job
     {
-        QString fileName;
-        QByteArray bytes;
+        SafeFile::Target target;
+        std::function<QByteArray()> bytes;
     };
     void run();
     void throwFailure();
