@@ -3,6 +3,8 @@
 #include "SafeFile.h"
 #include "VelliskError.h"
 
+#include <exception>
+
 namespace {
 
 // Enough to cover the disk's hiccups; beyond it the animation waits rather
@@ -78,6 +80,8 @@ void SnapshotWriter::run()
                 SafeFile(job.target).commit(bytes.constData(), std::size_t(bytes.size()));
             } catch (const VelliskError &e) {
                 failure = e.message();
+            } catch (const std::exception &) { // out of memory for the picture
+                failure = QStringLiteral("Cannot create file ") + job.target.fileName;
             }
         }
         job = Job{};
