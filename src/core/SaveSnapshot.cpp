@@ -37,6 +37,8 @@ QString SaveSnapshot(JpegSeries &series, SnapshotWriter &writer, const PictureSu
                      int step, int interval)
 {
     const QString name = Snapshot::fileName(base, step, interval);
-    writer.write(name, series.encodeLater(picture));
+    // The name first: a picture the series takes in must reach the writer.
+    SafeFile::Target target = writer.prepare(name);
+    writer.write(std::move(target), series.encodeLater(picture));
     return name;
 }

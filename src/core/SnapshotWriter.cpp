@@ -13,7 +13,7 @@ constexpr std::size_t MaxPending = 8;
 
 } // namespace
 
-SnapshotWriter::SnapshotWriter() : m_thread([this] { run(); }) {}
+SnapshotWriter::SnapshotWriter() : m_maker([this] { make(); }), m_storer([this] { store(); }) {}
 
 SnapshotWriter::~SnapshotWriter()
 {
@@ -22,13 +22,18 @@ SnapshotWriter::~SnapshotWriter()
         m_stopping = true;
     }
     m_changed.notify_all();
-    m_thread.join();
+    m_maker.join();
+    m_storer.join();
 }
 
-void SnapshotWriter::write(const QString &fileName, std::function<QByteArray()> bytes)
+SafeFile::Target SnapshotWriter::prepare(const QString &fileName)
 {
     throwFailure();
-    SafeFile::Target target = SafeFile::check(fileName);
+    return SafeFile::check(fileName);
+}
+
+void SnapshotWriter::write(SafeFile::Target target, std::function<QByteArray()> bytes)
+{
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_jobs.size() < MaxPending; });
     m_jobs.push_back(Job{std::move(target), std::move(bytes)});
@@ -40,7 +45,7 @@ void SnapshotWriter::finish()
 {
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+        m_changed.wait(lock, [this] { return m_jobs.empty() && m_files.empty() && m_busy == 0; });
     }
     throwFailure();
 }
@@ -55,41 +60,72 @@ void SnapshotWriter::throwFailure()
     throw VelliskError(text);
 }
 
-void SnapshotWriter::run()
+// Called with the lock held.
+void SnapshotWriter::fail(const QString &text)
+{
+    if (m_failure.isNull())
+        m_failure = text;
+}
+
+void SnapshotWriter::make()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return !m_jobs.empty() || m_stopping; });
+        m_changed.wait(lock, [this] { return (!m_jobs.empty() && m_files.size() < MaxPending) || (m_stopping && m_jobs.empty()); });
         if (m_jobs.empty())
             return;
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
-        m_busy = true;
-        const bool failed = !m_failure.isNull();
+        ++m_busy;
         lock.unlock();
         m_changed.notify_all();
 
-        // After a failure the files taken later are dropped: the run they
-        // belong to ends as soon as it hears of it.
-        QString failure;
-        if (!failed) {
-            try {
-                const QByteArray bytes = job.bytes();
-                if (bytes.isEmpty())
-                    throw VelliskError(QStringLiteral("Cannot create file ") + job.target.fileName);
-                SafeFile(job.target).commit(bytes.constData(), std::size_t(bytes.size()));
-            } catch (const VelliskError &e) {
-                failure = e.message();
-            } catch (const std::exception &) { // out of memory for the picture
-                failure = QStringLiteral("Cannot create file ") + job.target.fileName;
-            }
+        File file{std::move(job.target), {}};
+        try {
+            file.bytes = job.bytes();
+        } catch (const std::exception &) { // out of memory for the picture
         }
         job = Job{};
 
         lock.lock();
-        m_busy = false;
-        if (!failure.isNull() && m_failure.isNull())
-            m_failure = failure;
+        m_files.push_back(std::move(file));
+        --m_busy;
+        m_changed.notify_all();
+    }
+}
+
+void SnapshotWriter::store()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return !m_files.empty() || (m_stopping && m_jobs.empty() && m_busy == 0); });
+        if (m_files.empty())
+            return;
+        File file = std::move(m_files.front());
+        m_files.pop_front();
+        ++m_busy;
+        // After a failure the files taken later are dropped: the run they
+        // belong to ends as soon as it hears of it.
+        const bool failed = !m_failure.isNull();
+        lock.unlock();
+        m_changed.notify_all();
+
+        QString failure;
+        if (!failed) {
+            try {
+                if (file.bytes.isEmpty())
+                    throw VelliskError(QStringLiteral("Cannot create file ") + file.target.fileName);
+                SafeFile(file.target).commit(file.bytes.constData(), std::size_t(file.bytes.size()));
+            } catch (const VelliskError &e) {
+                failure = e.message();
+            }
+        }
+        file = File{};
+
+        lock.lock();
+        --m_busy;
+        if (!failure.isNull())
+            fail(failure);
         m_changed.notify_all();
     }
 }

@@ -11,8 +11,9 @@
 #include <mutex>
 #include <thread>
 
-// Writes snapshot files on a thread of its own, in the order they were
-// taken, so that an animation does not wait for the disk. A name that cannot
+// Makes and writes snapshot files in the background, in the order they were
+// taken, so that an animation does not wait for the disk: one thread makes
+// each file's bytes, another writes the files. A name that cannot
 // be written (no such folder, no right to write there, a folder of that
 // name) is found before write returns and reported at the snapshot that
 // names it; a failure while the file is written (a full disk) is reported by
@@ -27,10 +28,15 @@ public:
     SnapshotWriter(const SnapshotWriter &) = delete;
     SnapshotWriter &operator=(const SnapshotWriter &) = delete;
 
-    // Throws VelliskError "Cannot create file <name>", for this name or for
-    // an earlier one that failed. The bytes are made on the writer's thread,
-    // just before they are written; none means the file cannot be made.
-    void write(const QString &fileName, std::function<QByteArray()> bytes);
+    // Throws VelliskError "Cannot create file <name>" for an earlier file
+    // that failed, or for this name when it cannot be written; else tells
+    // where the file goes.
+    SafeFile::Target prepare(const QString &fileName);
+    // The bytes are made on the writer's own thread, one file after the
+    // other in the order given, even for files dropped after a failure (a
+    // series' next file builds on this one); none means the file cannot be
+    // made.
+    void write(SafeFile::Target target, std::function<QByteArray()> bytes);
     // Waits until every file is in place; throws the first failure.
     void finish();
 
@@ -40,14 +46,23 @@ private:
         SafeFile::Target target;
         std::function<QByteArray()> bytes;
     };
-    void run();
+    struct File
+    {
+        SafeFile::Target target;
+        QByteArray bytes; // none: it could not be made
+    };
+    void make();
+    void store();
+    void fail(const QString &text);
     void throwFailure();
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<Job> m_jobs;
-    bool m_busy = false;       // the thread is writing a job taken off the queue
+    std::deque<Job> m_jobs;    // waiting for their bytes
+    std::deque<File> m_files;  // waiting to be written
+    int m_busy = 0;            // threads working on something taken off a queue
     bool m_stopping = false;
     QString m_failure;         // the report text of the first failure not yet thrown
-    std::thread m_thread;      // last: starts once everything above exists
+    std::thread m_maker;       // last: they start once everything above exists
+    std::thread m_storer;
 };

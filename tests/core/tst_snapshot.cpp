@@ -1,6 +1,7 @@
 #include "JpegSeries.h"
 #include "PictureSurface.h"
 #include "PictureWriter.h"
+#include "SafeFile.h"
 #include "SaveSnapshot.h"
 #include "SnapshotWriter.h"
 #include "VelliskError.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <future>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -366,9 +368,10 @@ void TestSnapshot::failedWriteLeavesNoPicture()
     QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("run-002.jpg")});
 }
 
-// A series hands its files to a writer thread: a failure there is reported by
-// a later snapshot or when the run finishes, names the file that failed, and
-// leaves neither it nor any file taken after it. The writer then goes on.
+// A series hands its files to the writer's threads: a failure there is
+// reported later, names the file that failed, and leaves neither it nor the
+// file taken after it; that file's picture still counts for the series,
+// whose next file is whole and right. The writer then goes on.
 void TestSnapshot::seriesReportsLateFailure()
 {
     const QString base = m_dir->filePath(QStringLiteral("run-"));
@@ -377,34 +380,42 @@ void TestSnapshot::seriesReportsLateFailure()
     surface.markAllChanged();
     JpegSeries series;
     SnapshotWriter writer;
+    const auto take = [&](int step, std::function<QByteArray(std::function<QByteArray()>)> wrap = {}) {
+        surface.setPixel(QPoint(100 + step, 100), BgrColour(0x0000FF));
+        const QString name = Snapshot::fileName(base, step, 5);
+        SafeFile::Target target = writer.prepare(name);
+        std::function<QByteArray()> bytes = series.encodeLater(surface);
+        writer.write(std::move(target), wrap ? [wrap, bytes] { return wrap(bytes); } : bytes);
+        return name;
+    };
 
-    rlimit saved {};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    QStringList messages;
+    // The first file's bytes cannot be made, once the second is surely
+    // queued behind it.
+    std::promise<void> secondTaken;
+    std::shared_future<void> gate = secondTaken.get_future().share();
+    QString message;
     try {
-        for (int step = 0; step < 15; step += 5) {
-            surface.setPixel(QPoint(100 + step, 100), BgrColour(0x0000FF));
-            SaveSnapshot(series, writer, surface, base, step, 5);
-        }
+        const QString first = take(0, [gate](const std::function<QByteArray()> &bytes) {
+            gate.wait();
+            bytes();
+            return QByteArray();
+        });
+        take(5);
+        secondTaken.set_value();
         writer.finish();
+        QFAIL(qPrintable(first + QStringLiteral(" was written")));
     } catch (const VelliskError &e) {
-        messages.append(e.message());
+        message = e.message();
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
 
-    QCOMPARE(messages, QStringList{QStringLiteral("Cannot create file ") + base + QStringLiteral("001.jpg")});
+    QCOMPARE(message, QStringLiteral("Cannot create file ") + base + QStringLiteral("001.jpg"));
     writer.finish(); // nothing more to report
     QCOMPARE(entries(m_dir->path()), QStringList());
 
-    const QString name = SaveSnapshot(series, writer, surface, base, 15, 5);
+    const QString name = take(10);
     writer.finish();
     QCOMPARE(readAll(name), PictureWriter::encodeJpeg(surface.image()));
-    QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("run-004.jpg")});
+    QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("run-003.jpg")});
 }
 
 QTEST_MAIN(TestSnapshot)
