@@ -21,7 +21,7 @@ SnapshotWriter::~SnapshotWriter()
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    m_changed.notify_all();
+    m_forMaker.notify_one();
     m_maker.join();
     m_storer.join();
 }
@@ -35,17 +35,17 @@ SafeFile::Target SnapshotWriter::prepare(const QString &fileName)
 void SnapshotWriter::write(SafeFile::Target target, std::function<QByteArray()> bytes)
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_jobs.size() < MaxPending; });
+    m_forCaller.wait(lock, [this] { return m_jobs.size() < MaxPending; });
     m_jobs.push_back(Job{std::move(target), std::move(bytes)});
     lock.unlock();
-    m_changed.notify_all();
+    m_forMaker.notify_one();
 }
 
 void SnapshotWriter::finish()
 {
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_jobs.empty() && m_files.empty() && m_busy == 0; });
+        m_forCaller.wait(lock, [this] { return m_jobs.empty() && m_files.empty() && !m_making && !m_storing; });
     }
     throwFailure();
 }
@@ -60,25 +60,20 @@ void SnapshotWriter::throwFailure()
     throw VelliskError(text);
 }
 
-// Called with the lock held.
-void SnapshotWriter::fail(const QString &text)
-{
-    if (m_failure.isNull())
-        m_failure = text;
-}
-
 void SnapshotWriter::make()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return (!m_jobs.empty() && m_files.size() < MaxPending) || (m_stopping && m_jobs.empty()); });
+        m_forMaker.wait(lock, [this] {
+            return (!m_jobs.empty() && m_files.size() < MaxPending) || (m_stopping && m_jobs.empty());
+        });
         if (m_jobs.empty())
-            return;
+            break;
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
-        ++m_busy;
+        m_making = true;
         lock.unlock();
-        m_changed.notify_all();
+        m_forCaller.notify_one();
 
         File file{std::move(job.target), {}};
         try {
@@ -89,26 +84,29 @@ void SnapshotWriter::make()
 
         lock.lock();
         m_files.push_back(std::move(file));
-        --m_busy;
-        m_changed.notify_all();
+        m_making = false;
+        m_forStorer.notify_one();
     }
+    m_makerDone = true;
+    lock.unlock();
+    m_forStorer.notify_one();
 }
 
 void SnapshotWriter::store()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return !m_files.empty() || (m_stopping && m_jobs.empty() && m_busy == 0); });
+        m_forStorer.wait(lock, [this] { return !m_files.empty() || m_makerDone; });
         if (m_files.empty())
             return;
         File file = std::move(m_files.front());
         m_files.pop_front();
-        ++m_busy;
+        m_storing = true;
         // After a failure the files taken later are dropped: the run they
         // belong to ends as soon as it hears of it.
         const bool failed = !m_failure.isNull();
         lock.unlock();
-        m_changed.notify_all();
+        m_forMaker.notify_one();
 
         QString failure;
         if (!failed) {
@@ -123,9 +121,9 @@ void SnapshotWriter::store()
         file = File{};
 
         lock.lock();
-        --m_busy;
-        if (!failure.isNull())
-            fail(failure);
-        m_changed.notify_all();
+        m_storing = false;
+        if (!failure.isNull() && m_failure.isNull())
+            m_failure = failure;
+        m_forCaller.notify_one();
     }
 }

@@ -53,15 +53,19 @@ private:
     };
     void make();
     void store();
-    void fail(const QString &text);
     void throwFailure();
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    // Each party waits on its own, so that a change wakes only whom it concerns.
+    std::condition_variable m_forCaller; // room for a job, or all done
+    std::condition_variable m_forMaker;  // a job, and room for its file
+    std::condition_variable m_forStorer; // a file
     std::deque<Job> m_jobs;    // waiting for their bytes
     std::deque<File> m_files;  // waiting to be written
-    int m_busy = 0;            // threads working on something taken off a queue
+    bool m_making = false;     // the maker works on a job taken off the queue
+    bool m_storing = false;    // the storer works on a file taken off the queue
     bool m_stopping = false;
+    bool m_makerDone = false;  // stopping, and every job made
     QString m_failure;         // the report text of the first failure not yet thrown
     std::thread m_maker;       // last: they start once everything above exists
     std::thread m_storer;
