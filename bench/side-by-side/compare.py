@@ -10,9 +10,9 @@ of child processes). The best run of each counts. The time per snapshot
 comes from one more run of each, watched with inotify: the moment each
 snapshot file is finished (closed, or renamed into place) is taken as the
 event arrives, to the microsecond; file modification times would only tell
-it in the file system's clock ticks of a few milliseconds. The median gap
-over the first and over the last EDGE snapshots is shown, so that a moment
-the machine spent elsewhere does not count.
+it in the file system's clock ticks of a few milliseconds. Events that
+arrive together share a time, so the time per snapshot is taken over a
+window: from the first snapshot to the EDGE+1st, and over the last EDGE.
 """
 
 import ctypes
@@ -20,7 +20,6 @@ import os
 import resource
 import select
 import shutil
-import statistics
 import struct
 import subprocess
 import sys
@@ -86,8 +85,7 @@ class SnapshotWatch:
         if len(self.finished) != SNAPSHOTS:
             sys.exit("%d snapshots seen, not %d" % (len(self.finished), SNAPSHOTS))
         times = [self.finished[n] for n in sorted(self.finished)]
-        gaps = [(b - a) * 1e3 for a, b in zip(times, times[1:])]
-        return statistics.median(gaps[:EDGE]), statistics.median(gaps[-EDGE:])
+        return (times[EDGE] - times[0]) * 1e3 / EDGE, (times[-1] - times[-1 - EDGE]) * 1e3 / EDGE
 
 
 def fresh_copies(work, name, files):
@@ -141,7 +139,7 @@ def main():
         print("  matplotlib (Agg)     %8.3f s  %8.3f s   (%.3f s after Python's start-up and imports)" % (mw, mc, inner))
         print("  ratio                %8.1fx  %8.1fx   (%.1fx against matplotlib without start-up)"
               % (mw / vw, mc / vc, inner / vw))
-        print("time per snapshot, median of the first %d and of the last %d, one more run each:" % (EDGE, EDGE))
+        print("time per snapshot over the first %d and over the last %d, one more run each:" % (EDGE, EDGE))
         print("  vellisk      first %6.2f ms   last %6.2f ms" % (v_first, v_last))
         print("  matplotlib   first %6.2f ms   last %6.2f ms" % (m_first, m_last))
     finally:
