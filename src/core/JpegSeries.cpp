@@ -378,7 +378,11 @@ private:
     std::vector<std::size_t> m_mcuStart;
     Bits m_nextStream;
     std::vector<std::size_t> m_nextMcuStart;
-    QByteArray m_output;
+    // The files' bytes. A file's buffer is used again once whoever wrote it
+    // let go of it: it is already big enough and its pages are mapped.
+    std::vector<QByteArray> m_buffers;
+    std::size_t m_last = 0; // the buffer holding the last file
+    std::size_t m_reserve = 0; // bits of room to keep
 };
 
 // A picture's file, or what the assembly needs to make it.
@@ -804,8 +808,14 @@ const QByteArray &Assembly::apply(const Patch &patch)
         m_header = patch.header; // and every macroblock is in the patch
         m_stream = Bits{};
         m_mcuStart.assign(count + 1, 0);
+        // Room for the data of a busy picture up front, so that it is not
+        // copied again and again as trails fill the picture; untouched room
+        // costs nothing.
+        m_reserve = count * 6 * 64; // bits: six blocks of 64 bits a macroblock
+        m_stream.words.reserve(m_reserve / 64 + 2);
+        m_nextStream.words.reserve(m_reserve / 64 + 2);
     } else if (patch.mcus.empty()) {
-        return m_output;
+        return m_buffers[m_last];
     }
     m_nextMcuStart.resize(count + 1);
     std::size_t bits = 0;
@@ -834,12 +844,18 @@ const QByteArray &Assembly::apply(const Patch &patch)
     std::swap(m_stream, m_nextStream);
     std::swap(m_mcuStart, m_nextMcuStart);
 
-    // Bytes go out 8 at a time, each 0xFF followed by a 0 byte. The last
-    // byte is filled up with 1 bits. The previous result's buffer is used
-    // again once its reader let go of it: it has room for the worst case,
-    // every byte 0xFF, and its pages are already mapped.
+    // Bytes go out 8 at a time, each 0xFF followed by a 0 byte, into a
+    // buffer with room for the worst case, every byte 0xFF. The last byte is
+    // filled up with 1 bits.
     const std::size_t fullWords = bits / 64;
-    QByteArray &out = m_output;
+    m_last = 0;
+    while (m_last < m_buffers.size() && !m_buffers[m_last].isDetached())
+        ++m_last;
+    if (m_last == m_buffers.size()) {
+        m_buffers.emplace_back();
+        m_buffers.back().reserve(m_header.size() + qsizetype(std::max(bits, m_reserve) / 4) + 32);
+    }
+    QByteArray &out = m_buffers[m_last];
     out.resize(m_header.size() + qsizetype(fullWords * 16 + 32));
     char *to = out.data();
     std::memcpy(to, m_header.constData(), std::size_t(m_header.size()));

@@ -8,8 +8,10 @@
 namespace {
 
 // Enough to cover the disk's hiccups; beyond it the animation waits rather
-// than piling up pictures in memory.
+// than piling up pictures in memory. Made files hold a whole picture's
+// bytes each, so few of them wait: their buffers are used again.
 constexpr std::size_t MaxPending = 8;
+constexpr std::size_t MaxMade = 2;
 
 } // namespace
 
@@ -65,7 +67,7 @@ void SnapshotWriter::make()
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_forMaker.wait(lock, [this] {
-            return (!m_jobs.empty() && m_files.size() < MaxPending) || (m_stopping && m_jobs.empty());
+            return (!m_jobs.empty() && m_files.size() < MaxMade) || (m_stopping && m_jobs.empty());
         });
         if (m_jobs.empty())
             break;
