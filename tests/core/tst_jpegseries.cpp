@@ -1,6 +1,7 @@
 // The snapshot series encoder must give exactly the bytes of a whole-picture
 // encode, however the picture changed since the previous one.
 
+#include "ByteStuffing.h"
 #include "FilePalette.h"
 #include "ForwardTransform.h"
 #include "JpegSeries.h"
@@ -46,6 +47,8 @@ private slots:
     void surfaceSeries_data();
     void surfaceSeries();
     void portableTransformAgrees();
+    void byteStuffing_data();
+    void byteStuffing();
 };
 
 void TestJpegSeries::sameBytesAsWholeEncode_data()
@@ -214,6 +217,41 @@ void TestJpegSeries::portableTransformAgrees()
             for (int b = 0; b < 6; ++b)
                 QVERIFY2(fast[b] == portable[b], qPrintable(QStringLiteral("macroblock %1,%2 block %3").arg(mx).arg(my).arg(b)));
         }
+    }
+}
+
+void TestJpegSeries::byteStuffing_data()
+{
+    QTest::addColumn<int>("oneIn"); // bytes made 0xFF: one in this many
+
+    QTest::newRow("no 0xFF") << 0;
+    QTest::newRow("0xFF in about every other word") << 12;
+    QTest::newRow("many 0xFF") << 3;
+    QTest::newRow("every byte 0xFF") << 1;
+}
+
+// Both ways of stuffing against writing byte by byte.
+void TestJpegSeries::byteStuffing()
+{
+    QFETCH(int, oneIn);
+
+    QRandomGenerator random(5);
+    std::vector<std::uint64_t> words(257);
+    QByteArray expected;
+    for (std::uint64_t &word : words) {
+        for (int i = 0; i < 8; ++i) {
+            const auto byte = std::uint8_t(oneIn > 0 && random.bounded(oneIn) == 0 ? 0xFF : random.bounded(0xFF));
+            word = word << 8 | byte;
+            expected.append(char(byte));
+            if (byte == 0xFF)
+                expected.append('\0');
+        }
+    }
+    for (const auto stuff : {&ByteStuffing::stuff, &ByteStuffing::stuffPortable}) {
+        QByteArray out(qsizetype(words.size()) * 16, Qt::Uninitialized);
+        const char *end = stuff(out.data(), words.data(), words.size());
+        out.truncate(end - out.constData());
+        QCOMPARE(out, expected);
     }
 }
 
