@@ -1,7 +1,8 @@
 #include "JpegSeries.h"
 
-#include "ByteStuffing.h"
+#include "BitBuilder.h"
 #include "ForwardTransform.h"
+#include "JpegAssembly.h"
 #include "PictureSurface.h"
 #include "PictureWriter.h"
 
@@ -46,97 +47,6 @@ struct HuffmanTable
 
 int bitLength(std::uint32_t magnitude) { return magnitude ? 32 - std::countl_zero(magnitude) : 0; }
 
-__extension__ using Wide = unsigned __int128; // a bit buffer with room for 64 more
-
-// A coded piece of the data: full 64-bit words, then the bits left over.
-struct Bits
-{
-    std::vector<std::uint64_t> words;
-    std::uint64_t tail = 0;
-    int tailBits = 0;
-};
-
-// Builds a Bits, most significant bit first.
-class BitBuilder
-{
-public:
-    explicit BitBuilder(Bits &bits) : m_bits(bits) { m_bits.words.clear(); }
-    ~BitBuilder()
-    {
-        m_bits.tail = std::uint64_t(m_buffer) & ((std::uint64_t(1) << m_count) - 1);
-        m_bits.tailBits = m_count;
-    }
-    BitBuilder(const BitBuilder &) = delete;
-    BitBuilder &operator=(const BitBuilder &) = delete;
-
-    // count is 0 to 64; bits holds nothing above them. Bits already taken
-    // out stay in the buffer above the m_count new ones, and are shifted out.
-    [[gnu::always_inline]] void put(std::uint64_t bits, int count)
-    {
-        m_buffer = (m_buffer << count) | bits;
-        m_count += count;
-        if (m_count >= 64) {
-            m_count -= 64;
-            m_bits.words.push_back(std::uint64_t(m_buffer >> m_count));
-        }
-    }
-    void append(const Bits &bits)
-    {
-        for (const std::uint64_t w : bits.words)
-            put(w, 64);
-        put(bits.tail, bits.tailBits);
-    }
-    // Appends count bits of a finished stream (see finish), from bit `from` on.
-    void copy(const std::uint64_t *stream, std::size_t from, std::size_t count)
-    {
-        const auto wordAt = [stream](std::size_t bit) {
-            const std::uint64_t *word = stream + bit / 64;
-            const int shift = int(bit % 64);
-            return shift ? (word[0] << shift) | (word[1] >> (64 - shift)) : word[0];
-        };
-        // Fill up the word begun, then whole words go straight in.
-        const std::size_t head = std::min<std::size_t>(count, std::size_t(64 - m_count));
-        if (head > 0) {
-            put(wordAt(from) >> (64 - head), int(head));
-            from += head;
-            count -= head;
-        }
-        if (count >= 64) {
-            const std::size_t n = count / 64;
-            const std::size_t at = m_bits.words.size();
-            m_bits.words.resize(at + n);
-            std::uint64_t *to = m_bits.words.data() + at;
-            const std::uint64_t *word = stream + from / 64;
-            const int shift = int(from % 64);
-            if (shift == 0) {
-                std::memcpy(to, word, n * 8);
-            } else {
-                for (std::size_t i = 0; i < n; ++i)
-                    to[i] = (word[i] << shift) | (word[i + 1] >> (64 - shift));
-            }
-            from += n * 64;
-            count -= n * 64;
-        }
-        if (count > 0)
-            put(wordAt(from) >> (64 - count), int(count));
-    }
-    std::size_t bitCount() const { return m_bits.words.size() * 64 + std::size_t(m_count); }
-    // Leaves the bits as whole words, the last one filled up with 0 bits, and
-    // a word of 0 bits after them so that copy may read one word ahead.
-    std::size_t finish()
-    {
-        const std::size_t bits = bitCount();
-        if (m_count > 0)
-            put(0, 64 - m_count);
-        m_bits.words.push_back(0);
-        return bits;
-    }
-
-private:
-    Bits &m_bits;
-    Wide m_buffer = 0;
-    int m_count = 0;
-};
 
 // The coded AC coefficients of one block: they depend on nothing else, so
 // they are coded once when the block changes.
@@ -243,48 +153,11 @@ struct Segment
 } // namespace
 
 
-// What the next file needs that the previous one did not: the macroblocks
-// coded again, each where it or the one before changed, and the header too
-// when the data starts over.
-struct Patch
-{
-    QByteArray header;
-    std::size_t mcuCount = 0;
-    std::vector<std::size_t> mcus;   // ascending
-    std::vector<std::size_t> starts; // where each one's bits start; one more: where the last ends
-    Bits bits;                       // finished, see BitBuilder::finish
-};
-
-// Puts the files together from the patches, one after the other. Only
-// the first block of each component depends on the macroblock before (its
-// DC is coded as the difference from the previous block's), so a
-// macroblock's bits stay good while it and the one before are the same, and
-// long stretches of them are copied over as they are.
-class Assembly
-{
-public:
-    const QByteArray &apply(const Patch &patch);
-
-private:
-    QByteArray m_header; // everything before the entropy-coded data
-    // The previous file's entropy-coded data before byte stuffing, and where
-    // each macroblock's part starts in it (one more: where it ends).
-    Bits m_stream;
-    std::vector<std::size_t> m_mcuStart;
-    Bits m_nextStream;
-    std::vector<std::size_t> m_nextMcuStart;
-    // The files' bytes. A file's buffer is used again once whoever wrote it
-    // let go of it: it is already big enough and its pages are mapped.
-    std::vector<QByteArray> m_buffers;
-    std::size_t m_last = 0; // the buffer holding the last file
-    std::size_t m_reserve = 0; // bits of room to keep
-};
-
 // A picture's file, or what the assembly needs to make it.
 struct Pending
 {
     QByteArray bytes;
-    std::shared_ptr<const Patch> patch;
+    std::shared_ptr<const JpegPatch> patch;
 };
 
 class JpegSeries::Private
@@ -298,7 +171,7 @@ public:
     static const QByteArray &checkedHeader();
     bool parseHeader(const QByteArray &jpeg);
     void transform(const QImage &picture, int mcu);
-    std::shared_ptr<const Patch> collect(bool whole);
+    std::shared_ptr<const JpegPatch> collect(bool whole);
     void codeMcu(std::size_t m, BitBuilder &b) const;
     QByteArray finish(const Pending &pending);
 
@@ -323,7 +196,7 @@ public:
     std::array<HuffmanTable, 4> dcTables;
     std::array<HuffmanTable, 4> acTables;
     int lastTransformed = -1;
-    Assembly assembly; // used by finish alone, on whichever thread runs it
+    JpegAssembly assembly; // used by finish alone, on whichever thread runs it
 };
 
 JpegSeries::JpegSeries() : d(std::make_unique<Private>()) {}
@@ -670,9 +543,9 @@ void JpegSeries::Private::codeMcu(std::size_t m, BitBuilder &b) const
 }
 
 // The macroblocks that changed, and those right after them, coded again.
-std::shared_ptr<const Patch> JpegSeries::Private::collect(bool whole)
+std::shared_ptr<const JpegPatch> JpegSeries::Private::collect(bool whole)
 {
-    auto patch = std::make_shared<Patch>();
+    auto patch = std::make_shared<JpegPatch>();
     if (whole)
         patch->header = header;
     const std::size_t count = mcuChanged.size();
@@ -693,84 +566,3 @@ std::shared_ptr<const Patch> JpegSeries::Private::collect(bool whole)
     return patch;
 }
 
-// The header, the entropy-coded blocks in macroblock order, and the end
-// marker: the patch's macroblocks, and the stretches between them copied from
-// the previous file's bits.
-const QByteArray &Assembly::apply(const Patch &patch)
-{
-    const std::size_t count = patch.mcuCount;
-    if (!patch.header.isEmpty()) {
-        m_header = patch.header; // and every macroblock is in the patch
-        m_stream = Bits{};
-        m_mcuStart.assign(count + 1, 0);
-        // Room for the data of a busy picture up front, so that it is not
-        // copied again and again as trails fill the picture; untouched room
-        // costs nothing.
-        m_reserve = count * 6 * 64; // bits: six blocks of 64 bits a macroblock
-        m_stream.words.reserve(m_reserve / 64 + 2);
-        m_nextStream.words.reserve(m_reserve / 64 + 2);
-    } else if (patch.mcus.empty()) {
-        return m_buffers[m_last];
-    }
-    m_nextMcuStart.resize(count + 1);
-    std::size_t bits = 0;
-    {
-        BitBuilder b(m_nextStream);
-        std::size_t k = 0; // the next of the patch's macroblocks
-        for (std::size_t m = 0; m < count;) {
-            if (k < patch.mcus.size() && patch.mcus[k] == m) {
-                m_nextMcuStart[m] = b.bitCount();
-                b.copy(patch.bits.words.data(), patch.starts[k], patch.starts[k + 1] - patch.starts[k]);
-                ++k;
-                ++m;
-                continue;
-            }
-            const std::size_t end = k < patch.mcus.size() ? patch.mcus[k] : count;
-            const std::size_t at = b.bitCount();
-            for (std::size_t j = m; j < end; ++j)
-                m_nextMcuStart[j] = m_mcuStart[j] - m_mcuStart[m] + at;
-            b.copy(m_stream.words.data(), m_mcuStart[m], m_mcuStart[end] - m_mcuStart[m]);
-            m = end;
-        }
-        bits = b.bitCount();
-        m_nextMcuStart[count] = bits;
-        b.finish();
-    }
-    std::swap(m_stream, m_nextStream);
-    std::swap(m_mcuStart, m_nextMcuStart);
-
-    // Bytes go out 8 at a time, each 0xFF followed by a 0 byte, into a
-    // buffer with room for the worst case, every byte 0xFF. The last byte is
-    // filled up with 1 bits.
-    const std::size_t fullWords = bits / 64;
-    m_last = 0;
-    while (m_last < m_buffers.size() && !m_buffers[m_last].isDetached())
-        ++m_last;
-    if (m_last == m_buffers.size()) {
-        m_buffers.emplace_back();
-        m_buffers.back().reserve(m_header.size() + qsizetype(std::max(bits, m_reserve) / 4) + 32);
-    }
-    QByteArray &out = m_buffers[m_last];
-    out.resize(m_header.size() + qsizetype(fullWords * 16 + 32));
-    char *to = out.data();
-    std::memcpy(to, m_header.constData(), std::size_t(m_header.size()));
-    to += m_header.size();
-    const std::uint64_t *word = m_stream.words.data();
-    to = ByteStuffing::stuff(to, word, fullWords);
-    word += fullWords;
-    const int left = int(bits % 64);
-    if (left > 0) {
-        const int pad = (8 - left % 8) % 8;
-        const std::uint64_t last = *word | (((std::uint64_t(1) << pad) - 1) << (64 - left - pad));
-        for (int i = 0; i < (left + pad) / 8; ++i) {
-            const auto byte = std::uint8_t(last >> (56 - 8 * i));
-            *to++ = char(byte);
-            if (byte == 0xFF)
-                *to++ = 0;
-        }
-    }
-    *to++ = char(0xFF);
-    *to++ = char(0xD9);
-    out.resize(to - out.constData());
-    return out;
-}
