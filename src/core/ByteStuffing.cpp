@@ -13,7 +13,8 @@
 namespace {
 
 // Writes the eight bytes of a word of coded data, most significant first,
-// each 0xFF followed by a 0; returns the end. Needs 16 bytes of room.
+// each 0xFF followed by a 0; returns the end. Needs 24 bytes of room: the
+// bytes after a 0xFF are written as a whole word.
 [[gnu::always_inline]] inline char *stuffed(char *to, std::uint64_t word)
 {
     const std::uint64_t bytes = qToBigEndian(word); // in the order they are written

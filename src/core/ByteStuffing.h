@@ -8,8 +8,9 @@
 namespace ByteStuffing {
 
 // Writes count words of coded data, each most significant byte first, a 0
-// after each 0xFF byte; returns the end. Needs 16 bytes of room a word.
-// The fastest way this processor has.
+// after each 0xFF byte; returns the end. Needs 16 bytes of room a word and
+// 8 more: bytes past the end may be written over. The fastest way this
+// processor has.
 char *stuff(char *to, const std::uint64_t *words, std::size_t count);
 
 // The same one word at a time, on any processor.

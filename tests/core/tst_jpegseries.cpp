@@ -248,7 +248,7 @@ void TestJpegSeries::byteStuffing()
         }
     }
     for (const auto stuff : {&ByteStuffing::stuff, &ByteStuffing::stuffPortable}) {
-        QByteArray out(qsizetype(words.size()) * 16, Qt::Uninitialized);
+        QByteArray out(qsizetype(words.size()) * 16 + 8, Qt::Uninitialized);
         const char *end = stuff(out.data(), words.data(), words.size());
         out.truncate(end - out.constData());
         QCOMPARE(out, expected);
