@@ -170,7 +170,7 @@ public:
     std::vector<int> macroblocksIn(const QRegion &region) const;
     static const QByteArray &checkedHeader();
     bool parseHeader(const QByteArray &jpeg);
-    void transform(const QImage &picture, int mcu);
+    void transform(const QImage &picture, int mcu, bool wholePicture);
     std::shared_ptr<const JpegPatch> collect(bool whole);
     void codeMcu(std::size_t m, BitBuilder &b) const;
     QByteArray finish(const Pending &pending);
@@ -320,7 +320,7 @@ Pending JpegSeries::Private::encodeMacroblocks(const QImage &picture, const std:
     if (targets.size() * 4 > std::size_t(mcuColumns) * std::size_t(mcuRows))
         return encodeWhole(picture);
     for (const int m : targets)
-        transform(picture, m);
+        transform(picture, m, false);
     lastTransformed = int(targets.size());
     return Pending{{}, collect(false)};
 }
@@ -346,7 +346,7 @@ const QByteArray &JpegSeries::Private::checkedHeader()
         if (jpeg.isEmpty() || !coder.parseHeader(jpeg))
             return QByteArray();
         for (int m = 0; m < coder.mcuColumns * coder.mcuRows; ++m)
-            coder.transform(probe, m);
+            coder.transform(probe, m, true);
         return coder.finish(Pending{{}, coder.collect(true)}) == jpeg ? coder.header : QByteArray();
     }();
     return header;
@@ -372,13 +372,16 @@ Pending JpegSeries::Private::encodeWhole(const QImage &picture)
     if (!parseHeader(sized))
         return Pending{PictureWriter::encodeJpeg(picture), nullptr};
     for (int m = 0; m < mcuColumns * mcuRows; ++m)
-        transform(picture, m);
+        transform(picture, m, true);
     ready = true;
     return Pending{{}, collect(true)};
 }
 
 // Transforms macroblock m again and notes whether any of its blocks changed.
-void JpegSeries::Private::transform(const QImage &picture, int m)
+// Most of a whole picture is of one colour, and such macroblocks are
+// transformed once per colour; a macroblock a trail just changed hardly ever
+// is, and is not even looked at for it.
+void JpegSeries::Private::transform(const QImage &picture, int m, bool wholePicture)
 {
     const int mx = m % mcuColumns;
     const int my = m / mcuColumns;
@@ -387,7 +390,7 @@ void JpegSeries::Private::transform(const QImage &picture, int m)
     const int columns = std::min(McuSide, picture.width() - x0);
     const int rows = std::min(McuSide, picture.height() - y0);
     const QRgb first = reinterpret_cast<const QRgb *>(picture.constScanLine(y0))[x0];
-    bool uniform = true;
+    bool uniform = wholePicture;
     for (int r = 0; r < rows && uniform; ++r) {
         const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y0 + r)) + x0;
         for (int c = 0; c < columns; ++c)
