@@ -6,13 +6,14 @@
 # Both draw the 40 trajectories of examples/ growing step by step and write a
 # JPEG (810x683 pixels, quality 90) every 5 steps: 161 files each. Each run
 # times both as whole processes, start-up, reading and writing included; the
-# best of RUNS (default 3) counts. It also shows the time per snapshot early
-# and late in the series, which should not grow as the trails do.
+# best of RUNS (default 5) counts: on a shared machine single runs vary by a
+# tenth or more. It also shows the time per snapshot early and late in the
+# series, which should not grow as the trails do.
 # VELLISK_BINARY picks another build of the program; by default build/release
 # is built as needed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-runs=${1:-3}
+runs=${1:-5}
 
 # Debian's Python, with python3-matplotlib and python3-pil.
 if ! /usr/bin/python3 -c 'import matplotlib, PIL' 2>/dev/null; then
