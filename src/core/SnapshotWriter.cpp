@@ -37,7 +37,10 @@ SafeFile::Target SnapshotWriter::prepare(const QString &fileName)
 void SnapshotWriter::write(SafeFile::Target target, std::function<QByteArray()> bytes)
 {
     std::unique_lock lock(m_mutex);
-    m_forCaller.wait(lock, [this] { return m_jobs.size() < MaxPending; });
+    // A full queue is let drain by half, so that the caller is not woken
+    // for every single job made.
+    if (m_jobs.size() >= MaxPending)
+        m_forCaller.wait(lock, [this] { return m_jobs.size() <= MaxPending / 2; });
     m_jobs.push_back(Job{std::move(target), std::move(bytes)});
     lock.unlock();
     m_forMaker.notify_one();
@@ -74,8 +77,10 @@ void SnapshotWriter::make()
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
         m_making = true;
+        const bool drained = m_jobs.size() == MaxPending / 2;
         lock.unlock();
-        m_forCaller.notify_one();
+        if (drained)
+            m_forCaller.notify_one();
 
         File file{std::move(job.target), {}};
         try {
@@ -126,6 +131,7 @@ void SnapshotWriter::store()
         m_storing = false;
         if (!failure.isNull() && m_failure.isNull())
             m_failure = failure;
-        m_forCaller.notify_one();
+        if (m_files.empty() && m_jobs.empty() && !m_making)
+            m_forCaller.notify_one(); // all done, for finish()
     }
 }
