@@ -151,23 +151,24 @@ void transpose(Lanes (&d)[8])
     d[7] = _mm_unpackhi_epi64(b3, b7);
 }
 
-// a * ca + b * cb in 32 bits for each lane pair, rounded and shifted back
-// down to 16 bits: the products of the scalar code regrouped, so exact.
-template<int Shift>
-Lanes rotate(Lanes a, Lanes b, std::int16_t ca, std::int16_t cb, Lanes addLow = _mm_setzero_si128(),
-             Lanes addHigh = _mm_setzero_si128())
-{
-    const Lanes factors = _mm_set_epi16(cb, ca, cb, ca, cb, ca, cb, ca);
-    const Lanes round = _mm_set1_epi32(1 << (Shift - 1));
-    const Lanes low = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, b), factors), addLow), round);
-    const Lanes high = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(a, b), factors), addHigh), round);
-    return _mm_packs_epi32(_mm_srai_epi32(low, Shift), _mm_srai_epi32(high, Shift));
-}
-
+// a * ca + b * cb in 32 bits, for the low or the high four lanes.
 Lanes product(Lanes a, Lanes b, std::int16_t ca, std::int16_t cb, bool high)
 {
     const Lanes factors = _mm_set_epi16(cb, ca, cb, ca, cb, ca, cb, ca);
     return _mm_madd_epi16(high ? _mm_unpackhi_epi16(a, b) : _mm_unpacklo_epi16(a, b), factors);
+}
+
+// a * ca + b * cb for all eight lanes, plus the 32-bit terms given, rounded
+// and shifted back down to 16 bits: the products of the scalar code
+// regrouped, so exact.
+template<int Shift>
+Lanes rotate(Lanes a, Lanes b, std::int16_t ca, std::int16_t cb, Lanes addLow = _mm_setzero_si128(),
+             Lanes addHigh = _mm_setzero_si128())
+{
+    const Lanes round = _mm_set1_epi32(1 << (Shift - 1));
+    const Lanes low = _mm_add_epi32(_mm_add_epi32(product(a, b, ca, cb, false), addLow), round);
+    const Lanes high = _mm_add_epi32(_mm_add_epi32(product(a, b, ca, cb, true), addHigh), round);
+    return _mm_packs_epi32(_mm_srai_epi32(low, Shift), _mm_srai_epi32(high, Shift));
 }
 
 // dctPass on eight 16-bit lanes, with the odd part's rotations regrouped

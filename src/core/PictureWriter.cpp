@@ -128,11 +128,4 @@ QByteArray encodeJpeg(const QImage &picture)
     return QByteArray(reinterpret_cast<const char *>(jpeg->data.get()), static_cast<qsizetype>(jpeg->size));
 }
 
-void writeBytes(const QByteArray &bytes, const QString &fileName)
-{
-    if (bytes.isEmpty())
-        cannotCreate(fileName);
-    writeFile(fileName, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 } // namespace PictureWriter

@@ -15,7 +15,4 @@ void write(const QImage &picture, const QString &fileName, Format format);
 // JPEG with quality 90, baseline, colour.
 QByteArray encodeJpeg(const QImage &picture);
 
-// Writes bytes already encoded, the same safe way.
-void writeBytes(const QByteArray &bytes, const QString &fileName);
-
 } // namespace PictureWriter

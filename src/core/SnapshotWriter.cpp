@@ -94,7 +94,6 @@ void SnapshotWriter::make()
         m_making = false;
         m_forStorer.notify_one();
     }
-    m_makerDone = true;
     lock.unlock();
     m_forStorer.notify_one();
 }
@@ -103,7 +102,7 @@ void SnapshotWriter::store()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_forStorer.wait(lock, [this] { return !m_files.empty() || m_makerDone; });
+        m_forStorer.wait(lock, [this] { return !m_files.empty() || (m_stopping && m_jobs.empty() && !m_making); });
         if (m_files.empty())
             return;
         File file = std::move(m_files.front());

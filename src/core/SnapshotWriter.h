@@ -65,7 +65,6 @@ private:
     bool m_making = false;     // the maker works on a job taken off the queue
     bool m_storing = false;    // the storer works on a file taken off the queue
     bool m_stopping = false;
-    bool m_makerDone = false;  // stopping, and every job made
     QString m_failure;         // the report text of the first failure not yet thrown
     std::thread m_maker;       // last: they start once everything above exists
     std::thread m_storer;

@@ -403,33 +403,28 @@ void TrajectoryReader::Private::readGeneralNumber(float &dest)
     std::uint64_t mantissa = 0; // meaningful only while kept <= 19
     std::int64_t exponent = 0;
     bool sticky = false;
-    while (isDigit(c)) {
+    // Takes a digit while there is room (leading zeros need none); past
+    // that, only whether it was 0 counts. Tells whether there was room.
+    const auto take = [&](int digit) {
         anyDigit = true;
-        if (kept < MaxKeptDigits) {
-            if (kept != 0 || c != '0') {
-                digits[kept++] = static_cast<char>(c);
-                mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-            }
-        } else {
-            ++exponent;
-            sticky |= c != '0';
+        if (kept >= MaxKeptDigits) {
+            sticky |= digit != '0';
+            return false;
         }
-        c = next();
+        if (kept != 0 || digit != '0') {
+            digits[kept++] = static_cast<char>(digit);
+            mantissa = mantissa * 10 + static_cast<unsigned>(digit - '0');
+        }
+        return true;
+    };
+    for (; isDigit(c); c = next()) {
+        if (!take(c))
+            ++exponent;
     }
     if (c == '.') {
-        c = next();
-        while (isDigit(c)) {
-            anyDigit = true;
-            if (kept < MaxKeptDigits) {
-                if (kept != 0 || c != '0') {
-                    digits[kept++] = static_cast<char>(c);
-                    mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-                }
+        for (c = next(); isDigit(c); c = next()) {
+            if (take(c))
                 --exponent;
-            } else {
-                sticky |= c != '0';
-            }
-            c = next();
         }
     }
     if (!anyDigit) {
