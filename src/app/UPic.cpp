@@ -30,8 +30,11 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     Image1 = new PictureView(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Image1);
-    resize(PictureSurface::DefaultWidth, PictureSurface::DefaultHeight);
+    layout->setSpacing(0);
+    layout->addWidget(Image1, 1);
+    ToolBar = new PictureToolBar(this);
+    layout->addWidget(ToolBar);
+    resize(PictureSurface::DefaultWidth, PictureSurface::DefaultHeight + ToolBar->sizeHint().height());
     ErrorReport::guard([this] { FormCreate(); });
 }
 

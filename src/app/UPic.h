@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PictureToolBar.h"
 #include "PictureView.h"
 
 #include <QWidget>
@@ -14,6 +15,8 @@ public:
     ~TForm2() override;
 
     PictureView *Image1;
+    // Under the picture; the window is taller than the picture by its height.
+    PictureToolBar *ToolBar;
 
     // Clears the picture and draws the frame from the panel's fields.
     void ResetPicture();

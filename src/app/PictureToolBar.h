@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QToolBar>
+
+class QLabel;
+
+// The bar under the picture: controls that act on the picture (film export,
+// the player) on the left, the window's status line on the right. Its buttons
+// take no keyboard focus, so keys typed in the picture window reach the
+// window's own shortcuts.
+class PictureToolBar : public QToolBar
+{
+    Q_OBJECT
+public:
+    explicit PictureToolBar(QWidget *parent);
+
+    // Adds a control before the status line; it is kept out of the focus chain.
+    void addControl(QWidget *control);
+    QAction *addControl(QAction *action);
+
+    // The status line: a message that stays until it is replaced.
+    void showStatus(const QString &text);
+    QString status() const;
+
+private:
+    QAction *m_statusSeparator;
+    QLabel *m_status;
+};
