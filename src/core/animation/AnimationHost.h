@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class DrawingLog;
 class PictureSurface;
 class SnapshotWriter;
 
@@ -43,6 +44,11 @@ public:
     // which the screen shows what was drawn so far.
     virtual void pause(std::int32_t milliseconds) = 0;
     virtual void pumpMessages() = 0;
+    // Where a drawing waits while it is paused, right before it draws a step.
+    virtual void holdWhilePaused() {}
+
+    // Where the drawings log what they draw for the player; none without one.
+    virtual DrawingLog *drawingLog() { return nullptr; }
 
     // Called before each snapshot is written.
     virtual void snapshotStarting() = 0;

@@ -1,6 +1,7 @@
 #include "Animations.h"
 
 #include "AnimationHost.h"
+#include "DrawingLog.h"
 #include "FieldConversion.h"
 #include "FilePaths.h"
 #include "InsetMap.h"
@@ -13,7 +14,9 @@
 #include "TrajectoryReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -99,6 +102,51 @@ private:
     JpegSeries m_series;
 };
 
+// A drawing's steps as the player's log keeps them, when the host keeps one:
+// from its first step to its end, however it ends.
+class Recording
+{
+public:
+    Recording(AnimationHost &host, const Frame &frame, bool insetOn)
+        : m_log(host.drawingLog()), m_picture(host.picture())
+    {
+        if (m_log)
+            m_log->beginRecording(m_picture, frame.plot, insetOn ? std::optional(frame.inset) : std::nullopt);
+    }
+    ~Recording()
+    {
+        if (m_log)
+            m_log->endRecording(m_picture);
+    }
+    Recording(const Recording &) = delete;
+    Recording &operator=(const Recording &) = delete;
+
+    DrawingLog *log() const { return m_log; }
+    void draw(const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
+    {
+        if (m_log)
+            m_log->draw(m_picture, p, colour, ref);
+        else
+            m_picture.setPixel(p, colour);
+    }
+    void stepDrawn()
+    {
+        if (m_log)
+            m_log->stepDrawn();
+    }
+
+private:
+    DrawingLog *m_log;
+    PictureSurface &m_picture;
+};
+
+// A drawing about to start brings the picture back to its live state first.
+void drawingStarts(AnimationHost &host)
+{
+    if (DrawingLog *log = host.drawingLog())
+        log->drawingStarts(host.picture());
+}
+
 } // namespace
 
 QString SnapshotBase(const QString &firstEntry, bool reloadPending, const QString &extraName)
@@ -111,8 +159,9 @@ QString SnapshotBase(const QString &firstEntry, bool reloadPending, const QStrin
     return base;
 }
 
-void DrawFile(AnimationHost &host, const QString &fileName)
+void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryId)
 {
+    drawingStarts(host);
     host.showPicture();
     if (host.resetPending())
         host.resetPicture();
@@ -121,24 +170,38 @@ void DrawFile(AnimationHost &host, const QString &fileName)
 
     RunState &s = host.runState();
     s.assignColour(s.FileNumber);
-    PictureSurface &picture = host.picture();
     TrajectoryReader reader(fileName);
     SnapshotRun snapshots(host);
+    Recording recording(host, frame, host.insetShown());
+    const std::uint32_t trajectory = recording.log() ? recording.log()->addFileTrajectory(fileName, entryId) : 0;
     float x = Unread;
     float y = Unread;
+    float z = Unread; // the point's own z, for the log; ZValue is everyone's
+    int readStep = 0;
     for (int step = 0; step < Steps; ++step) {
         if (host.stopFlag() != 0)
             break;
         host.pause(s.DelayMs);
+        const std::int64_t numbersBefore = reader.numbersRead();
         reader.ReadPoint(x, y, s.ZValue);
         host.pumpMessages();
+        host.holdWhilePaused();
 
         // A drawing started inside the pump may have moved the colour and the
         // left and bottom ends; they are looked up at every step.
         const BgrColour colour = s.colourOf(s.FileNumber);
-        picture.setPixel(frame.plot.mapFrom(x, y, s.XStart, s.YStart), colour);
+        if (DrawingLog *log = recording.log()) {
+            if (const std::int64_t read = reader.numbersRead() - numbersBefore; read > 0) {
+                readStep = step;
+                z = read >= 3 ? s.ZValue : Unread;
+            }
+            log->recordFilePoint(trajectory, step, readStep, x, y, z, colour);
+        }
+        const std::uint32_t ref = DrawingLog::ref(trajectory, step);
+        recording.draw(frame.plot.mapFrom(x, y, s.XStart, s.YStart), colour, ref);
         if (host.insetShown() && frame.inset.contains(x, y))
-            picture.setPixel(frame.inset.map(x, y), colour);
+            recording.draw(frame.inset.map(x, y), colour, ref);
+        recording.stepDrawn();
 
         if (host.snapshotsOn()) {
             if (s.SnapshotInterval < 1)
@@ -152,6 +215,7 @@ void DrawFile(AnimationHost &host, const QString &fileName)
 
 void DrawBeam(AnimationHost &host)
 {
+    drawingStarts(host);
     host.showPicture();
     RunState &s = host.runState();
     s.SnapshotInterval = std::max(s.SnapshotInterval, 1);
@@ -174,8 +238,13 @@ void DrawBeam(AnimationHost &host)
     };
     std::vector<Row> rows;
     std::vector<int> rowAtPosition(std::size_t(host.entryCount()), -1);
-    std::vector<float> BeamX;
-    std::vector<float> BeamY;
+    // The tables outlive the run when the player keeps them for picking,
+    // z included; without a log z is not kept.
+    DrawingLog *log = host.drawingLog();
+    const auto points = std::make_shared<DrawingLog::BeamPoints>();
+    std::vector<float> &BeamX = points->x;
+    std::vector<float> &BeamY = points->y;
+    std::vector<DrawingLog::BeamRow> logRows;
     const int loadStride = s.FileStride;
     for (int p = 0; p < host.entryCount(); p += loadStride) {
         rowAtPosition[std::size_t(p)] = int(rows.size());
@@ -185,8 +254,19 @@ void DrawBeam(AnimationHost &host)
         float *xs = BeamX.data() + (rows.size() - 1) * Steps;
         float *ys = BeamY.data() + (rows.size() - 1) * Steps;
         TrajectoryReader reader(host.entryCaption(p));
-        for (int k = 0; k < Steps; ++k)
-            reader.ReadPoint(xs[k], ys[k], s.ZValue);
+        if (log) {
+            logRows.push_back({host.entryCaption(p), rows.back().id, rows.back().colour});
+            points->z.resize(rows.size() * Steps, Unread);
+            float *zs = points->z.data() + (rows.size() - 1) * Steps;
+            for (int k = 0; k < Steps; ++k) {
+                reader.ReadPoint(xs[k], ys[k], zs[k]);
+                if (!std::isnan(zs[k]))
+                    s.ZValue = zs[k];
+            }
+        } else {
+            for (int k = 0; k < Steps; ++k)
+                reader.ReadPoint(xs[k], ys[k], s.ZValue);
+        }
     }
     host.setReloadPending(false);
     host.setStopFlag(0);
@@ -197,11 +277,13 @@ void DrawBeam(AnimationHost &host)
     const std::uint64_t loadedRevision = host.listRevision();
 
     const bool insetOn = host.insetShown();
-    PictureSurface &picture = host.picture();
     SnapshotRun snapshots(host);
+    Recording recording(host, frame, insetOn);
+    const std::uint32_t firstTrajectory = log ? log->addBeamRows(points, logRows) : 0;
     for (int step = 0; step < Steps; ++step) {
         host.pumpMessages();
         host.pause(s.DelayMs);
+        host.holdWhilePaused();
         if (host.stopFlag() != 0)
             break;
         // The list and the stride are read anew at every pass; a stride below
@@ -224,10 +306,12 @@ void DrawBeam(AnimationHost &host)
             const float x = BeamX[std::size_t(r) * Steps + step];
             const float y = BeamY[std::size_t(r) * Steps + step];
             const BgrColour colour = rows[std::size_t(r)].colour;
-            picture.setPixel(frame.plot.map(x, y), colour);
+            const std::uint32_t ref = DrawingLog::ref(firstTrajectory + std::uint32_t(r), step);
+            recording.draw(frame.plot.map(x, y), colour, ref);
             if (insetOn && frame.inset.contains(x, y))
-                picture.setPixel(frame.inset.map(x, y), colour);
+                recording.draw(frame.inset.map(x, y), colour, ref);
         }
+        recording.stepDrawn();
         if (host.snapshotsOn()) {
             const int interval = std::max(s.SnapshotInterval, 1);
             if (step % interval == 0)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class AnimationHost;
 
 // The two ways of drawing trajectories. Both run inside the caller, one step
@@ -10,7 +12,8 @@ class AnimationHost;
 namespace Animations {
 
 // Animates one data file, reading one point per step as the picture grows.
-void DrawFile(AnimationHost &host, const QString &fileName);
+// entryId names the list entry it was started from, 0 for none (a drop).
+void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryId = 0);
 
 // Loads every FileStride-th listed file and animates all of them in lockstep.
 void DrawBeam(AnimationHost &host);

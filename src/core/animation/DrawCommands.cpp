@@ -35,7 +35,7 @@ void DrawAll(AnimationHost &host, bool beam)
     for (s.FileNumber = 0; s.FileNumber < host.entryCount(); ++s.FileNumber) {
         const QString caption = host.entryCaption(s.FileNumber);
         if (FilePaths::isExistingFile(caption))
-            Animations::DrawFile(host, caption);
+            Animations::DrawFile(host, caption, host.entryId(s.FileNumber));
     }
 }
 

@@ -19,6 +19,7 @@ float insetScale(float side, float from, float to, float width)
 
 InsetMap::InsetMap(float width, const InsetParameters &p)
     : m_p(p),
+      m_width(width),
       m_left(PixelMath::roundOnce(Extended(p.lx) * width)),
       m_bottom(PixelMath::roundOnce((Extended(p.ly) + p.sl) * width)),
       m_ikx(insetScale(p.sl, p.lxs, p.lxe, width)),
@@ -33,4 +34,16 @@ std::optional<QPoint> InsetMap::map(float x, float y) const
     if (!column || !row)
         return std::nullopt;
     return QPoint(*column, *row);
+}
+
+QRectF InsetMap::square() const
+{
+    const double top = double(Extended(m_p.ly) * m_width);
+    return QRectF(QPointF(m_left, top), QPointF(double(Extended(m_left) + Extended(m_p.sl) * m_width), m_bottom));
+}
+
+QPointF InsetMap::unmap(QPointF place) const
+{
+    return QPointF(double(Extended(m_p.lxs) + (Extended(place.x()) - m_left) / m_ikx),
+                   double(Extended(m_p.lys) + (Extended(m_bottom) - Extended(place.y())) / m_iky));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointF>
+#include <QRectF>
 
 #include <optional>
 
@@ -35,8 +37,14 @@ public:
     // The inset pixel of a point that contains() accepts.
     std::optional<QPoint> map(float x, float y) const;
 
+    // The inset's square on the picture, in pixels.
+    QRectF square() const;
+    // The world point at a place inside the square (the inverse of map()).
+    QPointF unmap(QPointF place) const;
+
 private:
     InsetParameters m_p;
+    float m_width;
     float m_left;
     float m_bottom;
     float m_ikx;

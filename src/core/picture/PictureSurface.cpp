@@ -29,6 +29,14 @@ void PictureSurface::markChanged(const QRect &r)
     }
 }
 
+void PictureSurface::restore(const QImage &kept)
+{
+    if (kept.size() != m_image.size() || kept.format() != m_image.format())
+        return;
+    m_image = kept;
+    markAllChanged();
+}
+
 QRegion PictureSurface::changedSince(std::uint64_t count) const
 {
     std::vector<QRect> rects;

@@ -48,6 +48,10 @@ public:
         m_changedBox |= QRect(*p, QSize(1, 1));
     }
 
+    // Puts back a picture kept earlier (of the same size): every pixel counts
+    // as changed.
+    void restore(const QImage &kept);
+
     // Whoever draws on image() directly says where.
     void markChanged(const QRect &r);
     void markAllChanged() { markChanged(m_image.rect()); }

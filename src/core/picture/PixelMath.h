@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -20,6 +21,16 @@ inline std::optional<std::int32_t> truncate(Extended v)
     if (!(v > Extended(INT32_MIN) - 1 && v < Extended(INT32_MAX) + 1))
         return std::nullopt;
     return static_cast<std::int32_t>(v);
+}
+
+// How many decimals a world coordinate needs so that neighbouring pixels,
+// pixelsPerUnit of them to a world unit, show different values.
+inline int decimalsResolving(double pixelsPerUnit)
+{
+    const double a = std::fabs(pixelsPerUnit);
+    if (!(a > 0) || !std::isfinite(a))
+        return 0;
+    return std::clamp(int(std::ceil(std::log10(a) - 1e-9)), 0, 9);
 }
 
 } // namespace PixelMath

@@ -30,3 +30,9 @@ std::optional<QPoint> PlotMap::mapFrom(float x, float y, float xa, float ya) con
         return std::nullopt;
     return QPoint(*column, *row);
 }
+
+QPointF PlotMap::unmap(QPointF place) const
+{
+    return QPointF(double(Extended(m_xa) + Extended(place.x()) / m_kx),
+                   double(Extended(m_ya) + (Extended(m_height) - Extended(place.y())) / m_ky));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointF>
 
 #include <optional>
 
@@ -22,6 +23,11 @@ public:
 
     // The same with the left and bottom ends given anew, scales unchanged.
     std::optional<QPoint> mapFrom(float x, float y, float xa, float ya) const;
+
+    // The world point at a place of the picture, in pixels from the top-left
+    // corner: (c + 0.5, r + 0.5) is the middle of the world area that map()
+    // sends to pixel (c, r).
+    QPointF unmap(QPointF place) const;
 
 private:
     float m_height;

@@ -46,6 +46,11 @@ private slots:
     void insetBorderIsOutside_data();
     void insetBorderIsOutside();
 
+    void unmapIsTheInverse_data();
+    void unmapIsTheInverse();
+    void decimalsOnePixelResolves_data();
+    void decimalsOnePixelResolves();
+
     void frameGeometry();
     void labelPositions_data();
     void labelPositions();
@@ -210,6 +215,56 @@ void TestPlotMap::initialInset()
     QCOMPARE(inset.map(std::nextafter(p.lxe, 0.0f), std::nextafter(p.lys, 1.0f)), Pixel(QPoint(809, 202)));
     QCOMPARE(inset.map(0.75f, 0.5f), Pixel(QPoint(708, 101)));
     QCOMPARE(inset.map(std::numeric_limits<float>::quiet_NaN(), 0.5f), Pixel());
+}
+
+void TestPlotMap::unmapIsTheInverse_data()
+{
+    QTest::addColumn<bool>("inset");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::newRow("main, top-left") << false << QPoint(0, 0);
+    QTest::newRow("main, sphere") << false << QPoint(404, 496);
+    QTest::newRow("main, bottom-right") << false << QPoint(809, 682);
+    QTest::newRow("inset, top-left corner") << true << QPoint(608, 0);
+    QTest::newRow("inset, middle") << true << QPoint(708, 101);
+    QTest::newRow("inset, bottom-right corner") << true << QPoint(809, 201);
+}
+
+// The world point unmap() gives for a pixel's middle maps back onto that pixel.
+void TestPlotMap::unmapIsTheInverse()
+{
+    QFETCH(bool, inset);
+    QFETCH(QPoint, pixel);
+    const QPointF middle(pixel.x() + 0.5, pixel.y() + 0.5);
+    if (inset) {
+        const InsetMap map(810, PanelTexts().insetParameters());
+        QVERIFY(map.square().contains(middle));
+        const QPointF w = map.unmap(middle);
+        QVERIFY(map.contains(float(w.x()), float(w.y())));
+        QCOMPARE(map.map(float(w.x()), float(w.y())), Pixel(pixel));
+    } else {
+        const PlotMap map(810, 683, 0.2f, 1.3f, 0.2f, 1.3f);
+        const QPointF w = map.unmap(middle);
+        QCOMPARE(map.map(float(w.x()), float(w.y())), Pixel(pixel));
+    }
+}
+
+void TestPlotMap::decimalsOnePixelResolves_data()
+{
+    QTest::addColumn<double>("pixelsPerUnit");
+    QTest::addColumn<int>("decimals");
+    QTest::newRow("initial x scale 736.4") << 736.36365 << 3;
+    QTest::newRow("initial inset 2025") << 2024.9995 << 4;
+    QTest::newRow("exactly 1000") << 1000.0 << 3;
+    QTest::newRow("one pixel a unit") << 1.0 << 0;
+    QTest::newRow("coarser than a unit") << 0.01 << 0;
+    QTest::newRow("a reversed range") << -736.36365 << 3;
+}
+
+void TestPlotMap::decimalsOnePixelResolves()
+{
+    QFETCH(double, pixelsPerUnit);
+    QFETCH(int, decimals);
+    QCOMPARE(PixelMath::decimalsResolving(pixelsPerUnit), decimals);
 }
 
 void TestPlotMap::insetOtherWidths_data()

@@ -1,0 +1,276 @@
+#include "DrawingLog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr float Unknown = std::numeric_limits<float>::quiet_NaN();
+}
+
+std::uint32_t DrawingLog::addFileTrajectory(const QString &fileName, std::uint64_t entryId)
+{
+    Trajectory t{fileName, entryId, legendSlotOf(entryId), nullptr, 0, 0, {}};
+    // Every step has its place, so that any ref names a point that exists.
+    t.points.assign(Steps, {Unknown, Unknown, Unknown, 0, 0});
+    m_trajectories.push_back(std::move(t));
+    return std::uint32_t(m_trajectories.size() - 1);
+}
+
+void DrawingLog::recordFilePoint(std::uint32_t trajectory, int step, int readStep, float x, float y, float z,
+                                 BgrColour colour)
+{
+    m_trajectories[trajectory].points[std::size_t(step)] = {x, y, z, colour, readStep};
+}
+
+std::uint32_t DrawingLog::addBeamRows(std::shared_ptr<const BeamPoints> points, const std::vector<BeamRow> &rows)
+{
+    const auto first = std::uint32_t(m_trajectories.size());
+    m_trajectories.reserve(m_trajectories.size() + rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        m_trajectories.push_back(
+            {rows[r].fileName, rows[r].entryId, legendSlotOf(rows[r].entryId), points, r * Steps, rows[r].colour, {}});
+    // One write a point, at most: the log never grows in the middle of a step.
+    m_writes.reserve(m_writes.size() + rows.size() * Steps);
+    return first;
+}
+
+int DrawingLog::legendSlotOf(std::uint64_t entryId)
+{
+    if (entryId == 0)
+        return -1;
+    const auto [it, added] = m_slotOfEntry.try_emplace(entryId, int(m_entryOfSlot.size()));
+    if (added) {
+        m_entryOfSlot.push_back(entryId);
+        m_slotColour.push_back(-1);
+    }
+    return it->second;
+}
+
+void DrawingLog::useSize(const PictureSurface &surface)
+{
+    m_width = std::uint32_t(surface.width());
+    m_height = std::uint32_t(surface.height());
+}
+
+const DrawingLog::Recording *DrawingLog::target() const
+{
+    if (!m_running.empty())
+        return &m_running.back();
+    return m_ended ? &*m_ended : nullptr;
+}
+
+int DrawingLog::liveStep() const
+{
+    const Recording *t = target();
+    return t ? int(t->stepEnds.size()) - 1 : -1;
+}
+
+void DrawingLog::drawingStarts(PictureSurface &surface)
+{
+    showLive(surface);
+    if (m_running.empty())
+        m_ended.reset();
+}
+
+void DrawingLog::beginRecording(PictureSurface &surface, const PlotMap &plot, const std::optional<InsetMap> &inset)
+{
+    showLive(surface);
+    useSize(surface);
+    m_running.push_back({surface.image(), m_writes.size(), {}});
+    m_running.back().stepEnds.reserve(Steps);
+    m_plot = plot;
+    m_inset = inset;
+}
+
+void DrawingLog::stepDrawn()
+{
+    if (!m_running.empty())
+        m_running.back().stepEnds.push_back(m_writes.size());
+}
+
+void DrawingLog::endRecording(PictureSurface &surface)
+{
+    if (m_running.empty())
+        return;
+    showLive(surface);
+    Recording ended = std::move(m_running.back());
+    m_running.pop_back();
+    if (m_running.empty())
+        m_ended = std::move(ended);
+}
+
+void DrawingLog::pictureReset(const PictureSurface &surface, const std::optional<PlotMap> &plot,
+                              const std::optional<InsetMap> &inset)
+{
+    useSize(surface);
+    if (m_running.empty()) {
+        forgetAll();
+    } else {
+        m_resets.push_back(surface.image());
+        m_writes.push_back({NoPixel, std::uint32_t(m_resets.size() - 1)});
+    }
+    m_plot = plot;
+    m_inset = inset;
+}
+
+void DrawingLog::forgetAll()
+{
+    m_writes.clear();
+    m_resets.clear();
+    m_trajectories.clear();
+    m_ended.reset();
+    m_view = -1;
+    m_slotOfEntry.clear();
+    m_entryOfSlot.clear();
+    m_slotColour.clear();
+    m_legend.clear();
+    m_legendScanned = 0;
+    ++m_legendRevision;
+}
+
+void DrawingLog::replay(PictureSurface &surface, std::size_t from, std::size_t to) const
+{
+    for (std::size_t i = from; i < to; ++i) {
+        const Write w = m_writes[i];
+        if (w.pixel == NoPixel) {
+            surface.restore(m_resets[w.ref]);
+            continue;
+        }
+        surface.setPixel(QPoint(int(w.pixel % m_width), int(w.pixel / m_width)), colourOf(w.ref));
+    }
+}
+
+std::size_t DrawingLog::endOfShownStep() const
+{
+    const Recording *t = target();
+    if (!t || m_view < 0)
+        return m_writes.size();
+    return t->stepEnds[std::size_t(m_view)];
+}
+
+void DrawingLog::showStep(PictureSurface &surface, int k)
+{
+    const Recording *t = target();
+    const int live = liveStep();
+    if (!t || live < 0)
+        return;
+    k = std::clamp(k, 0, live);
+    if (k == live) {
+        showLive(surface);
+        return;
+    }
+    const std::size_t to = t->stepEnds[std::size_t(k)];
+    if (m_view >= 0 && m_view <= k) {
+        replay(surface, endOfShownStep(), to);
+    } else {
+        surface.restore(t->start);
+        replay(surface, t->firstWrite, to);
+    }
+    m_view = k;
+}
+
+void DrawingLog::showLive(PictureSurface &surface)
+{
+    if (m_view < 0)
+        return;
+    replay(surface, endOfShownStep(), m_writes.size());
+    m_view = -1;
+}
+
+void DrawingLog::setPaused(bool paused)
+{
+    if (m_running.empty())
+        return;
+    m_running.back().paused = paused;
+    if (!paused)
+        m_running.back().granted = 0;
+}
+
+void DrawingLog::grantStep()
+{
+    if (!m_running.empty() && m_running.back().paused)
+        ++m_running.back().granted;
+}
+
+void DrawingLog::resumeAll()
+{
+    for (Recording &r : m_running) {
+        r.paused = false;
+        r.granted = 0;
+    }
+}
+
+bool DrawingLog::takeStep()
+{
+    if (m_running.empty())
+        return true;
+    if (rewound())
+        return false;
+    Recording &r = m_running.back();
+    if (!r.paused)
+        return true;
+    if (r.granted > 0) {
+        --r.granted;
+        return true;
+    }
+    return false;
+}
+
+std::optional<DrawingLog::Picked> DrawingLog::pick(QPoint pixel) const
+{
+    if (std::uint32_t(pixel.x()) >= m_width || std::uint32_t(pixel.y()) >= m_height)
+        return std::nullopt;
+    const std::uint32_t wanted = std::uint32_t(pixel.y()) * m_width + std::uint32_t(pixel.x());
+    for (std::size_t i = endOfShownStep(); i-- > 0;) {
+        const Write w = m_writes[i];
+        if (w.pixel == NoPixel)
+            return std::nullopt; // a reset wiped whatever was drawn before it
+        if (w.pixel != wanted)
+            continue;
+        const Trajectory &t = m_trajectories[w.ref >> StepBits];
+        const int step = int(w.ref & ((1u << StepBits) - 1));
+        Picked p{t.fileName, t.entryId, step, 0, 0, 0};
+        if (t.beam) {
+            const std::size_t at = t.beamOffset + std::size_t(step);
+            p.x = t.beam->x[at];
+            p.y = t.beam->y[at];
+            p.z = at < t.beam->z.size() ? t.beam->z[at] : Unknown;
+        } else {
+            const Trajectory::Point &q = t.points[std::size_t(step)];
+            p = {t.fileName, t.entryId, q.readStep, q.x, q.y, q.z};
+        }
+        return p;
+    }
+    return std::nullopt;
+}
+
+const std::unordered_map<std::uint64_t, BgrColour> &DrawingLog::legend()
+{
+    bool changed = false;
+    for (; m_legendScanned < m_writes.size(); ++m_legendScanned) {
+        const Write w = m_writes[m_legendScanned];
+        if (w.pixel == NoPixel) {
+            std::fill(m_slotColour.begin(), m_slotColour.end(), -1);
+            changed = true;
+            continue;
+        }
+        const int slot = m_trajectories[w.ref >> StepBits].legendSlot;
+        if (slot < 0)
+            continue;
+        const std::int64_t c = colourOf(w.ref);
+        if (m_slotColour[std::size_t(slot)] != c) {
+            m_slotColour[std::size_t(slot)] = c;
+            changed = true;
+        }
+    }
+    if (changed) {
+        m_legend.clear();
+        for (std::size_t s = 0; s < m_slotColour.size(); ++s) {
+            if (m_slotColour[s] >= 0)
+                m_legend.emplace(m_entryOfSlot[s], BgrColour(m_slotColour[s]));
+        }
+        ++m_legendRevision;
+    }
+    return m_legend;
+}

@@ -1,0 +1,215 @@
+#pragma once
+
+#include "FilePalette.h"
+#include "InsetMap.h"
+#include "PictureSurface.h"
+#include "PlotMap.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+// The player's log: every pixel the drawings set on the picture since it was
+// last reset, in order, with what drew it. A drawing keeps the picture as it
+// was when it started and the log position after each of its steps, so that
+// any of its steps can be shown again by restoring that picture and replaying
+// the writes up to the step; nested drawings and drops write into the same
+// log and so are part of the step during which they ran. The log also says
+// which trajectory set a pixel (picking) and in which colour each list entry
+// was last drawn (the legend).
+class DrawingLog
+{
+public:
+    static constexpr int Steps = 801;
+
+    // One logged write, 8 bytes: the pixel (row * width + column) and the
+    // point that set it, (trajectory << StepBits) | step. A reset of the
+    // picture in the middle of a drawing is logged as pixel NoPixel with the
+    // number of the picture it left.
+    struct Write
+    {
+        std::uint32_t pixel;
+        std::uint32_t ref;
+    };
+    static constexpr std::uint32_t NoPixel = 0xFFFFFFFFu;
+    static constexpr int StepBits = 10;
+    static_assert((1 << StepBits) >= Steps);
+
+    // The points of a beam as loaded: row r, step k at r * Steps + k.
+    struct BeamPoints
+    {
+        std::vector<float> x, y, z;
+    };
+    // A loaded beam row: its file, its list entry and its colour.
+    struct BeamRow
+    {
+        QString fileName;
+        std::uint64_t entryId;
+        BgrColour colour;
+    };
+
+    // What the status line tells about a pixel.
+    struct Picked
+    {
+        QString fileName;
+        std::uint64_t entryId = 0; // 0: not a list entry (a dropped file)
+        int step = 0;              // the step that read the point
+        float x = 0, y = 0, z = 0;
+    };
+
+    // ---- Trajectories
+
+    // A file drawn one point per step; entryId 0 for a file that is not a
+    // list entry. Returns the trajectory's number for ref().
+    std::uint32_t addFileTrajectory(const QString &fileName, std::uint64_t entryId);
+    // The point a file's drawing holds at a step, read at step readStep, and
+    // the colour it is drawn in.
+    void recordFilePoint(std::uint32_t trajectory, int step, int readStep, float x, float y, float z,
+                         BgrColour colour);
+    // The rows of a beam; row r is trajectory first + r.
+    std::uint32_t addBeamRows(std::shared_ptr<const BeamPoints> points, const std::vector<BeamRow> &rows);
+
+    static std::uint32_t ref(std::uint32_t trajectory, int step)
+    {
+        return (trajectory << StepBits) | std::uint32_t(step);
+    }
+
+    // ---- Drawing
+
+    // Sets a pixel of the live picture and logs it; a pixel outside the
+    // picture is no change and is not logged.
+    void draw(PictureSurface &surface, const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
+    {
+        if (!p || std::uint32_t(p->x()) >= m_width || std::uint32_t(p->y()) >= m_height)
+            return;
+        surface.setPixel(p, colour);
+        m_writes.push_back({std::uint32_t(p->y()) * m_width + std::uint32_t(p->x()), ref});
+    }
+
+    // A drawing is about to start: the picture goes back to its live state,
+    // and an ended drawing can no longer be replayed.
+    void drawingStarts(PictureSurface &surface);
+    // Its steps begin: the picture as it stands is kept. The mappings are the
+    // drawing's, for the status line's coordinates.
+    void beginRecording(PictureSurface &surface, const PlotMap &plot, const std::optional<InsetMap> &inset);
+    // The innermost drawing has drawn its next step.
+    void stepDrawn();
+    // The innermost drawing ends; the last one to end stays replayable.
+    void endRecording(PictureSurface &surface);
+    // The live picture was reset (a fresh frame). Outside a drawing this
+    // forgets everything; inside one the reset is logged, so replay follows it.
+    // The mappings are the frame's, none when its fields did not convert.
+    void pictureReset(const PictureSurface &surface, const std::optional<PlotMap> &plot,
+                      const std::optional<InsetMap> &inset);
+
+    // ---- The player
+
+    // Whether a drawing (running, or the last one ended) can be replayed.
+    bool hasDrawing() const { return target() != nullptr; }
+    // Whether that drawing is still running.
+    bool running() const { return !m_running.empty(); }
+    // Its last step drawn, -1 before the first.
+    int liveStep() const;
+    // The step the picture shows.
+    int shownStep() const { return m_view >= 0 ? m_view : liveStep(); }
+    // The picture shows an earlier step than the live one.
+    bool rewound() const { return m_view >= 0; }
+
+    // Shows the picture as it stood after step k of the drawing (clamped to
+    // the steps drawn); the last step drawn is the live picture.
+    void showStep(PictureSurface &surface, int k);
+    void showLive(PictureSurface &surface);
+
+    // Pausing the innermost running drawing; a nested one starts unpaused.
+    bool paused() const { return !m_running.empty() && m_running.back().paused; }
+    void setPaused(bool paused);
+    // Lets a paused drawing draw one more step.
+    void grantStep();
+    // Closing the picture window resumes every paused drawing.
+    void resumeAll();
+    // Whether the innermost running drawing may draw its next step now: it is
+    // shown live and either plays or was granted a step (which this takes).
+    bool takeStep();
+
+    // ---- What the picture shows
+
+    // The trajectory point whose write set the pixel of the picture as shown.
+    std::optional<Picked> pick(QPoint pixel) const;
+    // The mappings of the picture (of the drawing, or of the last reset).
+    const std::optional<PlotMap> &plotMap() const { return m_plot; }
+    const std::optional<InsetMap> &insetMap() const { return m_inset; }
+
+    // The colour in which each list entry was last drawn since the last
+    // reset, brought up to date with the writes so far; the revision changes
+    // whenever the map does.
+    const std::unordered_map<std::uint64_t, BgrColour> &legend();
+    std::uint64_t legendRevision() const { return m_legendRevision; }
+
+    std::size_t writeCount() const { return m_writes.size(); }
+
+private:
+    struct Trajectory
+    {
+        QString fileName;
+        std::uint64_t entryId;
+        int legendSlot; // -1: not a list entry
+        // A beam row: its fixed colour and points in the shared tables.
+        std::shared_ptr<const BeamPoints> beam;
+        std::size_t beamOffset = 0;
+        BgrColour colour = 0;
+        // A file: the point held at each step.
+        struct Point
+        {
+            float x, y, z;
+            BgrColour colour;
+            int readStep;
+        };
+        std::vector<Point> points;
+    };
+    struct Recording
+    {
+        QImage start;
+        std::size_t firstWrite;
+        std::vector<std::size_t> stepEnds; // the log's size after each step
+        bool paused = false;
+        int granted = 0;
+    };
+
+    const Recording *target() const;
+    BgrColour colourOf(std::uint32_t ref) const
+    {
+        const Trajectory &t = m_trajectories[ref >> StepBits];
+        return t.beam ? t.colour : t.points[ref & ((1u << StepBits) - 1)].colour;
+    }
+    void replay(PictureSurface &surface, std::size_t from, std::size_t to) const;
+    std::size_t endOfShownStep() const;
+    int legendSlotOf(std::uint64_t entryId);
+    void useSize(const PictureSurface &surface);
+    void forgetAll();
+
+    std::uint32_t m_width = 0;
+    std::uint32_t m_height = 0;
+    std::vector<Write> m_writes;
+    std::vector<QImage> m_resets; // pictures left by resets logged inside drawings
+    std::vector<Trajectory> m_trajectories;
+    std::vector<Recording> m_running; // innermost last
+    std::optional<Recording> m_ended;
+    int m_view = -1; // the step shown, or -1 for the live picture
+    std::optional<PlotMap> m_plot;
+    std::optional<InsetMap> m_inset;
+
+    // The legend, kept by slot (one per list entry met since the last
+    // forgetting), followed up to m_legendScanned writes.
+    std::unordered_map<std::uint64_t, int> m_slotOfEntry;
+    std::vector<std::uint64_t> m_entryOfSlot;
+    std::vector<std::int64_t> m_slotColour; // -1: not drawn since the last reset
+    std::unordered_map<std::uint64_t, BgrColour> m_legend;
+    std::size_t m_legendScanned = 0;
+    std::uint64_t m_legendRevision = 0;
+};

@@ -1,0 +1,303 @@
+// The player's log on the windowless host: a drawing rewound to step k shows
+// the picture of the same drawing stopped after step k (beam and one by one,
+// with the inset, with a nested drawing, with a reset inside a drawing); the
+// live picture comes back exactly; picking and the legend follow the writes;
+// a paused drawing takes only the steps it is granted.
+
+#include "Animations.h"
+#include "BatchHost.h"
+#include "DrawingLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// The batch host with a log, a reset that the log hears of, and a hook at
+// every pass of the outermost drawing's pump.
+class RecordingHost : public BatchHost
+{
+public:
+    using BatchHost::BatchHost;
+
+    DrawingLog log;
+    std::function<void(int pass)> onOuterPass; // pass 1 is the first step's
+    bool nested = false;
+
+    DrawingLog *drawingLog() override { return &log; }
+    void resetPicture() override
+    {
+        BatchHost::resetPicture();
+        log.pictureReset(picture(), std::nullopt, std::nullopt);
+    }
+    void pumpMessages() override
+    {
+        BatchHost::pumpMessages();
+        if (!nested && onOuterPass)
+            onOuterPass(++m_outerPasses);
+    }
+    // A drawing started from inside the pump, as an add-draw would.
+    void drawNested(const QString &file)
+    {
+        nested = true;
+        Animations::DrawFile(*this, file);
+        nested = false;
+    }
+
+private:
+    int m_outerPasses = 0;
+};
+
+BatchHost::Settings settings(bool beam, bool inset)
+{
+    BatchHost::Settings s;
+    // One world unit a pixel: x from 0 to 810, y from 0 to 683.
+    s.texts.XSLEdit = "0";
+    s.texts.XELEdit = "810";
+    s.texts.YSLEdit = "0";
+    s.texts.YELEdit = "683";
+    // The inset shows x 100..200, y 500..600 magnified in the top-right corner.
+    s.texts.LXSLEdit = "100";
+    s.texts.LXELEdit = "200";
+    s.texts.LYSLEdit = "500";
+    s.texts.LYELEdit = "600";
+    s.beam = beam;
+    s.insetOn = inset;
+    return s;
+}
+
+// A trajectory that crosses the others: point k of file i at a place that
+// files drawn later overwrite, and some points in the inset's window.
+void writeFile(const QString &path, int i)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    for (int k = 0; k < 801; ++k) {
+        const double x = 50 + (k * (i + 1)) % 300 + 0.5;
+        const double y = 520 + (k * 7 + i * 13) % 90 + 0.5;
+        f.write(QByteArray::number(x) + ' ' + QByteArray::number(y) + ' ' + QByteArray::number(k * 0.25) + '\n');
+    }
+}
+
+} // namespace
+
+class TestDrawingLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void rewoundStepEqualsStoppedDrawing_data();
+    void rewoundStepEqualsStoppedDrawing();
+    void pickingFollowsThePictureShown();
+    void legendKeepsEachEntrysLastColour();
+    void pausedDrawingTakesOnlyGrantedSteps();
+
+private:
+    QStringList files(int n)
+    {
+        QStringList names;
+        for (int i = 0; i < n; ++i) {
+            names.append(m_dir->filePath(QString("t%1.dat").arg(i)));
+            writeFile(names.last(), i);
+        }
+        return names;
+    }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestDrawingLog::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestDrawingLog::rewoundStepEqualsStoppedDrawing_data()
+{
+    QTest::addColumn<bool>("beam");
+    QTest::addColumn<bool>("inset");
+    QTest::addColumn<int>("nestedAtPass"); // 0: no nested drawing
+    QTest::addColumn<bool>("nestedResets"); // the nested drawing resets the picture first
+
+    QTest::newRow("beam") << true << false << 0 << false;
+    QTest::newRow("beam with inset") << true << true << 0 << false;
+    QTest::newRow("one by one with inset") << false << true << 0 << false;
+    QTest::newRow("beam, nested add-draw at step 300") << true << true << 301 << false;
+    QTest::newRow("one by one, nested add-draw at step 300") << false << false << 301 << false;
+    QTest::newRow("beam, nested drawing resets at step 300") << true << false << 301 << true;
+}
+
+void TestDrawingLog::rewoundStepEqualsStoppedDrawing()
+{
+    QFETCH(bool, beam);
+    QFETCH(bool, inset);
+    QFETCH(int, nestedAtPass);
+    QFETCH(bool, nestedResets);
+
+    const QStringList list = files(3);
+    const QString extra = m_dir->filePath("extra.dat");
+    writeFile(extra, 7);
+    // One by one draws the last file alone; with a drawing of its own the
+    // rewound steps are its steps.
+    const QStringList drawn = beam ? list : QStringList{list.last()};
+
+    // A run of the same drawing, stopped once step `stopAfter` is drawn
+    // (none: to its end).
+    auto run = [&](RecordingHost &host, int stopAfter) {
+        host.onOuterPass = [&, stopAfter](int pass) {
+            // A beam tests the flag after the pump of the step it ends before,
+            // so a drawing nested in that pump is not part of the steps kept;
+            // a single file tests it before the pump of the step after, and
+            // the step whose pump stopped it is drawn whole.
+            const bool stopHere = pass == stopAfter + (beam ? 2 : 1);
+            if (pass == nestedAtPass && !(beam && stopHere)) {
+                host.ResetPending = nestedResets ? 1 : 0;
+                host.drawNested(extra);
+            }
+            if (stopHere)
+                host.StopFlag = 1;
+        };
+        host.draw();
+    };
+
+    RecordingHost whole(settings(beam, inset), drawn);
+    run(whole, -10);
+    const QImage live = whole.picture().image().copy();
+    QCOMPARE(whole.log.liveStep(), 800);
+
+    for (int k : {0, 1, 299, 300, 301, 799, 800, 17}) {
+        RecordingHost stopped(settings(beam, inset), drawn);
+        run(stopped, k);
+        whole.log.showStep(whole.picture(), k);
+        QCOMPARE(whole.log.shownStep(), k);
+        QVERIFY2(whole.picture().image() == stopped.picture().image(), qPrintable(QString("step %1").arg(k)));
+    }
+    whole.log.showLive(whole.picture());
+    QVERIFY(!whole.log.rewound());
+    QVERIFY(whole.picture().image() == live);
+}
+
+void TestDrawingLog::pickingFollowsThePictureShown()
+{
+    // Two files cross at pixel (300, 100): the first reaches it at step 10,
+    // the second at step 20.
+    const QString a = m_dir->filePath("a.dat"), b = m_dir->filePath("b.dat");
+    auto write = [](const QString &path, int stepAtCross) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (int k = 0; k < 30; ++k) {
+            const int x = k == stepAtCross ? 300 : 400 + k;
+            f.write(QByteArray::number(x + 0.25) + " 582.5 " + QByteArray::number(k) + ".5\n");
+        }
+    };
+    write(a, 10);
+    write(b, 20);
+    RecordingHost host(settings(true, false), {a, b});
+    host.draw();
+
+    const QPoint cross(300, 100);
+    auto picked = host.log.pick(cross);
+    QVERIFY(picked);
+    QCOMPARE(picked->fileName, b);
+    QCOMPARE(picked->entryId, std::uint64_t(2)); // the batch host's id of position 1
+    QCOMPARE(picked->step, 20);
+    QCOMPARE(picked->x, 300.25f);
+    QCOMPARE(picked->y, 582.5f);
+    QCOMPARE(picked->z, 20.5f);
+
+    host.log.showStep(host.picture(), 15);
+    picked = host.log.pick(cross);
+    QVERIFY(picked);
+    QCOMPARE(picked->fileName, a);
+    QCOMPARE(picked->step, 10);
+    host.log.showStep(host.picture(), 9);
+    QVERIFY(!host.log.pick(cross));
+    QVERIFY(!host.log.pick(QPoint(5, 5)));     // never drawn
+    QVERIFY(!host.log.pick(QPoint(-1, 100)));  // off the picture
+    QVERIFY(!host.log.pick(QPoint(810, 100)));
+
+    host.log.showLive(host.picture());
+    QVERIFY(host.log.pick(cross));
+    host.resetPicture();
+    QVERIFY(!host.log.pick(cross));
+    QVERIFY(!host.log.hasDrawing());
+
+    // A single file past its data holds its last point, set again at every
+    // step to the end: the step that read it is named, with the point as read.
+    RecordingHost single(settings(false, false), {a});
+    single.draw();
+    picked = single.log.pick(QPoint(429, 100));
+    QVERIFY(picked);
+    QCOMPARE(picked->step, 29);
+    QCOMPARE(picked->x, 429.25f);
+    QCOMPARE(picked->z, 29.5f);
+}
+
+void TestDrawingLog::legendKeepsEachEntrysLastColour()
+{
+    const QStringList list = files(3);
+    RecordingHost host(settings(false, false), list);
+    bool added = false;
+    host.onOuterPass = [&](int pass) {
+        if (!added && pass > 900 && host.Run.FileNumber == 1) {
+            added = true;
+            // A nested add-draw of the first entry moves the colour of the
+            // interrupted second file from then on.
+            ++host.Run.FileNumber;
+            host.nested = true;
+            Animations::DrawFile(host, list[0], host.entryId(0));
+            host.nested = false;
+        }
+    };
+    host.draw();
+    QVERIFY(added);
+    // The draw-all goes on from the advanced number: the third entry is not
+    // drawn and has no colour.
+    const auto legend = host.log.legend();
+    QCOMPARE(legend.size(), std::size_t(2));
+    QCOMPARE(legend.at(host.entryId(0)), paletteColour(2)); // its nested drawing came last
+    QCOMPARE(legend.at(host.entryId(1)), paletteColour(2)); // drawn on in the moved colour
+
+    const std::uint64_t before = host.log.legendRevision();
+    host.resetPicture();
+    QVERIFY(host.log.legend().empty());
+    QVERIFY(host.log.legendRevision() != before);
+}
+
+void TestDrawingLog::pausedDrawingTakesOnlyGrantedSteps()
+{
+    const QStringList list = files(1);
+    RecordingHost host(settings(true, false), list);
+    QList<bool> taken;
+    host.onOuterPass = [&](int pass) {
+        if (pass == 3) {
+            host.log.setPaused(true);
+            taken << host.log.takeStep();
+            host.log.grantStep();
+            host.log.grantStep();
+            taken << host.log.takeStep() << host.log.takeStep() << host.log.takeStep();
+            // Rewound, even a playing drawing waits until it is live again.
+            host.log.setPaused(false);
+            host.log.showStep(host.picture(), 0);
+            taken << host.log.takeStep();
+            host.log.showLive(host.picture());
+            taken << host.log.takeStep();
+            host.StopFlag = 1;
+        }
+    };
+    host.draw();
+    QCOMPARE(taken, (QList<bool>{false, true, true, false, false, true}));
+    QCOMPARE(host.log.liveStep(), 1);
+    QVERIFY(!host.log.running());
+    QVERIFY(host.log.takeStep()); // nothing runs: nothing to wait for
+}
+
+QTEST_MAIN(TestDrawingLog)
+#include "tst_drawinglog.moc"
