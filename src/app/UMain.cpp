@@ -13,6 +13,7 @@
 #include "KeyFilter.h"
 #include "LabeledEdit.h"
 #include "PictureWriter.h"
+#include "Player.h"
 #include "SnapshotWriter.h"
 #include "UAbout.h"
 #include "UPic.h"
@@ -31,8 +32,6 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
-#include <chrono>
-#include <thread>
 
 TForm1 *Form1 = nullptr;
 
@@ -513,7 +512,7 @@ void TForm1::SpeedButton7Click()
         const QString caption = entry->caption();
         if (FilePaths::isExistingFile(caption)) {
             ++Run.FileNumber;
-            DrawFile(caption);
+            DrawFile(caption, id);
         }
         const int now = ListView1->positionOf(id);
         entry = ListView1->firstSelectedFrom(now >= 0 ? now + 1 : position);
@@ -527,9 +526,10 @@ void TForm1::ListView1DblClick()
     if (!entry)
         return;
     const QString caption = entry->caption();
+    const std::uint64_t id = entry->id();
     if (FilePaths::isExistingFile(caption)) {
         ++Run.FileNumber;
-        DrawFile(caption);
+        DrawFile(caption, id);
     }
 }
 
@@ -537,7 +537,10 @@ void TForm1::SpeedButton10Click() { StopFlag = 1; }
 
 void TForm1::SpeedButton9Click() { ResetPending = 1; }
 
-void TForm1::DrawFile(const QString &fileName) { Animations::DrawFile(*this, fileName); }
+void TForm1::DrawFile(const QString &fileName, std::uint64_t entryId)
+{
+    Animations::DrawFile(*this, fileName, entryId);
+}
 
 void TForm1::DrawBeam() { Animations::DrawBeam(*this); }
 
@@ -633,21 +636,29 @@ void TForm1::setDrawCommandsEnabled(bool enabled)
     // The commands come back when a drawing ends, however it ends. The screen
     // follows the picture at each message pass, but the last step draws after
     // the last pass: its pixels are handed on now.
-    if (enabled)
+    if (enabled) {
         Form2->Image1->followPicture();
+        Form2->player()->follow();
+    }
 }
 
-void TForm1::pause(std::int32_t milliseconds)
-{
-    if (milliseconds > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
+// The windows stay usable during the pause: it is a wait in a local event
+// loop, not a sleep.
+void TForm1::pause(std::int32_t milliseconds) { Player::waitFor(milliseconds); }
 
 void TForm1::pumpMessages()
 {
     Form2->Image1->followPicture();
+    Form2->player()->follow();
     QCoreApplication::processEvents();
 }
+
+void TForm1::holdWhilePaused()
+{
+    Form2->player()->holdWhilePaused([this] { return stopFlag() != 0; });
+}
+
+DrawingLog *TForm1::drawingLog() { return &Form2->player()->log(); }
 
 SnapshotWriter &TForm1::snapshotWriter() { return *m_snapshotWriter; }
 

@@ -83,7 +83,8 @@ public:
     RunState Run;
 
     // The two animations, run inside the calling handler.
-    void DrawFile(const QString &fileName);
+    // entryId: the list entry the file was taken from, 0 for none.
+    void DrawFile(const QString &fileName, std::uint64_t entryId = 0);
     void DrawBeam();
 
     // Files dropped on the window (after the drop has been accepted).
@@ -143,6 +144,8 @@ public:
     void setDrawCommandsEnabled(bool enabled) override;
     void pause(std::int32_t milliseconds) override;
     void pumpMessages() override;
+    void holdWhilePaused() override;
+    DrawingLog *drawingLog() override;
     void snapshotStarting() override;
     SnapshotWriter &snapshotWriter() override;
     int entryCount() const override;

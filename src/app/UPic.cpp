@@ -2,9 +2,16 @@
 
 #include "ErrorReport.h"
 #include "FileDrop.h"
+#include "FieldConversion.h"
+#include "FileListItem.h"
+#include "FileListView.h"
 #include "FilePaths.h"
+#include "ListLegend.h"
+#include "PictureProbe.h"
+#include "PlayerControls.h"
 #include "PlotFrame.h"
 #include "UMain.h"
+#include "VelliskError.h"
 
 #include <QApplication>
 
@@ -34,6 +41,20 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     layout->addWidget(Image1, 1);
     ToolBar = new PictureToolBar(this);
     layout->addWidget(ToolBar);
+    m_player = new Player(Image1, [] { return Form1 ? Form1->Run.DelayMs : 0; }, this);
+    m_playerControls = new PlayerControls(m_player, ToolBar, this);
+    m_probe = new PictureProbe(Image1, m_player, ToolBar, [](std::uint64_t id) {
+        FileListView *list = Form1->ListView1;
+        const int position = list->positionOf(id);
+        if (position < 0)
+            return; // removed since it was drawn
+        FileListItem *entry = list->entryAt(position);
+        list->clearSelection();
+        list->setCurrentItem(entry);
+        entry->setSelected(true);
+        list->scrollToItem(entry);
+    });
+    m_legend = new ListLegend(m_player, Form1->ListView1);
     resize(PictureSurface::DefaultWidth, PictureSurface::DefaultHeight + ToolBar->sizeHint().height());
     ErrorReport::guard([this] { FormCreate(); });
 }
@@ -54,13 +75,34 @@ void TForm2::ResetPicture()
 {
     Form1->ResetPending = 0;
     PictureSurface &surface = Image1->surface();
-    // The screen follows whatever the frame got to, an error included.
+    // The screen and the player follow whatever the frame got to, an error
+    // included.
     struct Follow
     {
-        PictureView *view;
-        ~Follow() { view->followPicture(); }
-    } follow{Image1};
+        TForm2 *window;
+        ~Follow() { window->pictureWasReset(); }
+    } follow{this};
     PlotFrame::draw(surface, Form1->panelTexts(), Form1->CheckBox7->isChecked());
+}
+
+void TForm2::pictureWasReset()
+{
+    // The frame's mappings for the status line, when its fields convert; a
+    // field that does not has already been reported by the reset itself.
+    std::optional<PlotMap> plot;
+    std::optional<InsetMap> inset;
+    const PanelTexts texts = Form1->panelTexts();
+    const PictureSurface &surface = Image1->surface();
+    try {
+        using FieldConversion::toDecimal;
+        plot.emplace(float(surface.width()), float(surface.height()), toDecimal(texts.XSLEdit),
+                     toDecimal(texts.XELEdit), toDecimal(texts.YSLEdit), toDecimal(texts.YELEdit));
+        if (Form1->CheckBox7->isChecked())
+            inset.emplace(float(surface.width()), texts.insetParameters());
+    } catch (const VelliskError &) {
+    }
+    m_player->pictureReset(plot, inset);
+    Image1->followPicture();
 }
 
 void TForm2::FormShow() { ResetPicture(); }
@@ -70,6 +112,8 @@ void TForm2::FormClose()
     Form1->SpeedButton2->setEnabled(false);
     Form1->StopFlag = 0;
     Form1->ResetPending = 1;
+    // A paused drawing goes on into the hidden picture.
+    m_player->resumeAll();
 }
 
 void TForm2::showEvent(QShowEvent *event)

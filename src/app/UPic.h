@@ -2,11 +2,16 @@
 
 #include "PictureToolBar.h"
 #include "PictureView.h"
+#include "Player.h"
 
 #include <QWidget>
 
 // The picture window: the picture, its frame reset, and files dropped on it,
 // which are drawn at once.
+class ListLegend;
+class PictureProbe;
+class PlayerControls;
+
 class TForm2 : public QWidget
 {
     Q_OBJECT
@@ -17,6 +22,12 @@ public:
     PictureView *Image1;
     // Under the picture; the window is taller than the picture by its height.
     PictureToolBar *ToolBar;
+
+    // Plays and rewinds the drawings on the picture; its controls on the bar,
+    // the coordinates and picking on the status line, the list's swatches.
+    Player *player() const { return m_player; }
+    PlayerControls *playerControls() const { return m_playerControls; }
+    PictureProbe *probe() const { return m_probe; }
 
     // Clears the picture and draws the frame from the panel's fields.
     void ResetPicture();
@@ -34,7 +45,13 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void pictureWasReset();
+
     bool m_placed = false;
+    Player *m_player;
+    PlayerControls *m_playerControls;
+    PictureProbe *m_probe;
+    ListLegend *m_legend;
 };
 
 extern TForm2 *Form2;

@@ -1,0 +1,205 @@
+// The player with a beam of 300 files: the drawing cost of a step with and
+// without the player's log (the windowless loop, so that the message pump
+// does not hide it), the time to rewind or jump to a step on the real windows
+// (replay and repaint), and the processor time a paused drawing uses.
+//
+// Usage: bench_player [files, default 300] [repeats, default 5]
+
+#include "Animations.h"
+#include "BatchHost.h"
+#include "DrawingLog.h"
+#include "ErrorReport.h"
+#include "FileListView.h"
+#include "LabeledEdit.h"
+#include "Player.h"
+#include "UAbout.h"
+#include "UMain.h"
+#include "UPic.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double processSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Trajectory i of n: a wavy line across the picture at its own height, part
+// of it inside the default inset window (x 0.7..0.8, y 0.45..0.55).
+QStringList writeFiles(const QString &folder, int n)
+{
+    QStringList names;
+    for (int i = 0; i < n; ++i) {
+        QByteArray text;
+        char line[80];
+        const double y0 = 0.3 + 0.9 * i / n;
+        for (int k = 0; k < 801; ++k) {
+            const double x = 0.2 + 1.1 * k / 800;
+            const double y = y0 + 0.03 * std::sin(k * 0.05 + i);
+            text.append(line, std::snprintf(line, sizeof line, "%.6f %.6f %.3f\n", x, y, k * 0.01));
+        }
+        names.append(QDir(folder).filePath(QString("b%1.dat").arg(i, 4, 10, QLatin1Char('0'))));
+        QFile f(names.last());
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) < 0)
+            qFatal("cannot write %s", qPrintable(names.last()));
+    }
+    return names;
+}
+
+// The windowless loop with or without a log; the time from the first step's
+// pump to the end is the drawing of 801 steps.
+class LoopHost : public BatchHost
+{
+public:
+    LoopHost(const Settings &s, const QStringList &files, bool withLog) : BatchHost(s, files), m_withLog(withLog) {}
+    DrawingLog *drawingLog() override { return m_withLog ? &m_log : nullptr; }
+    void pumpMessages() override
+    {
+        if (!m_started) {
+            m_started = true;
+            m_start = Clock::now();
+        }
+    }
+    double drawSeconds()
+    {
+        draw();
+        return seconds(m_start);
+    }
+
+private:
+    bool m_withLog;
+    DrawingLog m_log;
+    bool m_started = false;
+    Clock::time_point m_start;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (!message.startsWith(QLatin1String("This plugin does not support")))
+            std::fprintf(stderr, "%s%s\n", type == QtWarningMsg ? "warning: " : "", qPrintable(message));
+    });
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+    const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        qFatal("no temporary folder");
+    const QStringList files = writeFiles(folder.path(), count);
+
+    std::printf("beam of %d files, 801 steps; medians of %d runs\n\n", count, repeats);
+    std::printf("drawing a step (windowless loop, no pause, no pump)\n");
+    for (bool inset : {false, true}) {
+        BatchHost::Settings settings;
+        settings.insetOn = inset;
+        std::vector<double> without, with;
+        for (int r = 0; r < repeats; ++r) {
+            without.push_back(LoopHost(settings, files, false).drawSeconds());
+            with.push_back(LoopHost(settings, files, true).drawSeconds());
+        }
+        const double a = median(without) / 801 * 1e6, b = median(with) / 801 * 1e6;
+        std::printf("  inset %-3s: without the log %7.2f us, with it %7.2f us   (%+.1f %%)%s\n", inset ? "on" : "off", a,
+                    b, (b / a - 1) * 100, b <= a * 1.10 ? "   goal <= +10 %: met" : "   goal <= +10 %: MISSED");
+    }
+
+    ErrorReport::setReceiver([](const QString &text) { std::fprintf(stderr, "report: %s\n", qPrintable(text)); });
+    auto form1 = std::make_unique<TForm1>();
+    Form1 = form1.get();
+    auto form2 = std::make_unique<TForm2>();
+    Form2 = form2.get();
+    auto about = std::make_unique<TAboutBox>();
+    AboutBox = about.get();
+    form1->show();
+    for (const QString &f : files)
+        form1->ListView1->addEntry(f);
+    form1->CheckBox7->click(); // the inset on: the most writes a step
+    Player &player = *form2->player();
+
+    // Processor time while paused: the drawing is paused at step 100 and left
+    // so for two seconds, then stopped.
+    double pausedWall = 0, pausedCpu = 0;
+    QTimer probe;
+    probe.setInterval(1);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (player.log().liveStep() < 100 || player.log().paused())
+            return;
+        probe.stop();
+        player.pause();
+        const auto start = Clock::now();
+        const double cpu = processSeconds();
+        QTimer::singleShot(2000, [&, start, cpu] {
+            pausedWall = seconds(start);
+            pausedCpu = processSeconds() - cpu;
+            form1->SpeedButton10->click();
+        });
+    });
+    probe.start();
+    form1->LabeledEdit4->setText("100"); // 10 ms a step, so the pause finds it running
+    form1->SpeedButton3->click();
+    std::printf("\npaused on the real windows: %.1f ms of processor time in %.0f ms (%.2f %%)%s\n", pausedCpu * 1e3,
+                pausedWall * 1e3, pausedCpu / pausedWall * 100,
+                pausedCpu <= pausedWall * 0.01 ? "   goal <= 1 %: met" : "   goal <= 1 %: MISSED");
+
+    // Rewinding and jumping after a whole run: each jump replays the log and
+    // repaints the picture.
+    form1->LabeledEdit4->setText("2000");
+    form1->SpeedButton3->click();
+    std::printf("log after the run: %zu writes (%.1f MB)\n", player.log().writeCount(),
+                player.log().writeCount() * sizeof(DrawingLog::Write) / 1e6);
+    std::printf("\njumps on the real windows (replay and repaint)\n");
+    double worst = 0;
+    const std::vector<std::pair<const char *, std::vector<int>>> jumps = {
+        {"End to Home (0)", {800, 0}},       {"End to step 400", {800, 400}},  {"End to step 799", {800, 799}},
+        {"Home to End (800)", {0, 800}},     {"step 400 to 401 (→)", {400, 401}}, {"step 401 to 400 (←)", {401, 400}},
+        {"step 10 to 790", {10, 790}},
+    };
+    for (const auto &[name, path] : jumps) {
+        std::vector<double> runs;
+        for (int r = 0; r < repeats; ++r) {
+            player.seek(path[0]);
+            QCoreApplication::processEvents();
+            const auto start = Clock::now();
+            player.seek(path[1]);
+            form2->Image1->repaint();
+            runs.push_back(seconds(start));
+        }
+        const double ms = median(runs) * 1e3;
+        worst = std::max(worst, ms);
+        std::printf("  %-22s %7.2f ms\n", name, ms);
+    }
+    std::printf("  worst %.2f ms%s\n", worst, worst <= 50 ? "   goal <= 50 ms: met" : "   goal <= 50 ms: MISSED");
+    about.reset();
+    form2.reset();
+    form1.reset();
+    return 0;
+}

@@ -1,0 +1,136 @@
+#include "PictureProbe.h"
+
+#include "ErrorReport.h"
+#include "PictureToolBar.h"
+#include "PictureView.h"
+#include "PixelMath.h"
+#include "Player.h"
+
+#include <QFileInfo>
+#include <QMouseEvent>
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// A number as read: the shortest text that reads back as the same float.
+QString asRead(float v)
+{
+    if (std::isnan(v))
+        return QStringLiteral("?");
+    char text[32];
+    const auto r = std::to_chars(text, text + sizeof text, v);
+    return QString::fromLatin1(text, int(r.ptr - text));
+}
+
+// The first number of so many decimals in a pixel's world span, from its low
+// edge up: a column takes its left edge, a row does not take its bottom edge
+// (the mapping truncates x - xa upwards from a column's left side, but the
+// row from the picture's bottom). One pixel spans at least one unit of the
+// last decimal, so the number lies within the pixel.
+QString inPixel(double low, int decimals, bool lowEdgeIncluded)
+{
+    const double unit = std::pow(10.0, decimals);
+    double v = (lowEdgeIncluded ? std::ceil(low * unit - 1e-6) : std::floor(low * unit + 1e-6) + 1) / unit;
+    if (v == 0)
+        v = 0; // no "-0"
+    return QString::number(v, 'f', decimals);
+}
+
+} // namespace
+
+PictureProbe::PictureProbe(PictureView *view, Player *player, PictureToolBar *bar,
+                           std::function<void(std::uint64_t)> selectEntry)
+    : QObject(view), m_view(view), m_player(player), m_bar(bar), m_selectEntry(std::move(selectEntry))
+{
+    m_view->setMouseTracking(true);
+    m_view->installEventFilter(this);
+    // What lies under a mouse at rest changes as the drawing goes on or is rewound.
+    connect(m_player, &Player::followed, this, [this] {
+        if (m_under)
+            showFor(m_under);
+    });
+    connect(m_player, &Player::changed, this, [this] {
+        if (m_under)
+            showFor(m_under);
+    });
+}
+
+std::optional<QPoint> PictureProbe::pixelAt(QPoint pos) const
+{
+    const PictureSurface &s = m_view->surface();
+    if (m_view->width() <= 0 || m_view->height() <= 0 || !m_view->rect().contains(pos))
+        return std::nullopt;
+    // The view shows the picture stretched to its own size.
+    return QPoint(int(qint64(pos.x()) * s.width() / m_view->width()), int(qint64(pos.y()) * s.height() / m_view->height()));
+}
+
+QString PictureProbe::describe(QPoint pixel) const
+{
+    const DrawingLog &log = m_player->log();
+    const QPointF middle(pixel.x() + 0.5, pixel.y() + 0.5);
+    // The pixel's low world edges: its left side, and its bottom side (one
+    // row down, as rows grow downwards).
+    const QPointF lowCorner(pixel.x(), pixel.y() + 1);
+    QString text;
+    if (log.insetMap() && log.insetMap()->square().contains(middle)) {
+        const InsetMap &inset = *log.insetMap();
+        const QPointF low = inset.unmap(lowCorner);
+        text = tr("局部图 x = %1  y = %2")
+                   .arg(inPixel(low.x(), PixelMath::decimalsResolving(inset.ikx()), true),
+                        inPixel(low.y(), PixelMath::decimalsResolving(inset.iky()), false));
+    } else if (log.plotMap()) {
+        const PlotMap &plot = *log.plotMap();
+        const QPointF low = plot.unmap(lowCorner);
+        text = tr("x = %1  y = %2")
+                   .arg(inPixel(low.x(), PixelMath::decimalsResolving(plot.kx()), true),
+                        inPixel(low.y(), PixelMath::decimalsResolving(plot.ky()), false));
+    }
+    if (const auto p = log.pick(pixel)) {
+        if (!text.isEmpty())
+            text += QStringLiteral("    ");
+        text += tr("%1 步 %2 (%3, %4, %5)")
+                    .arg(QFileInfo(p->fileName).fileName())
+                    .arg(p->step)
+                    .arg(asRead(p->x), asRead(p->y), asRead(p->z));
+    }
+    return text;
+}
+
+void PictureProbe::showFor(const std::optional<QPoint> &pixel)
+{
+    m_under = pixel;
+    m_bar->showStatus(pixel ? describe(*pixel) : QString());
+}
+
+bool PictureProbe::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_view)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        ErrorReport::guard([&] { showFor(pixelAt(static_cast<QMouseEvent *>(event)->position().toPoint())); });
+        break;
+    case QEvent::Leave:
+        showFor(std::nullopt);
+        break;
+    case QEvent::MouseButtonPress: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() != Qt::LeftButton)
+            break;
+        ErrorReport::guard([&] {
+            const auto pixel = pixelAt(e->position().toPoint());
+            showFor(pixel);
+            if (!pixel)
+                return;
+            if (const auto p = m_player->log().pick(*pixel); p && p->entryId != 0)
+                m_selectEntry(p->entryId);
+        });
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}

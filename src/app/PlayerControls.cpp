@@ -1,0 +1,87 @@
+#include "PlayerControls.h"
+
+#include "ErrorReport.h"
+#include "PictureToolBar.h"
+#include "Player.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QSlider>
+#include <QStyle>
+#include <QWidget>
+
+namespace {
+
+constexpr int LastStep = DrawingLog::Steps - 1;
+
+QAction *mediaAction(QWidget *window, QStyle::StandardPixmap icon, const QString &text, Qt::Key key)
+{
+    auto *a = new QAction(window->style()->standardIcon(icon), text, window);
+    a->setShortcut(QKeySequence(key));
+    a->setShortcutContext(Qt::WindowShortcut);
+    a->setToolTip(QStringLiteral("%1 (%2)").arg(text, a->shortcut().toString(QKeySequence::NativeText)));
+    return a;
+}
+
+} // namespace
+
+PlayerControls::PlayerControls(Player *player, PictureToolBar *bar, QWidget *window)
+    : QObject(window), m_player(player), m_window(window)
+{
+    m_first = mediaAction(window, QStyle::SP_MediaSkipBackward, tr("第一步"), Qt::Key_Home);
+    m_back = mediaAction(window, QStyle::SP_MediaSeekBackward, tr("后退一步"), Qt::Key_Left);
+    m_play = mediaAction(window, QStyle::SP_MediaPlay, tr("播放/暂停"), Qt::Key_Space);
+    m_forward = mediaAction(window, QStyle::SP_MediaSeekForward, tr("前进一步"), Qt::Key_Right);
+    m_last = mediaAction(window, QStyle::SP_MediaSkipForward, tr("最后一步"), Qt::Key_End);
+    for (QAction *a : {m_first, m_back, m_play, m_forward, m_last}) {
+        window->addAction(a);
+        bar->addControl(a);
+    }
+    m_first->setObjectName(QStringLiteral("PlayerFirst"));
+    m_back->setObjectName(QStringLiteral("PlayerBack"));
+    m_play->setObjectName(QStringLiteral("PlayerPlay"));
+    m_forward->setObjectName(QStringLiteral("PlayerForward"));
+    m_last->setObjectName(QStringLiteral("PlayerLast"));
+
+    m_timeline = new QSlider(Qt::Horizontal, window);
+    m_timeline->setObjectName(QStringLiteral("PlayerTimeline"));
+    m_timeline->setRange(0, LastStep);
+    m_timeline->setPageStep(50);
+    m_timeline->setMinimumWidth(200);
+    m_timeline->setToolTip(tr("时间轴：拖动可回放"));
+    bar->addControl(m_timeline);
+    m_stepText = new QLabel(window);
+    m_stepText->setObjectName(QStringLiteral("PlayerStep"));
+    // Wide enough for the longest text, so the bar does not jump as it counts.
+    m_stepText->setMinimumWidth(m_stepText->fontMetrics().horizontalAdvance(tr("步 %1 / %2").arg(888).arg(LastStep)) + 8);
+    bar->addControl(m_stepText);
+
+    auto guarded = [](std::function<void()> f) { return [f = std::move(f)] { ErrorReport::guard(f); }; };
+    connect(m_first, &QAction::triggered, this, guarded([this] { m_player->first(); }));
+    connect(m_back, &QAction::triggered, this, guarded([this] { m_player->stepBack(); }));
+    connect(m_play, &QAction::triggered, this, guarded([this] { m_player->togglePlay(); }));
+    connect(m_forward, &QAction::triggered, this, guarded([this] { m_player->stepForward(); }));
+    connect(m_last, &QAction::triggered, this, guarded([this] { m_player->last(); }));
+    // Dragging pauses; the position the user moved to is shown at once.
+    connect(m_timeline, &QSlider::sliderPressed, this, guarded([this] { m_player->pause(); }));
+    connect(m_timeline, &QSlider::actionTriggered, this,
+            guarded([this] { m_player->seek(m_timeline->sliderPosition()); }));
+    connect(m_timeline, &QSlider::sliderReleased, this, [this] { refresh(); });
+    connect(m_player, &Player::changed, this, [this] { refresh(); });
+    refresh();
+}
+
+void PlayerControls::refresh()
+{
+    const DrawingLog &log = m_player->log();
+    const bool has = log.hasDrawing();
+    const int shown = std::max(log.shownStep(), 0);
+    const bool playing = m_player->playing();
+    m_play->setIcon(m_window->style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    for (QAction *a : {m_first, m_back, m_play, m_forward, m_last})
+        a->setEnabled(has);
+    m_timeline->setEnabled(has);
+    if (!m_timeline->isSliderDown())
+        m_timeline->setValue(shown);
+    m_stepText->setText(tr("步 %1 / %2").arg(shown).arg(LastStep));
+}

@@ -1,0 +1,424 @@
+// The player and the magnifying glass on the real windows: pausing holds the
+// picture across event-loop turns and resumes at the next step, one step
+// draws one step, rewinding and End, replay without snapshots, the keys as
+// shortcuts of the picture window only, coordinates and picking on the status
+// line, a click selecting the entry that drew a pixel, the list's swatches.
+
+#include "AppFixture.h"
+#include "FileListItem.h"
+#include "GuiDrive.h"
+#include "PictureProbe.h"
+#include "PlayerControls.h"
+#include "SnapshotWriter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QSlider>
+#include <QTest>
+
+using namespace GuiDrive;
+
+namespace {
+
+// Actions taken one after another at passes of the message pump, each once
+// its condition holds: a drawing can be paused, stepped and rewound from
+// inside, as the user would between two steps.
+class Script
+{
+public:
+    using Step = std::pair<std::function<bool()>, std::function<void()>>;
+    explicit Script(QList<Step> steps)
+        : m_steps(std::move(steps)), m_hook([this] {
+              if (m_next < m_steps.size() && m_steps[m_next].first())
+                  m_steps[m_next++].second();
+          })
+    {
+    }
+    bool done() const { return m_next == m_steps.size(); }
+    qsizetype reached() const { return m_next; }
+
+private:
+    QList<Step> m_steps;
+    qsizetype m_next = 0;
+    PumpHook m_hook;
+};
+
+} // namespace
+
+class TestPlayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pauseHoldsThePictureAndResumesAtTheNextStep_data();
+    void pauseHoldsThePictureAndResumesAtTheNextStep();
+    void oneStepDrawsExactlyOneStep();
+    void rewindWhileRunningAndAfterTheEnd();
+    void replayedStepsWriteNoSnapshot();
+    void keysActOnlyOnThePictureWindow();
+    void coordinatesAndPicking_data();
+    void coordinatesAndPicking();
+    void clickSelectsTheEntryThatDrewThePixel();
+    void swatchesShowTheColoursDrawnSinceTheReset();
+
+private:
+    TForm1 &form() { return *m_app->form1; }
+    Player &player() { return *Form2->player(); }
+    DrawingLog &log() { return player().log(); }
+    PlayerControls &controls() { return *Form2->playerControls(); }
+    QString dataPath(const QString &name) const { return m_data->filePath(name); }
+    void addEntry(const QString &name, const QList<QPointF> &points)
+    {
+        writePoints(dataPath(name), points);
+        form().ListView1->addEntry(dataPath(name));
+    }
+    void drawAll(bool beam = true)
+    {
+        if (form().CheckBox3->isChecked() != beam)
+            QTest::mouseClick(form().CheckBox3, Qt::LeftButton);
+        form().LabeledEdit4->setText("2000");
+        QTest::mouseClick(form().SpeedButton3, Qt::LeftButton);
+    }
+    // Keys reach a window's shortcuts only while it is the active window.
+    static void activate(QWidget *window)
+    {
+        QApplication::setActiveWindow(window);
+        window->activateWindow();
+    }
+    // A pixel of the picture under the mouse, as the view shows it stretched.
+    QPoint viewPos(QPoint pixel)
+    {
+        const PictureView *view = Form2->Image1;
+        return QPoint(int((pixel.x() + 0.5) * view->width() / PictureSurface::DefaultWidth),
+                      int((pixel.y() + 0.5) * view->height() / PictureSurface::DefaultHeight));
+    }
+
+    // The mouse moved over a pixel of the picture. The move goes straight to
+    // the view: the headless platform's pointer does not always reach a window
+    // under the always-on-top main window.
+    void hover(QPoint pixel)
+    {
+        PictureView *view = Form2->Image1;
+        const QPointF at = viewPos(pixel);
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &move);
+    }
+
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<QTemporaryDir> m_data;
+};
+
+void TestPlayer::init()
+{
+    m_data = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_data->isValid());
+    m_app = std::make_unique<AppFixture>();
+    form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form()));
+    usePixelWorld(form());
+}
+
+void TestPlayer::cleanup()
+{
+    m_app.reset();
+    m_data.reset();
+}
+
+void TestPlayer::pauseHoldsThePictureAndResumesAtTheNextStep_data()
+{
+    QTest::addColumn<bool>("beam");
+    QTest::newRow("beam") << true;
+    QTest::newRow("one by one") << false;
+}
+
+void TestPlayer::pauseHoldsThePictureAndResumesAtTheNextStep()
+{
+    QFETCH(bool, beam);
+    addEntry("t.dat", rowPath(100));
+    QImage held;
+    int turns = 0;
+    int heldChanged = 0;
+    int stepAfterResume = -1;
+    const Script script({
+        {[&] { return log().liveStep() == 10; },
+         [&] {
+             activate(Form2);
+             QTest::keyClick(Form2, Qt::Key_Space);
+             held = picture().copy();
+         }},
+        // Every turn of the event loop while paused sees the same picture.
+        {[&] {
+             heldChanged += picture() != held || log().liveStep() != 10;
+             return ++turns == 50;
+         },
+         [&] { QTest::keyClick(Form2, Qt::Key_Space); }},
+        {[&] { return log().liveStep() != 10; }, [&] { stepAfterResume = log().liveStep(); }},
+    });
+    drawAll(beam);
+
+    QVERIFY(script.done());
+    QCOMPARE(heldChanged, 0);
+    QCOMPARE(stepsOnRow(100, fileRgb(0), held), 11);
+    QCOMPARE(stepAfterResume, 11);
+    QCOMPARE(stepsOnRow(100, fileRgb(0)), 801);
+    QCOMPARE(m_app->reports, QStringList());
+}
+
+void TestPlayer::oneStepDrawsExactlyOneStep()
+{
+    addEntry("t.dat", rowPath(100));
+    QList<int> drawn;
+    auto forward = [this] { controls().forwardAction()->trigger(); };
+    // Each step forward waits for the drawing to take it: it is paused again.
+    auto tookIt = [this](int step) { return [this, step] { return log().liveStep() == step && log().paused(); }; };
+    const Script script({
+        {[&] { return log().liveStep() == 10; }, [&] { controls().playAction()->trigger(); }},
+        {[] { return true; }, forward},
+        {tookIt(11), [&] { drawn << stepsOnRow(100, fileRgb(0)); forward(); }},
+        {tookIt(12), [&] { drawn << stepsOnRow(100, fileRgb(0)); forward(); forward(); }},
+        {tookIt(14), [&] { drawn << stepsOnRow(100, fileRgb(0)); form().SpeedButton10->click(); }},
+    });
+    drawAll();
+
+    QVERIFY(script.done());
+    QCOMPARE(drawn, (QList<int>{12, 13, 15}));
+    // "停止" ends a paused drawing; the step being held is not drawn.
+    QCOMPARE(stepsOnRow(100, fileRgb(0)), 15);
+    QVERIFY(!log().running());
+}
+
+void TestPlayer::rewindWhileRunningAndAfterTheEnd()
+{
+    addEntry("a.dat", rowPath(100));
+    // A second trajectory draws over the first one's row from the right.
+    QList<QPointF> back;
+    for (int k = 0; k < 801; ++k)
+        back.append(pixelPoint(800 - k, 100));
+    addEntry("b.dat", back);
+    QImage atStep300, atEnd;
+    bool pausedByDrag = false;
+    int shownWhileRewound = -1;
+    QSlider *timeline = controls().timeline();
+    const Script script({
+        {[&] { return log().liveStep() == 300; },
+         [&] {
+             atStep300 = picture().copy();
+             // Dragging the timeline pauses and shows the step dragged to.
+             QTest::mousePress(timeline, Qt::LeftButton, {}, timeline->rect().center());
+             pausedByDrag = log().paused();
+             timeline->setSliderPosition(100);
+             QTest::mouseRelease(timeline, Qt::LeftButton, {}, timeline->rect().center());
+             shownWhileRewound = log().shownStep();
+         }},
+        {[] { return true; },
+         [&] {
+             QCOMPARE(stepsOnRow(100, fileRgb(0)), 101);
+             controls().lastAction()->trigger();
+             QVERIFY(picture() == atStep300);
+             controls().playAction()->trigger();
+         }},
+    });
+    drawAll();
+    QVERIFY(script.done());
+    QVERIFY(pausedByDrag);
+    QCOMPARE(shownWhileRewound, 100);
+    atEnd = picture().copy();
+    // Where the two cross, the later write stands: b left of the middle.
+    QCOMPARE(columnsOnRow(100, fileRgb(1)), 401);
+
+    // After the end: Home, steps back and forth, the slider, End.
+    controls().firstAction()->trigger();
+    QCOMPARE(log().shownStep(), 0);
+    QCOMPARE(changedPixels(frame()).size(), 2);
+    controls().backAction()->trigger();
+    QCOMPARE(log().shownStep(), 0);
+    controls().forwardAction()->trigger();
+    QCOMPARE(stepsOnRow(100, fileRgb(0)), 2);
+    QCOMPARE(controls().stepText()->text(), QString("步 1 / 800"));
+    controls().lastAction()->trigger();
+    QVERIFY(picture() == atEnd);
+    QCOMPARE(controls().timeline()->value(), 800);
+    QCOMPARE(m_app->reports, QStringList());
+}
+
+void TestPlayer::replayedStepsWriteNoSnapshot()
+{
+    addEntry("t.dat", rowPath(100));
+    form().SeEdit->setText("1");
+    QTest::mouseClick(form().CheckBox4, Qt::LeftButton);
+    // The list has changed since the last beam: the series goes beside the data.
+    auto snapshots = [&] { return QDir(m_data->path()).entryList({"*.jpg"}, QDir::Files).size(); };
+    qsizetype atPause = -1, afterReplay = -1;
+    int liveAfterReplay = -1;
+    const Script script({
+        {[&] { return log().liveStep() == 20; },
+         [&] {
+             controls().playAction()->trigger();
+             form().snapshotWriter().finish();
+             atPause = snapshots();
+             controls().firstAction()->trigger();
+             controls().playAction()->trigger(); // replays 1..20, then draws on
+         }},
+        // Back at the live step the drawing goes on at once: at the next
+        // pass it has drawn one more step, with its snapshot.
+        {[&] { return !log().rewound(); },
+         [&] {
+             form().snapshotWriter().finish();
+             afterReplay = snapshots();
+             liveAfterReplay = log().liveStep();
+         }},
+    });
+    drawAll();
+    QVERIFY(script.done());
+    QCOMPARE(atPause, 21);
+    QCOMPARE(liveAfterReplay, 21);
+    QCOMPARE(afterReplay, 22);
+    QCOMPARE(snapshots(), 801);
+}
+
+void TestPlayer::keysActOnlyOnThePictureWindow()
+{
+    addEntry("t.dat", rowPath(100));
+    drawAll();
+    QCOMPARE(log().shownStep(), 800);
+
+    // Typing in the main window's fields and list is theirs alone.
+    activate(&form());
+    QVERIFY(QTest::qWaitForWindowActive(&form()));
+    form().XSLEdit->setFocus();
+    form().XSLEdit->setCursorPosition(1);
+    QTest::keyClick(form().XSLEdit, Qt::Key_Home);
+    QCOMPARE(form().XSLEdit->cursorPosition(), 0);
+    QTest::keyClick(form().XSLEdit, Qt::Key_End);
+    QCOMPARE(form().XSLEdit->cursorPosition(), 1);
+    QTest::keyClick(form().ListView1, Qt::Key_Space);
+    QTest::keyClick(form().ListView1, Qt::Key_Left);
+    QCOMPARE(log().shownStep(), 800);
+    QVERIFY(!player().playing());
+
+    activate(Form2);
+    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    const QList<std::pair<Qt::Key, int>> keys = {
+        {Qt::Key_Home, 0}, {Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Left, 1}, {Qt::Key_End, 800}};
+    for (const auto &[key, shown] : keys) {
+        QTest::keyClick(Form2, key);
+        QCOMPARE(log().shownStep(), shown);
+    }
+    // Space at the end of an ended drawing plays it again from the start.
+    QTest::keyClick(Form2, Qt::Key_Space);
+    QVERIFY(player().playing());
+    QCOMPARE(log().shownStep(), 0);
+    QTRY_COMPARE(log().shownStep(), 800);
+    QVERIFY(!player().playing());
+    // The bar's controls never take the focus from the keys.
+    QCOMPARE(controls().timeline()->focusPolicy(), Qt::NoFocus);
+    for (QAction *a : {controls().firstAction(), controls().backAction(), controls().playAction(),
+                       controls().forwardAction(), controls().lastAction()})
+        QCOMPARE(Form2->ToolBar->widgetForAction(a)->focusPolicy(), Qt::NoFocus);
+}
+
+void TestPlayer::coordinatesAndPicking_data()
+{
+    QTest::addColumn<bool>("pixelWorld");
+    QTest::addColumn<bool>("inset");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("a drawn pixel") << true << false << QPoint(5, 100) << "x = 5  y = 583    t.dat 步 5 (5.5, 582.5, 0)";
+    QTest::newRow("an empty pixel") << true << false << QPoint(300, 200) << "x = 300  y = 483";
+    QTest::newRow("inside the inset") << true << true << QPoint(700, 50) << "局部图 x = 145.7  y = 574.9";
+    QTest::newRow("initial world, 0.001 a pixel") << false << false << QPoint(404, 496) << "x = 0.749  y = 0.500";
+}
+
+void TestPlayer::coordinatesAndPicking()
+{
+    QFETCH(bool, pixelWorld);
+    QFETCH(bool, inset);
+    QFETCH(QPoint, pixel);
+    QFETCH(QString, status);
+
+    if (!pixelWorld) {
+        form().XSLEdit->setText("0.2");
+        form().XELEdit->setText("1.3");
+        form().YSLEdit->setText("0.2");
+        form().YELEdit->setText("1.3");
+    }
+    if (inset) {
+        QTest::mouseClick(form().CheckBox7, Qt::LeftButton);
+        m_app->typeFields({"LXSLEdit=100", "LXELEdit=200", "LYSLEdit=500", "LYELEdit=600"});
+    }
+    addEntry("t.dat", rowPath(100, 10));
+    drawAll();
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    hover(pixel);
+    QCOMPARE(Form2->ToolBar->status(), status);
+    QCOMPARE(Form2->probe()->describe(pixel), status);
+
+    // A reset forgets what drew the pixels; the status line follows at once.
+    if (!pixelWorld)
+        return;
+    hover(QPoint(5, 100));
+    QVERIFY(Form2->ToolBar->status().contains("t.dat"));
+    Form2->ResetPicture();
+    QVERIFY(!Form2->ToolBar->status().contains("t.dat"));
+}
+
+void TestPlayer::clickSelectsTheEntryThatDrewThePixel()
+{
+    addEntry("a.dat", {pixelPoint(10, 10)});
+    addEntry("b.dat", {pixelPoint(20, 20)});
+    writePoints(dataPath("dropped.dat"), {pixelPoint(30, 30)});
+    drawAll();
+    QVERIFY(dropFiles(Form2, middleOf(Form2->Image1), {dataPath("dropped.dat")}));
+    QTRY_COMPARE(picture().pixel(30, 30), fileRgb(form().Run.FileNumber));
+    FileListView *list = form().ListView1;
+    auto selected = [list] {
+        QStringList names;
+        for (const FileListItem *e : list->selectedEntries())
+            names << QFileInfo(e->caption()).fileName();
+        return names;
+    };
+
+    QTest::mouseClick(Form2->Image1, Qt::LeftButton, {}, viewPos(QPoint(20, 20)));
+    QCOMPARE(selected(), QStringList{"b.dat"});
+    QTest::mouseClick(Form2->Image1, Qt::LeftButton, {}, viewPos(QPoint(10, 10)));
+    QCOMPARE(selected(), QStringList{"a.dat"});
+    // A dropped file and an empty pixel select nothing and leave the selection.
+    QTest::mouseClick(Form2->Image1, Qt::LeftButton, {}, viewPos(QPoint(30, 30)));
+    QTest::mouseClick(Form2->Image1, Qt::LeftButton, {}, viewPos(QPoint(40, 40)));
+    QCOMPARE(selected(), QStringList{"a.dat"});
+    // A removed entry is not found again.
+    form().SpeedButton4Click();
+    QTest::mouseClick(Form2->Image1, Qt::LeftButton, {}, viewPos(QPoint(10, 10)));
+    QCOMPARE(selected(), QStringList());
+    QCOMPARE(list->entryCount(), 1);
+}
+
+void TestPlayer::swatchesShowTheColoursDrawnSinceTheReset()
+{
+    for (int p = 0; p < 3; ++p)
+        addEntry(QString("p%1.dat").arg(p), {pixelPoint(10 + p, 10)});
+    form().LEdit->setText("2"); // positions 0 and 2 are drawn
+    drawAll();
+    addEntry("p3.dat", {pixelPoint(40, 10)});
+    auto swatch = [this](int position) -> QRgb {
+        const QIcon icon = form().ListView1->entryAt(position)->icon(0);
+        return icon.isNull() ? 0 : icon.pixmap(12, 12).toImage().pixel(5, 5);
+    };
+    QTRY_COMPARE(swatch(0), fileRgb(0));
+    QCOMPARE(swatch(1), QRgb(0));
+    QCOMPARE(swatch(2), fileRgb(2));
+    QCOMPARE(swatch(3), QRgb(0));
+
+    Form2->ResetPicture();
+    QCOMPARE(swatch(0), QRgb(0));
+    QCOMPARE(swatch(2), QRgb(0));
+}
+
+QTEST_MAIN(TestPlayer)
+#include "tst_player.moc"
