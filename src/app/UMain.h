@@ -146,7 +146,6 @@ public:
     void pumpMessages() override;
     void holdWhilePaused() override;
     DrawingLog *drawingLog() override;
-    void snapshotStarting() override;
     SnapshotWriter &snapshotWriter() override;
     int entryCount() const override;
     QString entryCaption(int position) const override;

@@ -50,8 +50,6 @@ public:
     // Where the drawings log what they draw for the player; none without one.
     virtual DrawingLog *drawingLog() { return nullptr; }
 
-    // Called before each snapshot is written.
-    virtual void snapshotStarting() = 0;
     // Finishes the snapshot files of every run in the order taken.
     virtual SnapshotWriter &snapshotWriter() = 0;
 

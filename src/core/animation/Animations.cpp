@@ -1,15 +1,17 @@
 #include "Animations.h"
 
 #include "AnimationHost.h"
+#include "BeamLoad.h"
 #include "DrawingLog.h"
 #include "FieldConversion.h"
 #include "FilePaths.h"
 #include "InsetMap.h"
-#include "JpegSeries.h"
 #include "PictureSurface.h"
 #include "PlotMap.h"
+#include "PointLimit.h"
 #include "SaveSnapshot.h"
 #include "SnapshotWriter.h"
+#include "SurfaceSeries.h"
 #include "VelliskError.h"
 #include "TrajectoryReader.h"
 
@@ -24,7 +26,7 @@ namespace Animations {
 
 namespace {
 
-constexpr int Steps = 801;
+constexpr int Steps = PointsPerTrajectory;
 
 // A point never read stays NaN, which no mapping turns into a pixel.
 constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
@@ -91,7 +93,6 @@ public:
 
     void take(const QString &base, int step, int interval)
     {
-        m_host.snapshotStarting();
         SaveSnapshot(m_series, m_writer, m_host.picture(), base, step, interval);
     }
     void finish() { m_writer.finish(); }
@@ -99,7 +100,7 @@ public:
 private:
     AnimationHost &m_host;
     SnapshotWriter &m_writer;
-    JpegSeries m_series;
+    SurfaceSeries m_series;
 };
 
 // A drawing's steps as the player's log keeps them, when the host keeps one:
@@ -228,58 +229,30 @@ void DrawBeam(AnimationHost &host)
     const QString base = SnapshotBase(host.entryCount() > 0 ? host.entryCaption(0) : QString(),
                                       host.reloadPending(), host.extraName());
 
-    // Load every stride-th entry into its own row of the tables. Rows are
-    // kept per entry id as well, so that the run can follow the list if it
-    // changes while the animation runs.
-    struct Row
-    {
-        std::uint64_t id;
-        BgrColour colour;
-    };
-    std::vector<Row> rows;
-    std::vector<int> rowAtPosition(std::size_t(host.entryCount()), -1);
-    // The tables outlive the run when the player keeps them for picking,
-    // z included; without a log z is not kept.
+    // The player keeps the tables for picking after the run, z included;
+    // without a log z is not kept.
     DrawingLog *log = host.drawingLog();
-    const auto points = std::make_shared<DrawingLog::BeamPoints>();
-    std::vector<float> &BeamX = points->x;
-    std::vector<float> &BeamY = points->y;
-    std::vector<DrawingLog::BeamRow> logRows;
-    const int loadStride = s.FileStride;
-    for (int p = 0; p < host.entryCount(); p += loadStride) {
-        rowAtPosition[std::size_t(p)] = int(rows.size());
-        rows.push_back({host.entryId(p), s.assignColour(p)});
-        BeamX.resize(rows.size() * Steps, Unread);
-        BeamY.resize(rows.size() * Steps, Unread);
-        float *xs = BeamX.data() + (rows.size() - 1) * Steps;
-        float *ys = BeamY.data() + (rows.size() - 1) * Steps;
-        TrajectoryReader reader(host.entryCaption(p));
-        if (log) {
-            logRows.push_back({host.entryCaption(p), rows.back().id, rows.back().colour});
-            points->z.resize(rows.size() * Steps, Unread);
-            float *zs = points->z.data() + (rows.size() - 1) * Steps;
-            for (int k = 0; k < Steps; ++k) {
-                reader.ReadPoint(xs[k], ys[k], zs[k]);
-                if (!std::isnan(zs[k]))
-                    s.ZValue = zs[k];
-            }
-        } else {
-            for (int k = 0; k < Steps; ++k)
-                reader.ReadPoint(xs[k], ys[k], s.ZValue);
-        }
-    }
+    const auto beam = std::make_shared<const BeamTables>(loadBeam(host, s.FileStride, log != nullptr));
     host.setReloadPending(false);
     host.setStopFlag(0);
 
     std::unordered_map<std::uint64_t, int> rowOfId;
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        rowOfId.emplace(rows[r].id, int(r));
+    for (std::size_t r = 0; r < beam->rows.size(); ++r)
+        rowOfId.emplace(beam->rows[r].id, int(r));
     const std::uint64_t loadedRevision = host.listRevision();
 
     const bool insetOn = host.insetShown();
     SnapshotRun snapshots(host);
     Recording recording(host, frame, insetOn);
-    const std::uint32_t firstTrajectory = log ? log->addBeamRows(points, logRows) : 0;
+    std::uint32_t firstTrajectory = 0;
+    if (log) {
+        QStringList names(qsizetype(beam->rows.size()));
+        for (std::size_t p = 0; p < beam->rowAtPosition.size(); ++p) {
+            if (const int r = beam->rowAtPosition[p]; r >= 0)
+                names[r] = host.entryCaption(int(p));
+        }
+        firstTrajectory = log->addBeamRows(beam, names);
+    }
     for (int step = 0; step < Steps; ++step) {
         host.pumpMessages();
         host.pause(s.DelayMs);
@@ -297,15 +270,15 @@ void DrawBeam(AnimationHost &host)
         for (int p = 0; p < count; p += stride) {
             int r = -1;
             if (listAsLoaded) {
-                r = p < int(rowAtPosition.size()) ? rowAtPosition[std::size_t(p)] : -1;
+                r = p < int(beam->rowAtPosition.size()) ? beam->rowAtPosition[std::size_t(p)] : -1;
             } else if (const auto it = rowOfId.find(host.entryId(p)); it != rowOfId.end()) {
                 r = it->second;
             }
             if (r < 0)
                 continue;
-            const float x = BeamX[std::size_t(r) * Steps + step];
-            const float y = BeamY[std::size_t(r) * Steps + step];
-            const BgrColour colour = rows[std::size_t(r)].colour;
+            const float x = beam->x[std::size_t(r) * Steps + step];
+            const float y = beam->y[std::size_t(r) * Steps + step];
+            const BgrColour colour = beam->rows[std::size_t(r)].colour;
             const std::uint32_t ref = DrawingLog::ref(firstTrajectory + std::uint32_t(r), step);
             recording.draw(frame.plot.map(x, y), colour, ref);
             if (insetOn && frame.inset.contains(x, y))

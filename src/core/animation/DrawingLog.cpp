@@ -23,13 +23,14 @@ void DrawingLog::recordFilePoint(std::uint32_t trajectory, int step, int readSte
     m_trajectories[trajectory].points[std::size_t(step)] = {x, y, z, colour, readStep};
 }
 
-std::uint32_t DrawingLog::addBeamRows(std::shared_ptr<const BeamPoints> points, const std::vector<BeamRow> &rows)
+std::uint32_t DrawingLog::addBeamRows(std::shared_ptr<const BeamTables> beam, const QStringList &fileNames)
 {
     const auto first = std::uint32_t(m_trajectories.size());
+    const std::vector<BeamTables::Row> &rows = beam->rows;
     m_trajectories.reserve(m_trajectories.size() + rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r)
-        m_trajectories.push_back(
-            {rows[r].fileName, rows[r].entryId, legendSlotOf(rows[r].entryId), points, r * Steps, rows[r].colour, {}});
+        m_trajectories.push_back({fileNames.value(qsizetype(r)), rows[r].id, legendSlotOf(rows[r].id), beam, r * Steps,
+                                  rows[r].colour, {}});
     // One write a point, at most: the log never grows in the middle of a step.
     m_writes.reserve(m_writes.size() + rows.size() * Steps);
     return first;

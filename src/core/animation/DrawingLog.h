@@ -1,13 +1,16 @@
 #pragma once
 
+#include "BeamLoad.h"
 #include "FilePalette.h"
 #include "InsetMap.h"
 #include "PictureSurface.h"
 #include "PlotMap.h"
+#include "PointLimit.h"
 
 #include <QImage>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -26,7 +29,7 @@
 class DrawingLog
 {
 public:
-    static constexpr int Steps = 801;
+    static constexpr int Steps = PointsPerTrajectory;
 
     // One logged write, 8 bytes: the pixel (row * width + column) and the
     // point that set it, (trajectory << StepBits) | step. A reset of the
@@ -40,19 +43,6 @@ public:
     static constexpr std::uint32_t NoPixel = 0xFFFFFFFFu;
     static constexpr int StepBits = 10;
     static_assert((1 << StepBits) >= Steps);
-
-    // The points of a beam as loaded: row r, step k at r * Steps + k.
-    struct BeamPoints
-    {
-        std::vector<float> x, y, z;
-    };
-    // A loaded beam row: its file, its list entry and its colour.
-    struct BeamRow
-    {
-        QString fileName;
-        std::uint64_t entryId;
-        BgrColour colour;
-    };
 
     // What the status line tells about a pixel.
     struct Picked
@@ -72,8 +62,9 @@ public:
     // the colour it is drawn in.
     void recordFilePoint(std::uint32_t trajectory, int step, int readStep, float x, float y, float z,
                          BgrColour colour);
-    // The rows of a beam; row r is trajectory first + r.
-    std::uint32_t addBeamRows(std::shared_ptr<const BeamPoints> points, const std::vector<BeamRow> &rows);
+    // The rows of a beam as loaded, with each row's file; row r is
+    // trajectory first + r.
+    std::uint32_t addBeamRows(std::shared_ptr<const BeamTables> beam, const QStringList &fileNames);
 
     static std::uint32_t ref(std::uint32_t trajectory, int step)
     {
@@ -160,7 +151,7 @@ private:
         std::uint64_t entryId;
         int legendSlot; // -1: not a list entry
         // A beam row: its fixed colour and points in the shared tables.
-        std::shared_ptr<const BeamPoints> beam;
+        std::shared_ptr<const BeamTables> beam;
         std::size_t beamOffset = 0;
         BgrColour colour = 0;
         // A file: the point held at each step.
