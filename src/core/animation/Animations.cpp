@@ -251,7 +251,7 @@ void DrawBeam(AnimationHost &host)
             if (const int r = beam->rowAtPosition[p]; r >= 0)
                 names[r] = host.entryCaption(int(p));
         }
-        firstTrajectory = log->addBeamRows(beam, names);
+        firstTrajectory = log->addBeamRows(beam, names, insetOn ? 2 : 1);
     }
     for (int step = 0; step < Steps; ++step) {
         host.pumpMessages();

@@ -23,7 +23,8 @@ void DrawingLog::recordFilePoint(std::uint32_t trajectory, int step, int readSte
     m_trajectories[trajectory].points[std::size_t(step)] = {x, y, z, colour, readStep};
 }
 
-std::uint32_t DrawingLog::addBeamRows(std::shared_ptr<const BeamTables> beam, const QStringList &fileNames)
+std::uint32_t DrawingLog::addBeamRows(std::shared_ptr<const BeamTables> beam, const QStringList &fileNames,
+                                      int writesPerPoint)
 {
     const auto first = std::uint32_t(m_trajectories.size());
     const std::vector<BeamTables::Row> &rows = beam->rows;
@@ -31,8 +32,14 @@ std::uint32_t DrawingLog::addBeamRows(std::shared_ptr<const BeamTables> beam, co
     for (std::size_t r = 0; r < rows.size(); ++r)
         m_trajectories.push_back({fileNames.value(qsizetype(r)), rows[r].id, legendSlotOf(rows[r].id), beam, r * Steps,
                                   rows[r].colour, {}});
-    // One write a point, at most: the log never grows in the middle of a step.
-    m_writes.reserve(m_writes.size() + rows.size() * Steps);
+    // Room for every write, taken and touched now: the log then never grows
+    // or faults its pages in during the steps.
+    const std::size_t used = m_writes.size();
+    const std::size_t room = used + rows.size() * Steps * std::size_t(writesPerPoint);
+    if (m_writes.capacity() < room) {
+        m_writes.resize(room);
+        m_writes.resize(used);
+    }
     return first;
 }
 
@@ -78,7 +85,9 @@ void DrawingLog::beginRecording(PictureSurface &surface, const PlotMap &plot, co
 {
     showLive(surface);
     useSize(surface);
-    m_running.push_back({surface.image(), m_writes.size(), {}});
+    // A copy of its own: sharing the picture would make the first pixel of
+    // the first step copy it.
+    m_running.push_back({surface.image().copy(), m_writes.size(), {}});
     m_running.back().stepEnds.reserve(Steps);
     m_plot = plot;
     m_inset = inset;

@@ -63,8 +63,10 @@ public:
     void recordFilePoint(std::uint32_t trajectory, int step, int readStep, float x, float y, float z,
                          BgrColour colour);
     // The rows of a beam as loaded, with each row's file; row r is
-    // trajectory first + r.
-    std::uint32_t addBeamRows(std::shared_ptr<const BeamTables> beam, const QStringList &fileNames);
+    // trajectory first + r. A point makes at most writesPerPoint writes (two
+    // with the inset).
+    std::uint32_t addBeamRows(std::shared_ptr<const BeamTables> beam, const QStringList &fileNames,
+                              int writesPerPoint);
 
     static std::uint32_t ref(std::uint32_t trajectory, int step)
     {
