@@ -7,6 +7,7 @@
 // Usage: bench_beam [files for the large beam, default 10000] [repeats, default 3]
 
 #include "ErrorReport.h"
+#include "HeadlessBench.h"
 #include "FileListView.h"
 #include "LabeledEdit.h"
 #include "UAbout.h"
@@ -34,12 +35,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double processSeconds()
-{
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
+using HeadlessBench::processSeconds;
 
 struct Timing
 {
@@ -158,13 +154,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform's notes on what it cannot do (raise a window...).
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-        if (!message.startsWith(QLatin1String("This plugin does not support")))
-            std::fprintf(stderr, "%s%s\n", type == QtWarningMsg ? "warning: " : "", qPrintable(message));
-    });
+    HeadlessBench::usePlatform();
     QApplication app(argc, argv);
     const int largeCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;

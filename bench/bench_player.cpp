@@ -9,6 +9,7 @@
 #include "BatchHost.h"
 #include "DrawingLog.h"
 #include "ErrorReport.h"
+#include "HeadlessBench.h"
 #include "FileListView.h"
 #include "LabeledEdit.h"
 #include "Player.h"
@@ -36,12 +37,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double processSeconds()
-{
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
+using HeadlessBench::processSeconds;
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
@@ -104,12 +100,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-        if (!message.startsWith(QLatin1String("This plugin does not support")))
-            std::fprintf(stderr, "%s%s\n", type == QtWarningMsg ? "warning: " : "", qPrintable(message));
-    });
+    HeadlessBench::usePlatform();
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
     const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;

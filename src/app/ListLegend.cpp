@@ -7,13 +7,15 @@
 #include <QPainter>
 #include <QPixmap>
 
-ListLegend::ListLegend(Player *player, FileListView *list) : QObject(list), m_player(player), m_list(list)
+ListLegend::ListLegend(Player *player, FileListView *list)
+    : QStyledItemDelegate(list), m_player(player), m_list(list)
 {
+    m_list->setItemDelegate(this);
     connect(m_player, &Player::followed, this, &ListLegend::update);
     connect(m_player, &Player::changed, this, &ListLegend::update);
 }
 
-QIcon ListLegend::swatch(BgrColour colour)
+QIcon ListLegend::swatch(BgrColour colour) const
 {
     auto it = m_swatches.find(colour);
     if (it != m_swatches.end())
@@ -29,18 +31,36 @@ QIcon ListLegend::swatch(BgrColour colour)
     return m_swatches.emplace(colour, QIcon(pixmap)).first->second;
 }
 
+std::optional<BgrColour> ListLegend::colourOf(const FileListItem *entry) const
+{
+    const auto &legend = m_player->log().legendSoFar();
+    const auto it = legend.find(entry->id());
+    if (it == legend.end())
+        return std::nullopt;
+    return it->second;
+}
+
 void ListLegend::update()
 {
-    const auto &legend = m_player->log().legend();
+    m_player->log().legend(); // brought up to date with the writes
     const std::uint64_t revision = m_player->log().legendRevision();
-    // Entries added since need their swatch (or none) as much as changed colours.
-    if (revision == m_revision && m_list->revision() == m_listRevision)
+    if (revision == m_revision)
         return;
     m_revision = revision;
-    m_listRevision = m_list->revision();
-    for (int i = 0; i < m_list->entryCount(); ++i) {
-        FileListItem *entry = m_list->entryAt(i);
-        const auto it = legend.find(entry->id());
-        entry->setIcon(0, it == legend.end() ? QIcon() : swatch(it->second));
+    m_list->viewport()->update();
+}
+
+void ListLegend::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.parent().isValid())
+        return;
+    const FileListItem *entry = m_list->entryAt(index.row());
+    if (!entry)
+        return;
+    if (const auto colour = colourOf(entry)) {
+        option->icon = swatch(*colour);
+        option->decorationSize = QSize(12, 12);
+        option->features |= QStyleOptionViewItem::HasDecoration;
     }
 }

@@ -3,31 +3,41 @@
 #include "FilePalette.h"
 
 #include <QIcon>
-#include <QObject>
+#include <QStyledItemDelegate>
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
+class FileListItem;
 class FileListView;
 class Player;
 
 // The list as the key to the picture: each entry shows a small swatch of the
-// colour it was last drawn in since the picture was last reset.
-class ListLegend : public QObject
+// colour it was last drawn in since the picture was last reset. The swatches
+// are painted by the list's delegate, not stored in the entries: changing an
+// entry's data would make the sorted list sort itself again, which a running
+// beam takes for a change of the list.
+class ListLegend : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
     ListLegend(Player *player, FileListView *list);
 
-    // Brings the swatches up to date with what has been drawn.
+    // The colour an entry shows, if any.
+    std::optional<BgrColour> colourOf(const FileListItem *entry) const;
+
+    // Repaints the list when the colours have changed.
     void update();
 
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
 private:
-    QIcon swatch(BgrColour colour);
+    QIcon swatch(BgrColour colour) const;
 
     Player *m_player;
     FileListView *m_list;
     std::uint64_t m_revision = ~std::uint64_t(0);
-    std::uint64_t m_listRevision = ~std::uint64_t(0);
-    std::map<BgrColour, QIcon> m_swatches;
+    mutable std::map<BgrColour, QIcon> m_swatches;
 };

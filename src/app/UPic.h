@@ -28,6 +28,7 @@ public:
     Player *player() const { return m_player; }
     PlayerControls *playerControls() const { return m_playerControls; }
     PictureProbe *probe() const { return m_probe; }
+    ListLegend *legend() const { return m_legend; }
 
     // Clears the picture and draws the frame from the panel's fields.
     void ResetPicture();

@@ -6,6 +6,7 @@
 
 #include "AppFixture.h"
 #include "FileListItem.h"
+#include "ListLegend.h"
 #include "GuiDrive.h"
 #include "PictureProbe.h"
 #include "PlayerControls.h"
@@ -406,18 +407,34 @@ void TestPlayer::swatchesShowTheColoursDrawnSinceTheReset()
     form().LEdit->setText("2"); // positions 0 and 2 are drawn
     drawAll();
     addEntry("p3.dat", {pixelPoint(40, 10)});
-    auto swatch = [this](int position) -> QRgb {
-        const QIcon icon = form().ListView1->entryAt(position)->icon(0);
-        return icon.isNull() ? 0 : icon.pixmap(12, 12).toImage().pixel(5, 5);
+    QTest::qWait(20); // the list settles after the entry is added
+    const std::uint64_t revisionAfterDrawing = form().ListView1->revision();
+    FileListView *list = form().ListView1;
+    auto swatch = [list](int position) -> QRgb {
+        const auto colour = Form2->legend()->colourOf(list->entryAt(position));
+        return colour ? toRgb(*colour) : 0;
     };
-    QTRY_COMPARE(swatch(0), fileRgb(0));
+    // How many pixels of an entry's row on screen have a colour.
+    auto onScreen = [list](int position, QRgb colour) {
+        QCoreApplication::processEvents();
+        const QImage shown = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect row = list->visualItemRect(list->entryAt(position));
+        return AppFixture::countOf(shown.copy(row), colour);
+    };
+    QCOMPARE(swatch(0), fileRgb(0));
     QCOMPARE(swatch(1), QRgb(0));
     QCOMPARE(swatch(2), fileRgb(2));
     QCOMPARE(swatch(3), QRgb(0));
+    QVERIFY(onScreen(0, fileRgb(0)) > 0);
+    QVERIFY(onScreen(2, fileRgb(2)) > 0);
+    QCOMPARE(onScreen(1, fileRgb(1)), 0);
+    // Showing the swatches is no change of the list a running beam would see.
+    QCOMPARE(list->revision(), revisionAfterDrawing);
 
     Form2->ResetPicture();
     QCOMPARE(swatch(0), QRgb(0));
     QCOMPARE(swatch(2), QRgb(0));
+    QCOMPARE(onScreen(0, fileRgb(0)), 0);
 }
 
 QTEST_MAIN(TestPlayer)

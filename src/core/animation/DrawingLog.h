@@ -142,6 +142,8 @@ public:
     // reset, brought up to date with the writes so far; the revision changes
     // whenever the map does.
     const std::unordered_map<std::uint64_t, BgrColour> &legend();
+    // The same as last brought up to date.
+    const std::unordered_map<std::uint64_t, BgrColour> &legendSoFar() const { return m_legend; }
     std::uint64_t legendRevision() const { return m_legendRevision; }
 
     std::size_t writeCount() const { return m_writes.size(); }
