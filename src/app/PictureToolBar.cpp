@@ -1,5 +1,7 @@
 #include "PictureToolBar.h"
 
+#include "StatusLine.h"
+
 #include <QLabel>
 #include <QSizePolicy>
 #include <QToolButton>
@@ -11,10 +13,9 @@ PictureToolBar::PictureToolBar(QWidget *parent) : QToolBar(parent)
     setFloatable(false);
     setFocusPolicy(Qt::NoFocus);
     setIconSize(QSize(16, 16));
-    m_status = new QLabel(this);
+    // The rest of the bar, whatever the length of its text.
+    m_status = new StatusLine(this);
     m_status->setObjectName(QStringLiteral("PictureStatus"));
-    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_status->setTextFormat(Qt::PlainText);
     m_statusSeparator = addSeparator();
     addWidget(m_status);
 }

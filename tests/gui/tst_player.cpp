@@ -358,6 +358,10 @@ void TestPlayer::coordinatesAndPicking()
     QVERIFY(QTest::qWaitForWindowExposed(Form2));
     hover(pixel);
     QCOMPARE(Form2->ToolBar->status(), status);
+    // The status line has the room the bar's controls leave, to show it in.
+    const auto *line = Form2->ToolBar->findChild<QLabel *>("PictureStatus");
+    QVERIFY(line->isVisible());
+    QVERIFY2(line->width() >= line->fontMetrics().horizontalAdvance(status), qPrintable(QString::number(line->width())));
     QCOMPARE(Form2->probe()->describe(pixel), status);
 
     // A reset forgets what drew the pixels; the status line follows at once.
