@@ -16,6 +16,9 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -295,6 +298,13 @@ void TestLanguage::noCaptionClipped()
     // The list's header and the notes, which wrap, are not cut either.
     QHeaderView *header = f.ListView1->header();
     QVERIFY(header->fontMetrics().horizontalAdvance(f.ListView1->headerItem()->text(0)) < header->sectionSize(0));
+
+    // Each line of the notes fits the box's width, as the original lines do.
+    app.aboutBox->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.aboutBox.get()));
+    for (QTextBlock b = app.aboutBox->Memo1->document()->begin(); b.isValid(); b = b.next())
+        QVERIFY2(b.layout()->lineCount() == 1, qPrintable(b.text()));
+    QVERIFY(!app.aboutBox->Memo1->verticalScrollBar()->isVisible());
 }
 
 // Started as the program starts: the language comes from the environment

@@ -20,7 +20,7 @@
     </message>
     <message>
         <source>1、用于对严格按照下列格式的文件做图，也就是xyz排为三列的</source>
-        <translation>1. Draws files written strictly in this format: x y z in three columns</translation>
+        <translation>1. Plots files of strictly this form, x y z in three columns:</translation>
     </message>
     <message>
         <source>注意:</source>
@@ -28,11 +28,11 @@
     </message>
     <message>
         <source>临时只处理前801行，只能同时处理300个文件</source>
-        <translation>For now only the first 801 rows are used, and at most 300 files at once</translation>
+        <translation>Only the first 801 rows are read for now; 300 files at most</translation>
     </message>
     <message>
         <source>2、程序还存在缺陷，一切后果，盖不负责。</source>
-        <translation>2. The program still has faults; no responsibility is taken for any consequences.</translation>
+        <translation>2. The program still has faults; no responsibility is taken.</translation>
     </message>
     <message>
         <source>Vellisk 开发组</source>
