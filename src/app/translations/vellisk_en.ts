@@ -9,6 +9,52 @@
     </message>
 </context>
 <context>
+    <name>PictureProbe</name>
+    <message>
+        <source>局部图 x = %1  y = %2</source>
+        <translation>Inset x = %1  y = %2</translation>
+    </message>
+    <message>
+        <source>x = %1  y = %2</source>
+        <translation>x = %1  y = %2</translation>
+    </message>
+    <message>
+        <source>%1 步 %2 (%3, %4, %5)</source>
+        <translation>%1 step %2 (%3, %4, %5)</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerControls</name>
+    <message>
+        <source>第一步</source>
+        <translation>First step</translation>
+    </message>
+    <message>
+        <source>后退一步</source>
+        <translation>Step back</translation>
+    </message>
+    <message>
+        <source>播放/暂停</source>
+        <translation>Play/pause</translation>
+    </message>
+    <message>
+        <source>前进一步</source>
+        <translation>Step forward</translation>
+    </message>
+    <message>
+        <source>最后一步</source>
+        <translation>Last step</translation>
+    </message>
+    <message>
+        <source>时间轴：拖动可回放</source>
+        <translation>Timeline: drag to replay</translation>
+    </message>
+    <message>
+        <source>步 %1 / %2</source>
+        <translation>Step %1 / %2</translation>
+    </message>
+</context>
+<context>
     <name>TAboutBox</name>
     <message>
         <source>说明</source>
