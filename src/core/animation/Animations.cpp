@@ -6,11 +6,13 @@
 #include "InsetMap.h"
 #include "JpegSeries.h"
 #include "PictureSurface.h"
+#include "PixelRun.h"
 #include "PlotMap.h"
 #include "SaveSnapshot.h"
 #include "SnapshotWriter.h"
 #include "VelliskError.h"
 #include "TrajectoryReader.h"
+#include "TrajectoryTables.h"
 
 #include <algorithm>
 #include <limits>
@@ -166,7 +168,8 @@ void DrawBeam(AnimationHost &host)
 
     // Load every stride-th entry into its own row of the tables. Rows are
     // kept per entry id as well, so that the run can follow the list if it
-    // changes while the animation runs.
+    // changes while the animation runs. The files are read on all
+    // processors; the messages wait until all are in.
     struct Row
     {
         std::uint64_t id;
@@ -174,20 +177,16 @@ void DrawBeam(AnimationHost &host)
     };
     std::vector<Row> rows;
     std::vector<int> rowAtPosition(std::size_t(host.entryCount()), -1);
-    std::vector<float> BeamX;
-    std::vector<float> BeamY;
+    QStringList files;
     const int loadStride = s.FileStride;
     for (int p = 0; p < host.entryCount(); p += loadStride) {
         rowAtPosition[std::size_t(p)] = int(rows.size());
         rows.push_back({host.entryId(p), s.assignColour(p)});
-        BeamX.resize(rows.size() * Steps, Unread);
-        BeamY.resize(rows.size() * Steps, Unread);
-        float *xs = BeamX.data() + (rows.size() - 1) * Steps;
-        float *ys = BeamY.data() + (rows.size() - 1) * Steps;
-        TrajectoryReader reader(host.entryCaption(p));
-        for (int k = 0; k < Steps; ++k)
-            reader.ReadPoint(xs[k], ys[k], s.ZValue);
+        files.append(host.entryCaption(p));
     }
+    const TrajectoryTables tables(files, Steps);
+    if (const auto z = tables.lastZ())
+        s.ZValue = *z;
     host.setReloadPending(false);
     host.setStopFlag(0);
 
@@ -212,21 +211,25 @@ void DrawBeam(AnimationHost &host)
         const int count = host.entryCount();
         const int stride = std::max(s.FileStride, 1);
         const bool listAsLoaded = host.listRevision() == loadedRevision;
-        for (int p = 0; p < count; p += stride) {
-            int r = -1;
-            if (listAsLoaded) {
-                r = p < int(rowAtPosition.size()) ? rowAtPosition[std::size_t(p)] : -1;
-            } else if (const auto it = rowOfId.find(host.entryId(p)); it != rowOfId.end()) {
-                r = it->second;
+        {
+            // The step's pixels count as one change, finished before a snapshot.
+            PixelRun pixels(picture);
+            for (int p = 0; p < count; p += stride) {
+                int r = -1;
+                if (listAsLoaded) {
+                    r = p < int(rowAtPosition.size()) ? rowAtPosition[std::size_t(p)] : -1;
+                } else if (const auto it = rowOfId.find(host.entryId(p)); it != rowOfId.end()) {
+                    r = it->second;
+                }
+                if (r < 0)
+                    continue;
+                const float x = tables.x(std::size_t(r), step);
+                const float y = tables.y(std::size_t(r), step);
+                const BgrColour colour = rows[std::size_t(r)].colour;
+                pixels.set(frame.plot.map(x, y), colour);
+                if (insetOn && frame.inset.contains(x, y))
+                    pixels.set(frame.inset.map(x, y), colour);
             }
-            if (r < 0)
-                continue;
-            const float x = BeamX[std::size_t(r) * Steps + step];
-            const float y = BeamY[std::size_t(r) * Steps + step];
-            const BgrColour colour = rows[std::size_t(r)].colour;
-            picture.setPixel(frame.plot.map(x, y), colour);
-            if (insetOn && frame.inset.contains(x, y))
-                picture.setPixel(frame.inset.map(x, y), colour);
         }
         if (host.snapshotsOn()) {
             const int interval = std::max(s.SnapshotInterval, 1);

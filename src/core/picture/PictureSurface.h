@@ -8,6 +8,7 @@
 #include <QRegion>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,22 +32,9 @@ public:
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }
 
-    // Sets one pixel; a pixel outside the picture, or none at all, is no change.
-    void setPixel(const std::optional<QPoint> &p, BgrColour colour)
-    {
-        if (!p || uint(p->x()) >= uint(m_image.width()) || uint(p->y()) >= uint(m_image.height()))
-            return;
-        reinterpret_cast<QRgb *>(m_image.scanLine(p->y()))[p->x()] = toRgb(colour);
-        m_blockStamps[std::size_t(p->y() / BlockSide) * std::size_t(m_blockColumns) + std::size_t(p->x() / BlockSide)] =
-            ++m_changeCount;
-        if (!m_wholeBox) {
-            if (m_changedPixels.size() < MaxTrackedPixels)
-                m_changedPixels.push_back(*p);
-            else
-                m_wholeBox = true;
-        }
-        m_changedBox |= QRect(*p, QSize(1, 1));
-    }
+    // Sets one pixel; a pixel outside the picture, or none at all, is no
+    // change. Many pixels at once: PixelRun.
+    void setPixel(const std::optional<QPoint> &p, BgrColour colour);
 
     // Whoever draws on image() directly says where.
     void markChanged(const QRect &r);
@@ -66,6 +54,7 @@ public:
     QRegion changedSince(std::uint64_t count) const;
 
 private:
+    friend class PixelRun;
     static constexpr std::size_t MaxTrackedPixels = 4096;
 
     QImage m_image;
@@ -73,7 +62,9 @@ private:
     std::uint64_t m_changeCount = 0;
     int m_blockColumns;
     std::vector<std::uint64_t> m_blockStamps; // row by row: the count at the block's last change
-    std::vector<QPoint> m_changedPixels;
+    // The changed pixels while they are few; a fixed block, written in place.
+    std::unique_ptr<QPoint[]> m_changedPixels;
+    std::size_t m_changedPixelCount = 0;
     QRect m_changedBox;
     bool m_wholeBox = false; // the box, not the pixels, is what changed
 };
