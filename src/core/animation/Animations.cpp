@@ -1,18 +1,19 @@
 #include "Animations.h"
 
 #include "AnimationHost.h"
+#include "BeamLoad.h"
 #include "FieldConversion.h"
 #include "FilePaths.h"
 #include "InsetMap.h"
-#include "JpegSeries.h"
 #include "PictureSurface.h"
 #include "PixelRun.h"
 #include "PlotMap.h"
+#include "PointLimit.h"
 #include "SaveSnapshot.h"
 #include "SnapshotWriter.h"
+#include "SurfaceSeries.h"
 #include "VelliskError.h"
 #include "TrajectoryReader.h"
-#include "TrajectoryTables.h"
 
 #include <algorithm>
 #include <limits>
@@ -23,7 +24,7 @@ namespace Animations {
 
 namespace {
 
-constexpr int Steps = 801;
+constexpr int Steps = PointsPerTrajectory;
 
 // A point never read stays NaN, which no mapping turns into a pixel.
 constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
@@ -90,7 +91,6 @@ public:
 
     void take(const QString &base, int step, int interval)
     {
-        m_host.snapshotStarting();
         SaveSnapshot(m_series, m_writer, m_host.picture(), base, step, interval);
     }
     void finish() { m_writer.finish(); }
@@ -98,7 +98,7 @@ public:
 private:
     AnimationHost &m_host;
     SnapshotWriter &m_writer;
-    JpegSeries m_series;
+    SurfaceSeries m_series;
 };
 
 } // namespace
@@ -166,33 +166,13 @@ void DrawBeam(AnimationHost &host)
     const QString base = SnapshotBase(host.entryCount() > 0 ? host.entryCaption(0) : QString(),
                                       host.reloadPending(), host.extraName());
 
-    // Load every stride-th entry into its own row of the tables. Rows are
-    // kept per entry id as well, so that the run can follow the list if it
-    // changes while the animation runs. The files are read on all
-    // processors; the messages wait until all are in.
-    struct Row
-    {
-        std::uint64_t id;
-        BgrColour colour;
-    };
-    std::vector<Row> rows;
-    std::vector<int> rowAtPosition(std::size_t(host.entryCount()), -1);
-    QStringList files;
-    const int loadStride = s.FileStride;
-    for (int p = 0; p < host.entryCount(); p += loadStride) {
-        rowAtPosition[std::size_t(p)] = int(rows.size());
-        rows.push_back({host.entryId(p), s.assignColour(p)});
-        files.append(host.entryCaption(p));
-    }
-    const TrajectoryTables tables(files, Steps);
-    if (const auto z = tables.lastZ())
-        s.ZValue = *z;
+    const BeamTables beam = loadBeam(host, s.FileStride);
     host.setReloadPending(false);
     host.setStopFlag(0);
 
     std::unordered_map<std::uint64_t, int> rowOfId;
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        rowOfId.emplace(rows[r].id, int(r));
+    for (std::size_t r = 0; r < beam.rows.size(); ++r)
+        rowOfId.emplace(beam.rows[r].id, int(r));
     const std::uint64_t loadedRevision = host.listRevision();
 
     const bool insetOn = host.insetShown();
@@ -217,15 +197,15 @@ void DrawBeam(AnimationHost &host)
             for (int p = 0; p < count; p += stride) {
                 int r = -1;
                 if (listAsLoaded) {
-                    r = p < int(rowAtPosition.size()) ? rowAtPosition[std::size_t(p)] : -1;
+                    r = p < int(beam.rowAtPosition.size()) ? beam.rowAtPosition[std::size_t(p)] : -1;
                 } else if (const auto it = rowOfId.find(host.entryId(p)); it != rowOfId.end()) {
                     r = it->second;
                 }
                 if (r < 0)
                     continue;
-                const float x = tables.x(std::size_t(r), step);
-                const float y = tables.y(std::size_t(r), step);
-                const BgrColour colour = rows[std::size_t(r)].colour;
+                const float x = beam.points.x(std::size_t(r), step);
+                const float y = beam.points.y(std::size_t(r), step);
+                const BgrColour colour = beam.rows[std::size_t(r)].colour;
                 pixels.set(frame.plot.map(x, y), colour);
                 if (insetOn && frame.inset.contains(x, y))
                     pixels.set(frame.inset.map(x, y), colour);

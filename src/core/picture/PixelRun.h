@@ -6,7 +6,7 @@
 #include <climits>
 
 // Sets many pixels of a surface in one go, exactly as as many setPixel calls
-// would (same pixels, same changed region, same changed blocks), for the
+// would (same pixels, same changed region, same changed tiles), for the
 // drawing of one animation step. The picture is made unshared once, not at
 // every pixel, and the run counts as one change: no snapshot can be taken
 // while it lives. Nothing else may draw on the surface meanwhile.
@@ -16,8 +16,8 @@ public:
     explicit PixelRun(PictureSurface &surface)
         : m_surface(surface), m_bits(surface.m_image.bits()), m_stride(surface.m_image.bytesPerLine()),
           m_width(unsigned(surface.m_image.width())), m_height(unsigned(surface.m_image.height())),
-          m_stamp(surface.m_changeCount + 1), m_stamps(surface.m_blockStamps.data()),
-          m_blockColumns(std::size_t(surface.m_blockColumns)),
+          m_stamp(surface.m_changeCount + 1), m_stamps(surface.m_tileStamps.data()),
+          m_tileColumns(std::size_t(surface.m_tileColumns)),
           m_tracked(surface.m_wholeBox ? PictureSurface::MaxTrackedPixels : surface.m_changedPixelCount),
           m_track(surface.m_changedPixels.get())
     {
@@ -46,8 +46,8 @@ public:
         if (unsigned(x) >= m_width || unsigned(y) >= m_height)
             return;
         reinterpret_cast<QRgb *>(m_bits + std::ptrdiff_t(y) * m_stride)[x] = toRgb(colour);
-        m_stamps[std::size_t(y / PictureSurface::BlockSide) * m_blockColumns +
-                 std::size_t(x / PictureSurface::BlockSide)] = m_stamp;
+        m_stamps[std::size_t(y / PictureSurface::TileSide) * m_tileColumns +
+                 std::size_t(x / PictureSurface::TileSide)] = m_stamp;
         // Past the list's room only the box counts; the count goes on so
         // that the end of the run can tell.
         if (m_tracked < PictureSurface::MaxTrackedPixels)
@@ -67,7 +67,7 @@ private:
     unsigned m_height;
     std::uint64_t m_stamp;
     std::uint64_t *m_stamps;
-    std::size_t m_blockColumns;
+    std::size_t m_tileColumns;
     std::size_t m_tracked; // pixels in the list, MaxTrackedPixels + 1 once it overflowed
     QPoint *m_track;
     int m_left = INT_MAX;
