@@ -2,6 +2,7 @@
 // tables and the last z are what one reader per file, one file after
 // another, leaves, whatever the number of threads.
 
+#include "CraftedTrajectories.h"
 #include "TrajectoryReader.h"
 #include "TrajectoryTables.h"
 
@@ -15,11 +16,9 @@
 #include <optional>
 #include <vector>
 
-#include <sys/stat.h>
-
 namespace {
 
-constexpr int Points = 801;
+constexpr int Points = CraftedPoints;
 
 // What the beam loaded before the tables existed: one file after another,
 // 801 reads each, z into one variable.
@@ -45,60 +44,6 @@ Sequential readSequentially(const QStringList &files, float zStart)
 }
 
 bool sameBits(float a, float b) { return std::bit_cast<quint32>(a) == std::bit_cast<quint32>(b); }
-
-void write(const QString &name, const QByteArray &content)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(content), content.size());
-}
-
-// Files of every kind the loader meets: whole and short trajectories, text
-// that stops a file, numbers of every length and range, marks, CR LF, a
-// missing file, a folder and a FIFO named .dat.
-QStringList craftedFiles(const QString &folder, int count)
-{
-    QStringList names;
-    for (int i = 0; i < count; ++i) {
-        const QString name = QStringLiteral("%1/f%2.dat").arg(folder).arg(i, 5, 10, QLatin1Char('0'));
-        names.append(name);
-        QByteArray text;
-        const int kind = i % 11;
-        const int rows = kind == 3 ? i % 37 : Points + (i % 5);
-        for (int k = 0; k < rows; ++k) {
-            const double x = 0.2 + 1.1 * k / 800.0 + i * 1e-5;
-            const double y = 0.25 + double(i % 97) / 97.0;
-            switch (kind) {
-            case 1:
-                text += QByteArray::number(x, 'e', 12) + ' ' + QByteArray::number(-y, 'g', 17) + " 1e-30\r\n";
-                break;
-            case 2:
-                text += QByteArray::number(x, 'f', 25) + "\t" + QByteArray::number(y * 1e30, 'e', 9) + "\n+" +
-                        QByteArray::number(i) + "\n";
-                break;
-            default:
-                text += QByteArray::number(x, 'f', 6) + ' ' + QByteArray::number(y, 'f', 6) + ' ' +
-                        QByteArray::number(double(i), 'f', 1) + '\n';
-            }
-        }
-        if (kind == 4)
-            text.insert(text.size() / 2, "1.5e \n");
-        if (kind == 5)
-            text.insert(text.size() / 3, '\x1a');
-        if (kind == 6 && i % 2 == 0) {
-            QDir().mkdir(name);
-            continue;
-        }
-        if (kind == 7 && i % 2 == 0)
-            continue; // never written: a missing file
-        if (kind == 8 && i % 2 == 0) {
-            ::mkfifo(QFile::encodeName(name).constData(), 0600);
-            continue;
-        }
-        write(name, text);
-    }
-    return names;
-}
 
 } // namespace
 
@@ -129,7 +74,7 @@ void TestTrajectoryTables::sameAsSequential()
     QFETCH(int, threads);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QStringList names = craftedFiles(folder.path(), files);
+    const QStringList names = craftedTrajectories(folder.path(), files);
     const Sequential expected = readSequentially(names, -5.0f);
 
     const TrajectoryTables tables(names, Points, threads);
@@ -154,9 +99,9 @@ void TestTrajectoryTables::lastZComesFromTheLastFileThatHasOne()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString a = folder.filePath("a.dat"), b = folder.filePath("b.dat"), c = folder.filePath("c.dat");
-    write(a, "1 2 3\n4 5 6\n");
-    write(b, "7 8 9 10 11\n"); // the second point has no z
-    write(c, "12 13\n");       // no z at all
+    writeFile(a, "1 2 3\n4 5 6\n");
+    writeFile(b, "7 8 9 10 11\n"); // the second point has no z
+    writeFile(c, "12 13\n");       // no z at all
     for (int threads : {1, 2}) {
         const TrajectoryTables tables({a, b, c}, Points, threads);
         QVERIFY(tables.lastZ());
