@@ -10,7 +10,7 @@ packages=(
   xvfb xauth
   libturbojpeg0-dev
   clang-14 libclang-rt-14-dev
-  python3-matplotlib
+  python3-matplotlib python3-numpy
 )
 
 missing=()
