@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <new>
 #include <cmath>
 #include <exception>
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -20,6 +25,30 @@ constexpr int MaxThreads = 8;
 constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
 
 } // namespace
+
+// Large tables go on huge pages where the system allows it on request: a
+// few hundred page faults fewer for every megabyte. Small ones stay small.
+TrajectoryTables::Table TrajectoryTables::allocate(std::size_t count)
+{
+    constexpr std::size_t HugePage = std::size_t(2) << 20;
+    const std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(float);
+    void *p = nullptr;
+    if (bytes >= 2 * HugePage) {
+        p = std::aligned_alloc(HugePage, (bytes + HugePage - 1) / HugePage * HugePage);
+        if (p != nullptr)
+            ::madvise(p, bytes, MADV_HUGEPAGE);
+    } else {
+        p = std::malloc(bytes);
+    }
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return Table(static_cast<float *>(p));
+}
+
+void TrajectoryTables::Free::operator()(float *p) const
+{
+    std::free(p);
+}
 
 int TrajectoryTables::defaultThreads()
 {
@@ -35,11 +64,16 @@ int TrajectoryTables::defaultThreads()
 TrajectoryTables::TrajectoryTables(const QStringList &files, int points, int threads)
     : m_rows(std::size_t(files.size())), m_points(std::max(points, 0)),
       m_stride((m_rows + RowsPerGroup - 1) / RowsPerGroup * RowsPerGroup),
-      m_x(m_stride * std::size_t(m_points), Unread), m_y(m_stride * std::size_t(m_points), Unread)
+      m_x(allocate(m_stride * std::size_t(m_points))), m_y(allocate(m_stride * std::size_t(m_points)))
 {
     const std::size_t groups = m_stride / RowsPerGroup;
     // The z each file read last; the last file that read one tells the result.
     std::vector<std::optional<float>> lastZ(m_rows);
+    // The padding rows are never read; they are set all the same.
+    for (std::size_t row = m_rows; row < m_stride; ++row) {
+        for (int k = 0; k < m_points; ++k)
+            m_x[index(row, k)] = m_y[index(row, k)] = Unread;
+    }
     std::atomic<std::size_t> nextGroup{0};
     std::mutex failureLock;
     std::exception_ptr failure;
@@ -84,8 +118,13 @@ void TrajectoryTables::readFile(const QString &fileName, std::size_t row, std::o
     // The reader never stores NaN (text that is not a number stores 0), so a
     // z still NaN at the end was never stored.
     float z = Unread;
-    for (int k = 0; k < m_points && reader.state() == TrajectoryReader::State::Good; ++k)
-        reader.ReadPoint(m_x[index(row, k)], m_y[index(row, k)], z);
+    for (int k = 0; k < m_points; ++k) {
+        float &x = m_x[index(row, k)];
+        float &y = m_y[index(row, k)];
+        x = y = Unread;
+        if (reader.state() == TrajectoryReader::State::Good)
+            reader.ReadPoint(x, y, z);
+    }
     if (!std::isnan(z))
         lastZ = z;
 }

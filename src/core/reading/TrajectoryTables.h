@@ -3,8 +3,8 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
-#include <vector>
 
 // The first points of many trajectory files, x and y, read on several threads
 // into two tables laid out step by step: the points all files have at one
@@ -38,7 +38,15 @@ private:
     std::size_t m_rows;
     int m_points;
     std::size_t m_stride; // rows rounded up to whole cache lines, so that threads share none
-    std::vector<float> m_x;
-    std::vector<float> m_y;
+    // Never filled in advance: each reading thread writes every value of its
+    // rows, so the pages are first touched in parallel and only once.
+    struct Free
+    {
+        void operator()(float *p) const;
+    };
+    using Table = std::unique_ptr<float[], Free>;
+    static Table allocate(std::size_t count);
+    Table m_x;
+    Table m_y;
     std::optional<float> m_lastZ;
 };
