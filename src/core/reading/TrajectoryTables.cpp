@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <cmath>
@@ -27,21 +28,22 @@ constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
 } // namespace
 
 // Large tables go on huge pages where the system allows it on request: a
-// few hundred page faults fewer for every megabyte. Small ones stay small.
+// few hundred page faults fewer for every megabyte. The allocation is not
+// rounded up to whole huge pages (that would cost memory); the aligned part
+// inside it is what the system can map so.
 TrajectoryTables::Table TrajectoryTables::allocate(std::size_t count)
 {
     constexpr std::size_t HugePage = std::size_t(2) << 20;
     const std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(float);
-    void *p = nullptr;
-    if (bytes >= 2 * HugePage) {
-        p = std::aligned_alloc(HugePage, (bytes + HugePage - 1) / HugePage * HugePage);
-        if (p != nullptr)
-            ::madvise(p, bytes, MADV_HUGEPAGE);
-    } else {
-        p = std::malloc(bytes);
-    }
+    void *const p = std::malloc(bytes);
     if (p == nullptr)
         throw std::bad_alloc();
+    if (bytes >= 2 * HugePage) {
+        const auto start = (reinterpret_cast<std::uintptr_t>(p) + HugePage - 1) & ~(HugePage - 1);
+        const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(HugePage - 1);
+        if (end > start)
+            ::madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+    }
     return Table(static_cast<float *>(p));
 }
 
