@@ -7,6 +7,7 @@
 #include "FilePaths.h"
 #include "InsetMap.h"
 #include "PictureSurface.h"
+#include "PixelRun.h"
 #include "PlotMap.h"
 #include "PointLimit.h"
 #include "SaveSnapshot.h"
@@ -130,6 +131,13 @@ public:
         else
             m_picture.setPixel(p, colour);
     }
+    void draw(PixelRun &run, const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
+    {
+        if (m_log)
+            m_log->draw(run, p, colour, ref);
+        else
+            run.set(p, colour);
+    }
     void stepDrawn()
     {
         if (m_log)
@@ -242,6 +250,7 @@ void DrawBeam(AnimationHost &host)
     const std::uint64_t loadedRevision = host.listRevision();
 
     const bool insetOn = host.insetShown();
+    PictureSurface &picture = host.picture();
     SnapshotRun snapshots(host);
     Recording recording(host, frame, insetOn);
     std::uint32_t firstTrajectory = 0;
@@ -267,22 +276,26 @@ void DrawBeam(AnimationHost &host)
         const int count = host.entryCount();
         const int stride = std::max(s.FileStride, 1);
         const bool listAsLoaded = host.listRevision() == loadedRevision;
-        for (int p = 0; p < count; p += stride) {
-            int r = -1;
-            if (listAsLoaded) {
-                r = p < int(beam->rowAtPosition.size()) ? beam->rowAtPosition[std::size_t(p)] : -1;
-            } else if (const auto it = rowOfId.find(host.entryId(p)); it != rowOfId.end()) {
-                r = it->second;
+        {
+            // The step's pixels count as one change, finished before a snapshot.
+            PixelRun pixels(picture);
+            for (int p = 0; p < count; p += stride) {
+                int r = -1;
+                if (listAsLoaded) {
+                    r = p < int(beam->rowAtPosition.size()) ? beam->rowAtPosition[std::size_t(p)] : -1;
+                } else if (const auto it = rowOfId.find(host.entryId(p)); it != rowOfId.end()) {
+                    r = it->second;
+                }
+                if (r < 0)
+                    continue;
+                const float x = beam->points.x(std::size_t(r), step);
+                const float y = beam->points.y(std::size_t(r), step);
+                const BgrColour colour = beam->rows[std::size_t(r)].colour;
+                const std::uint32_t ref = DrawingLog::ref(firstTrajectory + std::uint32_t(r), step);
+                recording.draw(pixels, frame.plot.map(x, y), colour, ref);
+                if (insetOn && frame.inset.contains(x, y))
+                    recording.draw(pixels, frame.inset.map(x, y), colour, ref);
             }
-            if (r < 0)
-                continue;
-            const float x = beam->x[std::size_t(r) * Steps + step];
-            const float y = beam->y[std::size_t(r) * Steps + step];
-            const BgrColour colour = beam->rows[std::size_t(r)].colour;
-            const std::uint32_t ref = DrawingLog::ref(firstTrajectory + std::uint32_t(r), step);
-            recording.draw(frame.plot.map(x, y), colour, ref);
-            if (insetOn && frame.inset.contains(x, y))
-                recording.draw(frame.inset.map(x, y), colour, ref);
         }
         recording.stepDrawn();
         if (host.snapshotsOn()) {

@@ -30,7 +30,7 @@ std::uint32_t DrawingLog::addBeamRows(std::shared_ptr<const BeamTables> beam, co
     const std::vector<BeamTables::Row> &rows = beam->rows;
     m_trajectories.reserve(m_trajectories.size() + rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r)
-        m_trajectories.push_back({fileNames.value(qsizetype(r)), rows[r].id, legendSlotOf(rows[r].id), beam, r * Steps,
+        m_trajectories.push_back({fileNames.value(qsizetype(r)), rows[r].id, legendSlotOf(rows[r].id), beam, r,
                                   rows[r].colour, {}});
     // Room for every write, taken and touched now: the log then never grows
     // or faults its pages in during the steps.
@@ -242,10 +242,10 @@ std::optional<DrawingLog::Picked> DrawingLog::pick(QPoint pixel) const
         const int step = int(w.ref & ((1u << StepBits) - 1));
         Picked p{t.fileName, t.entryId, step, 0, 0, 0};
         if (t.beam) {
-            const std::size_t at = t.beamOffset + std::size_t(step);
-            p.x = t.beam->x[at];
-            p.y = t.beam->y[at];
-            p.z = at < t.beam->z.size() ? t.beam->z[at] : Unknown;
+            const TrajectoryTables &points = t.beam->points;
+            p.x = points.x(t.beamRow, step);
+            p.y = points.y(t.beamRow, step);
+            p.z = points.hasZ() ? points.z(t.beamRow, step) : Unknown;
         } else {
             const Trajectory::Point &q = t.points[std::size_t(step)];
             p = {t.fileName, t.entryId, q.readStep, q.x, q.y, q.z};

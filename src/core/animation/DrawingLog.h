@@ -4,6 +4,7 @@
 #include "FilePalette.h"
 #include "InsetMap.h"
 #include "PictureSurface.h"
+#include "PixelRun.h"
 #include "PlotMap.h"
 #include "PointLimit.h"
 
@@ -84,6 +85,14 @@ public:
         surface.setPixel(p, colour);
         m_writes.push_back({std::uint32_t(p->y()) * m_width + std::uint32_t(p->x()), ref});
     }
+    // The same within a run of pixels set in one go.
+    void draw(PixelRun &run, const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
+    {
+        if (!p || std::uint32_t(p->x()) >= m_width || std::uint32_t(p->y()) >= m_height)
+            return;
+        run.set(p, colour);
+        m_writes.push_back({std::uint32_t(p->y()) * m_width + std::uint32_t(p->x()), ref});
+    }
 
     // A drawing is about to start: the picture goes back to its live state,
     // and an ended drawing can no longer be replayed.
@@ -156,7 +165,7 @@ private:
         int legendSlot; // -1: not a list entry
         // A beam row: its fixed colour and points in the shared tables.
         std::shared_ptr<const BeamTables> beam;
-        std::size_t beamOffset = 0;
+        std::size_t beamRow = 0;
         BgrColour colour = 0;
         // A file: the point held at each step.
         struct Point

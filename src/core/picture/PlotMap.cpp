@@ -22,15 +22,6 @@ PlotMap::PlotMap(float width, float height, float xa, float xb, float ya, float 
 {
 }
 
-std::optional<QPoint> PlotMap::mapFrom(float x, float y, float xa, float ya) const
-{
-    const auto column = PixelMath::truncate((Extended(x) - xa) * m_kx);
-    const auto row = PixelMath::truncate(Extended(m_height) - (Extended(y) - ya) * m_ky);
-    if (!column || !row)
-        return std::nullopt;
-    return QPoint(*column, *row);
-}
-
 QPointF PlotMap::unmap(QPointF place) const
 {
     return QPointF(double(Extended(m_xa) + Extended(place.x()) / m_kx),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PixelMath.h"
+
 #include <QPoint>
 #include <QPointF>
 
@@ -22,7 +24,16 @@ public:
     std::optional<QPoint> map(float x, float y) const { return mapFrom(x, y, m_xa, m_ya); }
 
     // The same with the left and bottom ends given anew, scales unchanged.
-    std::optional<QPoint> mapFrom(float x, float y, float xa, float ya) const;
+    // Inline: it runs for every point of every step.
+    std::optional<QPoint> mapFrom(float x, float y, float xa, float ya) const
+    {
+        using PixelMath::Extended;
+        const auto column = PixelMath::truncate((Extended(x) - xa) * m_kx);
+        const auto row = PixelMath::truncate(Extended(m_height) - (Extended(y) - ya) * m_ky);
+        if (!column || !row)
+            return std::nullopt;
+        return QPoint(*column, *row);
+    }
 
     // The world point at a place of the picture, in pixels from the top-left
     // corner: (c + 0.5, r + 0.5) is the middle of the world area that map()
