@@ -42,6 +42,8 @@ class TestJpegSeries : public QObject
 private slots:
     void sameBytesAsWholeEncode_data();
     void sameBytesAsWholeEncode();
+    void libraryAloneWhenAsked_data();
+    void libraryAloneWhenAsked();
     void portableTransformAgrees();
     void byteStuffing_data();
     void byteStuffing();
@@ -131,6 +133,37 @@ void TestJpegSeries::sameBytesAsWholeEncode()
     picture = startingPicture(size + QSize(16, 16));
     QVERIFY2(matches(), "new size");
     QCOMPARE(series.lastBlocksTransformed(), -1);
+}
+
+// VELLISK_JPEG_CODER=library in the environment when a series starts turns
+// the own coder off: every picture is the library's, none coded in parts.
+void TestJpegSeries::libraryAloneWhenAsked_data()
+{
+    QTest::addColumn<QByteArray>("coder");
+    QTest::addColumn<int>("blocksAfterOnePoint");
+    QTest::newRow("unset: the own coder") << QByteArray() << 1;
+    QTest::newRow("library") << QByteArray("library") << -1;
+}
+
+void TestJpegSeries::libraryAloneWhenAsked()
+{
+    QFETCH(QByteArray, coder);
+    QFETCH(int, blocksAfterOnePoint);
+    if (coder.isEmpty())
+        qunsetenv("VELLISK_JPEG_CODER");
+    else
+        qputenv("VELLISK_JPEG_CODER", coder);
+    JpegSeries series;
+    qunsetenv("VELLISK_JPEG_CODER");
+
+    QImage picture = startingPicture(QSize(810, 683));
+    QCOMPARE(series.encodeChanged(picture, picture.rect()), LibraryJpeg::encodeBytes(picture));
+    for (int i = 1; i <= 3; ++i) {
+        const QPoint p(100 * i, 50 * i);
+        picture.setPixel(p, qRgb(255, 0, 0));
+        QCOMPARE(series.encodeChanged(picture, QRect(p, QSize(1, 1))), LibraryJpeg::encodeBytes(picture));
+        QCOMPARE(series.lastBlocksTransformed(), blocksAfterOnePoint);
+    }
 }
 
 // The vector transform against the one-value-at-a-time arithmetic, over every

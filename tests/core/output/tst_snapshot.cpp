@@ -379,13 +379,15 @@ void TestSnapshot::seriesReportsLateFailure()
     PictureSurface surface;
     surface.edit(surface.rect(), [](QImage &image) { QPainter(&image).drawImage(0, 0, drawPicture()); });
     SurfaceSeries series;
-    SnapshotWriter writer;
-    const auto take = [&](int step, std::function<QByteArray(std::function<QByteArray()>)> wrap = {}) {
+    SnapshotWriter files;
+    SnapshotWriter::Run writer(files);
+    const auto take = [&](int step, std::function<QByteArray(const SnapshotWriter::Bytes &)> wrap = {}) {
         surface.setPixel(QPoint(100 + step, 100), BgrColour(0x0000FF));
         const QString name = Snapshot::fileName(base, step, 5);
         SafeFile::Target target = writer.prepare(name);
-        std::function<QByteArray()> bytes = series.encodeLater(surface);
-        writer.write(std::move(target), wrap ? [wrap, bytes] { return wrap(bytes); } : bytes);
+        SnapshotWriter::Bytes bytes = series.encodeLater(surface);
+        writer.write(std::move(target),
+                     wrap ? SnapshotWriter::Bytes([wrap, bytes](QByteArray) { return wrap(bytes); }) : bytes);
         return name;
     };
 
@@ -395,9 +397,9 @@ void TestSnapshot::seriesReportsLateFailure()
     std::shared_future<void> gate = secondTaken.get_future().share();
     QString message;
     try {
-        const QString first = take(0, [gate](const std::function<QByteArray()> &bytes) {
+        const QString first = take(0, [gate](const SnapshotWriter::Bytes &bytes) {
             gate.wait();
-            bytes();
+            bytes({});
             return QByteArray();
         });
         take(5);
