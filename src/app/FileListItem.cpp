@@ -1,5 +1,7 @@
 #include "FileListItem.h"
 
+#include "NameOrder.h"
+
 FileListItem::FileListItem(const QString &caption, std::uint64_t id) : QTreeWidgetItem(QStringList{caption}), m_id(id)
 {
     setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
@@ -7,5 +9,5 @@ FileListItem::FileListItem(const QString &caption, std::uint64_t id) : QTreeWidg
 
 bool FileListItem::operator<(const QTreeWidgetItem &other) const
 {
-    return QString::localeAwareCompare(text(0), other.text(0)) < 0;
+    return NameOrder::less(text(0), other.text(0));
 }

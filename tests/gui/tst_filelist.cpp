@@ -93,6 +93,11 @@ void TestFileList::entriesStaySortedByCaption_data()
         << QStringList{"e.dat", "k.DAT", "m.dat", "x.dat"};
     QTest::newRow("the same file twice")
         << QList<QStringList>{{"q.dat", "f.dat"}, {"q.dat"}} << QStringList{"f.dat", "q.dat", "q.dat"};
+    // A word sort, whatever the locale (the tests run under C.UTF-8): case
+    // only breaks ties, hyphens are left out, symbols come before letters.
+    QTest::newRow("mixed case, hyphens and dots")
+        << QList<QStringList>{{"c-line.dat", "B-arc.DAT", "a-short.dat"}, {"A.dat", "a.dat", "ab.dat"}}
+        << QStringList{"a.dat", "A.dat", "ab.dat", "a-short.dat", "B-arc.DAT", "c-line.dat"};
 }
 
 void TestFileList::entriesStaySortedByCaption()
@@ -124,10 +129,10 @@ void TestFileList::openDialogAddsDataFiles()
 
     for (const char *n : {"t1.dat", "t2.DAT", "t3.Dat", "t4.txt"})
         writePoints(path(n), {QPointF(0.5, 0.5)});
-    answerFileDialog(form().OpenDialog1, m_dir->path(), chosen);
+    answerFileDialog(form().OpenDialog1(), m_dir->path(), chosen);
     QTest::mouseClick(form().SpeedButton1, Qt::LeftButton);
 
-    QVERIFY(!form().OpenDialog1->isVisible());
+    QVERIFY(!form().OpenDialog1()->isVisible());
     QCOMPARE(captions(), paths(added));
     QCOMPARE(form().ReloadPending, 1);
     QCOMPARE(m_app->reports, QStringList());
@@ -135,7 +140,7 @@ void TestFileList::openDialogAddsDataFiles()
 
 void TestFileList::openDialogListsFilesAddedSinceItsLastRun()
 {
-    QFileDialog *dialog = form().OpenDialog1;
+    QFileDialog *dialog = form().OpenDialog1();
     // Cancels the dialog once it lists the names (or after five seconds).
     auto cancelWhenListing = [&](const QStringList &names, QStringList *listed) {
         auto waited = std::make_shared<QElapsedTimer>();

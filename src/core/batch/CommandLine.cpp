@@ -6,6 +6,7 @@
 #include "FieldConversion.h"
 #include "FileCheck.h"
 #include "FilePaths.h"
+#include "NameOrder.h"
 #include "PictureWriter.h"
 #include "VelliskError.h"
 
@@ -158,8 +159,7 @@ int runRender(const QCommandLineParser &parser)
         throw VelliskError(QStringLiteral("No data files to render"));
     // The list keeps its entries sorted, and a file's colour and its turn
     // follow its place there, not the order the names were given in.
-    std::stable_sort(files.begin(), files.end(),
-                     [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
+    NameOrder::sort(files);
 
     QString picture;
     if (parser.isSet(QStringLiteral("picture"))) {
