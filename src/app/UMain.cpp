@@ -628,9 +628,6 @@ void TForm1::pumpMessages()
 
 SnapshotWriter &TForm1::snapshotWriter() { return *m_snapshotWriter; }
 
-// The save dialog's default extension follows its selected type alone.
-void TForm1::snapshotStarting() {}
-
 int TForm1::entryCount() const { return ListView1->entryCount(); }
 QString TForm1::entryCaption(int position) const { return ListView1->captionAt(position); }
 std::uint64_t TForm1::entryId(int position) const

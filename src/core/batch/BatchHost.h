@@ -52,7 +52,6 @@ public:
     void setDrawCommandsEnabled(bool) override {}
     void pause(std::int32_t milliseconds) override;
     void pumpMessages() override;
-    void snapshotStarting() override {}
     SnapshotWriter &snapshotWriter() override { return m_snapshotWriter; }
     int entryCount() const override { return int(m_files.size()); }
     QString entryCaption(int position) const override { return m_files.value(position); }

@@ -19,7 +19,4 @@ std::optional<Format> formatOfName(const QString &fileName);
 
 void write(const QImage &picture, const QString &fileName, Format format);
 
-// JPEG with quality 90, baseline, colour.
-QByteArray encodeJpeg(const QImage &picture);
-
 } // namespace PictureWriter
