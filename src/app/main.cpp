@@ -8,7 +8,6 @@
 #include "VelliskError.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -50,6 +49,8 @@ int runBatch(CommandLine::Mode mode, int argc, char **argv)
         return CommandLine::render(arguments);
     case CommandLine::Mode::Check:
         return CommandLine::check(arguments);
+    case CommandLine::Mode::Conflict:
+        return CommandLine::conflict(arguments);
     case CommandLine::Mode::Version:
         return CommandLine::version();
     default:
@@ -80,9 +81,8 @@ int main(int argc, char **argv)
         // Files named on the command line ("open with") enter the list as
         // the open command adds them.
         const QStringList files = CommandLine::windowFiles(faithfulArguments(argc, argv));
-        // An entry is a full path, as the open dialog gives it.
         for (const QString &file : files)
-            form1->ListView1->addEntry(QFileInfo(file).absoluteFilePath());
+            form1->ListView1->addEntry(file);
         if (!files.isEmpty())
             form1->ReloadPending = 1;
 
