@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-noto-cjk fonts-arphic-ukai
   xvfb xauth
+  xdotool imagemagick
   libturbojpeg0-dev
   clang-14 libclang-rt-14-dev
   python3-matplotlib

@@ -5,6 +5,8 @@
 FileListItem::FileListItem(const QString &caption, std::uint64_t id) : QTreeWidgetItem(QStringList{caption}), m_id(id)
 {
     setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
+    // The list may show it shortened; the whole path is at hand.
+    setToolTip(0, caption);
 }
 
 bool FileListItem::operator<(const QTreeWidgetItem &other) const

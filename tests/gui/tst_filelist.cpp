@@ -23,6 +23,7 @@ private slots:
 
     void entriesStaySortedByCaption_data();
     void entriesStaySortedByCaption();
+    void longPathsShowTheirFileNames();
     void openDialogAddsDataFiles_data();
     void openDialogAddsDataFiles();
     void openDialogListsFilesAddedSinceItsLastRun();
@@ -110,6 +111,36 @@ void TestFileList::entriesStaySortedByCaption()
         QCoreApplication::processEvents();
     }
     QCOMPARE(captions(), paths(shown));
+}
+
+// Deep paths are shortened in the folder part, so that each entry shows its
+// file's own name; the whole path is the entry's tool tip, and the column
+// follows the list's width.
+void TestFileList::longPathsShowTheirFileNames()
+{
+    const QString deep = m_dir->path() + QStringLiteral("/examples/of/a/run/kept/deep/in/the/folders/");
+    QStringList names;
+    for (const char *n : {"beam-001.dat", "beam-002.dat", "Beam-040.DAT"})
+        names.append(deep + QLatin1String(n));
+    QVERIFY(dropFiles(&form(), middleOf(form().ListView1), names));
+    QCoreApplication::processEvents();
+    FileListView *list = form().ListView1;
+    QCOMPARE(list->entryCount(), 3);
+
+    for (int p = 0; p < list->entryCount(); ++p) {
+        const QString caption = list->captionAt(p);
+        const QString shown = list->shownTextAt(p);
+        QVERIFY2(shown != caption, qPrintable(shown));
+        QVERIFY2(shown.endsWith(QLatin1Char('/') + caption.section(QLatin1Char('/'), -1)), qPrintable(shown));
+        QVERIFY2(shown.startsWith(m_dir->path().left(4)), qPrintable(shown));
+        QCOMPARE(list->entryAt(p)->toolTip(0), caption);
+    }
+
+    list->resize(1600, list->height());
+    QCoreApplication::processEvents();
+    QCOMPARE(list->header()->sectionSize(0), list->viewport()->width());
+    for (int p = 0; p < list->entryCount(); ++p)
+        QCOMPARE(list->shownTextAt(p), list->captionAt(p));
 }
 
 void TestFileList::openDialogAddsDataFiles_data()
