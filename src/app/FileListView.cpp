@@ -11,7 +11,7 @@
 FileListView::FileListView(QWidget *parent) : QTreeWidget(parent)
 {
     setColumnCount(1);
-    setHeaderLabels({QStringLiteral("文件名")});
+    setHeaderLabels({tr("文件名")});
     header()->setSectionsClickable(false);
     // The one column always spans the list, whatever its width.
     header()->setSectionResizeMode(QHeaderView::Stretch);

@@ -11,6 +11,10 @@ enum class Mode { Windows, Render, Check, Help, Version, Conflict };
 // Decided from the raw arguments, before any application object exists.
 Mode modeOf(int argc, char **argv);
 
+// The windows' language asked for with "--lang en" or "--lang zh" ("en" or
+// "zh"), empty when none is; any other value raises a VelliskError.
+QString languageOf(int argc, char **argv);
+
 // The entries named for the windows' list, full paths in the list's order.
 // Unknown options, names that fail the data-file name test and missing
 // files are told on standard error; the names are left out.
