@@ -11,7 +11,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   libturbojpeg0-dev
   clang-14 libclang-rt-14-dev
-  python3-matplotlib
+  python3-matplotlib python3-numpy
 )
 
 missing=()
