@@ -10,6 +10,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <utility>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QMimeData>
@@ -79,8 +80,28 @@ void TForm2::showEvent(QShowEvent *event)
         move(screen()->availableGeometry().center() - rect().center());
     }
     // Restoring a minimized window must not wipe the picture.
-    if (!event->spontaneous())
+    if (event->spontaneous())
+        return;
+    if (!m_keepShowError) {
         ErrorReport::guard([this] { FormShow(); });
+        return;
+    }
+    try {
+        FormShow();
+    } catch (...) {
+        m_showError = std::current_exception();
+    }
+}
+
+void TForm2::showForDrawing()
+{
+    m_keepShowError = true;
+    m_showError = nullptr;
+    show();
+    raise();
+    m_keepShowError = false;
+    if (const std::exception_ptr error = std::exchange(m_showError, nullptr))
+        std::rethrow_exception(error);
 }
 
 void TForm2::closeEvent(QCloseEvent *event)

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <exception>
+
 // The picture window: the picture, its frame reset, and files dropped on it,
 // which are drawn at once.
 class TForm2 : public QWidget
@@ -21,6 +23,11 @@ public:
     // Clears the picture and draws the frame from the panel's fields.
     void ResetPicture();
 
+    // Shows the window for a drawing. An error of the show handler (the
+    // picture's reset) is not reported there but thrown from here once the
+    // show has returned, so that it ends the drawing like any of its errors.
+    void showForDrawing();
+
     void FormCreate();
     void FormShow();
     void FormClose();
@@ -35,6 +42,8 @@ protected:
 
 private:
     bool m_placed = false;
+    bool m_keepShowError = false;
+    std::exception_ptr m_showError;
 };
 
 extern TForm2 *Form2;

@@ -30,9 +30,10 @@ struct Run
     QByteArray err;
 };
 
-Run runProgram(const QStringList &arguments)
+Run runProgram(const QStringList &arguments, const QString &workingDirectory = QString())
 {
     QProcess process;
+    process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(VELLISK_BINARY), arguments);
     Run run;
     if (!process.waitForFinished(120000)) {
@@ -134,9 +135,12 @@ void TestCli::filesForTheWindows_data()
     QTest::addColumn<QStringList>("listed");
 
     const int windows = int(CommandLine::Mode::Windows);
+    // Existing data files only, as full paths in the list's order; unknown
+    // options and missing files are told and left out.
     QTest::newRow("data files only, sorted")
-        << QStringList{"c.dat", "notes.txt", "b.DAT", "x.Dat", "a.dat.bak", "d.dat/", "a.dat"} << windows
-        << QStringList{"a.dat", "b.DAT", "c.dat"};
+        << QStringList{"c.dat", "notes.txt", "B.DAT", "x.Dat", "a.dat.bak", "d.dat/", "./a.dat", "missing.dat"}
+        << windows << QStringList{"a.dat", "B.DAT", "c.dat"};
+    QTest::newRow("unknown option") << QStringList{"--colour", "a.dat"} << windows << QStringList{"a.dat"};
     QTest::newRow("after -- options are names")
         << QStringList{"--", "--render.dat"} << windows << QStringList{"--render.dat"};
     QTest::newRow("render") << QStringList{"a.dat", "--render"} << int(CommandLine::Mode::Render) << QStringList{};
@@ -145,6 +149,9 @@ void TestCli::filesForTheWindows_data()
     QTest::newRow("help wins after a mode")
         << QStringList{"--render", "--help"} << int(CommandLine::Mode::Help) << QStringList{};
     QTest::newRow("mode after -- is a name") << QStringList{"--", "--check"} << windows << QStringList{};
+    const int conflict = int(CommandLine::Mode::Conflict);
+    QTest::newRow("points without check") << QStringList{"--points", "a.dat"} << conflict << QStringList{};
+    QTest::newRow("check with render") << QStringList{"--render", "--check", "a.dat"} << conflict << QStringList{};
 }
 
 void TestCli::filesForTheWindows()
@@ -164,14 +171,17 @@ void TestCli::filesForTheWindows()
     if (mode != int(CommandLine::Mode::Windows))
         return;
 
-    // Start-up adds them as the open command does; the list sorts them.
-    AppFixture app;
-    for (const QString &file : CommandLine::windowFiles(arguments))
-        app.form1->ListView1->addEntry(file);
-    QStringList shown;
-    for (int i = 0; i < app.form1->ListView1->entryCount(); ++i)
-        shown.append(app.form1->ListView1->captionAt(i));
-    QCOMPARE(shown, listed);
+    QTemporaryDir dir;
+    for (const char *name : {"a.dat", "B.DAT", "c.dat", "x.Dat", "notes.txt", "a.dat.bak", "--render.dat"})
+        QVERIFY(QFile(dir.filePath(QLatin1String(name))).open(QIODevice::WriteOnly));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("d.dat")));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const QStringList files = CommandLine::windowFiles(arguments);
+    QDir::setCurrent(previous);
+    for (QString &name : listed)
+        name = dir.filePath(name);
+    QCOMPARE(files, listed);
 }
 
 void TestCli::renderMatchesTheWindows_data()
@@ -182,10 +192,14 @@ void TestCli::renderMatchesTheWindows_data()
     QTest::addColumn<int>("snapshots");  // 0: no snapshots
     QTest::addColumn<QString>("extra");
     QTest::addColumn<QList<int>>("drawnPositions");
+    QTest::addColumn<bool>("relative"); // names relative to the current folder, one with "./"
 
-    QTest::newRow("beam, inset, snapshots") << true << true << 0 << 200 << "run" << QList<int>{0, 1, 2};
-    QTest::newRow("one by one, inset, snapshots") << false << true << 0 << 200 << "" << QList<int>{0, 1, 2};
-    QTest::newRow("beam, every second file") << true << false << 2 << 0 << "" << QList<int>{0, 2};
+    QTest::newRow("beam, inset, snapshots") << true << true << 0 << 200 << "run" << QList<int>{0, 1, 2} << false;
+    QTest::newRow("one by one, inset, snapshots")
+        << false << true << 0 << 200 << "" << QList<int>{0, 1, 2} << false;
+    QTest::newRow("beam, every second file") << true << false << 2 << 0 << "" << QList<int>{0, 2} << false;
+    QTest::newRow("beam, snapshots, relative names")
+        << true << false << 0 << 200 << "" << QList<int>{0, 1, 2} << true;
 }
 
 // The same settings in the panel and on the command line give the same
@@ -199,6 +213,7 @@ void TestCli::renderMatchesTheWindows()
     QFETCH(int, snapshots);
     QFETCH(QString, extra);
     QFETCH(QList<int>, drawnPositions);
+    QFETCH(bool, relative);
 
     QTemporaryDir windowDir;
     QTemporaryDir batchDir;
@@ -256,8 +271,13 @@ void TestCli::renderMatchesTheWindows()
     PictureWriter::write(Form2->Image1->surface().image(), windowPicture, PictureWriter::Format::Bmp);
 
     const QString batchPicture = batchDir.filePath(QStringLiteral("batch.bmp"));
-    arguments << QStringLiteral("--picture") << batchPicture << batchFiles;
-    const Run run = runProgram(arguments);
+    QStringList names = batchFiles;
+    if (relative) {
+        names.replaceInStrings(batchDir.path() + QLatin1Char('/'), QString());
+        names.first().prepend(QStringLiteral("./"));
+    }
+    arguments << QStringLiteral("--picture") << batchPicture << names;
+    const Run run = runProgram(arguments, relative ? batchDir.path() : QString());
     QVERIFY2(run.exitCode == 0, run.err.constData());
 
     const QImage expected = QImage(windowPicture).convertToFormat(QImage::Format_RGB32);
@@ -289,22 +309,39 @@ void TestCli::renderErrors_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("blocked"); // a folder made where a file is to go
     QTest::addColumn<QString>("message"); // %D: the folder of the data file
+    QTest::addColumn<int>("status");      // 2 for a mistake in the options
 
+    // Option values are checked before anything is drawn.
     QTest::newRow("bad field") << QStringList{"--x-start", "abc"} << ""
-                               << "'abc' is not a valid floating point value.";
-    QTest::newRow("equal ends") << QStringList{"--y-start", "0.5", "--y-end", "0.5"} << ""
-                                << "Division by zero.";
-    QTest::newRow("speed 0") << QStringList{"--speed", "0"} << "" << "Division by zero.";
+                               << "--x-start: 'abc' is not a valid floating point value" << 2;
+    QTest::newRow("number left out, a name taken for it")
+        << QStringList{"--sphere-radius", "beam-001.dat"} << ""
+        << "--sphere-radius: 'beam-001.dat' is not a valid floating point value" << 2;
     QTest::newRow("bad interval") << QStringList{"--snapshots", "5x"} << ""
-                                  << "'5x' is not a valid integer value.";
+                                  << "--snapshots: '5x' is not a valid integer value" << 2;
+    QTest::newRow("interval below 1") << QStringList{"--snapshots", "0"} << "" << "--snapshots: '0' is below 1" << 2;
+    QTest::newRow("stride below 1") << QStringList{"--stride", "-2"} << "" << "--stride: '-2' is below 1" << 2;
+    QTest::newRow("bad speed") << QStringList{"--speed", "fast"} << ""
+                               << "--speed: 'fast' is not a valid integer value" << 2;
+    QTest::newRow("equal ends") << QStringList{"--y-start", "0.5", "--y-end", "0.5"} << ""
+                                << "Division by zero." << 1;
+    QTest::newRow("speed 0") << QStringList{"--speed", "0"} << "" << "Division by zero." << 1;
     QTest::newRow("snapshot cannot be created")
         << QStringList{"--snapshots", "5", "--extra-name", "run"} << "run-003.jpg"
-        << "Cannot create file %D/run-003.jpg.";
+        << "Cannot create file %D/run-003.jpg." << 1;
     QTest::newRow("picture cannot be created") << QStringList{"--picture", "%D/none/out.png"} << ""
-                                               << "Cannot create file %D/none/out.png.";
+                                               << "Cannot create file %D/none/out.png." << 1;
     QTest::newRow("picture of unknown type") << QStringList{"--picture", "out.gif"} << ""
-                                             << "'out.gif': the picture's name must end in .jpg, .bmp or .png.";
-    QTest::newRow("unknown option") << QStringList{"--colour", "red"} << "" << "Unknown option 'colour'.";
+                                             << "'out.gif': the picture's name must end in .jpg, .bmp or .png." << 1;
+    QTest::newRow("unknown option") << QStringList{"--colour", "red"} << "" << "Unknown option 'colour'." << 2;
+    // A missing file is told and left out; the others are drawn, and the
+    // status says that not all were.
+    QTest::newRow("missing file") << QStringList{"%D/missing.dat"} << ""
+                                  << "%D/missing.dat: left out, not an existing file" << 1;
+    QTest::newRow("points without check") << QStringList{"--points"} << ""
+                                          << "vellisk: --points works only with --check" << 2;
+    QTest::newRow("check with render") << QStringList{"--check"} << ""
+                                       << "vellisk: --check cannot be combined with --render" << 2;
 }
 
 void TestCli::renderErrors()
@@ -312,6 +349,7 @@ void TestCli::renderErrors()
     QFETCH(QStringList, options);
     QFETCH(QString, blocked);
     QFETCH(QString, message);
+    QFETCH(int, status);
 
     QTemporaryDir dir;
     const QString data = copyFixture(dir.path()).first();
@@ -320,7 +358,7 @@ void TestCli::renderErrors()
     options.replaceInStrings(QStringLiteral("%D"), dir.path());
 
     const Run run = runProgram(QStringList{QStringLiteral("--render")} << options << data);
-    QVERIFY(run.exitCode > 0); // an error, not a crash
+    QCOMPARE(run.exitCode, status); // an error, not a crash
     message.replace(QStringLiteral("%D"), dir.path());
     QVERIFY2(lines(run.err).contains(message), run.err.constData());
     QVERIFY(run.out.isEmpty());
@@ -337,20 +375,25 @@ void TestCli::checkTellsWhyReadingStopped_data()
     QTest::newRow("rows") << QByteArray("1 2 3\n4 5 6\n") << "2 points; end of data";
     QTest::newRow("empty") << QByteArray("") << "0 points; end of data";
     QTest::newRow("header row") << QByteArray("x y z\n1 2 3\n") << "0 points; line 1, column 1: 'x' is not a number";
+    // A coordinate stored as 0 on a non-number is drawn where it lands.
     QTest::newRow("decimal comma") << QByteArray("0,5 1,5 2,5\n")
-                                   << "0 points; line 1, column 2: ',5' is not a number";
+                                   << "1 point (the last with y stored as 0); line 1, column 2: ',5' is not a number";
+    QTest::newRow("comma-separated row")
+        << QByteArray("0.5,0.6,0.7\n")
+        << "1 point (the last with y stored as 0); line 1, column 4: ',0.6,0.7' is not a number";
     QTest::newRow("word after CR LF rows")
-        << QByteArray("1 2 3\r\n4 5 6\r\n  abc 7\r\n") << "2 points; line 3, column 3: 'abc' is not a number";
+        << QByteArray("1 2 3\r\n4 5 6\r\n  abc 7\r\n") << "2 points, and one more drawn one by one only; line 3, column 3: 'abc' is not a number";
     QTest::newRow("tabs and blank lines") << QByteArray("\n\n1\t2\t3\n\n4\t5\t#x\n")
                                           << "2 points (the last without z); line 5, column 5: '#x' is not a number";
     QTest::newRow("exponent without digit") << QByteArray("1 2 3\n4 5 1e 6\n")
                                             << "2 points (the last without z); line 2, column 5: '1e' is not a number";
     QTest::newRow("text glued to a number") << QByteArray("1 2 3.5abc\n")
-                                            << "1 point; line 1, column 8: 'abc' is not a number";
+                                            << "1 point, and one more drawn one by one only; line 1, column 8: 'abc' is not a number";
     QTest::newRow("end-of-file mark") << QByteArray("1 2 3\n4 5 6\x1a" "7 8 9\n") << "2 points; end of data";
     QTest::newRow("long text cut")
         << QByteArray("1 2 3\n" + QByteArray(60, 'a') + "\n")
-        << "1 point; line 2, column 1: '" + QString(40, QLatin1Char('a')) + "' is not a number";
+        << "1 point, and one more drawn one by one only; line 2, column 1: '" + QString(40, QLatin1Char('a'))
+               + "' is not a number";
 
     // The reader takes the file in blocks of 64 KiB: lines and columns carry
     // over, and text cut by a block's end is shown whole.
@@ -358,9 +401,9 @@ void TestCli::checkTellsWhyReadingStopped_data()
     for (int i = 0; i < 700; ++i)
         padded += "1 2 3" + QByteArray(100, ' ') + "\n";
     QTest::newRow("line after a block") << padded + "bad\n"
-                                        << "700 points; line 701, column 1: 'bad' is not a number";
+                                        << "700 points, and one more drawn one by one only; line 701, column 1: 'bad' is not a number";
     QTest::newRow("text across blocks") << "1 2 3\n" + QByteArray(65534 - 6, ' ') + "1e+x 5 6\n"
-                                        << "1 point; line 2, column 65529: '1e+x' is not a number";
+                                        << "1 point, and one more drawn one by one only; line 2, column 65529: '1e+x' is not a number";
 
     QByteArray rows801;
     for (int i = 1; i <= 801; ++i)
@@ -394,10 +437,12 @@ void TestCli::checkPointsRoundTrip()
     const QString file = writeFile(dir.filePath(QStringLiteral("p.dat")), numbers.join(' ') + '\n');
     const QStringList lines = checkReport(file, true).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 
-    QCOMPARE(lines.size(), 1 + 6);
-    QCOMPARE(lines.first(), file + QStringLiteral(": 5 points; end of data"));
+    QCOMPARE(lines.size(), 1 + 6 + 1);
+    QCOMPARE(lines.first(), file + QStringLiteral(": 5 points, and one more drawn one by one only; end of data"));
     QCOMPARE(lines.at(1), QStringLiteral("0.100000001 3.14159274 -2.71828175"));
-    QCOMPARE(lines.last(), QStringLiteral("7 - -"));
+    // The data ends after x: y as a one-by-one drawing keeps it, and why.
+    QCOMPARE(lines.at(6), QStringLiteral("7 16777216 -"));
+    QCOMPARE(lines.last(), QStringLiteral("# the data ends after x; y kept from the point before, drawn one by one only"));
     QStringList printed;
     for (const QString &line : lines.mid(1, 5))
         printed += line.split(QLatin1Char(' '));
@@ -422,6 +467,14 @@ void TestCli::checkExitStatus()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QString::fromUtf8(run.out), good + QStringLiteral(": 2 points (the last without z); end of data\n"
                                                                "1 2 3\n4 5 -\n"));
+
+    // A point drawn with a stored 0 counts; its reason follows it.
+    const QString comma = writeFile(dir.filePath(QStringLiteral("comma.dat")), "0.5,0.6,0.7\n");
+    run = runProgram({QStringLiteral("--check"), QStringLiteral("--points"), comma});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.out),
+             comma + QStringLiteral(": 1 point (the last with y stored as 0); line 1, column 4: ',0.6,0.7' is not a "
+                                    "number\n0.5 0 -\n# y stored as 0 on meeting ',0.6,0.7'\n"));
 
     run = runProgram({QStringLiteral("--check"), good, header, missing});
     QVERIFY(run.exitCode > 0); // an error, not a crash

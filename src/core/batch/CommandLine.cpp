@@ -2,7 +2,8 @@
 
 #include "AppInfo.h"
 #include "FileCheck.h"
-#include "FilePaths.h"
+#include "NamedFiles.h"
+#include "OptionValues.h"
 #include "RenderRun.h"
 #include "VelliskError.h"
 
@@ -74,6 +75,11 @@ int runMode(const QStringList &arguments, void (*addOptions)(QCommandLineParser 
     }
     try {
         return run(parser);
+    } catch (const OptionValues::UsageError &e) {
+        out().flush();
+        err() << e.message << '\n';
+        err().flush();
+        return 2;
     } catch (const VelliskError &e) {
         out().flush();
         err() << VelliskError::reportText(e.message()) << '\n';
@@ -91,6 +97,9 @@ Mode modeOf(int argc, char **argv)
     // --help and --version win wherever they stand, so that
     // "vellisk --render --help" shows the options instead of failing on them.
     Mode mode = Mode::Windows;
+    bool render = false;
+    bool check = false;
+    bool points = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--") == 0)
             break;
@@ -98,6 +107,9 @@ Mode modeOf(int argc, char **argv)
             return Mode::Help;
         if (std::strcmp(argv[i], "--version") == 0)
             return Mode::Version;
+        render = render || std::strcmp(argv[i], "--render") == 0;
+        check = check || std::strcmp(argv[i], "--check") == 0;
+        points = points || std::strcmp(argv[i], "--points") == 0;
         if (mode != Mode::Windows)
             continue;
         if (std::strcmp(argv[i], "--render") == 0)
@@ -105,7 +117,19 @@ Mode modeOf(int argc, char **argv)
         else if (std::strcmp(argv[i], "--check") == 0)
             mode = Mode::Check;
     }
+    // Options of one mode given to another: never a window.
+    if ((check && render) || (points && !check))
+        return Mode::Conflict;
     return mode;
+}
+
+int conflict(const QStringList &arguments)
+{
+    const bool check = arguments.contains(QLatin1String("--check"));
+    err() << (check ? "vellisk: --check cannot be combined with --render\n"
+                    : "vellisk: --points works only with --check\n");
+    err().flush();
+    return 2;
 }
 
 QString languageOf(int argc, char **argv)
@@ -130,22 +154,14 @@ QString languageOf(int argc, char **argv)
 
 QStringList windowFiles(const QStringList &arguments)
 {
-    QStringList files;
-    bool onlyFiles = false;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &a = arguments[i];
-        if (!onlyFiles && a == QLatin1String("--")) {
-            onlyFiles = true;
-            continue;
-        }
-        if (!onlyFiles && (a == QLatin1String("--lang") || a == QLatin1String("-lang"))) {
-            ++i; // its value names no file
-            continue;
-        }
-        if (FilePaths::IsDataFileName(a))
-            files.append(a);
-    }
-    return files;
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    // The windows' own options; their values name no file.
+    parser.addOption({QStringLiteral("lang"), QStringLiteral("The windows' language."), QStringLiteral("en|zh")});
+    // Unknown options are told, and the windows open all the same.
+    if (!parser.parse(arguments))
+        err() << "vellisk: " << parser.errorText() << '\n';
+    return NamedFiles::take(parser.positionalArguments(), err()).entries;
 }
 
 int render(const QStringList &arguments)

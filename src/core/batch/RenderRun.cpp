@@ -2,18 +2,18 @@
 
 #include "BatchHost.h"
 #include "DrawCommands.h"
-#include "FieldConversion.h"
-#include "FilePaths.h"
+#include "NamedFiles.h"
+#include "OptionValues.h"
 #include "PictureWriter.h"
 #include "PointLimit.h"
 #include "RenderProgress.h"
 #include "VelliskError.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <QTextStream>
 
-#include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace RenderRun {
 
@@ -46,13 +46,8 @@ const FieldOption fieldOptions[] = {
 
 PictureWriter::Format pictureFormat(const QString &fileName)
 {
-    const QString ext = QFileInfo(fileName).suffix().toLower();
-    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
-        return PictureWriter::Format::Jpeg;
-    if (ext == QLatin1String("bmp"))
-        return PictureWriter::Format::Bmp;
-    if (ext == QLatin1String("png"))
-        return PictureWriter::Format::Png;
+    if (const auto format = PictureWriter::formatOfName(fileName))
+        return *format;
     throw VelliskError(QStringLiteral("'%1': the picture's name must end in .jpg, .bmp or .png").arg(fileName));
 }
 
@@ -80,33 +75,25 @@ void addOptions(QCommandLineParser &parser)
 
 int run(const QCommandLineParser &parser, QTextStream &err)
 {
+    // Every option's value is checked before anything is drawn.
     BatchHost::Settings settings;
     for (const FieldOption &o : fieldOptions) {
-        if (parser.isSet(QString::fromLatin1(o.name)))
-            settings.texts.*o.field = parser.value(QString::fromLatin1(o.name));
+        const QString name = QString::fromLatin1(o.name);
+        if (parser.isSet(name))
+            settings.texts.*o.field = OptionValues::decimalText(parser, name);
     }
     settings.insetOn = parser.isSet(QStringLiteral("inset"));
     settings.extraName = parser.value(QStringLiteral("extra-name"));
-
-    QStringList files;
-    for (const QString &name : parser.positionalArguments()) {
-        if (!FilePaths::IsDataFileName(name)) {
-            err << name << ": skipped, not a .dat or .DAT file\n";
-            continue;
-        }
-        // Kept in the list like any entry whose file has gone: it takes its
-        // place and colour but draws nothing.
-        if (!FilePaths::isExistingFile(name))
-            err << name << ": not an existing file, draws nothing\n";
-        files.append(name);
-    }
-    err.flush();
-    if (files.isEmpty())
-        throw VelliskError(QStringLiteral("No data files to render"));
-    // The list keeps its entries sorted, and a file's colour and its turn
-    // follow its place there, not the order the names were given in.
-    std::stable_sort(files.begin(), files.end(),
-                     [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
+    // Below 1 the panel counts an interval as 1; here it is a mistake.
+    const int interval = parser.isSet(QStringLiteral("snapshots"))
+                             ? OptionValues::integer(parser, QStringLiteral("snapshots"), 1)
+                             : 0;
+    const int stride =
+        parser.isSet(QStringLiteral("stride")) ? OptionValues::integer(parser, QStringLiteral("stride"), 1) : 0;
+    const QString speed = parser.isSet(QStringLiteral("speed"))
+                              ? OptionValues::integerText(parser, QStringLiteral("speed"),
+                                                          std::numeric_limits<std::int32_t>::min())
+                              : QString();
 
     QString picture;
     if (parser.isSet(QStringLiteral("picture"))) {
@@ -114,15 +101,22 @@ int run(const QCommandLineParser &parser, QTextStream &err)
         pictureFormat(picture);
     }
 
+    // Entries as the list holds them, in its order: a file's colour and its
+    // turn follow its place there, not the order the names were given in.
+    const NamedFiles::Taken taken = NamedFiles::take(parser.positionalArguments(), err);
+    const QStringList &files = taken.entries;
+    if (files.isEmpty())
+        throw VelliskError(QStringLiteral("No data files to render"));
+
     settings.snapshotsOn = parser.isSet(QStringLiteral("snapshots"));
     settings.beam = !parser.isSet(QStringLiteral("one-by-one"));
     BatchHost host(settings, files);
     // The files enter the list as the open command adds them.
     host.ReloadPending = 1;
     if (settings.snapshotsOn)
-        host.Run.SnapshotInterval = FieldConversion::toInteger(parser.value(QStringLiteral("snapshots")));
-    if (parser.isSet(QStringLiteral("stride")))
-        host.Run.FileStride = FieldConversion::toInteger(parser.value(QStringLiteral("stride")));
+        host.Run.SnapshotInterval = interval;
+    if (stride > 0)
+        host.Run.FileStride = stride;
 
     RenderProgress progress;
     host.onStep = [&](long long steps) {
@@ -138,13 +132,13 @@ int run(const QCommandLineParser &parser, QTextStream &err)
 
     // As "全绘": reset the picture, turn the speed into the pause, draw.
     host.resetPicture();
-    if (parser.isSet(QStringLiteral("speed")))
-        DrawCommands::setDelayFromSpeed(parser.value(QStringLiteral("speed")), host.Run.DelayMs);
+    if (!speed.isEmpty())
+        DrawCommands::setDelayFromSpeed(speed, host.Run.DelayMs);
     host.draw();
 
     if (!picture.isEmpty())
         PictureWriter::write(host.picture().image(), picture, pictureFormat(picture));
-    return 0;
+    return taken.leftOut ? 1 : 0;
 }
 
 } // namespace RenderRun

@@ -41,8 +41,6 @@ SnapshotWriter::Run::~Run()
 
 SafeFile::Target SnapshotWriter::Run::prepare(const QString &fileName)
 {
-    if (m_writer.onSnapshotStarting)
-        m_writer.onSnapshotStarting();
     m_writer.throwFailure(*m_record);
     return SafeFile::check(fileName);
 }

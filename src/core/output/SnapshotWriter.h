@@ -69,11 +69,6 @@ public:
         std::shared_ptr<RunRecord> m_record;
     };
 
-    // Called on the caller's thread as each snapshot starts, before its name
-    // is checked: a window keeps its save dialog's default extension with
-    // the last picture written.
-    std::function<void()> onSnapshotStarting;
-
 private:
     // A run's state, shared by the run and its files on their way; guarded
     // by the writer's mutex.
