@@ -21,7 +21,8 @@ namespace Animations {
 
 namespace {
 
-constexpr int Steps = 801;
+constexpr int Steps = StepCount;
+
 
 // A point never read stays NaN, which no mapping turns into a pixel.
 constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
@@ -146,7 +147,9 @@ void DrawFile(AnimationHost &host, const QString &fileName)
             if (step % s.SnapshotInterval == 0)
                 snapshots.take(fileName, step, s.SnapshotInterval);
         }
+        host.stepDrawn(step);
     }
+    host.drawingEnded();
     snapshots.finish();
 }
 
@@ -233,7 +236,9 @@ void DrawBeam(AnimationHost &host)
             if (step % interval == 0)
                 snapshots.take(base, step, interval);
         }
+        host.stepDrawn(step);
     }
+    host.drawingEnded();
     snapshots.finish();
 }
 

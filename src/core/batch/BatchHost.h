@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnimationHost.h"
+#include "FilmRecorder.h"
 #include "PictureSurface.h"
 #include "SnapshotWriter.h"
 
@@ -31,6 +32,9 @@ public:
     // Called once per step with the number of steps taken so far.
     std::function<void(long long steps)> onStep;
 
+    // Takes the film's frames while set.
+    FilmRecorder *film = nullptr;
+
     std::int32_t StopFlag = 0;
     std::uint8_t ResetPending = 1;
     std::uint8_t ReloadPending = 0;
@@ -53,6 +57,16 @@ public:
     void pause(std::int32_t milliseconds) override;
     void pumpMessages() override;
     void snapshotStarting() override {}
+    void stepDrawn(int step) override
+    {
+        if (film)
+            film->stepDrawn(step, m_picture.image());
+    }
+    void drawingEnded() override
+    {
+        if (film)
+            film->drawingEnded(m_picture.image());
+    }
     SnapshotWriter &snapshotWriter() override { return m_snapshotWriter; }
     int entryCount() const override { return int(m_files.size()); }
     QString entryCaption(int position) const override { return m_files.value(position); }
