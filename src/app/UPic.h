@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+class FilmExport;
+
 // The picture window: the picture, its frame reset, and files dropped on it,
 // which are drawn at once.
 class TForm2 : public QWidget
@@ -17,6 +19,8 @@ public:
     PictureView *Image1;
     // Under the picture; the window is taller than the picture by its height.
     PictureToolBar *ToolBar;
+    // "导出视频" on the bar.
+    FilmExport *Export;
 
     // Clears the picture and draws the frame from the panel's fields.
     void ResetPicture();

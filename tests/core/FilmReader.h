@@ -5,6 +5,11 @@
 
 #include "LibavPointers.h"
 
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+}
+
 #include <QImage>
 #include <QString>
 

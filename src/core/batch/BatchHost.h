@@ -28,6 +28,8 @@ public:
 
     // What "全绘" does once the picture is reset and the pause is set.
     void draw();
+    const Settings &settings() const { return m_settings; }
+    const QStringList &files() const { return m_files; }
 
     // Called once per step with the number of steps taken so far.
     std::function<void(long long steps)> onStep;
