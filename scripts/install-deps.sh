@@ -9,8 +9,10 @@ packages=(
   fonts-noto-cjk fonts-arphic-ukai
   xvfb xauth
   libturbojpeg0-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   clang-14 libclang-rt-14-dev
   python3-matplotlib
+  ffmpeg
 )
 
 missing=()
