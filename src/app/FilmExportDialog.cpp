@@ -1,6 +1,6 @@
 #include "FilmExportDialog.h"
 
-#include "Animations.h"
+#include "PointLimit.h"
 #include "FilmFormat.h"
 #include "PixelScale.h"
 
@@ -38,7 +38,7 @@ FilmExportDialog::FilmExportDialog(QWidget *parent) : QDialog(parent)
     FpsBox->setSuffix(tr(" 帧/秒"));
     EveryBox = new QSpinBox(this);
     EveryBox->setObjectName(QStringLiteral("EveryBox"));
-    EveryBox->setRange(1, Animations::StepCount - 1);
+    EveryBox->setRange(1, PointsPerTrajectory - 1);
     EveryBox->setPrefix(tr("每 "));
     EveryBox->setSuffix(tr(" 步一帧"));
     ScaleBox = new QSpinBox(this);

@@ -173,6 +173,8 @@ void TForm1::buildControls()
     SavePictureDialog1->setNameFilters({QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("Bitmaps (*.bmp)")});
     SavePictureDialog1->setDefaultSuffix(QStringLiteral("jpg"));
     SavePictureDialog1->setSizeGripEnabled(true);
+    // A snapshot writes a JPEG file: the dialog's next name gets ".jpg".
+    m_snapshotWriter->onSnapshotStarting = [this] { SavePictureDialog1->setDefaultSuffix(QStringLiteral("jpg")); };
     watchNothing(OpenDialog1);
     watchNothing(SavePictureDialog1);
 
@@ -650,8 +652,6 @@ void TForm1::pumpMessages()
 }
 
 SnapshotWriter &TForm1::snapshotWriter() { return *m_snapshotWriter; }
-
-void TForm1::snapshotStarting() { SavePictureDialog1->setDefaultSuffix(QStringLiteral("jpg")); }
 
 int TForm1::entryCount() const { return ListView1->entryCount(); }
 QString TForm1::entryCaption(int position) const { return ListView1->captionAt(position); }

@@ -143,7 +143,6 @@ public:
     void setDrawCommandsEnabled(bool enabled) override;
     void pause(std::int32_t milliseconds) override;
     void pumpMessages() override;
-    void snapshotStarting() override;
     SnapshotWriter &snapshotWriter() override;
     int entryCount() const override;
     QString entryCaption(int position) const override;

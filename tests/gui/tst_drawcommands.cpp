@@ -169,7 +169,7 @@ void TestDrawCommands::speedBecomesDelay()
     else
         form().ListView1->addEntry(path("missing.dat"));
     oneByOne();
-    Form2->Image1->surface().image().fill(Qt::black); // a picture that a reset would wipe
+    Form2->Image1->surface().fill(Qt::black); // a picture that a reset would wipe
     form().Run.DelayMs = delayBefore;
     form().StopFlag = 1;
     form().Run.FileNumber = 5;

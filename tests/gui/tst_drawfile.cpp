@@ -322,7 +322,7 @@ void TestDrawFile::stopFlagSetBeforeTheRun()
         showAndWait(app.form2.get());
     const QString data = m_dir.filePath("stopped.dat");
     writeText(data, tenPoints());
-    app.form2->Image1->surface().image().setPixel(100, 100, Junk);
+    app.form2->Image1->surface().edit(QRect(100, 100, 1, 1), [](QImage &image) { image.setPixel(100, 100, Junk); });
     f->ResetPending = resetPending;
     f->StopFlag = 1;
     EnabledLog log(f);
@@ -418,7 +418,9 @@ void TestDrawFile::snapshotSeries()
     // Steps 10 to 800 set the last point again: wipe it halfway.
     StepProbe probe;
     if (fileExists)
-        probe.at(400, [&] { app.form2->Image1->surface().image().setPixel(last, White); });
+        probe.at(400, [&] {
+            app.form2->Image1->surface().edit(QRect(last, QSize(1, 1)), [&](QImage &image) { image.setPixel(last, White); });
+        });
     probe.start();
     ErrorReport::guard([&] { f->DrawFile(data); });
 

@@ -589,8 +589,9 @@ private slots:
         app->form2->show();
         QVERIFY(QTest::qWaitForWindowExposed(app->form2.get()));
         QCOMPARE(int(f->ResetPending), 0);
-        QImage &picture = app->form2->Image1->surface().image();
-        picture.setPixel(400, 300, qRgb(255, 0, 0));
+        PictureSurface &surface = app->form2->Image1->surface();
+        const QImage &picture = surface.image();
+        surface.edit(QRect(400, 300, 1, 1), [](QImage &image) { image.setPixel(400, 300, qRgb(255, 0, 0)); });
 
         click(f->CheckBox7);
         QTemporaryDir dir;

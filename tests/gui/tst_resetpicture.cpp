@@ -18,7 +18,7 @@ const QRect InsetCircleOutline(643, 36, 130, 130); // box (643, 36)-(773, 166)
 
 const QImage &picture(AppFixture &app) { return app.form2->Image1->surface().image(); }
 
-void dirty(AppFixture &app) { app.form2->Image1->surface().image().fill(Junk); }
+void dirty(AppFixture &app) { app.form2->Image1->surface().fill(Junk); }
 
 // Bounds of the pixels of one colour, inside or outside an area.
 QRect boundsOf(const QImage &image, QRgb colour, const QRect &area, bool inside = true)

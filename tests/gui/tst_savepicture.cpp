@@ -54,9 +54,10 @@ class TestSavePicture : public QObject
     {
         app->form2->show();
         QVERIFY(QTest::qWaitForWindowExposed(app->form2.get()));
-        QImage &picture = app->form2->Image1->surface().image();
-        for (int i = 0; i < 50; ++i)
-            picture.setPixel(100 + i, 200 + i / 2, qRgb(200, 30 + i, 60));
+        app->form2->Image1->surface().edit(QRect(100, 200, 50, 25), [](QImage &picture) {
+            for (int i = 0; i < 50; ++i)
+                picture.setPixel(100 + i, 200 + i / 2, qRgb(200, 30 + i, 60));
+        });
     }
 
     void clickSave() { QTest::mouseClick(f->SpeedButton2, Qt::LeftButton); }

@@ -44,8 +44,6 @@ public:
     virtual void pause(std::int32_t milliseconds) = 0;
     virtual void pumpMessages() = 0;
 
-    // Called before each snapshot is written.
-    virtual void snapshotStarting() = 0;
     // Finishes the snapshot files of every run in the order taken.
     virtual SnapshotWriter &snapshotWriter() = 0;
 

@@ -1,14 +1,16 @@
 #include "Animations.h"
 
 #include "AnimationHost.h"
+#include "BeamLoad.h"
 #include "FieldConversion.h"
 #include "FilePaths.h"
 #include "InsetMap.h"
-#include "JpegSeries.h"
 #include "PictureSurface.h"
 #include "PlotMap.h"
+#include "PointLimit.h"
 #include "SaveSnapshot.h"
 #include "SnapshotWriter.h"
+#include "SurfaceSeries.h"
 #include "VelliskError.h"
 #include "TrajectoryReader.h"
 
@@ -21,8 +23,7 @@ namespace Animations {
 
 namespace {
 
-constexpr int Steps = StepCount;
-
+constexpr int Steps = PointsPerTrajectory;
 
 // A point never read stays NaN, which no mapping turns into a pixel.
 constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
@@ -89,7 +90,6 @@ public:
 
     void take(const QString &base, int step, int interval)
     {
-        m_host.snapshotStarting();
         SaveSnapshot(m_series, m_writer, m_host.picture(), base, step, interval);
     }
     void finish() { m_writer.finish(); }
@@ -97,7 +97,7 @@ public:
 private:
     AnimationHost &m_host;
     SnapshotWriter &m_writer;
-    JpegSeries m_series;
+    SurfaceSeries m_series;
 };
 
 } // namespace
@@ -167,36 +167,13 @@ void DrawBeam(AnimationHost &host)
     const QString base = SnapshotBase(host.entryCount() > 0 ? host.entryCaption(0) : QString(),
                                       host.reloadPending(), host.extraName());
 
-    // Load every stride-th entry into its own row of the tables. Rows are
-    // kept per entry id as well, so that the run can follow the list if it
-    // changes while the animation runs.
-    struct Row
-    {
-        std::uint64_t id;
-        BgrColour colour;
-    };
-    std::vector<Row> rows;
-    std::vector<int> rowAtPosition(std::size_t(host.entryCount()), -1);
-    std::vector<float> BeamX;
-    std::vector<float> BeamY;
-    const int loadStride = s.FileStride;
-    for (int p = 0; p < host.entryCount(); p += loadStride) {
-        rowAtPosition[std::size_t(p)] = int(rows.size());
-        rows.push_back({host.entryId(p), s.assignColour(p)});
-        BeamX.resize(rows.size() * Steps, Unread);
-        BeamY.resize(rows.size() * Steps, Unread);
-        float *xs = BeamX.data() + (rows.size() - 1) * Steps;
-        float *ys = BeamY.data() + (rows.size() - 1) * Steps;
-        TrajectoryReader reader(host.entryCaption(p));
-        for (int k = 0; k < Steps; ++k)
-            reader.ReadPoint(xs[k], ys[k], s.ZValue);
-    }
+    const BeamTables beam = loadBeam(host, s.FileStride);
     host.setReloadPending(false);
     host.setStopFlag(0);
 
     std::unordered_map<std::uint64_t, int> rowOfId;
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        rowOfId.emplace(rows[r].id, int(r));
+    for (std::size_t r = 0; r < beam.rows.size(); ++r)
+        rowOfId.emplace(beam.rows[r].id, int(r));
     const std::uint64_t loadedRevision = host.listRevision();
 
     const bool insetOn = host.insetShown();
@@ -218,15 +195,15 @@ void DrawBeam(AnimationHost &host)
         for (int p = 0; p < count; p += stride) {
             int r = -1;
             if (listAsLoaded) {
-                r = p < int(rowAtPosition.size()) ? rowAtPosition[std::size_t(p)] : -1;
+                r = p < int(beam.rowAtPosition.size()) ? beam.rowAtPosition[std::size_t(p)] : -1;
             } else if (const auto it = rowOfId.find(host.entryId(p)); it != rowOfId.end()) {
                 r = it->second;
             }
             if (r < 0)
                 continue;
-            const float x = BeamX[std::size_t(r) * Steps + step];
-            const float y = BeamY[std::size_t(r) * Steps + step];
-            const BgrColour colour = rows[std::size_t(r)].colour;
+            const float x = beam.x[std::size_t(r) * Steps + step];
+            const float y = beam.y[std::size_t(r) * Steps + step];
+            const BgrColour colour = beam.rows[std::size_t(r)].colour;
             picture.setPixel(frame.plot.map(x, y), colour);
             if (insetOn && frame.inset.contains(x, y))
                 picture.setPixel(frame.inset.map(x, y), colour);

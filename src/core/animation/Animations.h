@@ -9,9 +9,6 @@ class AnimationHost;
 // user does between two steps (even starting another drawing) takes effect.
 namespace Animations {
 
-// Every drawing has this many steps, the first numbered 0.
-constexpr int StepCount = 801;
-
 // Animates one data file, reading one point per step as the picture grows.
 void DrawFile(AnimationHost &host, const QString &fileName);
 

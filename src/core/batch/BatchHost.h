@@ -58,7 +58,6 @@ public:
     void setDrawCommandsEnabled(bool) override {}
     void pause(std::int32_t milliseconds) override;
     void pumpMessages() override;
-    void snapshotStarting() override {}
     void stepDrawn(int step) override
     {
         if (film)

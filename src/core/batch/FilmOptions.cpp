@@ -1,6 +1,6 @@
 #include "FilmOptions.h"
 
-#include "Animations.h"
+#include "PointLimit.h"
 #include "PixelScale.h"
 #include "UsageError.h"
 
@@ -83,7 +83,7 @@ std::optional<FilmSettings> film(const QCommandLineParser &parser)
             throw UsageError(QStringLiteral("--fps: a GIF runs at most %1 frames per second").arg(format->maxFps()));
     }
     if (parser.isSet(Every))
-        settings.every = wholeNumber(parser, Every, 1, Animations::StepCount - 1);
+        settings.every = wholeNumber(parser, Every, 1, PointsPerTrajectory - 1);
     if (parser.isSet(Scale))
         settings.scale = scaleOption(parser);
     if (parser.isSet(Hold)) {

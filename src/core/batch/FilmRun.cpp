@@ -1,6 +1,6 @@
 #include "FilmRun.h"
 
-#include "Animations.h"
+#include "PointLimit.h"
 #include "BatchHost.h"
 #include "FilePalette.h"
 #include "FilePaths.h"
@@ -31,7 +31,7 @@ std::int64_t drawingsOf(const BatchHost &host)
 FilmRun::FilmRun(BatchHost &host, const FilmSettings &settings)
     : m_host(host),
       m_recorder(settings, host.picture().image(), fileColours()),
-      m_planned(drawingsOf(host) * FilmRecorder::framesPerDrawing(Animations::StepCount, settings.every)
+      m_planned(drawingsOf(host) * FilmRecorder::framesPerDrawing(PointsPerTrajectory, settings.every)
                 + settings.holdFrames())
 {
     m_host.film = &m_recorder;

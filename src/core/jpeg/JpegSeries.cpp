@@ -3,8 +3,7 @@
 #include "BitBuilder.h"
 #include "ForwardTransform.h"
 #include "JpegAssembly.h"
-#include "PictureSurface.h"
-#include "PictureWriter.h"
+#include "LibraryJpeg.h"
 
 #include <QRegion>
 
@@ -164,7 +163,7 @@ class JpegSeries::Private
 {
 public:
     Pending encodeImage(const QImage &picture, const QRegion *mayHaveChanged);
-    Pending encodeSurface(const PictureSurface &surface);
+    Pending encodeChanged(const QImage &picture, const QRegion &changed);
     Pending encodeWhole(const QImage &picture);
     Pending encodeMacroblocks(const QImage &picture, const std::vector<int> &targets);
     std::vector<int> macroblocksIn(const QRegion &region) const;
@@ -176,7 +175,7 @@ public:
     QByteArray finish(const Pending &pending);
 
     bool ready = false; // the state below describes the previous picture
-    QImage previous; // a copy, when pictures come without a surface to tell what changed
+    QImage previous; // a copy, when pictures come without word of what changed
     QByteArray header; // everything before the entropy-coded data
     QSize size; // the picture's, as the header gives it
     int mcuColumns = 0;
@@ -187,10 +186,6 @@ public:
     ForwardTransform::Block uniformBlocks[6];
     std::array<Plane, 3> planes;
     std::vector<std::uint8_t> mcuChanged; // since the previous patch
-    // The picture surface and its change count the previous picture was
-    // taken at, or id 0.
-    std::uint64_t surfaceId = 0;
-    std::uint64_t surfaceCount = 0;
     std::array<int, 3> dcTable{};
     std::array<int, 3> acTable{};
     std::array<HuffmanTable, 4> dcTables;
@@ -205,23 +200,21 @@ JpegSeries::~JpegSeries() = default;
 
 int JpegSeries::lastBlocksTransformed() const { return d->lastTransformed; }
 
-QByteArray JpegSeries::encode(const QImage &picture)
-{
-    d->surfaceId = 0;
-    return d->finish(d->encodeImage(picture, nullptr));
-}
+QByteArray JpegSeries::encode(const QImage &picture) { return d->finish(d->encodeImage(picture, nullptr)); }
 
 QByteArray JpegSeries::encode(const QImage &picture, const QRegion &mayHaveChanged)
 {
-    d->surfaceId = 0;
     return d->finish(d->encodeImage(picture, &mayHaveChanged));
 }
 
-QByteArray JpegSeries::encode(const PictureSurface &surface) { return d->finish(d->encodeSurface(surface)); }
-
-std::function<QByteArray()> JpegSeries::encodeLater(const PictureSurface &surface)
+QByteArray JpegSeries::encodeChanged(const QImage &picture, const QRegion &changed)
 {
-    return [d = d.get(), pending = d->encodeSurface(surface)] { return d->finish(pending); };
+    return d->finish(d->encodeChanged(picture, changed));
+}
+
+std::function<QByteArray()> JpegSeries::encodeLater(const QImage &picture, const QRegion &changed)
+{
+    return [d = d.get(), pending = d->encodeChanged(picture, changed)] { return d->finish(pending); };
 }
 
 QByteArray JpegSeries::Private::finish(const Pending &pending)
@@ -229,19 +222,16 @@ QByteArray JpegSeries::Private::finish(const Pending &pending)
     return pending.patch ? assembly.apply(*pending.patch) : pending.bytes;
 }
 
-// The surface's stamps tell which macroblocks changed, so no copy of the
-// previous picture is kept to compare with.
-Pending JpegSeries::Private::encodeSurface(const PictureSurface &surface)
+// The caller tells which parts changed, so no copy of the previous picture
+// is kept to compare with.
+Pending JpegSeries::Private::encodeChanged(const QImage &picture, const QRegion &changed)
 {
-    const QImage &picture = surface.image();
     Pending pending;
-    if (ready && surfaceId == surface.id() && picture.size() == size && picture.format() == QImage::Format_RGB32)
-        pending = encodeMacroblocks(picture, macroblocksIn(surface.changedSince(surfaceCount)));
+    if (ready && picture.size() == size && picture.format() == QImage::Format_RGB32)
+        pending = encodeMacroblocks(picture, macroblocksIn(changed));
     else
         pending = encodeWhole(picture);
     previous = QImage();
-    surfaceId = ready ? surface.id() : 0;
-    surfaceCount = surface.changeCount();
     return pending;
 }
 
@@ -341,7 +331,7 @@ const QByteArray &JpegSeries::Private::checkedHeader()
                 line[x] = (state >> 28) < 4 ? qRgb(255 * (x & 1), 255 * (y & 1), 0) : 0xFF000000u | (state >> 8);
             }
         }
-        const QByteArray jpeg = PictureWriter::encodeJpeg(probe);
+        const QByteArray jpeg = LibraryJpeg::encodeBytes(probe);
         Private coder;
         if (jpeg.isEmpty() || !coder.parseHeader(jpeg))
             return QByteArray();
@@ -364,13 +354,13 @@ Pending JpegSeries::Private::encodeWhole(const QImage &picture)
     const int height = picture.height();
     if (picture.format() != QImage::Format_RGB32 || frame < 0 || width < 1 || height < 1 || width > 0xFFFF
         || height > 0xFFFF)
-        return Pending{PictureWriter::encodeJpeg(picture), nullptr};
+        return Pending{LibraryJpeg::encodeBytes(picture), nullptr};
     sized[frame + 5] = char(height >> 8);
     sized[frame + 6] = char(height);
     sized[frame + 7] = char(width >> 8);
     sized[frame + 8] = char(width);
     if (!parseHeader(sized))
-        return Pending{PictureWriter::encodeJpeg(picture), nullptr};
+        return Pending{LibraryJpeg::encodeBytes(picture), nullptr};
     for (int m = 0; m < mcuColumns * mcuRows; ++m)
         transform(picture, m, true);
     ready = true;

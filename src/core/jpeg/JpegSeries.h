@@ -7,10 +7,8 @@
 #include <functional>
 #include <memory>
 
-class PictureSurface;
-
 // Encodes the pictures of a snapshot series, one after another. Each result
-// is byte for byte the JPEG that PictureWriter::encodeJpeg gives for the same
+// is byte for byte the JPEG that LibraryJpeg::encode gives for the same
 // picture (quality 90, 4:2:0, baseline, accurate DCT), but only the 16x16
 // pixel blocks that changed since the previous picture go through colour
 // conversion and the DCT again (ForwardTransform): a growing trail changes a
@@ -38,15 +36,17 @@ public:
     // The same, told that no pixel outside mayHaveChanged differs from the
     // previous picture's, so that only those parts are compared.
     QByteArray encode(const QImage &picture, const QRegion &mayHaveChanged);
-    // The same for the surface's picture: when the series' previous picture
-    // was this surface's too, only the blocks it changed since are compared.
-    QByteArray encode(const PictureSurface &surface);
+    // The same, told where the picture changed since the series' previous
+    // one: every pixel that differs lies inside `changed`, so nothing is
+    // compared and no copy of the previous picture is kept. Without a
+    // previous picture of the same size and layout it is encoded whole.
+    QByteArray encodeChanged(const QImage &picture, const QRegion &changed);
     // The same in two halves, so that the file can be put together on another
     // thread: the pixels are read and the changed macroblocks transformed and
     // coded here; the function returned assembles the file. The functions of
     // a series must run one at a time, in the order they were made, and all
     // of them before the series' next encode() or its end.
-    std::function<QByteArray()> encodeLater(const PictureSurface &surface);
+    std::function<QByteArray()> encodeLater(const QImage &picture, const QRegion &changed);
 
     // How the last picture was encoded: the number of 16x16 blocks transformed
     // again, or -1 when it was encoded whole.

@@ -12,7 +12,4 @@ enum class Format { Jpeg, Bmp, Png };
 
 void write(const QImage &picture, const QString &fileName, Format format);
 
-// JPEG with quality 90, baseline, colour.
-QByteArray encodeJpeg(const QImage &picture);
-
 } // namespace PictureWriter

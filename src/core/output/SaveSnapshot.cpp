@@ -1,8 +1,8 @@
 #include "SaveSnapshot.h"
 
-#include "JpegSeries.h"
 #include "PictureWriter.h"
 #include "SnapshotWriter.h"
+#include "SurfaceSeries.h"
 #include "VelliskError.h"
 
 namespace Snapshot {
@@ -33,7 +33,7 @@ QString SaveSnapshot(const QImage &picture, const QString &base, int step, int i
     return name;
 }
 
-QString SaveSnapshot(JpegSeries &series, SnapshotWriter &writer, const PictureSurface &picture, const QString &base,
+QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter &writer, const PictureSurface &picture, const QString &base,
                      int step, int interval)
 {
     const QString name = Snapshot::fileName(base, step, interval);

@@ -3,9 +3,9 @@
 #include <QImage>
 #include <QString>
 
-class JpegSeries;
 class PictureSurface;
 class SnapshotWriter;
+class SurfaceSeries;
 
 // The snapshot series: the picture written as a numbered JPEG file.
 namespace Snapshot {
@@ -30,5 +30,5 @@ QString SaveSnapshot(const QImage &picture, const QString &base, int step, int i
 // gives the very same file, which the writer puts together and writes in the
 // background. A name that cannot be written throws at once; see
 // SnapshotWriter. The writer must be finished before the series ends.
-QString SaveSnapshot(JpegSeries &series, SnapshotWriter &writer, const PictureSurface &picture, const QString &base,
+QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter &writer, const PictureSurface &picture, const QString &base,
                      int step, int interval);

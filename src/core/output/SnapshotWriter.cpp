@@ -30,6 +30,8 @@ SnapshotWriter::~SnapshotWriter()
 
 SafeFile::Target SnapshotWriter::prepare(const QString &fileName)
 {
+    if (onSnapshotStarting)
+        onSnapshotStarting();
     throwFailure();
     return SafeFile::check(fileName);
 }

@@ -40,6 +40,11 @@ public:
     // Waits until every file is in place; throws the first failure.
     void finish();
 
+    // Called on the caller's thread as each snapshot starts, before its name
+    // is checked: a window keeps its save dialog's default extension with
+    // the last picture written.
+    std::function<void()> onSnapshotStarting;
+
 private:
     struct Job
     {

@@ -8,8 +8,8 @@ std::uint64_t surfacesMade = 0;
 
 PictureSurface::PictureSurface(QSize size)
     : m_image(size, QImage::Format_RGB32), m_id(++surfacesMade),
-      m_blockColumns((m_image.width() + BlockSide - 1) / BlockSide),
-      m_blockStamps(std::size_t(m_blockColumns) * std::size_t((m_image.height() + BlockSide - 1) / BlockSide), 0)
+      m_tileColumns((m_image.width() + TileSide - 1) / TileSide),
+      m_tileStamps(std::size_t(m_tileColumns) * std::size_t((m_image.height() + TileSide - 1) / TileSide), 0)
 {
     m_image.fill(Qt::white);
     m_changedPixels.reserve(MaxTrackedPixels);
@@ -23,26 +23,31 @@ void PictureSurface::markChanged(const QRect &r)
     if (in.isEmpty())
         return;
     ++m_changeCount;
-    for (int by = in.top() / BlockSide; by <= in.bottom() / BlockSide; ++by) {
-        std::uint64_t *row = m_blockStamps.data() + std::size_t(by) * std::size_t(m_blockColumns);
-        std::fill(row + in.left() / BlockSide, row + in.right() / BlockSide + 1, m_changeCount);
+    for (int by = in.top() / TileSide; by <= in.bottom() / TileSide; ++by) {
+        std::uint64_t *row = m_tileStamps.data() + std::size_t(by) * std::size_t(m_tileColumns);
+        std::fill(row + in.left() / TileSide, row + in.right() / TileSide + 1, m_changeCount);
     }
+}
+
+void PictureSurface::fill(const QColor &colour)
+{
+    edit(m_image.rect(), [&](QImage &image) { image.fill(colour); });
 }
 
 QRegion PictureSurface::changedSince(std::uint64_t count) const
 {
     std::vector<QRect> rects;
     const QRect all = m_image.rect();
-    for (std::size_t i = 0; i < m_blockStamps.size(); ++i) {
-        if (m_blockStamps[i] <= count)
+    for (std::size_t i = 0; i < m_tileStamps.size(); ++i) {
+        if (m_tileStamps[i] <= count)
             continue;
-        const int bx = int(i % std::size_t(m_blockColumns));
-        const int by = int(i / std::size_t(m_blockColumns));
-        // A run of blocks in a row makes one rectangle.
+        const int bx = int(i % std::size_t(m_tileColumns));
+        const int by = int(i / std::size_t(m_tileColumns));
+        // A run of tiles in a row makes one rectangle.
         std::size_t end = i + 1;
-        while (end < m_blockStamps.size() && end % std::size_t(m_blockColumns) != 0 && m_blockStamps[end] > count)
+        while (end < m_tileStamps.size() && end % std::size_t(m_tileColumns) != 0 && m_tileStamps[end] > count)
             ++end;
-        rects.push_back(QRect(bx * BlockSide, by * BlockSide, int(end - i) * BlockSide, BlockSide) & all);
+        rects.push_back(QRect(bx * TileSide, by * TileSide, int(end - i) * TileSide, TileSide) & all);
         i = end - 1;
     }
     QRegion region;

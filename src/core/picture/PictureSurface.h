@@ -2,6 +2,7 @@
 
 #include "FilePalette.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -14,9 +15,12 @@
 // The one picture everything is drawn on. It remembers what changed since the
 // screen last followed it, pixel by pixel while that stays cheap, so that the
 // view repaints only those pixels and not the box around scattered ones.
-// It also stamps each 16x16 block with a running count at every change, so
-// that a snapshot series can compare only the blocks changed since its
-// previous picture, however many screens or series follow the picture.
+// It also stamps each tile with a running count at every change, so that
+// whoever follows the picture (any number of screens and file series) can
+// ask what changed since it last looked.
+//
+// Every change goes through the surface, so that none is missed: the picture
+// is read-only from outside, and drawing happens in setPixel, fill or edit.
 class PictureSurface
 {
 public:
@@ -25,9 +29,12 @@ public:
     static constexpr int DefaultHeight = 683;
 
     explicit PictureSurface(QSize size = QSize(DefaultWidth, DefaultHeight));
+    // One picture, one record of its changes.
+    PictureSurface(const PictureSurface &) = delete;
+    PictureSurface &operator=(const PictureSurface &) = delete;
 
     const QImage &image() const { return m_image; }
-    QImage &image() { return m_image; }
+    QRect rect() const { return m_image.rect(); }
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }
 
@@ -37,7 +44,7 @@ public:
         if (!p || uint(p->x()) >= uint(m_image.width()) || uint(p->y()) >= uint(m_image.height()))
             return;
         reinterpret_cast<QRgb *>(m_image.scanLine(p->y()))[p->x()] = toRgb(colour);
-        m_blockStamps[std::size_t(p->y() / BlockSide) * std::size_t(m_blockColumns) + std::size_t(p->x() / BlockSide)] =
+        m_tileStamps[std::size_t(p->y() / TileSide) * std::size_t(m_tileColumns) + std::size_t(p->x() / TileSide)] =
             ++m_changeCount;
         if (!m_wholeBox) {
             if (m_changedPixels.size() < MaxTrackedPixels)
@@ -48,31 +55,49 @@ public:
         m_changedBox |= QRect(*p, QSize(1, 1));
     }
 
-    // Whoever draws on image() directly says where.
-    void markChanged(const QRect &r);
-    void markAllChanged() { markChanged(m_image.rect()); }
+    // Fills the whole picture with one colour.
+    void fill(const QColor &colour);
+    // Lets `draw` change the picture's pixels within `area` (with a painter
+    // on the image, say; never its size or layout); the area counts as
+    // changed, even when `draw` throws.
+    template <typename Draw>
+    void edit(const QRect &area, Draw &&draw)
+    {
+        const MarkOnExit mark{*this, area};
+        draw(m_image);
+    }
 
     // What changed since the last call, forgetting it.
     QRegion takeChanged();
 
-    // Side of the blocks whose changes are counted.
-    static constexpr int BlockSide = 16;
+    // Side of the tiles whose changes are counted: small enough that a
+    // scattered trail marks little of the picture, large enough that the
+    // stamps stay few and are scanned quickly.
+    static constexpr int TileSide = 16;
     // Tells this surface from any other, for as long as the program runs.
     std::uint64_t id() const { return m_id; }
     // The number of changes so far.
     std::uint64_t changeCount() const { return m_changeCount; }
-    // The blocks changed after changeCount() gave `count`, as y-x sorted
+    // The tiles changed after changeCount() gave `count`, as y-x sorted
     // rectangles within the picture: no pixel outside them differs since.
     QRegion changedSince(std::uint64_t count) const;
 
 private:
     static constexpr std::size_t MaxTrackedPixels = 4096;
 
+    void markChanged(const QRect &r);
+    struct MarkOnExit
+    {
+        PictureSurface &surface;
+        QRect area;
+        ~MarkOnExit() { surface.markChanged(area); }
+    };
+
     QImage m_image;
     std::uint64_t m_id;
     std::uint64_t m_changeCount = 0;
-    int m_blockColumns;
-    std::vector<std::uint64_t> m_blockStamps; // row by row: the count at the block's last change
+    int m_tileColumns;
+    std::vector<std::uint64_t> m_tileStamps; // row by row: the count at the tile's last change
     std::vector<QPoint> m_changedPixels;
     QRect m_changedBox;
     bool m_wholeBox = false; // the box, not the pixels, is what changed

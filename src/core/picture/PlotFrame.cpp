@@ -103,12 +103,14 @@ QString labelText(long double value)
     return text;
 }
 
-void draw(PictureSurface &picture, const PanelTexts &texts, bool insetOn)
+namespace {
+
+// The frame on a bare image; the surface records the change.
+void drawOn(QImage &picture, const PanelTexts &texts, bool insetOn)
 {
     const float w = float(picture.width());
     const float h = float(picture.height());
-    QPainter painter(&picture.image());
-    picture.markAllChanged();
+    QPainter painter(&picture);
     painter.fillRect(QRect(0, 0, picture.width(), picture.height()), Qt::white);
 
     // The inset's placement fields are checked first, inset shown or not.
@@ -146,6 +148,13 @@ void draw(PictureSurface &picture, const PanelTexts &texts, bool insetOn)
         label(xLabelPosition(i, plot.kx(), h), Extended(xs) + i * 0.1);
         label(yLabelPosition(i, plot.ky(), h), Extended(ys) + i * 0.1);
     }
+}
+
+} // namespace
+
+void draw(PictureSurface &picture, const PanelTexts &texts, bool insetOn)
+{
+    picture.edit(picture.rect(), [&](QImage &image) { drawOn(image, texts, insetOn); });
 }
 
 } // namespace PlotFrame

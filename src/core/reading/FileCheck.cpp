@@ -1,5 +1,6 @@
 #include "FileCheck.h"
 
+#include "PointLimit.h"
 #include "TrajectoryReader.h"
 
 #include <QFile>
@@ -19,7 +20,6 @@ namespace FileCheck {
 
 namespace {
 
-constexpr int Points = 801;
 constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
 
 struct Point
@@ -57,7 +57,7 @@ Result read(const QString &fileName, std::vector<Point> *points)
 {
     TrajectoryReader reader(fileName);
     Result result;
-    for (int k = 0; k < Points && reader.state() == TrajectoryReader::State::Good; ++k) {
+    for (int k = 0; k < PointsPerTrajectory && reader.state() == TrajectoryReader::State::Good; ++k) {
         const std::int64_t before = reader.numbersRead();
         Point p;
         reader.ReadPoint(p.x, p.y, p.z);
@@ -79,7 +79,7 @@ Result read(const QString &fileName, std::vector<Point> *points)
     // After the most a drawing reads, one look further tells whether the file
     // ends there or goes on unused.
     bool moreFollows = false;
-    if (result.pointsUsed == Points && reader.state() == TrajectoryReader::State::Good) {
+    if (result.pointsUsed == PointsPerTrajectory && reader.state() == TrajectoryReader::State::Good) {
         const std::int64_t before = reader.numbersRead();
         float x, y, z;
         reader.ReadPoint(x, y, z);

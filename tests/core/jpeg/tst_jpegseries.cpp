@@ -2,11 +2,9 @@
 // encode, however the picture changed since the previous one.
 
 #include "ByteStuffing.h"
-#include "FilePalette.h"
 #include "ForwardTransform.h"
 #include "JpegSeries.h"
-#include "PictureSurface.h"
-#include "PictureWriter.h"
+#include "LibraryJpeg.h"
 
 #include <QPainter>
 #include <QRandomGenerator>
@@ -44,8 +42,6 @@ class TestJpegSeries : public QObject
 private slots:
     void sameBytesAsWholeEncode_data();
     void sameBytesAsWholeEncode();
-    void surfaceSeries_data();
-    void surfaceSeries();
     void portableTransformAgrees();
     void byteStuffing_data();
     void byteStuffing();
@@ -76,7 +72,7 @@ void TestJpegSeries::sameBytesAsWholeEncode()
     // Told what changed, or left to find it.
     QRegion touched;
     const auto matches = [&] {
-        const QByteArray expected = PictureWriter::encodeJpeg(picture);
+        const QByteArray expected = LibraryJpeg::encodeBytes(picture);
         const QByteArray encoded = touched.isEmpty() ? series.encode(picture) : series.encode(picture, touched);
         touched = QRegion();
         return !expected.isEmpty() && encoded == expected;
@@ -135,65 +131,6 @@ void TestJpegSeries::sameBytesAsWholeEncode()
     picture = startingPicture(size + QSize(16, 16));
     QVERIFY2(matches(), "new size");
     QCOMPARE(series.lastBlocksTransformed(), -1);
-}
-
-// Series told by the surface which blocks changed: a run started inside
-// another's step has its own series on the same surface, and each must still
-// see every change made since its own previous snapshot.
-void TestJpegSeries::surfaceSeries_data()
-{
-    QTest::addColumn<bool>("nested");
-    QTest::addColumn<bool>("painted");
-
-    QTest::newRow("one series, pixels set") << false << false;
-    QTest::newRow("a nested series between snapshots") << true << false;
-    QTest::newRow("nested, and painted on directly") << true << true;
-}
-
-void TestJpegSeries::surfaceSeries()
-{
-    QFETCH(bool, nested);
-    QFETCH(bool, painted);
-
-    PictureSurface surface;
-    surface.image() = startingPicture(surface.image().size());
-    surface.markAllChanged();
-    JpegSeries outer;
-    const auto matches = [&](JpegSeries &series) { return series.encode(surface) == PictureWriter::encodeJpeg(surface.image()); };
-    QVERIFY2(matches(outer), "first picture");
-
-    QRandomGenerator random(11);
-    const auto trail = [&](int points, BgrColour colour) {
-        for (int i = 0; i < points; ++i)
-            surface.setPixel(QPoint(random.bounded(surface.width()), random.bounded(surface.height())), colour);
-    };
-    bool anyIncremental = false;
-    for (int snapshot = 0; snapshot < 12; ++snapshot) {
-        trail(40, paletteColour(snapshot));
-        if (nested && snapshot % 3 == 1) {
-            JpegSeries inner;
-            for (int k = 0; k < 3; ++k) {
-                trail(5, paletteColour(k + 3));
-                QVERIFY2(matches(inner), "nested run");
-            }
-        }
-        if (painted && snapshot % 4 == 2) {
-            QPainter p(&surface.image());
-            p.fillRect(QRect(100 + snapshot, 200, 37, 21), Qt::blue);
-            surface.markChanged(QRect(100 + snapshot, 200, 37, 21));
-        }
-        QVERIFY2(matches(outer), "trails");
-        anyIncremental |= outer.lastBlocksTransformed() > 0;
-        QVERIFY2(matches(outer), "unchanged");
-        QCOMPARE(outer.lastBlocksTransformed(), 0);
-    }
-    QVERIFY(anyIncremental);
-
-    // A picture from elsewhere in between: the next surface picture is compared whole.
-    QImage other = surface.image().copy();
-    other.setPixel(5, 5, qRgb(1, 2, 3));
-    QCOMPARE(outer.encode(other), PictureWriter::encodeJpeg(other));
-    QVERIFY2(matches(outer), "back to the surface");
 }
 
 // The vector transform against the one-value-at-a-time arithmetic, over every

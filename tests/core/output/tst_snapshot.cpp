@@ -1,9 +1,10 @@
-#include "JpegSeries.h"
+#include "LibraryJpeg.h"
 #include "PictureSurface.h"
 #include "PictureWriter.h"
 #include "SafeFile.h"
 #include "SaveSnapshot.h"
 #include "SnapshotWriter.h"
+#include "SurfaceSeries.h"
 #include "VelliskError.h"
 
 #include <QBuffer>
@@ -244,7 +245,7 @@ void TestSnapshot::replacesExistingFile()
     QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 
     QCOMPARE(SaveSnapshot(picture, m_dir->filePath(QStringLiteral("t01.dat")), 25, 5), name);
-    QCOMPARE(readAll(name), PictureWriter::encodeJpeg(picture));
+    QCOMPARE(readAll(name), LibraryJpeg::encodeBytes(picture));
     // Owner, group and other bits only; Qt also reports the present user's.
     QCOMPARE(QFile::permissions(name) & QFile::Permissions(0x7077), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("t01.dat006.jpg")});
@@ -376,9 +377,8 @@ void TestSnapshot::seriesReportsLateFailure()
 {
     const QString base = m_dir->filePath(QStringLiteral("run-"));
     PictureSurface surface;
-    QPainter(&surface.image()).drawImage(0, 0, drawPicture());
-    surface.markAllChanged();
-    JpegSeries series;
+    surface.edit(surface.rect(), [](QImage &image) { QPainter(&image).drawImage(0, 0, drawPicture()); });
+    SurfaceSeries series;
     SnapshotWriter writer;
     const auto take = [&](int step, std::function<QByteArray(std::function<QByteArray()>)> wrap = {}) {
         surface.setPixel(QPoint(100 + step, 100), BgrColour(0x0000FF));
@@ -414,7 +414,7 @@ void TestSnapshot::seriesReportsLateFailure()
 
     const QString name = take(10);
     writer.finish();
-    QCOMPARE(readAll(name), PictureWriter::encodeJpeg(surface.image()));
+    QCOMPARE(readAll(name), LibraryJpeg::encodeBytes(surface.image()));
     QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("run-003.jpg")});
 }
 

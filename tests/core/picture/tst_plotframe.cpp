@@ -77,12 +77,7 @@ bool anyDark(const PictureSurface &s, const QRect &area)
 }
 
 // A picture with something on it already, so that the frame's white fill shows.
-PictureSurface dirtyPicture(QSize size = QSize(810, 683))
-{
-    PictureSurface s(size);
-    s.image().fill(Qt::red);
-    return s;
-}
+void makeDirty(PictureSurface &s) { s.fill(Qt::red); }
 
 QString drawFrame(PictureSurface &s, const PanelTexts &texts, bool insetOn)
 {
@@ -128,7 +123,8 @@ const QRect InsetSquare(QPoint(607, 0), QPoint(809, 202));
 
 void TestPlotFrame::initialFrame()
 {
-    PictureSurface s = dirtyPicture();
+    PictureSurface s;
+    makeDirty(s);
     QCOMPARE(drawFrame(s, PanelTexts(), false), QString());
 
     // Axes: column 10 from row 10 down to 672, row 673 from column 10 to the
@@ -153,7 +149,8 @@ void TestPlotFrame::initialFrame()
 
 void TestPlotFrame::labels()
 {
-    PictureSurface s = dirtyPicture();
+    PictureSurface s;
+    makeDirty(s);
     QCOMPARE(drawFrame(s, PanelTexts(), false), QString());
 
     // Each label starts at its place: text right of and below the corner,
@@ -184,7 +181,8 @@ void TestPlotFrame::insetCircle()
 {
     QFETCH(bool, insetOn);
     QFETCH(QRect, outline);
-    PictureSurface s = dirtyPicture();
+    PictureSurface s;
+    makeDirty(s);
     QCOMPARE(drawFrame(s, PanelTexts(), insetOn), QString());
     QCOMPARE(boundsOf(s, Blue, InsetSquare), outline);
     // The square itself gets no border: only the circle is blue there.
@@ -212,7 +210,8 @@ void TestPlotFrame::otherPictureSizes()
     QFETCH(QSize, size);
     QFETCH(QRect, sphere);
     QFETCH(QRect, insetCircle);
-    PictureSurface s = dirtyPicture(size);
+    PictureSurface s(size);
+    makeDirty(s);
     QCOMPARE(drawFrame(s, PanelTexts(), true), QString());
     QCOMPARE(boundsOf(s, Blue, QRect(0, sphere.top() - 5, size.width(), size.height())), sphere);
     QCOMPARE(boundsOf(s, Blue, QRect(0, 0, size.width(), insetCircle.bottom() + 2)), insetCircle);
@@ -276,7 +275,8 @@ void TestPlotFrame::failedFields()
     QFETCH(QString, message);
     QFETCH(bool, sphereDrawn);
 
-    PictureSurface s = dirtyPicture();
+    PictureSurface s;
+    makeDirty(s);
     QCOMPARE(drawFrame(s, textsWith(edits), insetOn), message);
 
     const int all = s.width() * s.height();
@@ -313,7 +313,8 @@ void TestPlotFrame::farOffGeometryIsNotDrawn()
     QFETCH(bool, insetOn);
     QFETCH(bool, xLabelsShown);
 
-    PictureSurface s = dirtyPicture();
+    PictureSurface s;
+    makeDirty(s);
     QCOMPARE(drawFrame(s, textsWith(edits), insetOn), QString());
     QCOMPARE(boundsOf(s, Blue), QRect());
     QCOMPARE(anyDark(s, QRect(0, 674, 810, 9)), xLabelsShown);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "FilePalette.h"
+
+#include <cstdint>
+#include <vector>
+
+class AnimationHost;
+
+// The beam's points, loaded before its first step: every stride-th entry of
+// the list gets a row of the tables and its colour. Rows are kept per entry
+// id as well, so that the run can follow the list if it changes while the
+// animation runs.
+struct BeamTables
+{
+    struct Row
+    {
+        std::uint64_t id;
+        BgrColour colour;
+    };
+    std::vector<Row> rows;
+    // The row loaded at each list position, or -1.
+    std::vector<int> rowAtPosition;
+    // Row after row, one value per step; NaN where a file has no point.
+    std::vector<float> x;
+    std::vector<float> y;
+};
+
+// Reads the first points of every stride-th entry (stride at least 1). The
+// z of the last point read is left in the run state, as a step leaves it.
+BeamTables loadBeam(AnimationHost &host, int stride);

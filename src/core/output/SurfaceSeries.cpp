@@ -1,0 +1,30 @@
+#include "SurfaceSeries.h"
+
+#include "PictureSurface.h"
+
+QRegion SurfaceSeries::changedSincePrevious(const PictureSurface &surface)
+{
+    const QRegion changed =
+        m_surfaceId == surface.id() ? surface.changedSince(m_surfaceCount) : QRegion(surface.rect());
+    m_surfaceId = surface.id();
+    m_surfaceCount = surface.changeCount();
+    return changed;
+}
+
+QByteArray SurfaceSeries::encode(const PictureSurface &surface)
+{
+    const QRegion changed = changedSincePrevious(surface);
+    return m_coder.encodeChanged(surface.image(), changed);
+}
+
+std::function<QByteArray()> SurfaceSeries::encodeLater(const PictureSurface &surface)
+{
+    const QRegion changed = changedSincePrevious(surface);
+    return m_coder.encodeLater(surface.image(), changed);
+}
+
+QByteArray SurfaceSeries::encode(const QImage &picture)
+{
+    m_surfaceId = 0;
+    return m_coder.encode(picture);
+}

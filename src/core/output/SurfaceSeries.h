@@ -1,0 +1,39 @@
+#pragma once
+
+#include "JpegSeries.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <cstdint>
+#include <functional>
+
+class PictureSurface;
+
+// A JPEG series of a picture surface's pictures. The surface tells which of
+// its tiles changed since the series' previous picture, and the coder then
+// looks at those parts only; a picture from elsewhere in between, or another
+// surface, is compared whole. Several series may follow one surface at once
+// (a run started inside another's step has its own), each from its own
+// previous picture.
+class SurfaceSeries
+{
+public:
+    QByteArray encode(const PictureSurface &surface);
+    // See JpegSeries::encodeLater.
+    std::function<QByteArray()> encodeLater(const PictureSurface &surface);
+    // A picture that is not the surface's.
+    QByteArray encode(const QImage &picture);
+
+    // See JpegSeries::lastBlocksTransformed.
+    int lastBlocksTransformed() const { return m_coder.lastBlocksTransformed(); }
+
+private:
+    // What changed since the previous picture, and notes the surface's place.
+    QRegion changedSincePrevious(const PictureSurface &surface);
+
+    JpegSeries m_coder;
+    // The surface and its change count the previous picture was taken at, or id 0.
+    std::uint64_t m_surfaceId = 0;
+    std::uint64_t m_surfaceCount = 0;
+};
