@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressDialog>
@@ -218,6 +219,11 @@ void TestFilmExport::equalsRender()
                  .arg(frames)
                  .arg(frames / 20.0, 0, 'f', 1));
     QVERIFY(film->ExportAction->isEnabled());
+    auto *statusLine = app->form2->ToolBar->findChild<QLabel *>(QStringLiteral("PictureStatus"));
+    // ... and can be read there, without widening the window.
+    QVERIFY(statusLine->isVisible());
+    QVERIFY(statusLine->width() >= statusLine->fontMetrics().horizontalAdvance(statusLine->text()));
+    QCOMPARE(app->form2->width(), PictureSurface::DefaultWidth);
     QCOMPARE(app->form2->Image1->surface().image(), onScreen);
     QCOMPARE(f->Run.FileNumber, before.FileNumber);
     QCOMPARE(f->Run.FileColours, before.FileColours);

@@ -145,7 +145,7 @@ void FilmEncoder::openEncoder(const FilmSettings &settings)
 
     if (!m_format.paletted()) {
         m_scaler.reset(sws_getContext(c->width, c->height, PicturePixels, c->width, c->height, c->pix_fmt,
-                                      SWS_AREA | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+                                      SWS_AREA, nullptr, nullptr, nullptr));
         if (!m_scaler)
             fail(QStringLiteral("no conversion to YUV 4:2:0"));
         const int *bt709 = sws_getCoefficients(SWS_CS_ITU709);
