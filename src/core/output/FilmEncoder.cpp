@@ -144,8 +144,13 @@ void FilmEncoder::openEncoder(const FilmSettings &settings)
     check(av_frame_get_buffer(m_frame.get(), 0));
 
     if (!m_format.paletted()) {
-        m_scaler.reset(sws_getContext(c->width, c->height, PicturePixels, c->width, c->height, c->pix_fmt,
-                                      SWS_AREA, nullptr, nullptr, nullptr));
+        // At an even scale every 2 x 2 block of the frame is one colour, so
+        // any one of its pixels gives the block's chroma exactly and point
+        // sampling is the fastest way there (twice as fast as averaging).
+        // Otherwise the block's four pixels are averaged.
+        const int chroma = m_scale % 2 == 0 ? SWS_POINT : SWS_AREA;
+        m_scaler.reset(sws_getContext(c->width, c->height, PicturePixels, c->width, c->height, c->pix_fmt, chroma,
+                                      nullptr, nullptr, nullptr));
         if (!m_scaler)
             fail(QStringLiteral("no conversion to YUV 4:2:0"));
         const int *bt709 = sws_getCoefficients(SWS_CS_ITU709);
