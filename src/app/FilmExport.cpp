@@ -15,11 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressDialog>
-#include <QSettings>
 
 namespace {
-
-QSettings exportSettings() { return QSettings(QStringLiteral("Vellisk"), QStringLiteral("Vellisk")); }
 
 // "MP4 (*.mp4)" -> "mp4"
 QString suffixOf(const QString &filter)
@@ -47,7 +44,7 @@ FilmExport::FilmExport(PictureToolBar *bar, QWidget *window) : QObject(window), 
     // overwrite prompt asks about the name the film will have.
     connect(FileDialog, &QFileDialog::filterSelected, this,
             [this](const QString &filter) { FileDialog->setDefaultSuffix(suffixOf(filter)); });
-    const QSettings settings = exportSettings();
+    const QSettings settings = FilmExportDialog::settings();
     const QString filter = settings.value(QStringLiteral("FilmExport/filter"), FileDialog->nameFilters().first()).toString();
     FileDialog->selectNameFilter(filter);
     FileDialog->setDefaultSuffix(suffixOf(FileDialog->selectedNameFilter()));
@@ -88,7 +85,7 @@ QString FilmExport::askFileName()
     if (FileDialog->exec() != QDialog::Accepted || FileDialog->selectedFiles().isEmpty())
         return QString();
     const QString fileName = FileDialog->selectedFiles().first();
-    QSettings settings = exportSettings();
+    QSettings settings = FilmExportDialog::settings();
     settings.setValue(QStringLiteral("FilmExport/filter"), FileDialog->selectedNameFilter());
     settings.setValue(QStringLiteral("FilmExport/folder"), QFileInfo(fileName).absolutePath());
     return fileName;

@@ -6,13 +6,9 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QSettings>
 #include <QSpinBox>
 
 namespace {
-
-// The one thing the program saves: how films were last exported.
-QSettings exportSettings() { return QSettings(QStringLiteral("Vellisk"), QStringLiteral("Vellisk")); }
 
 QString scaleKey(const FilmFormat &format)
 {
@@ -55,9 +51,9 @@ FilmExportDialog::FilmExportDialog(QWidget *parent) : QDialog(parent)
     form->addRow(tr("放大"), ScaleBox);
     form->addRow(buttons);
 
-    const QSettings settings = exportSettings();
-    FpsBox->setValue(settings.value(QStringLiteral("FilmExport/fps"), 25).toInt());
-    EveryBox->setValue(settings.value(QStringLiteral("FilmExport/every"), 1).toInt());
+    const QSettings stored = settings();
+    FpsBox->setValue(stored.value(QStringLiteral("FilmExport/fps"), 25).toInt());
+    EveryBox->setValue(stored.value(QStringLiteral("FilmExport/every"), 1).toInt());
 }
 
 void FilmExportDialog::prepareFor(const QString &fileName)
@@ -65,21 +61,23 @@ void FilmExportDialog::prepareFor(const QString &fileName)
     const std::optional<FilmFormat> format = FilmFormat::fromFileName(fileName);
     if (!format)
         return;
-    const int fps = exportSettings().value(QStringLiteral("FilmExport/fps"), FpsBox->value()).toInt();
+    const int fps = settings().value(QStringLiteral("FilmExport/fps"), FpsBox->value()).toInt();
     FpsBox->setMaximum(format->maxFps());
     FpsBox->setValue(fps);
     m_scaleKey = scaleKey(*format);
-    ScaleBox->setValue(exportSettings().value(m_scaleKey, format->defaultScale()).toInt());
+    ScaleBox->setValue(settings().value(m_scaleKey, format->defaultScale()).toInt());
 }
 
 void FilmExportDialog::remember() const
 {
-    QSettings settings = exportSettings();
-    settings.setValue(QStringLiteral("FilmExport/fps"), fps());
-    settings.setValue(QStringLiteral("FilmExport/every"), every());
+    QSettings stored = settings();
+    stored.setValue(QStringLiteral("FilmExport/fps"), fps());
+    stored.setValue(QStringLiteral("FilmExport/every"), every());
     if (!m_scaleKey.isEmpty())
-        settings.setValue(m_scaleKey, scale());
+        stored.setValue(m_scaleKey, scale());
 }
+
+QSettings FilmExportDialog::settings() { return QSettings(QStringLiteral("Vellisk"), QStringLiteral("Vellisk")); }
 
 int FilmExportDialog::fps() const { return FpsBox->value(); }
 int FilmExportDialog::every() const { return EveryBox->value(); }

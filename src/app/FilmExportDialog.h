@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSettings>
 
 class QSpinBox;
 
@@ -17,6 +18,9 @@ public:
     void prepareFor(const QString &fileName);
     // Remembers the values for the next time.
     void remember() const;
+
+    // Where the export's choices are kept: the one thing the program saves.
+    static QSettings settings();
 
     int fps() const;
     int every() const;
