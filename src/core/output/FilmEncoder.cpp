@@ -57,7 +57,7 @@ FilmEncoder::FilmEncoder(const FilmSettings &settings, QSize pictureSize, const 
         for (std::size_t i = 0; i < m_palette.size(); ++i)
             m_indexOf.emplace(m_palette[i], uint8_t(i));
     }
-    openEncoder(settings);
+    openEncoder(settings, pictureSize);
 }
 
 FilmEncoder::~FilmEncoder() = default;
@@ -73,7 +73,7 @@ void FilmEncoder::check(int code) const
         fail(QString::fromStdString(Libav::errorText(code)));
 }
 
-void FilmEncoder::openEncoder(const FilmSettings &settings)
+void FilmEncoder::openEncoder(const FilmSettings &settings, QSize pictureSize)
 {
     // Errors come back as codes and are reported with the file's name; the
     // libraries' progress talk would only clutter the terminal.
@@ -143,16 +143,29 @@ void FilmEncoder::openEncoder(const FilmSettings &settings)
     m_frame->colorspace = c->colorspace;
     check(av_frame_get_buffer(m_frame.get(), 0));
 
-    if (!m_format.paletted()) {
-        // At an even scale every 2 x 2 block of the frame is one colour, so
-        // any one of its pixels gives the block's chroma exactly and point
-        // sampling is the fastest way there (twice as fast as averaging).
-        // Otherwise the block's four pixels are averaged.
-        const int chroma = m_scale % 2 == 0 ? SWS_POINT : SWS_AREA;
-        m_scaler.reset(sws_getContext(c->width, c->height, PicturePixels, c->width, c->height, c->pix_fmt, chroma,
+    if (!m_format.paletted() && m_scale % 2 == 0) {
+        // At an even scale every 2 x 2 block of the frame is one pixel of the
+        // picture: the picture is converted at its own size to full-resolution
+        // Y'CbCr, whose luma is then enlarged by the scale and whose chroma is
+        // already the block's (enlarged by half the scale). A quarter of the
+        // conversion work, and the same frame as converting the enlarged picture.
+        m_small.reset(av_frame_alloc());
+        if (!m_small)
+            fail(QStringLiteral("out of memory"));
+        m_small->format = AV_PIX_FMT_YUV444P;
+        m_small->width = pictureSize.width();
+        m_small->height = pictureSize.height();
+        check(av_frame_get_buffer(m_small.get(), 0));
+        m_scaler.reset(sws_getContext(pictureSize.width(), pictureSize.height(), PicturePixels, pictureSize.width(),
+                                      pictureSize.height(), AV_PIX_FMT_YUV444P, SWS_POINT, nullptr, nullptr, nullptr));
+    } else if (!m_format.paletted()) {
+        // Each 2 x 2 block's chroma is the average of its four pixels.
+        m_scaler.reset(sws_getContext(c->width, c->height, PicturePixels, c->width, c->height, c->pix_fmt, SWS_AREA,
                                       nullptr, nullptr, nullptr));
+    }
+    if (!m_format.paletted()) {
         if (!m_scaler)
-            fail(QStringLiteral("no conversion to YUV 4:2:0"));
+            fail(QStringLiteral("no conversion to YUV"));
         const int *bt709 = sws_getCoefficients(SWS_CS_ITU709);
         // Full-range RGB in, limited-range YUV out.
         sws_setColorspaceDetails(m_scaler.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
@@ -165,9 +178,22 @@ void FilmEncoder::openEncoder(const FilmSettings &settings)
     check(avformat_write_header(output, muxing.get()));
 }
 
-void FilmEncoder::convert()
+void FilmEncoder::convert(const QImage &picture)
 {
     AVFrame *f = m_frame.get();
+    if (m_small) {
+        const uint8_t *planes[1] = {picture.constBits()};
+        const int strides[1] = {int(picture.bytesPerLine())};
+        AVFrame *s = m_small.get();
+        sws_scale(m_scaler.get(), planes, strides, 0, picture.height(), s->data, s->linesize);
+        PixelScale::scalePlane<uint8_t>(s->data[0], s->linesize[0], s->width, s->height, m_scale, f->data[0],
+                                        f->linesize[0]);
+        for (int plane = 1; plane < 3; ++plane)
+            PixelScale::scalePlane<uint8_t>(s->data[plane], s->linesize[plane], s->width, s->height, m_scale / 2,
+                                            f->data[plane], f->linesize[plane]);
+        return;
+    }
+    PixelScale::scaleInto(picture, m_scale, m_canvas);
     if (!m_format.paletted()) {
         const uint8_t *planes[1] = {m_canvas.constBits()};
         const int strides[1] = {int(m_canvas.bytesPerLine())};
@@ -201,8 +227,7 @@ void FilmEncoder::encode(const QImage &picture)
 {
     // The encoder may still hold the previous frame's buffers.
     check(av_frame_make_writable(m_frame.get()));
-    PixelScale::scaleInto(picture, m_scale, m_canvas);
-    convert();
+    convert(picture);
     repeat();
 }
 

@@ -40,8 +40,8 @@ public:
     std::int64_t frameCount() const { return m_nextPts; }
 
 private:
-    void openEncoder(const FilmSettings &settings);
-    void convert();
+    void openEncoder(const FilmSettings &settings, QSize pictureSize);
+    void convert(const QImage &picture);
     void send(AVFrame *frame);
     [[noreturn]] void fail(const QString &reason) const;
     void check(int code) const;
@@ -50,13 +50,14 @@ private:
     FilmFormat m_format;
     int m_scale;
     SafeFile m_file;
-    QImage m_canvas; // the enlarged, padded picture
+    QImage m_canvas; // the enlarged, padded picture, where it is needed
     Libav::Output m_output;
     Libav::Codec m_codec;
     AVStream *m_stream = nullptr;
     Libav::Frame m_frame;
     Libav::Packet m_packet;
     Libav::Scaler m_scaler;
+    Libav::Frame m_small; // the picture in Y'CbCr 4:4:4, at even scales
     std::vector<QRgb> m_palette;
     std::unordered_map<QRgb, uint8_t> m_indexOf;
     std::int64_t m_nextPts = 0;
