@@ -87,6 +87,7 @@ private slots:
     void formats_data();
     void formats();
     void gifIsExact();
+    void mp4ColoursComeBack_data();
     void mp4ColoursComeBack();
     void failuresLeaveNothing_data();
     void failuresLeaveNothing();
@@ -121,6 +122,7 @@ void TestFilm::formats_data()
     QTest::newRow("mp4 default scale 2") << "a.mp4" << 0 << "h264" << QSize(62, 34);
     QTest::newRow("mp4 scale 1 padded") << "a.MP4" << 1 << "h264" << QSize(32, 18);
     QTest::newRow("mp4 scale 3 padded") << "a.mp4" << 3 << "h264" << QSize(94, 52);
+    QTest::newRow("mp4 scale 4") << "a.mp4" << 4 << "h264" << QSize(124, 68);
     QTest::newRow("webm default scale 2") << "a.webm" << 0 << "vp9" << QSize(62, 34);
     QTest::newRow("webm scale 1 padded") << "a.WebM" << 1 << "vp9" << QSize(32, 18);
     QTest::newRow("gif exact size") << "a.gif" << 0 << "gif" << QSize(31, 17);
@@ -184,8 +186,16 @@ void TestFilm::gifIsExact()
     QCOMPARE(info.pts.back() - info.pts.front(), std::int64_t(97)); // 29 frames of 1/30 s
 }
 
+void TestFilm::mp4ColoursComeBack_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::newRow("scale 2") << 2;
+    QTest::newRow("scale 4") << 4;
+}
+
 void TestFilm::mp4ColoursComeBack()
 {
+    QFETCH(int, scale);
     // The plot frame and a trail in every file colour, as a drawing leaves them.
     PictureSurface surface;
     PlotFrame::draw(surface, PanelTexts(), true);
@@ -198,13 +208,14 @@ void TestFilm::mp4ColoursComeBack()
     FilmSettings settings;
     settings.fileName = dir.filePath(QStringLiteral("c.mp4"));
     settings.holdSeconds = 0;
+    settings.scale = scale;
     {
         FilmRecorder film(settings, start, {});
         film.stepDrawn(0, picture);
         film.finish();
     }
-    const QImage expected = PixelScale::scaled(picture, 2);
-    const QImage background = PixelScale::scaled(start, 2);
+    const QImage expected = PixelScale::scaled(picture, scale);
+    const QImage background = PixelScale::scaled(start, scale);
     int worst = 0;
     double sum = 0;
     int trail = 0;
