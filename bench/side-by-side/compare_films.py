@@ -75,7 +75,7 @@ def main():
                             ("floor", floor_command(raw, scale, out)),
                             ("matplotlib", ["/usr/bin/python3", os.path.join(HERE, "film_matplotlib.py"), out,
                                             str(scale)] + files)):
-                        wall, cpu = timed(command)
+                        wall, cpu, _ = timed(command)
                         print("%s, scale %d, run %d: %-10s %7.2f s (%.2f s processor)"
                               % (title, scale, run + 1, name, wall, cpu), flush=True)
                         if name not in best or wall < best[name][0]:
