@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Draws the README's picture with the program's own batch mode: the demo beam
-# with the magnified inset, as "全绘" draws it with "束流" and "局部图" checked.
+# Makes the README's pictures with the program itself: the demo beam with the
+# magnified inset, drawn by the batch mode as "全绘" draws it with "束流" and
+# "局部图" checked; and the main window in each language, photographed from
+# the running program on a virtual X display (needs xvfb, xdotool and
+# imagemagick).
 #
 #     docs/make-screenshot.sh
 #
@@ -14,3 +17,21 @@ if [ -z "${VELLISK_BINARY:-}" ]; then
   cmake --build --preset release --target vellisk >/dev/null
 fi
 "$vellisk" --render examples/*.dat --inset --picture docs/demo.png
+
+# The list shows full names: it lists copies from a folder of a plain name.
+demo=/tmp/vellisk-demo
+rm -rf "$demo"
+mkdir -p "$demo"
+cp examples/*.dat "$demo"
+trap 'rm -rf "$demo"' EXIT
+# shellcheck disable=SC2016 # expanded by the inner shell
+xvfb-run -a -s "-screen 0 800x600x24" bash -euc '
+  for language in zh en; do
+    "$1" --lang "$language" "$2"/*.dat &
+    pid=$!
+    window=$(xdotool search --sync --onlyvisible --name "^Vellisk\(V2\.01\)")
+    sleep 1 # let the list and the panel settle
+    import -window "$window" "docs/main-$language.png"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+  done' shoot "$vellisk" "$demo"

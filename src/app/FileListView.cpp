@@ -10,7 +10,7 @@
 FileListView::FileListView(QWidget *parent) : QTreeWidget(parent)
 {
     setColumnCount(1);
-    setHeaderLabels({QStringLiteral("文件名")});
+    setHeaderLabels({tr("文件名")});
     header()->setSectionsClickable(false);
     header()->setSectionResizeMode(QHeaderView::Stretch);
     setRootIsDecorated(false);

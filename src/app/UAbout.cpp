@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "ErrorReport.h"
+#include "UiFonts.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -17,20 +18,16 @@ TAboutBox *AboutBox = nullptr;
 
 TAboutBox::TAboutBox(QWidget *parent) : QWidget(parent, Qt::Dialog)
 {
-    setWindowTitle(QStringLiteral("说明"));
+    setWindowTitle(tr("说明"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setFixedSize(401, 302);
-    QFont f = QApplication::font();
-    f.setPixelSize(11);
-    setFont(f);
+    setFont(UiFonts::window());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setGeometry(0, 0, 401, 281);
-    QFont memoFont = f;
-    memoFont.setPixelSize(13);
-    Memo1->setFont(memoFont);
+    Memo1->setFont(UiFonts::window(13));
     Memo1->setPlainText(notes().join(QLatin1Char('\n')));
     Memo1->viewport()->installEventFilter(this);
 
@@ -62,19 +59,19 @@ TAboutBox::~TAboutBox()
 QStringList TAboutBox::notes()
 {
     return {
-        QStringLiteral("此程序为Vellisk说明："),
+        tr("此程序为Vellisk说明："),
         QString(),
-        QStringLiteral("1、用于对严格按照下列格式的文件做图，也就是xyz排为三列的"),
+        tr("1、用于对严格按照下列格式的文件做图，也就是xyz排为三列的"),
         QStringLiteral("x1   y1    Z1"),
         QStringLiteral("x2   y2    Z2"),
         QStringLiteral("………"),
         QString(),
-        QStringLiteral("注意:"),
-        QStringLiteral("临时只处理前801行，只能同时处理300个文件"),
+        tr("注意:"),
+        tr("临时只处理前801行，只能同时处理300个文件"),
         QString(),
-        QStringLiteral("2、程序还存在缺陷，一切后果，盖不负责。"),
+        tr("2、程序还存在缺陷，一切后果，盖不负责。"),
         QString(),
-        QStringLiteral("Vellisk 开发组"),
+        tr("Vellisk 开发组"),
         QStringLiteral("2026.12.17"),
     };
 }

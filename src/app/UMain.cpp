@@ -9,6 +9,7 @@
 #include "FileDrop.h"
 #include "FileListItem.h"
 #include "FileListView.h"
+#include "FullWords.h"
 #include "FilePaths.h"
 #include "KeyFilter.h"
 #include "LabeledEdit.h"
@@ -16,6 +17,7 @@
 #include "SnapshotWriter.h"
 #include "UAbout.h"
 #include "UPic.h"
+#include "UiFonts.h"
 #include "VelliskError.h"
 
 #include <QApplication>
@@ -44,21 +46,10 @@ constexpr int PanelWidth = 153;
 constexpr int PanelHeightWithInset = 478;
 constexpr int PanelHeightWithoutInset = 344; // down to the bottom of "局部图"
 
-QFont windowFont()
-{
-    QFont f = QApplication::font();
-    f.setPixelSize(11);
-    return f;
-}
+QFont windowFont() { return UiFonts::window(); }
 
 // The Kai face used for the labelled fields and some buttons.
-QFont kaiFont()
-{
-    QFont f = windowFont();
-    f.setFamilies({QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai TW"), QStringLiteral("Noto Serif CJK SC"),
-                   QStringLiteral("Noto Sans CJK SC")});
-    return f;
-}
+QFont kaiFont() { return UiFonts::kai(); }
 
 QToolButton *flatButton(const QString &caption, const QRect &place, QWidget *parent)
 {
@@ -160,7 +151,7 @@ TForm1::~TForm1()
 
 void TForm1::buildControls()
 {
-    OpenDialog1 = new QFileDialog(this, QStringLiteral("选择正确的数据文件，否则也许要完完的！一切后果概不负责！"));
+    OpenDialog1 = new QFileDialog(this, tr("选择正确的数据文件，否则也许要完完的！一切后果概不负责！"));
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
     OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
@@ -180,67 +171,85 @@ void TForm1::buildControls()
 
     ListView1 = new FileListView(this);
     ListView1->setGeometry(0, 0, ListWidth, PanelHeightWithInset);
-    ListView1->setToolTip(QStringLiteral("双击直接添加绘图,按del可以直接删除选定的文件"));
+    ListView1->setToolTip(tr("双击直接添加绘图,按del可以直接删除选定的文件"));
 
     Panel1 = new DragPanel(this);
     Panel1->setGeometry(ListWidth, 0, PanelWidth, PanelHeightWithInset);
     QWidget *p = Panel1;
 
-    XSLEdit = labeledEdit(QStringLiteral(" X范围 "), QStringLiteral("0.2"), {42, 1, 39, 22}, p);
+    XSLEdit = labeledEdit(tr(" X范围 "), QStringLiteral("0.2"), {42, 1, 39, 22}, p);
     XELEdit = labeledEdit(QStringLiteral("－ "), QStringLiteral("1.3"), {110, 1, 41, 22}, p);
     XELEdit->label()->setLayoutDirection(Qt::RightToLeft); // read right to left: the blank shows first
-    YSLEdit = labeledEdit(QStringLiteral(" Y范围 "), QStringLiteral("0.2"), {41, 30, 41, 22}, p);
+    YSLEdit = labeledEdit(tr(" Y范围 "), QStringLiteral("0.2"), {41, 30, 41, 22}, p);
     YELEdit = labeledEdit(QStringLiteral("－ "), QStringLiteral("1.3"), {110, 31, 41, 22}, p);
     SXEdit = edit(QStringLiteral("0.75"), {41, 60, 41, 21}, p);
     SYEdit = edit(QStringLiteral("0.5"), {110, 58, 41, 21}, p);
-    Label1 = label(QStringLiteral("球心"), {11, 66, 30, 13}, p);
-    LabeledEdit4 = labeledEdit(QStringLiteral("速度"), QStringLiteral("1000"), {111, 87, 41, 22}, p);
-    LabeledEdit4->setToolTip(QStringLiteral("数字越大，产生的速度越快"));
+    Label1 = label(tr("球心"), {11, 66, 30, 13}, p);
+    LabeledEdit4 = labeledEdit(tr("速度"), QStringLiteral("1000"), {111, 87, 41, 22}, p);
+    LabeledEdit4->setToolTip(tr("数字越大，产生的速度越快"));
     SREdit = edit(QStringLiteral("0.032"), {42, 88, 41, 21}, p);
-    Label2 = label(QStringLiteral("半径"), {11, 92, 30, 13}, p);
+    Label2 = label(tr("半径"), {11, 92, 30, 13}, p);
     LEdit = edit(QStringLiteral("0"), {110, 112, 41, 21}, p);
-    CheckBox5 = checkBox(QStringLiteral("线间隔"), {15, 116, 57, 17}, false, p);
+    CheckBox5 = checkBox(tr("线间隔"), {15, 116, 57, 17}, false, p);
     SeEdit = edit(QStringLiteral("5"), {110, 137, 41, 21}, p);
-    CheckBox4 = checkBox(QStringLiteral("连存   点间隔"), {14, 139, 95, 17}, false, p);
+    CheckBox4 = checkBox(tr("连存   点间隔"), {14, 139, 95, 17}, false, p);
     SaveEdit = edit(QString(), {78, 163, 73, 21}, p);
-    SaveEdit->setAccessibleDescription(QStringLiteral("附加名字参数")); // its hint is never shown
-    Label3 = label(QStringLiteral("附加名字"), {12, 165, 61, 13}, p);
-    CheckBox3 = checkBox(QStringLiteral("束流"), {11, 193, 49, 17}, true, p);
-    CheckBox1 = checkBox(QStringLiteral("默认"), {92, 193, 44, 17}, false, p);
+    SaveEdit->setAccessibleDescription(tr("附加名字参数")); // its hint is never shown
+    Label3 = label(tr("附加名字"), {12, 165, 61, 13}, p);
+    CheckBox3 = checkBox(tr("束流"), {11, 193, 49, 17}, true, p);
+    CheckBox1 = checkBox(tr("默认"), {92, 193, 44, 17}, false, p);
 
-    SpeedButton1 = flatButton(QStringLiteral("打开"), {14, 222, 34, 22}, p);
-    SpeedButton4 = flatButton(QStringLiteral("删除"), {58, 222, 34, 22}, p);
-    SpeedButton8 = flatButton(QStringLiteral("清空"), {103, 222, 34, 22}, p);
-    SpeedButton3 = flatButton(QStringLiteral("全绘"), {14, 250, 34, 22}, p);
-    SpeedButton7 = flatButton(QStringLiteral("加绘"), {59, 250, 34, 22}, p);
-    SpeedButton10 = flatButton(QStringLiteral("停止"), {103, 250, 34, 22}, p);
-    SpeedButton2 = flatButton(QStringLiteral("存图"), {14, 277, 34, 24}, p);
-    SpeedButton9 = flatButton(QStringLiteral("清图"), {60, 278, 33, 22}, p);
-    SpeedButton5 = flatButton(QStringLiteral("说明"), {104, 279, 34, 22}, p);
-    SpeedButton6 = flatButton(QStringLiteral("退出"), {104, 308, 34, 22}, p);
+    SpeedButton1 = flatButton(tr("打开"), {14, 222, 34, 22}, p);
+    SpeedButton4 = flatButton(tr("删除"), {58, 222, 34, 22}, p);
+    SpeedButton8 = flatButton(tr("清空"), {103, 222, 34, 22}, p);
+    SpeedButton3 = flatButton(tr("全绘"), {14, 250, 34, 22}, p);
+    SpeedButton7 = flatButton(tr("加绘"), {59, 250, 34, 22}, p);
+    SpeedButton10 = flatButton(tr("停止"), {103, 250, 34, 22}, p);
+    SpeedButton2 = flatButton(tr("存图"), {14, 277, 34, 24}, p);
+    SpeedButton9 = flatButton(tr("清图"), {60, 278, 33, 22}, p);
+    SpeedButton5 = flatButton(tr("说明"), {104, 279, 34, 22}, p);
+    SpeedButton6 = flatButton(tr("退出"), {104, 308, 34, 22}, p);
     for (QToolButton *b : {SpeedButton1, SpeedButton2, SpeedButton5, SpeedButton6})
         b->setFont(kaiFont());
 
-    CheckBox2 = checkBox(QStringLiteral("总在最前"), {8, 304, 65, 17}, true, p);
+    CheckBox2 = checkBox(tr("总在最前"), {8, 304, 65, 17}, true, p);
     CheckBox2->setLayoutDirection(Qt::RightToLeft); // box to the right of the caption
-    CheckBox7 = checkBox(QStringLiteral("局部图"), {8, 327, 62, 17}, false, p);
+    CheckBox7 = checkBox(tr("局部图"), {8, 327, 62, 17}, false, p);
     CheckBox7->setLayoutDirection(Qt::RightToLeft);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("局部图参数"), p);
+    GroupBox1 = new QGroupBox(tr("局部图参数"), p);
     GroupBox1->setGeometry(1, 344, 151, 133);
     GroupBox1->hide();
     QWidget *g = GroupBox1;
-    Label4 = label(QStringLiteral("左上"), {8, 23, 24, 13}, g);
+    Label4 = label(tr("左上"), {8, 23, 24, 13}, g);
     LXEdit = edit(QStringLiteral("0.75"), {40, 23, 41, 21}, g);
     LYEdit = edit(QStringLiteral("0.0"), {88, 23, 41, 21}, g);
-    Label5 = label(QStringLiteral("边长"), {8, 40, 24, 13}, g);
+    Label5 = label(tr("边长"), {8, 40, 24, 13}, g);
     SLEdit = edit(QStringLiteral("0.25"), {40, 47, 41, 21}, g);
-    CheckBox6 = checkBox(QStringLiteral("默认"), {89, 50, 44, 17}, false, g);
-    LXSLEdit = labeledEdit(QStringLiteral(" X范围 "), QStringLiteral("0.7"), {41, 80, 41, 22}, g);
+    CheckBox6 = checkBox(tr("默认"), {89, 50, 44, 17}, false, g);
+    LXSLEdit = labeledEdit(tr(" X范围 "), QStringLiteral("0.7"), {41, 80, 41, 22}, g);
     LXELEdit = labeledEdit(QStringLiteral("－ "), QStringLiteral("0.8"), {99, 80, 41, 22}, g);
     LXELEdit->label()->setLayoutDirection(Qt::RightToLeft);
-    LYSLEdit = labeledEdit(QStringLiteral(" Y范围 "), QStringLiteral("0.45"), {41, 109, 41, 22}, g);
+    LYSLEdit = labeledEdit(tr(" Y范围 "), QStringLiteral("0.45"), {41, 109, 41, 22}, g);
     LYELEdit = labeledEdit(QStringLiteral("－ "), QStringLiteral("0.55"), {99, 109, 41, 22}, g);
+
+    // Captions shortened to fit their boxes show their full words as tooltips.
+    const std::pair<QWidget *, QString> fullWords[] = {
+        {XSLEdit->label(), tr(" X范围 ", "full words")},   {YSLEdit->label(), tr(" Y范围 ", "full words")},
+        {LXSLEdit->label(), tr(" X范围 ", "full words")},  {LYSLEdit->label(), tr(" Y范围 ", "full words")},
+        {Label1, tr("球心", "full words")},               {Label2, tr("半径", "full words")},
+        {LabeledEdit4->label(), tr("速度", "full words")}, {CheckBox5, tr("线间隔", "full words")},
+        {CheckBox4, tr("连存   点间隔", "full words")},    {Label3, tr("附加名字", "full words")},
+        {CheckBox3, tr("束流", "full words")},             {CheckBox1, tr("默认", "full words")},
+        {CheckBox6, tr("默认", "full words")},             {SpeedButton4, tr("删除", "full words")},
+        {SpeedButton8, tr("清空", "full words")},          {SpeedButton3, tr("全绘", "full words")},
+        {SpeedButton7, tr("加绘", "full words")},          {SpeedButton2, tr("存图", "full words")},
+        {SpeedButton9, tr("清图", "full words")},          {SpeedButton5, tr("说明", "full words")},
+        {CheckBox2, tr("总在最前", "full words")},          {CheckBox7, tr("局部图", "full words")},
+        {Label4, tr("左上", "full words")},               {Label5, tr("边长", "full words")},
+    };
+    for (const auto &[control, words] : fullWords)
+        FullWords::attach(control, words);
 
     auto *decimal = new KeyFilter(KeyFilter::DecimalKeys, this);
     for (QLineEdit *e : {static_cast<QLineEdit *>(LabeledEdit4), static_cast<QLineEdit *>(XSLEdit),
@@ -549,7 +558,7 @@ bool TForm1::askToCreate(const QString &fileName)
 {
     const auto answer =
         QMessageBox::question(SavePictureDialog1, AppInfo::Title,
-                              QStringLiteral("%1\nThis file does not exist.\nDo you want to create it?").arg(fileName));
+                              tr("%1\n此文件不存在。\n要创建它吗？").arg(fileName));
     return answer == QMessageBox::Yes;
 }
 

@@ -6,6 +6,7 @@
 #include "FilePaths.h"
 #include "PlotFrame.h"
 #include "UMain.h"
+#include "UiFonts.h"
 
 #include <QApplication>
 
@@ -25,9 +26,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     setWindowIcon(QIcon(QStringLiteral(":/vellisk.png")));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
-    QFont f = QApplication::font();
-    f.setPixelSize(11);
-    setFont(f);
+    setFont(UiFonts::window());
     Image1 = new PictureView(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

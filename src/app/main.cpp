@@ -3,6 +3,7 @@
 #include "UAbout.h"
 #include "UMain.h"
 #include "FileListView.h"
+#include "Language.h"
 #include "FilePaths.h"
 #include "UPic.h"
 #include "VelliskError.h"
@@ -62,10 +63,22 @@ int runBatch(CommandLine::Mode mode, int argc, char **argv)
 int main(int argc, char **argv)
 {
     const CommandLine::Mode mode = CommandLine::modeOf(argc, argv);
+    QString language;
+    try {
+        language = CommandLine::languageOf(argc, argv);
+    } catch (const VelliskError &e) {
+        // Help and version win over any other option, as everywhere.
+        if (mode != CommandLine::Mode::Help && mode != CommandLine::Mode::Version) {
+            std::fprintf(stderr, "vellisk: %s\nTry 'vellisk --help'.\n", qPrintable(e.message()));
+            return 2;
+        }
+    }
     if (mode != CommandLine::Mode::Windows)
         return runBatch(mode, argc, argv);
 
     QApplication app(argc, argv);
+    // Chosen once: the windows are built in this language.
+    Language::install(Language::chooseFromEnvironment(language));
     try {
         // The title is the main window's caption and every report's caption;
         // it is not the application's display name, which X11 window managers

@@ -35,6 +35,15 @@ void addCheckOptions(QCommandLineParser &parser)
     parser.addOption({QStringLiteral("points"), QStringLiteral("With --check: print the points as read, one per line.")});
 }
 
+// Accepted in every mode; only the windows speak the language.
+void addLanguageOption(QCommandLineParser &parser)
+{
+    parser.addOption({QStringLiteral("lang"),
+                      QStringLiteral("Language of the windows: en or zh (default: Chinese under the C locale or a "
+                                     "Chinese desktop, English otherwise). Printed output is always English."),
+                      QStringLiteral("language")});
+}
+
 int runCheck(const QCommandLineParser &parser)
 {
     const QStringList files = parser.positionalArguments();
@@ -57,6 +66,7 @@ int runMode(const QStringList &arguments, void (*addOptions)(QCommandLineParser 
 {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    addLanguageOption(parser);
     addOptions(parser);
     if (!parser.parse(arguments)) {
         err() << parser.errorText() << '\n' << "Try 'vellisk --help'.\n";
@@ -104,13 +114,38 @@ Mode modeOf(int argc, char **argv)
     return mode;
 }
 
+QString languageOf(int argc, char **argv)
+{
+    QString language;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            break;
+        const char *value = nullptr;
+        if (std::strcmp(argv[i], "--lang") == 0 || std::strcmp(argv[i], "-lang") == 0)
+            value = i + 1 < argc ? argv[++i] : "";
+        else if (std::strncmp(argv[i], "--lang=", 7) == 0)
+            value = argv[i] + 7;
+        else
+            continue;
+        if (std::strcmp(value, "en") != 0 && std::strcmp(value, "zh") != 0)
+            throw VelliskError(QStringLiteral("--lang takes en or zh, not '%1'").arg(QString::fromLocal8Bit(value)));
+        language = QString::fromLatin1(value);
+    }
+    return language;
+}
+
 QStringList windowFiles(const QStringList &arguments)
 {
     QStringList files;
     bool onlyFiles = false;
-    for (const QString &a : arguments.mid(1)) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
         if (!onlyFiles && a == QLatin1String("--")) {
             onlyFiles = true;
+            continue;
+        }
+        if (!onlyFiles && (a == QLatin1String("--lang") || a == QLatin1String("-lang"))) {
+            ++i; // its value names no file
             continue;
         }
         if (FilePaths::IsDataFileName(a))
@@ -132,6 +167,7 @@ int help()
     QCommandLineParser parser;
     RenderRun::addOptions(parser);
     addCheckOptions(parser);
+    addLanguageOption(parser);
     out() << "Usage: vellisk [FILE.dat...]\n"
              "       vellisk --render [options] FILE.dat...\n"
              "       vellisk --render [options] FILE.dat... --video OUT [--fps F] [--every N]\n"

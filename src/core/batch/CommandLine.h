@@ -11,6 +11,10 @@ enum class Mode { Windows, Render, Check, Help, Version };
 // Decided from the raw arguments, before any application object exists.
 Mode modeOf(int argc, char **argv);
 
+// The windows' language asked for with "--lang en" or "--lang zh" ("en" or
+// "zh"), empty when none is; any other value raises a VelliskError.
+QString languageOf(int argc, char **argv);
+
 // The data files named for the windows' list, in order (the open dialog's
 // name test applies; names that fail it are left out).
 QStringList windowFiles(const QStringList &arguments);

@@ -1,0 +1,274 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>FileListView</name>
+    <message>
+        <source>文件名</source>
+        <translation>File name</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutBox</name>
+    <message>
+        <source>说明</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>此程序为Vellisk说明：</source>
+        <translation>About Vellisk:</translation>
+    </message>
+    <message>
+        <source>1、用于对严格按照下列格式的文件做图，也就是xyz排为三列的</source>
+        <translation>1. Plots files of strictly this form, x y z in three columns:</translation>
+    </message>
+    <message>
+        <source>注意:</source>
+        <translation>Note:</translation>
+    </message>
+    <message>
+        <source>临时只处理前801行，只能同时处理300个文件</source>
+        <translation>Only the first 801 rows are read for now; 300 files at most</translation>
+    </message>
+    <message>
+        <source>2、程序还存在缺陷，一切后果，盖不负责。</source>
+        <translation>2. The program still has faults; no responsibility is taken.</translation>
+    </message>
+    <message>
+        <source>Vellisk 开发组</source>
+        <translation>The Vellisk team</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>选择正确的数据文件，否则也许要完完的！一切后果概不负责！</source>
+        <translation>Choose proper data files, or it may all end badly! No responsibility is taken for the consequences!</translation>
+    </message>
+    <message>
+        <source>双击直接添加绘图,按del可以直接删除选定的文件</source>
+        <translation>Double-click a file to draw it; Del removes the selected files</translation>
+    </message>
+    <message>
+        <source> X范围 </source>
+        <translation> X </translation>
+    </message>
+    <message>
+        <source> Y范围 </source>
+        <translation> Y </translation>
+    </message>
+    <message>
+        <source>球心</source>
+        <translation>Ctr</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>Spd</translation>
+    </message>
+    <message>
+        <source>数字越大，产生的速度越快</source>
+        <translation>The bigger the number, the faster the drawing</translation>
+    </message>
+    <message>
+        <source>半径</source>
+        <translation>Rad.</translation>
+    </message>
+    <message>
+        <source>线间隔</source>
+        <translation>Stride</translation>
+    </message>
+    <message>
+        <source>连存   点间隔</source>
+        <translation>Save every</translation>
+    </message>
+    <message>
+        <source>附加名字参数</source>
+        <translation>Extra part of the snapshot names</translation>
+    </message>
+    <message>
+        <source>附加名字</source>
+        <translation>Name tag</translation>
+    </message>
+    <message>
+        <source>束流</source>
+        <translation>Joint</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>Def.</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Del</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>全绘</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>加绘</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>存图</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>清图</source>
+        <translation>Wipe</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>总在最前</source>
+        <translation>On top</translation>
+    </message>
+    <message>
+        <source>局部图</source>
+        <translation>Inset</translation>
+    </message>
+    <message>
+        <source>局部图参数</source>
+        <translation>Inset settings</translation>
+    </message>
+    <message>
+        <source>左上</source>
+        <translation>Pos</translation>
+    </message>
+    <message>
+        <source>边长</source>
+        <translation>Side</translation>
+    </message>
+    <message>
+        <source> X范围 </source>
+        <comment>full words</comment>
+        <translation>X range</translation>
+    </message>
+    <message>
+        <source> Y范围 </source>
+        <comment>full words</comment>
+        <translation>Y range</translation>
+    </message>
+    <message>
+        <source>球心</source>
+        <comment>full words</comment>
+        <translation>Sphere centre (x, y)</translation>
+    </message>
+    <message>
+        <source>半径</source>
+        <comment>full words</comment>
+        <translation>Sphere radius</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <comment>full words</comment>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>线间隔</source>
+        <comment>full words</comment>
+        <translation>Beam: draw only every n-th listed file</translation>
+    </message>
+    <message>
+        <source>连存   点间隔</source>
+        <comment>full words</comment>
+        <translation>Save a snapshot every n steps</translation>
+    </message>
+    <message>
+        <source>附加名字</source>
+        <comment>full words</comment>
+        <translation>Extra name for the snapshots of a beam</translation>
+    </message>
+    <message>
+        <source>束流</source>
+        <comment>full words</comment>
+        <translation>Beam: draw all listed files together, one point of each per step</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <comment>full words</comment>
+        <translation>Defaults: restore the default values and lock them</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <comment>full words</comment>
+        <translation>Delete the selected files from the list</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <comment>full words</comment>
+        <translation>Clear the list</translation>
+    </message>
+    <message>
+        <source>全绘</source>
+        <comment>full words</comment>
+        <translation>Draw all</translation>
+    </message>
+    <message>
+        <source>加绘</source>
+        <comment>full words</comment>
+        <translation>Add drawing: draw the selected files on the picture</translation>
+    </message>
+    <message>
+        <source>存图</source>
+        <comment>full words</comment>
+        <translation>Save picture</translation>
+    </message>
+    <message>
+        <source>清图</source>
+        <comment>full words</comment>
+        <translation>Clear picture</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <comment>full words</comment>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>总在最前</source>
+        <comment>full words</comment>
+        <translation>Always on top</translation>
+    </message>
+    <message>
+        <source>局部图</source>
+        <comment>full words</comment>
+        <translation>Show a magnified inset</translation>
+    </message>
+    <message>
+        <source>左上</source>
+        <comment>full words</comment>
+        <translation>Top-left corner of the inset, in picture widths</translation>
+    </message>
+    <message>
+        <source>边长</source>
+        <comment>full words</comment>
+        <translation>Side length of the inset, in picture widths</translation>
+    </message>
+    <message>
+        <source>%1
+此文件不存在。
+要创建它吗？</source>
+        <translation>%1
+This file does not exist.
+Do you want to create it?</translation>
+    </message>
+</context>
+</TS>
