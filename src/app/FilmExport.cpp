@@ -31,7 +31,7 @@ FilmExport::FilmExport(PictureToolBar *bar, QWidget *window) : QObject(window), 
 {
     ExportAction = new QAction(tr("导出视频"), this);
     ExportAction->setObjectName(QStringLiteral("ExportFilm"));
-    ExportAction->setToolTip(tr("把全绘要画的动画存成视频（MP4、WebM 或 GIF）"));
+    ExportAction->setToolTip(tr("把“全绘”要画的动画存成视频（MP4、WebM 或 GIF）"));
     bar->addControl(ExportAction);
     connect(ExportAction, &QAction::triggered, this, [this] { ErrorReport::guard([this] { start(); }); });
 
@@ -99,7 +99,7 @@ void FilmExport::start()
     if (fileName.isEmpty())
         return;
     if (!FilmFormat::fromFileName(fileName))
-        throw VelliskError(tr("'%1': a film's name must end in .mp4, .webm or .gif").arg(fileName));
+        throw VelliskError(QStringLiteral("'%1': a film's name must end in .mp4, .webm or .gif").arg(fileName));
     OptionsDialog->prepareFor(fileName);
     if (OptionsDialog->exec() != QDialog::Accepted)
         return;
@@ -118,7 +118,7 @@ void FilmExport::start()
     input.film.every = OptionsDialog->every();
     input.film.scale = OptionsDialog->scale();
     if (input.files.isEmpty())
-        throw VelliskError(tr("No data files to film"));
+        throw VelliskError(QStringLiteral("No data files to film"));
 
     m_fileName = fileName;
     m_fps = input.film.fps;
