@@ -1,17 +1,22 @@
 // The beam animation on the real windows, headless: the time to load a beam
 // of files into the tables, and the cost of one animation step (message pump,
 // pixels, repaint of what changed) at no pause, for beams of different sizes,
-// with and without the inset. The files are generated first and read from the
-// page cache, so the load figures measure the program, not a disk.
+// with and without the inset. Then the drawing path alone, as --render runs
+// it (no window, no repaint): the load per file on one and on all loading
+// threads, and a step's drawing per trajectory. The files are generated first
+// and read from the page cache, so the load figures measure the program, not
+// a disk. Built with the program's own flags and libraries.
 //
-// Usage: bench_beam [files for the large beam, default 10000] [repeats, default 3]
+// Usage: bench_beam [files for the large beam, default 10000] [repeats, default 3] [--path-only]
 
+#include "BatchHost.h"
 #include "ErrorReport.h"
 #include "FileListView.h"
 #include "LabeledEdit.h"
 #include "UAbout.h"
 #include "UMain.h"
 #include "UPic.h"
+#include "TrajectoryTables.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +31,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -154,6 +160,80 @@ private:
     std::unique_ptr<TAboutBox> m_about;
 };
 
+// One beam run through the windowless host: the load (up to the first
+// step) and the 801 steps of drawing after it.
+struct PathTiming
+{
+    Timing load;
+    Timing steps;
+};
+
+PathTiming drawingPath(const QStringList &files, bool inset)
+{
+    BatchHost::Settings settings;
+    settings.insetOn = inset;
+    BatchHost host(settings, files);
+    host.ReloadPending = 1;
+    host.resetPicture();
+    host.showPicture();
+    Clock::time_point firstStep;
+    double firstCpu = 0;
+    host.onStep = [&](long long steps) {
+        if (steps == 1) {
+            firstStep = Clock::now();
+            firstCpu = processSeconds();
+        }
+    };
+    const double cpu = processSeconds();
+    const auto start = Clock::now();
+    host.draw();
+    const auto end = Clock::now();
+    const double endCpu = processSeconds();
+    return {{std::chrono::duration<double>(firstStep - start).count(), firstCpu - cpu},
+            {std::chrono::duration<double>(end - firstStep).count(), endCpu - firstCpu}};
+}
+
+PathTiming bestOf(int repeats, const QStringList &files, bool inset)
+{
+    PathTiming best{{1e9, 1e9}, {1e9, 1e9}};
+    for (int r = 0; r < repeats; ++r) {
+        const PathTiming t = drawingPath(files, inset);
+        best.load.wall = std::min(best.load.wall, t.load.wall);
+        best.load.cpu = std::min(best.load.cpu, t.load.cpu);
+        best.steps.wall = std::min(best.steps.wall, t.steps.wall);
+        best.steps.cpu = std::min(best.steps.cpu, t.steps.cpu);
+    }
+    return best;
+}
+
+void drawingPathFigures(const QStringList &all, int repeats)
+{
+    std::printf("\ndrawing path as --render runs it (best of %d)\n", repeats);
+    const int threads = TrajectoryTables::defaultThreads();
+    for (int t : {1, threads}) {
+        qputenv("VELLISK_LOAD_THREADS", QByteArray::number(t));
+        const PathTiming p = bestOf(repeats, all, false);
+        std::printf("  load of %lld files on %d thread%s: %7.1f us wall / %7.1f us cpu per file%s\n",
+                    qlonglong(all.size()), t, t == 1 ? " " : "s", p.load.wall * 1e6 / all.size(),
+                    p.load.cpu * 1e6 / all.size(),
+                    t == threads ? (p.load.wall * 1e6 / all.size() <= 20 && p.load.cpu * 1e6 / all.size() <= 40
+                                        ? "   goal <= 20 / 40 us: met"
+                                        : "   goal <= 20 / 40 us: MISSED")
+                                 : "");
+        if (t == threads)
+            break;
+    }
+    qunsetenv("VELLISK_LOAD_THREADS");
+    for (bool inset : {false, true}) {
+        const PathTiming p = bestOf(repeats, all, inset);
+        const double stepMs = p.steps.wall * 1e3 / 801;
+        const double perPoint = p.steps.cpu * 1e9 / 801 / all.size();
+        std::printf("  %6lld trajectories, inset %-3s: %7.4f ms per step, %5.1f ns cpu per trajectory-step%s\n",
+                    qlonglong(all.size()), inset ? "on" : "off", stepMs, perPoint,
+                    perPoint <= 15 ? "   goal <= 15 ns: met" : "   goal <= 15 ns: MISSED");
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -180,6 +260,11 @@ int main(int argc, char **argv)
     for (int i = 0; i < 300 && i < all.size(); ++i)
         beam300.append(all[int(qint64(i) * all.size() / 300)]);
     const QStringList beam1{all.first()};
+
+    if (argc > 3 && std::strcmp(argv[3], "--path-only") == 0) {
+        drawingPathFigures(all, repeats);
+        return 0;
+    }
 
     Bench bench;
     bench.useList(beam1);
@@ -213,5 +298,6 @@ int main(int argc, char **argv)
                                             : "");
         }
     }
+    drawingPathFigures(all, repeats);
     return 0;
 }

@@ -12,7 +12,7 @@ packages=(
   libturbojpeg0-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   clang-14 libclang-rt-14-dev
-  python3-matplotlib
+  python3-matplotlib python3-numpy
   ffmpeg
 )
 

@@ -3,6 +3,10 @@
 
     compare.py VELLISK RUNS FILE.dat...
 
+Then a beam of 10,000 generated files: `VELLISK --render --picture` against
+numpy.loadtxt merely loading the same files (load_numpy.py), best of RUNS
+each; SIDE_BY_SIDE_BEAM_ONLY=1 runs only that row.
+
 Each run renders the files with `VELLISK --render --snapshots 5` in a fresh
 folder, then with trails_matplotlib.py, one after the other; both are timed as
 whole processes (wall clock, and processor time from the system's accounting
@@ -109,8 +113,60 @@ def per_snapshot(work, vellisk, files):
     return v, watch.gaps()
 
 
+BEAM = 10000
+
+
+def write_beam(folder, count):
+    """A beam past the sphere, as bench_beam writes it: 801 rows "x y z"."""
+    import numpy
+    k = numpy.arange(801)
+    x = 0.2 + 1.1 * k / 800.0
+    names = []
+    for i in range(count):
+        y0 = 0.25 + 1.0 * (i + 0.5) / count
+        dy = y0 - 0.5
+        bend = 0.02 * numpy.exp(-((x - 0.75) / 0.05) ** 2) / (abs(dy) + 0.02)
+        y = y0 + (bend if dy >= 0 else -bend) * 0.05
+        name = os.path.join(folder, "t%05d.dat" % i)
+        numpy.savetxt(name, numpy.column_stack((x, y, numpy.zeros(801))), fmt="%.6f")
+        names.append(name)
+    return names
+
+
+def large_beam(vellisk, runs, work):
+    """--render of BEAM files against numpy.loadtxt merely loading them."""
+    folder = os.path.join(work, "beam")
+    os.mkdir(folder)
+    files = write_beam(folder, BEAM)
+    picture = os.path.join(work, "beam.png")
+    best_v, best_n = None, None
+    for run in range(1, runs + 1):
+        v = timed([vellisk, "--render", "--picture", picture] + files)
+        n = timed(["/usr/bin/python3", os.path.join(HERE, "load_numpy.py")] + files)
+        print("beam run %d: vellisk %.3f s (%.3f s processor), numpy.loadtxt %.3f s (%.3f s processor)"
+              % (run, v[0], v[1], n[0], n[1]), flush=True)
+        if best_v is None or v[0] < best_v[0]:
+            best_v = v
+        if best_n is None or n[0] < best_n[0]:
+            best_n = n
+    print()
+    print("%d files of 801 points, best of %d runs" % (BEAM, runs))
+    print("                                 wall clock   processor")
+    print("  vellisk --render --picture     %8.3f s  %8.3f s" % (best_v[0], best_v[1]))
+    print("  numpy.loadtxt, loading only    %8.3f s  %8.3f s   (%.3f s after start-up)"
+          % (best_n[0], best_n[1], float(best_n[2])))
+    print("  ratio                          %8.1fx  %8.1fx" % (best_n[0] / best_v[0], best_n[1] / best_v[1]))
+
+
 def main():
     vellisk, runs, files = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+    if os.environ.get("SIDE_BY_SIDE_BEAM_ONLY"):
+        work = tempfile.mkdtemp(prefix="side-by-side-")
+        try:
+            large_beam(vellisk, runs, work)
+        finally:
+            shutil.rmtree(work)
+        return
     work = tempfile.mkdtemp(prefix="side-by-side-")
     try:
         best = {}
@@ -142,6 +198,8 @@ def main():
         print("time per snapshot over the first %d and over the last %d, one more run each:" % (EDGE, EDGE))
         print("  vellisk      first %6.2f ms   last %6.2f ms" % (v_first, v_last))
         print("  matplotlib   first %6.2f ms   last %6.2f ms" % (m_first, m_last))
+        print()
+        large_beam(vellisk, runs, work)
     finally:
         shutil.rmtree(work)
 

@@ -32,8 +32,23 @@ QStringList faithfulArguments(int argc, char **argv)
     return arguments;
 }
 
-// The batch modes never open a window and need no display.
-int runBatch(CommandLine::Mode mode, int argc, char **argv)
+// Help, version and check only print: they need no application object at
+// all, which saves a third of their start-up.
+int runText(CommandLine::Mode mode, int argc, char **argv)
+{
+    switch (mode) {
+    case CommandLine::Mode::Check:
+        return CommandLine::check(faithfulArguments(argc, argv));
+    case CommandLine::Mode::Version:
+        return CommandLine::version();
+    default:
+        return CommandLine::help();
+    }
+}
+
+// The render mode never opens a window and needs no display, only fonts for
+// the frame's labels.
+int runRender(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -44,18 +59,8 @@ int runBatch(CommandLine::Mode mode, int argc, char **argv)
             if (!message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
                 qtHandler(type, context, message);
         });
-    QGuiApplication app(argc, argv); // fonts for the frame's labels
-    const QStringList arguments = faithfulArguments(argc, argv);
-    switch (mode) {
-    case CommandLine::Mode::Render:
-        return CommandLine::render(arguments);
-    case CommandLine::Mode::Check:
-        return CommandLine::check(arguments);
-    case CommandLine::Mode::Version:
-        return CommandLine::version();
-    default:
-        return CommandLine::help();
-    }
+    QGuiApplication app(argc, argv);
+    return CommandLine::render(faithfulArguments(argc, argv));
 }
 
 } // namespace
@@ -73,8 +78,10 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+    if (mode == CommandLine::Mode::Render)
+        return runRender(argc, argv);
     if (mode != CommandLine::Mode::Windows)
-        return runBatch(mode, argc, argv);
+        return runText(mode, argc, argv);
 
     QApplication app(argc, argv);
     // Chosen once: the windows are built in this language.

@@ -6,6 +6,7 @@
 #include "FilePaths.h"
 #include "InsetMap.h"
 #include "PictureSurface.h"
+#include "PixelRun.h"
 #include "PlotMap.h"
 #include "PointLimit.h"
 #include "SaveSnapshot.h"
@@ -192,21 +193,25 @@ void DrawBeam(AnimationHost &host)
         const int count = host.entryCount();
         const int stride = std::max(s.FileStride, 1);
         const bool listAsLoaded = host.listRevision() == loadedRevision;
-        for (int p = 0; p < count; p += stride) {
-            int r = -1;
-            if (listAsLoaded) {
-                r = p < int(beam.rowAtPosition.size()) ? beam.rowAtPosition[std::size_t(p)] : -1;
-            } else if (const auto it = rowOfId.find(host.entryId(p)); it != rowOfId.end()) {
-                r = it->second;
+        {
+            // The step's pixels count as one change, finished before a snapshot.
+            PixelRun pixels(picture);
+            for (int p = 0; p < count; p += stride) {
+                int r = -1;
+                if (listAsLoaded) {
+                    r = p < int(beam.rowAtPosition.size()) ? beam.rowAtPosition[std::size_t(p)] : -1;
+                } else if (const auto it = rowOfId.find(host.entryId(p)); it != rowOfId.end()) {
+                    r = it->second;
+                }
+                if (r < 0)
+                    continue;
+                const float x = beam.points.x(std::size_t(r), step);
+                const float y = beam.points.y(std::size_t(r), step);
+                const BgrColour colour = beam.rows[std::size_t(r)].colour;
+                pixels.set(frame.plot.map(x, y), colour);
+                if (insetOn && frame.inset.contains(x, y))
+                    pixels.set(frame.inset.map(x, y), colour);
             }
-            if (r < 0)
-                continue;
-            const float x = beam.x[std::size_t(r) * Steps + step];
-            const float y = beam.y[std::size_t(r) * Steps + step];
-            const BgrColour colour = beam.rows[std::size_t(r)].colour;
-            picture.setPixel(frame.plot.map(x, y), colour);
-            if (insetOn && frame.inset.contains(x, y))
-                picture.setPixel(frame.inset.map(x, y), colour);
         }
         if (host.snapshotsOn()) {
             const int interval = std::max(s.SnapshotInterval, 1);

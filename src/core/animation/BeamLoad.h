@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FilePalette.h"
+#include "TrajectoryTables.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,11 +22,12 @@ struct BeamTables
     std::vector<Row> rows;
     // The row loaded at each list position, or -1.
     std::vector<int> rowAtPosition;
-    // Row after row, one value per step; NaN where a file has no point.
-    std::vector<float> x;
-    std::vector<float> y;
+    // The points of each row; NaN where a file has none.
+    TrajectoryTables points;
 };
 
-// Reads the first points of every stride-th entry (stride at least 1). The
-// z of the last point read is left in the run state, as a step leaves it.
+// Reads the first points of every stride-th entry (stride at least 1), on
+// all processors; the host's messages wait until all are in. The z of the
+// last point read is left in the run state, as reading the files one after
+// another leaves it.
 BeamTables loadBeam(AnimationHost &host, int stride);

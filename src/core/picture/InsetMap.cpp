@@ -25,12 +25,3 @@ InsetMap::InsetMap(float width, const InsetParameters &p)
       m_iky(insetScale(p.sl, p.lys, p.lye, width))
 {
 }
-
-std::optional<QPoint> InsetMap::map(float x, float y) const
-{
-    const auto column = PixelMath::truncate((Extended(x) - m_p.lxs) * m_ikx + m_left);
-    const auto row = PixelMath::truncate(Extended(m_bottom) - (Extended(y) - m_p.lys) * m_iky);
-    if (!column || !row)
-        return std::nullopt;
-    return QPoint(*column, *row);
-}

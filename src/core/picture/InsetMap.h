@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PixelMath.h"
+
 #include <QPoint>
 
 #include <optional>
@@ -33,7 +35,15 @@ public:
     }
 
     // The inset pixel of a point that contains() accepts.
-    std::optional<QPoint> map(float x, float y) const;
+    std::optional<QPoint> map(float x, float y) const
+    {
+        using PixelMath::Extended;
+        const auto column = PixelMath::truncate((Extended(x) - m_p.lxs) * m_ikx + m_left);
+        const auto row = PixelMath::truncate(Extended(m_bottom) - (Extended(y) - m_p.lys) * m_iky);
+        if (!column || !row)
+            return std::nullopt;
+        return QPoint(*column, *row);
+    }
 
 private:
     InsetParameters m_p;

@@ -1,5 +1,7 @@
 #include "PictureSurface.h"
 
+#include "PixelRun.h"
+
 #include <algorithm>
 
 namespace {
@@ -12,7 +14,13 @@ PictureSurface::PictureSurface(QSize size)
       m_tileStamps(std::size_t(m_tileColumns) * std::size_t((m_image.height() + TileSide - 1) / TileSide), 0)
 {
     m_image.fill(Qt::white);
-    m_changedPixels.reserve(MaxTrackedPixels);
+    m_changedPixels = std::make_unique_for_overwrite<QPoint[]>(MaxTrackedPixels);
+}
+
+void PictureSurface::setPixel(const std::optional<QPoint> &p, BgrColour colour)
+{
+    if (p && uint(p->x()) < uint(m_image.width()) && uint(p->y()) < uint(m_image.height()))
+        PixelRun(*this).set(p, colour);
 }
 
 void PictureSurface::markChanged(const QRect &r)
@@ -60,18 +68,19 @@ QRegion PictureSurface::takeChanged()
     QRegion region;
     if (m_wholeBox) {
         region = m_changedBox;
-    } else if (!m_changedPixels.empty()) {
+    } else if (m_changedPixelCount != 0) {
         // QRegion::setRects wants y-x sorted rectangles that do not overlap.
         auto yx = [](const QPoint &a, const QPoint &b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); };
-        std::sort(m_changedPixels.begin(), m_changedPixels.end(), yx);
-        m_changedPixels.erase(std::unique(m_changedPixels.begin(), m_changedPixels.end()), m_changedPixels.end());
+        QPoint *const first = m_changedPixels.get();
+        std::sort(first, first + m_changedPixelCount, yx);
+        QPoint *const last = std::unique(first, first + m_changedPixelCount);
         std::vector<QRect> rects;
-        rects.reserve(m_changedPixels.size());
-        for (const QPoint &p : m_changedPixels)
-            rects.emplace_back(p, QSize(1, 1));
+        rects.reserve(std::size_t(last - first));
+        for (const QPoint *p = first; p != last; ++p)
+            rects.emplace_back(*p, QSize(1, 1));
         region.setRects(rects.data(), int(rects.size()));
     }
-    m_changedPixels.clear();
+    m_changedPixelCount = 0;
     m_changedBox = QRect();
     m_wholeBox = false;
     return region;

@@ -9,6 +9,7 @@
 #include <QRegion>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -38,22 +39,9 @@ public:
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }
 
-    // Sets one pixel; a pixel outside the picture, or none at all, is no change.
-    void setPixel(const std::optional<QPoint> &p, BgrColour colour)
-    {
-        if (!p || uint(p->x()) >= uint(m_image.width()) || uint(p->y()) >= uint(m_image.height()))
-            return;
-        reinterpret_cast<QRgb *>(m_image.scanLine(p->y()))[p->x()] = toRgb(colour);
-        m_tileStamps[std::size_t(p->y() / TileSide) * std::size_t(m_tileColumns) + std::size_t(p->x() / TileSide)] =
-            ++m_changeCount;
-        if (!m_wholeBox) {
-            if (m_changedPixels.size() < MaxTrackedPixels)
-                m_changedPixels.push_back(*p);
-            else
-                m_wholeBox = true;
-        }
-        m_changedBox |= QRect(*p, QSize(1, 1));
-    }
+    // Sets one pixel; a pixel outside the picture, or none at all, is no
+    // change. Many pixels at once: PixelRun.
+    void setPixel(const std::optional<QPoint> &p, BgrColour colour);
 
     // Fills the whole picture with one colour.
     void fill(const QColor &colour);
@@ -83,6 +71,7 @@ public:
     QRegion changedSince(std::uint64_t count) const;
 
 private:
+    friend class PixelRun;
     static constexpr std::size_t MaxTrackedPixels = 4096;
 
     void markChanged(const QRect &r);
@@ -98,7 +87,9 @@ private:
     std::uint64_t m_changeCount = 0;
     int m_tileColumns;
     std::vector<std::uint64_t> m_tileStamps; // row by row: the count at the tile's last change
-    std::vector<QPoint> m_changedPixels;
+    // The changed pixels while they are few; a fixed block, written in place.
+    std::unique_ptr<QPoint[]> m_changedPixels;
+    std::size_t m_changedPixelCount = 0;
     QRect m_changedBox;
     bool m_wholeBox = false; // the box, not the pixels, is what changed
 };

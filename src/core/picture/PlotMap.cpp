@@ -21,12 +21,3 @@ PlotMap::PlotMap(float width, float height, float xa, float xb, float ya, float 
     : m_height(height), m_xa(xa), m_ya(ya), m_kx(scale(width, xa, xb)), m_ky(scale(height, ya, yb))
 {
 }
-
-std::optional<QPoint> PlotMap::mapFrom(float x, float y, float xa, float ya) const
-{
-    const auto column = PixelMath::truncate((Extended(x) - xa) * m_kx);
-    const auto row = PixelMath::truncate(Extended(m_height) - (Extended(y) - ya) * m_ky);
-    if (!column || !row)
-        return std::nullopt;
-    return QPoint(*column, *row);
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PixelMath.h"
+
 #include <QPoint>
 
 #include <optional>
@@ -21,7 +23,16 @@ public:
     std::optional<QPoint> map(float x, float y) const { return mapFrom(x, y, m_xa, m_ya); }
 
     // The same with the left and bottom ends given anew, scales unchanged.
-    std::optional<QPoint> mapFrom(float x, float y, float xa, float ya) const;
+    // Inline: it runs for every point of every step.
+    std::optional<QPoint> mapFrom(float x, float y, float xa, float ya) const
+    {
+        using PixelMath::Extended;
+        const auto column = PixelMath::truncate((Extended(x) - xa) * m_kx);
+        const auto row = PixelMath::truncate(Extended(m_height) - (Extended(y) - ya) * m_ky);
+        if (!column || !row)
+            return std::nullopt;
+        return QPoint(*column, *row);
+    }
 
 private:
     float m_height;

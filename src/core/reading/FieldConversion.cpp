@@ -1,5 +1,6 @@
 #include "FieldConversion.h"
 
+#include "DecimalNumber.h"
 #include "VelliskError.h"
 
 #include <algorithm>
@@ -58,72 +59,49 @@ std::int32_t toInteger(const QString &text)
 
 float toDecimal(const QString &text)
 {
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n && isBlank(text[i]))
-        ++i;
-    std::string number; // the matched number without blanks or '+', for from_chars
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        if (text[i] == QLatin1Char('-'))
-            number += '-';
-        ++i;
-    }
-    // The power of ten of the first nonzero digit, kept alongside so that a
-    // value out of single-precision range can be told too large or too small
-    // without another (locale-dependent) conversion.
-    int digits = 0;
-    int firstNonZero = -1;
-    auto takeDigit = [&](QChar c) {
-        if (firstNonZero < 0 && c != QLatin1Char('0'))
-            firstNonZero = digits;
-        number += char(c.unicode());
-        ++digits;
-    };
-    for (; i < n && isDigit(text[i]); ++i)
-        takeDigit(text[i]);
-    const int integerDigits = digits;
-    if (i < n && text[i] == QLatin1Char('.')) {
-        number += '.';
-        for (++i; i < n && isDigit(text[i]); ++i)
-            takeDigit(text[i]);
-    }
-    if (digits == 0)
+    // utf16() ends in a NUL, which continues no number.
+    const auto *const start = text.utf16();
+    const auto *s = start;
+    while (*s == u' ')
+        ++s;
+    DecimalNumber::Parts parts;
+    const auto *const numberEnd = DecimalNumber::match(s, parts);
+    if (numberEnd == nullptr)
         failDecimal(text);
-    std::int64_t exponent = 0;
-    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        number += 'e';
-        ++i;
-        bool negativeExponent = false;
-        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-            negativeExponent = text[i] == QLatin1Char('-');
-            number += char(text[i].unicode());
-            ++i;
-        }
-        int expDigits = 0;
-        for (; i < n && isDigit(text[i]); ++i, ++expDigits) {
-            number += char(text[i].unicode());
-            exponent = std::min<std::int64_t>(exponent * 10 + (text[i].unicode() - '0'), 1'000'000'000'000);
-        }
-        if (expDigits == 0)
-            failDecimal(text);
-        if (negativeExponent)
-            exponent = -exponent;
-    }
-    while (i < n && isBlank(text[i]))
-        ++i;
-    if (i != n)
+    const auto *rest = numberEnd;
+    while (*rest == u' ')
+        ++rest;
+    if (rest != start + text.size())
         failDecimal(text);
 
     float value = 0.0f;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Too small rounds to zero; too large is not a number the picture can use.
-        const std::int64_t order = exponent + integerDigits - 1 - firstNonZero;
-        if (firstNonZero >= 0 && order < 0)
-            return number.front() == '-' ? -0.0f : 0.0f;
-        failDecimal(text);
+    if (const auto exact = DecimalNumber::toFloat(parts)) {
+        value = *exact;
+    } else {
+        // Long or far from 1: the matched text, without '+', goes to from_chars.
+        std::string number;
+        for (const auto *c = s; c != numberEnd; ++c) {
+            if (*c != u'+' || c != s)
+                number += char(*c);
+        }
+        const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+        if (result.ec == std::errc::result_out_of_range) {
+            // Too small rounds to zero; too large is not a number the picture
+            // can use. The value lies below 10^decade.
+            std::int64_t decade = parts.digits + parts.exponent;
+            for (const char c : number) {
+                if (c >= '1' && c <= '9')
+                    break;
+                decade -= c == '0';
+            }
+            if (decade <= 0)
+                return parts.negative ? -0.0f : 0.0f;
+            failDecimal(text);
+        }
+        if (result.ec != std::errc())
+            failDecimal(text);
     }
-    if (result.ec != std::errc() || !std::isfinite(value))
+    if (!std::isfinite(value))
         failDecimal(text);
     return value;
 }

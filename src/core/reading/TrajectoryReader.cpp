@@ -1,5 +1,7 @@
 #include "TrajectoryReader.h"
 
+#include "DecimalNumber.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -21,17 +23,12 @@ constexpr int MaxKeptDigits = 800;
 constexpr int MaxStopText = 40;
 // Far beyond any exponent that can matter; keeps absurd exponents from overflowing.
 constexpr std::int64_t ExponentLimit = std::int64_t(1) << 40;
-constexpr std::uint64_t ExactFloatMantissa = std::uint64_t(1) << 24;
 
 // Every block is followed by a NUL, which no number or whitespace continues
 // into: short numbers are scanned without bounds checks, and a scan that
 // stops on it at the block's end starts over with the general scanner.
 constexpr std::size_t BlockPadding = 1;
 constexpr char NoBlock[BlockPadding] = {};
-
-// Every entry is exact in float (5^10 < 2^24).
-constexpr float PowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
 inline bool isSpace(int c)
 {
@@ -41,18 +38,6 @@ inline bool isSpace(int c)
 inline bool isDigit(int c)
 {
     return static_cast<unsigned>(c - '0') <= 9u;
-}
-
-// Reads the run of ASCII digits at s, adding their value to mantissa, and
-// returns where it ends. The value wraps for runs beyond 19 digits, which the
-// caller does not use.
-inline const char *scanDigits(const char *s, std::uint64_t &mantissa)
-{
-    std::uint64_t m = mantissa;
-    for (unsigned d; (d = static_cast<unsigned char>(*s) - 0x30u) <= 9u; ++s)
-        m = m * 10 + d;
-    mantissa = m;
-    return s;
 }
 
 } // namespace
@@ -84,6 +69,9 @@ public:
     std::int64_t blockLength = 0;
     std::int64_t bytesRead = 0;
     bool sourceDone = false;
+    // The file's size when opened, when it tells one: reading stops there
+    // without asking the system once more only to hear of the end.
+    std::int64_t knownSize = 0;
 
     State state = State::Good;
     bool openFailed = false;
@@ -159,6 +147,12 @@ void TrajectoryReader::Private::open(const QString &fileName)
         return;
     }
     fd = f;
+    // Files of the kernel's pseudo file systems say 0 and still have content.
+    if (st.st_size > 0) {
+        knownSize = st.st_size;
+        // A small file needs no more room than itself.
+        blockSize = std::min<std::size_t>(blockSize, std::size_t(st.st_size));
+    }
 }
 
 std::int64_t TrajectoryReader::Private::readSome(char *into, std::size_t size)
@@ -195,13 +189,15 @@ bool TrajectoryReader::Private::refill()
     if (sourceDone)
         return false;
     if (!buffer)
-        buffer = std::make_unique<char[]>(blockSize + BlockPadding);
+        buffer = std::make_unique_for_overwrite<char[]>(blockSize + BlockPadding);
     const std::int64_t n = readSome(buffer.get(), blockSize);
     if (n <= 0) {
         sourceDone = true;
         return false;
     }
     bytesRead += n;
+    if (knownSize > 0 && bytesRead >= knownSize)
+        sourceDone = true;
     std::int64_t length = n;
     // 0x1A is the end-of-file mark of old text files: nothing after it is data.
     if (const void *mark = std::memchr(buffer.get(), 0x1A, static_cast<std::size_t>(n))) {
@@ -241,10 +237,13 @@ float TrajectoryReader::Private::magnitudeOf(int kept, std::uint64_t mantissa, s
 {
     if (kept == 0)
         return 0.0f;
-    if (kept <= 8 && mantissa <= ExactFloatMantissa && exponent >= -10 && exponent <= 10) {
-        // Both operands are exact floats, so this one operation is the only rounding.
-        const float m = static_cast<float>(mantissa);
-        return exponent < 0 ? m / PowersOfTen[-exponent] : m * PowersOfTen[exponent];
+    if (!sticky) {
+        DecimalNumber::Parts parts;
+        parts.mantissa = mantissa;
+        parts.digits = kept;
+        parts.exponent = exponent;
+        if (const auto value = DecimalNumber::toFloat(parts))
+            return *value;
     }
 
     // The value lies in [10^(decade-1), 10^decade).
@@ -308,68 +307,22 @@ void TrajectoryReader::Private::readPoint(float &x, float &y, float &z)
     p = q;
 }
 
-// The common case: a number that lies whole in the current block and converts
-// exactly with one float operation, or fits from_chars' fast range. Leaves q
-// alone and returns false for anything else, which the general scanner
-// then reads from the same place.
+// The common case: a number that lies whole in the current block and whose
+// value one extended-precision operation decides, matched and converted in one
+// pass. Leaves q alone and returns false for anything else, which the general
+// scanner then reads from the same place.
 [[gnu::always_inline]] inline bool TrajectoryReader::Private::readShortNumber(const char *&q, const char *e,
                                                                               float &dest)
 {
-    const char *s = q;
-    const bool negative = *s == '-';
-    if (*s == '+' || *s == '-')
-        ++s;
-    const char *const numberStart = negative ? s - 1 : s;
-
-    std::uint64_t mantissa = 0;
-    const char *digitsEnd = scanDigits(s, mantissa);
-    std::int64_t count = digitsEnd - s;
-    std::int64_t exponent = 0;
-    s = digitsEnd;
-    if (*s == '.') {
-        digitsEnd = scanDigits(++s, mantissa);
-        count += digitsEnd - s;
-        exponent = -(digitsEnd - s);
-        s = digitsEnd;
-    }
-    if (count == 0 || count > 19) // not a number, or a mantissa that may not fit
-        return false;
-    if (*s == 'e' || *s == 'E') {
-        ++s;
-        bool negativeExponent = false;
-        if (*s == '+' || *s == '-')
-            negativeExponent = *s++ == '-';
-        if (!isDigit(static_cast<unsigned char>(*s)))
-            return false;
-        std::int64_t value = 0;
-        while (isDigit(static_cast<unsigned char>(*s)) && value < 1000)
-            value = value * 10 + (*s++ - '0');
-        if (isDigit(static_cast<unsigned char>(*s)))
-            return false;
-        exponent += negativeExponent ? -value : value;
-    }
+    DecimalNumber::Parts parts;
+    const char *const s = DecimalNumber::match(q, parts);
     // Stopped on the block's end mark: the number may go on in the next block.
-    if (s == e && !sourceDone)
+    if (s == nullptr || (s == e && !sourceDone))
         return false;
-
-    float magnitude;
-    if (mantissa == 0) {
-        magnitude = 0.0f;
-    } else if (mantissa <= ExactFloatMantissa && exponent >= -10 && exponent <= 10) {
-        // Both operands are exact floats, so this one operation is the only rounding.
-        const float m = static_cast<float>(mantissa);
-        magnitude = exponent < 0 ? m / PowersOfTen[-exponent] : m * PowersOfTen[exponent];
-    } else if (exponent >= -60 && exponent <= 60) {
-        // The text was matched above; from_chars takes no leading '+'.
-        const auto result = std::from_chars(numberStart, s, dest);
-        if (result.ec != std::errc() || result.ptr != s)
-            return false; // out of range: the general scanner decides which way
-        q = s;
-        return true;
-    } else {
+    const auto value = DecimalNumber::toFloat(parts);
+    if (!value)
         return false;
-    }
-    dest = negative ? -magnitude : magnitude;
+    dest = *value;
     q = s;
     return true;
 }

@@ -87,6 +87,17 @@ void TestPlotMap::truncation_data()
     QTest::newRow("just below one") << 0.999L << std::optional<int>(0);
     QTest::newRow("just above minus one, toward zero") << -0.999L << std::optional<int>(0);
     QTest::newRow("minus one and a half") << -1.5L << std::optional<int>(-1);
+    // Halves and near-integers: where rounding to nearest goes away from zero.
+    QTest::newRow("three and a half") << 3.5L << std::optional<int>(3);
+    QTest::newRow("two and a half, to even") << 2.5L << std::optional<int>(2);
+    QTest::newRow("minus three and a half") << -3.5L << std::optional<int>(-3);
+    QTest::newRow("just below five") << std::nextafter(5.0L, 0.0L) << std::optional<int>(4);
+    QTest::newRow("just above minus five") << std::nextafter(-5.0L, 0.0L) << std::optional<int>(-4);
+    QTest::newRow("tiny negative") << -1e-30L << std::optional<int>(0);
+    QTest::newRow("minus zero") << -0.0L << std::optional<int>(0);
+    QTest::newRow("largest column and a half") << 2147483647.5L << std::optional<int>(2147483647);
+    QTest::newRow("just below the top") << std::nextafter(2147483648.0L, 0.0L) << std::optional<int>(2147483647);
+    QTest::newRow("smallest column and a half") << -2147483648.5L << std::optional<int>(-2147483647 - 1);
     QTest::newRow("largest column") << 2147483647.75L << std::optional<int>(2147483647);
     QTest::newRow("first beyond the top") << 2147483648.0L << std::optional<int>();
     QTest::newRow("smallest column") << -2147483648.75L << std::optional<int>(-2147483647 - 1);

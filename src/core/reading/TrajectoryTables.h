@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QStringList>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+// The first points of many trajectory files, x and y, read on several threads
+// into two tables laid out step by step: the points all files have at one
+// step lie side by side, as an animation step draws them. A point a file
+// does not have stays NaN. The tables are the same whatever the number of
+// threads, and the z of the last point read is what reading the files one
+// after another would leave.
+class TrajectoryTables
+{
+public:
+    // Reads `points` points of each file, on `threads` threads (0: one per
+    // processor) of which the caller's is one; returns when all are read.
+    TrajectoryTables(const QStringList &files, int points, int threads = 0);
+
+    std::size_t rows() const { return m_rows; }
+    int points() const { return m_points; }
+    float x(std::size_t row, int point) const { return m_x[index(row, point)]; }
+    float y(std::size_t row, int point) const { return m_y[index(row, point)]; }
+
+    // The last z read from any file, or none when no file gave one.
+    std::optional<float> lastZ() const { return m_lastZ; }
+
+    // The threads a default load uses: VELLISK_LOAD_THREADS when set, else
+    // one per processor (at most 8).
+    static int defaultThreads();
+
+private:
+    std::size_t index(std::size_t row, int point) const { return std::size_t(point) * m_stride + row; }
+    void readFile(const QString &fileName, std::size_t row, std::optional<float> &lastZ);
+
+    std::size_t m_rows;
+    int m_points;
+    std::size_t m_stride; // rows rounded up to whole cache lines, so that threads share none
+    // Never filled in advance: each reading thread writes every value of its
+    // rows, so the pages are first touched in parallel and only once.
+    struct Free
+    {
+        void operator()(float *p) const;
+    };
+    using Table = std::unique_ptr<float[], Free>;
+    static Table allocate(std::size_t count);
+    Table m_x;
+    Table m_y;
+    std::optional<float> m_lastZ;
+};

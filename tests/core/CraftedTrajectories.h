@@ -1,0 +1,68 @@
+#pragma once
+
+// Trajectory files of every kind a beam's loading meets, for the tests of
+// loading on several threads.
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+constexpr int CraftedPoints = 801;
+
+inline void writeFile(const QString &name, const QByteArray &content)
+{
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(content), content.size());
+}
+
+// Files of every kind the loader meets: whole and short trajectories, text
+// that stops a file, numbers of every length and range, marks, CR LF, a
+// missing file, a folder and a FIFO named .dat.
+inline QStringList craftedTrajectories(const QString &folder, int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("%1/f%2.dat").arg(folder).arg(i, 5, 10, QLatin1Char('0'));
+        names.append(name);
+        QByteArray text;
+        const int kind = i % 11;
+        const int rows = kind == 3 ? i % 37 : CraftedPoints + (i % 5);
+        for (int k = 0; k < rows; ++k) {
+            const double x = 0.2 + 1.1 * k / 800.0 + i * 1e-5;
+            const double y = 0.25 + double(i % 97) / 97.0;
+            switch (kind) {
+            case 1:
+                text += QByteArray::number(x, 'e', 12) + ' ' + QByteArray::number(-y, 'g', 17) + " 1e-30\r\n";
+                break;
+            case 2:
+                text += QByteArray::number(x, 'f', 25) + "\t" + QByteArray::number(y * 1e30, 'e', 9) + "\n+" +
+                        QByteArray::number(i) + "\n";
+                break;
+            default:
+                text += QByteArray::number(x, 'f', 6) + ' ' + QByteArray::number(y, 'f', 6) + ' ' +
+                        QByteArray::number(double(i), 'f', 1) + '\n';
+            }
+        }
+        if (kind == 4)
+            text.insert(text.size() / 2, "1.5e \n");
+        if (kind == 5)
+            text.insert(text.size() / 3, '\x1a');
+        if (kind == 6 && i % 2 == 0) {
+            QDir().mkdir(name);
+            continue;
+        }
+        if (kind == 7 && i % 2 == 0)
+            continue; // never written: a missing file
+        if (kind == 8 && i % 2 == 0) {
+            ::mkfifo(QFile::encodeName(name).constData(), 0600);
+            continue;
+        }
+        writeFile(name, text);
+    }
+    return names;
+}
+

@@ -1,0 +1,117 @@
+// Loading many trajectory files into the step tables on several threads: the
+// tables and the last z are what one reader per file, one file after
+// another, leaves, whatever the number of threads.
+
+#include "CraftedTrajectories.h"
+#include "TrajectoryReader.h"
+#include "TrajectoryTables.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int Points = CraftedPoints;
+
+// What the beam loaded before the tables existed: one file after another,
+// 801 reads each, z into one variable.
+struct Sequential
+{
+    std::vector<std::vector<float>> x, y;
+    float z;
+};
+
+Sequential readSequentially(const QStringList &files, float zStart)
+{
+    Sequential s{{}, {}, zStart};
+    for (const QString &name : files) {
+        std::vector<float> xs(Points, std::numeric_limits<float>::quiet_NaN());
+        std::vector<float> ys(Points, std::numeric_limits<float>::quiet_NaN());
+        TrajectoryReader reader(name);
+        for (int k = 0; k < Points; ++k)
+            reader.ReadPoint(xs[std::size_t(k)], ys[std::size_t(k)], s.z);
+        s.x.push_back(std::move(xs));
+        s.y.push_back(std::move(ys));
+    }
+    return s;
+}
+
+bool sameBits(float a, float b) { return std::bit_cast<quint32>(a) == std::bit_cast<quint32>(b); }
+
+} // namespace
+
+class TestTrajectoryTables : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameAsSequential_data();
+    void sameAsSequential();
+    void lastZComesFromTheLastFileThatHasOne();
+};
+
+void TestTrajectoryTables::sameAsSequential_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("one file, two threads") << 1 << 2;
+    QTest::newRow("fewer files than a group, two threads") << 13 << 2;
+    QTest::newRow("300 files, one thread") << 300 << 1;
+    QTest::newRow("300 files, two threads") << 300 << 2;
+    QTest::newRow("300 files, five threads") << 300 << 5;
+}
+
+void TestTrajectoryTables::sameAsSequential()
+{
+    QFETCH(int, files);
+    QFETCH(int, threads);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QStringList names = craftedTrajectories(folder.path(), files);
+    const Sequential expected = readSequentially(names, -5.0f);
+
+    const TrajectoryTables tables(names, Points, threads);
+    QCOMPARE(tables.rows(), std::size_t(files));
+    for (std::size_t r = 0; r < tables.rows(); ++r) {
+        for (int k = 0; k < Points; ++k) {
+            if (!sameBits(tables.x(r, k), expected.x[r][std::size_t(k)]) ||
+                !sameBits(tables.y(r, k), expected.y[r][std::size_t(k)]))
+                QFAIL(qPrintable(QStringLiteral("file %1 point %2: (%3, %4) where one by one gives (%5, %6)")
+                                     .arg(r).arg(k)
+                                     .arg(double(tables.x(r, k))).arg(double(tables.y(r, k)))
+                                     .arg(double(expected.x[r][std::size_t(k)]))
+                                     .arg(double(expected.y[r][std::size_t(k)]))));
+        }
+    }
+    QVERIFY(tables.lastZ());
+    QVERIFY(sameBits(*tables.lastZ(), expected.z));
+}
+
+void TestTrajectoryTables::lastZComesFromTheLastFileThatHasOne()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString a = folder.filePath("a.dat"), b = folder.filePath("b.dat"), c = folder.filePath("c.dat");
+    writeFile(a, "1 2 3\n4 5 6\n");
+    writeFile(b, "7 8 9 10 11\n"); // the second point has no z
+    writeFile(c, "12 13\n");       // no z at all
+    for (int threads : {1, 2}) {
+        const TrajectoryTables tables({a, b, c}, Points, threads);
+        QVERIFY(tables.lastZ());
+        QCOMPARE(*tables.lastZ(), 9.0f);
+        QVERIFY(std::isnan(tables.x(2, 1)));
+        QCOMPARE(tables.y(2, 0), 13.0f);
+    }
+    const TrajectoryTables none({c, folder.filePath("missing.dat")}, Points, 2);
+    QVERIFY(!none.lastZ());
+}
+
+QTEST_APPLESS_MAIN(TestTrajectoryTables)
+#include "tst_trajectorytables.moc"
