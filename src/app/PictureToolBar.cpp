@@ -13,7 +13,10 @@ PictureToolBar::PictureToolBar(QWidget *parent) : QToolBar(parent)
     setIconSize(QSize(16, 16));
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("PictureStatus"));
-    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // It takes the rest of the bar, whatever its text: a long message is cut,
+    // never widens the window.
+    m_status->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_status->setMinimumWidth(1);
     m_status->setTextFormat(Qt::PlainText);
     m_statusSeparator = addSeparator();
     addWidget(m_status);

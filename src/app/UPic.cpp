@@ -2,6 +2,7 @@
 
 #include "ErrorReport.h"
 #include "FileDrop.h"
+#include "FilmExport.h"
 #include "FilePaths.h"
 #include "PlotFrame.h"
 #include "UMain.h"
@@ -34,6 +35,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     layout->addWidget(Image1, 1);
     ToolBar = new PictureToolBar(this);
     layout->addWidget(ToolBar);
+    Export = new FilmExport(ToolBar, this);
     resize(PictureSurface::DefaultWidth, PictureSurface::DefaultHeight + ToolBar->sizeHint().height());
     ErrorReport::guard([this] { FormCreate(); });
 }

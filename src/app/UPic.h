@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <exception>
+class FilmExport;
 
 // The picture window: the picture, its frame reset, and files dropped on it,
 // which are drawn at once.
@@ -19,6 +20,8 @@ public:
     PictureView *Image1;
     // Under the picture; the window is taller than the picture by its height.
     PictureToolBar *ToolBar;
+    // "导出视频" on the bar.
+    FilmExport *Export;
 
     // Clears the picture and draws the frame from the panel's fields.
     void ResetPicture();

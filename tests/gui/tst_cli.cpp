@@ -8,6 +8,8 @@
 #include "PictureView.h"
 #include "PictureWriter.h"
 
+#include "../core/FilmReader.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include <csignal>
 
 namespace {
 
@@ -122,6 +126,14 @@ private slots:
     void renderMatchesTheWindows();
     void renderErrors_data();
     void renderErrors();
+    void filmErrors_data();
+    void filmErrors();
+    void filmFrames_data();
+    void filmFrames();
+    void gifHoldsThePictures();
+    void interruptedFilmLeavesNothing();
+    void scaledPicture_data();
+    void scaledPicture();
     void checkTellsWhyReadingStopped_data();
     void checkTellsWhyReadingStopped();
     void checkPointsRoundTrip();
@@ -365,6 +377,169 @@ void TestCli::renderErrors()
     // Snapshots before the one that failed stay written.
     if (!blocked.isEmpty())
         QCOMPARE(snapshotFiles(dir.path()).keys(), QStringList({"run-001.jpg", "run-002.jpg"}));
+}
+
+void TestCli::filmErrors_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // %D: the folder of the data file
+
+    QTest::newRow("film of unknown type") << QStringList{"--video", "%D/f.avi"} << 2
+                                          << "--video: '%D/f.avi' must end in .mp4, .webm or .gif";
+    QTest::newRow("rate not a number") << QStringList{"--video", "%D/f.mp4", "--fps", "2x"} << 2
+                                       << "--fps: '2x' is not a whole number from 1 to 120";
+    QTest::newRow("GIF too fast") << QStringList{"--video", "%D/f.GIF", "--fps", "51"} << 2
+                                  << "--fps: a GIF runs at most 50 frames per second";
+    QTest::newRow("interval 0") << QStringList{"--video", "%D/f.webm", "--every", "0"} << 2
+                                << "--every: '0' is not a whole number from 1 to 800";
+    QTest::newRow("scale 5") << QStringList{"--video", "%D/f.mp4", "--scale", "5"} << 2
+                             << "--scale: '5' is not a whole number from 1 to 4";
+    QTest::newRow("hold below 0") << QStringList{"--video", "%D/f.mp4", "--hold", "-1"} << 2
+                                  << "--hold: '-1' is not a number of seconds from 0 to 3600";
+    QTest::newRow("rate without a film") << QStringList{"--fps", "10"} << 2 << "--fps needs --video";
+    QTest::newRow("scale of nothing") << QStringList{"--scale", "2"} << 2 << "--scale needs --video or --picture";
+    QTest::newRow("film cannot be created") << QStringList{"--video", "%D/none/f.mp4"} << 1
+                                            << "Cannot create file %D/none/f.mp4.";
+}
+
+// A bad film option stops the run before anything is drawn or written.
+void TestCli::filmErrors()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QStringList data = copyFixture(dir.path());
+    options.replaceInStrings(QStringLiteral("%D"), dir.path());
+    const Run run = runProgram(QStringList{QStringLiteral("--render"), QStringLiteral("--snapshots"),
+                                           QStringLiteral("100")}
+                               << options << data);
+    QCOMPARE(run.exitCode, status);
+    message.replace(QStringLiteral("%D"), dir.path());
+    QVERIFY2(lines(run.err).contains(message), run.err.constData());
+    QStringList names = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(names.size(), fixtureNames.size());
+}
+
+void TestCli::filmFrames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<double>("fps");
+    // Steps 0, 5, ..., 800 and one second of the last picture at 25 frames a second.
+    QTest::newRow("MP4, a frame every 5 steps") << "beam.mp4" << QStringList{"--every", "5"} << 161 + 25
+                                               << QSize(1620, 1366) << "h264" << 25.0;
+    // Steps 0, 300, 600 and the last, 800; half a second at 10 frames a second.
+    QTest::newRow("WebM at scale 1, padded") << "beam.webm"
+                                            << QStringList{"--every", "300", "--scale", "1", "--fps", "10",
+                                                           "--hold", "0.5"}
+                                            << 4 + 5 << QSize(810, 684) << "vp9" << 10.0;
+    QTest::newRow("GIF, one by one, no hold") << "beam.gif"
+                                             << QStringList{"--one-by-one", "--every", "400", "--hold", "0"}
+                                             << 40 * 3 << QSize(810, 683) << "gif" << 0.0;
+}
+
+void TestCli::filmFrames()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, options);
+    QFETCH(int, frames);
+    QFETCH(QSize, size);
+    QFETCH(QString, codec);
+    QFETCH(double, fps);
+
+    QTemporaryDir dir;
+    const QString film = dir.filePath(name);
+    QStringList arguments{QStringLiteral("--render"), QStringLiteral("--video"), film};
+    arguments << options;
+    for (const QString &f : QDir(QStringLiteral(VELLISK_SOURCE_DIR "/examples")).entryList({"*.dat"}))
+        arguments << QStringLiteral(VELLISK_SOURCE_DIR "/examples/") + f;
+    const Run run = runProgram(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    const FilmInfo info = readFilm(film);
+    QCOMPARE(info.codec, codec);
+    QCOMPARE(info.frames, frames);
+    QCOMPARE(QSize(info.width, info.height), size);
+    if (fps > 0)
+        QCOMPARE(av_q2d(info.frameRate), fps);
+}
+
+// A GIF's frames are the pictures themselves: the last drawn and the held
+// ones equal the final picture pixel for pixel.
+void TestCli::gifHoldsThePictures()
+{
+    QTemporaryDir dir;
+    const QStringList data = copyFixture(dir.path());
+    const QString film = dir.filePath(QStringLiteral("f.gif"));
+    const QString last = dir.filePath(QStringLiteral("last.png"));
+    QCOMPARE(runProgram(QStringList{"--render", "--inset", "--video", film, "--every", "7", "--picture", last}
+                        << data)
+                 .exitCode,
+             0);
+    // Steps 0, 7, ..., 798, and 800, the last; then a second of 25 frames.
+    std::vector<QImage> pictures;
+    const FilmInfo info = readFilm(film, [&](const AVFrame &f) { pictures.push_back(rgbOf(f)); });
+    QCOMPARE(info.frames, 116 + 25);
+    const QImage final = QImage(last).convertToFormat(QImage::Format_RGB32);
+    for (std::size_t i = 115; i < pictures.size(); ++i)
+        QVERIFY2(pictures[i] == final, qPrintable(QString::number(i)));
+    QVERIFY(pictures.front() != final);
+}
+
+// SIGINT and SIGTERM end a batch run without leaving its temporary film.
+void TestCli::interruptedFilmLeavesNothing()
+{
+    QTemporaryDir dir;
+    const QStringList data = copyFixture(dir.path());
+    QProcess process;
+    process.start(QStringLiteral(VELLISK_BINARY),
+                  QStringList{"--render", "--video", dir.filePath(QStringLiteral("f.mp4")), "--scale", "4",
+                              "--speed", "50"}
+                      << data);
+    QVERIFY(process.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(), 1, 20000);
+    ::kill(pid_t(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit); // ended by the signal
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), fixtureNames.size());
+}
+
+void TestCli::scaledPicture_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("PNG at 2") << 2 << "p.png";
+    QTest::newRow("BMP at 3") << 3 << "p.bmp";
+    QTest::newRow("PNG at 4") << 4 << "p.png";
+}
+
+// --scale K makes every pixel of the picture a K x K square.
+void TestCli::scaledPicture()
+{
+    QFETCH(int, scale);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QStringList data = copyFixture(dir.path());
+    const QString plain = dir.filePath(QStringLiteral("plain-") + name);
+    const QString scaled = dir.filePath(name);
+    QCOMPARE(runProgram(QStringList{"--render", "--inset", "--picture", plain} << data).exitCode, 0);
+    QCOMPARE(runProgram(QStringList{"--render", "--inset", "--picture", scaled, "--scale", QString::number(scale)}
+                        << data)
+                 .exitCode,
+             0);
+    const QImage small(plain);
+    const QImage big(scaled);
+    QCOMPARE(big.size(), small.size() * scale);
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            if (big.pixel(x, y) != small.pixel(x / scale, y / scale))
+                QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
 }
 
 void TestCli::checkTellsWhyReadingStopped_data()

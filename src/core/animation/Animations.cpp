@@ -138,7 +138,9 @@ void DrawFile(AnimationHost &host, const QString &fileName)
             if (step % s.SnapshotInterval == 0)
                 snapshots.take(fileName, step, s.SnapshotInterval);
         }
+        host.stepDrawn(step);
     }
+    host.drawingEnded();
     snapshots.finish();
 }
 
@@ -206,7 +208,9 @@ void DrawBeam(AnimationHost &host)
             if (step % interval == 0)
                 snapshots.take(base, step, interval);
         }
+        host.stepDrawn(step);
     }
+    host.drawingEnded();
     snapshots.finish();
 }
 

@@ -5,6 +5,7 @@
 #include "NamedFiles.h"
 #include "OptionValues.h"
 #include "RenderRun.h"
+#include "UsageError.h"
 #include "VelliskError.h"
 
 #include <QCommandLineParser>
@@ -78,6 +79,11 @@ int runMode(const QStringList &arguments, void (*addOptions)(QCommandLineParser 
     } catch (const OptionValues::UsageError &e) {
         out().flush();
         err() << e.message << '\n';
+        err().flush();
+        return 2;
+    } catch (const UsageError &e) {
+        out().flush();
+        err() << e.message() << '\n' << "Try 'vellisk --help'.\n";
         err().flush();
         return 2;
     } catch (const VelliskError &e) {
@@ -180,11 +186,14 @@ int help()
     addLanguageOption(parser);
     out() << "Usage: vellisk [FILE.dat...]\n"
              "       vellisk --render [options] FILE.dat...\n"
+             "       vellisk --render [options] FILE.dat... --video OUT [--fps F] [--every N]\n"
+             "               [--scale K] [--hold S]\n"
              "       vellisk --check [--points] FILE...\n\n"
              "Without options the windows open with the data files in the list.\n"
              "--render runs the same animation without a window and writes the\n"
-             "snapshot series (and --picture); options left out take the panel's\n"
-             "defaults: beam mode, no snapshots, no inset, no pause.\n\n";
+             "snapshot series (and --picture, and with --video a film of the\n"
+             "drawing); options left out take the panel's defaults: beam mode,\n"
+             "no snapshots, no inset, no pause.\n\n";
     out() << parser.helpText().section(QLatin1Char('\n'), 2);
     out().flush();
     return 0;

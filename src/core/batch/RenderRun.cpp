@@ -4,7 +4,11 @@
 #include "DrawCommands.h"
 #include "NamedFiles.h"
 #include "OptionValues.h"
+#include "FilmOptions.h"
+#include "FilmRun.h"
+#include "InterruptCleanup.h"
 #include "PictureWriter.h"
+#include "PixelScale.h"
 #include "PointLimit.h"
 #include "RenderProgress.h"
 #include "VelliskError.h"
@@ -12,8 +16,10 @@
 #include <QCommandLineParser>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace RenderRun {
 
@@ -71,11 +77,16 @@ void addOptions(QCommandLineParser &parser)
     parser.addOption({QStringLiteral("picture"),
                       QStringLiteral("Save the final picture; the format follows the extension: .jpg, .bmp or .png."),
                       QStringLiteral("file")});
+    FilmOptions::add(parser);
 }
 
 int run(const QCommandLineParser &parser, QTextStream &err)
 {
     // Every option's value is checked before anything is drawn.
+    const std::optional<FilmSettings> filmSettings = FilmOptions::film(parser);
+    const int pictureScale = FilmOptions::pictureScale(parser);
+    // An interrupted run leaves no temporary file behind.
+    InterruptCleanup::installHandlers();
     BatchHost::Settings settings;
     for (const FieldOption &o : fieldOptions) {
         const QString name = QString::fromLatin1(o.name);
@@ -118,26 +129,33 @@ int run(const QCommandLineParser &parser, QTextStream &err)
     if (stride > 0)
         host.Run.FileStride = stride;
 
-    RenderProgress progress;
-    host.onStep = [&](long long steps) {
-        if (settings.beam)
-            progress.show(QStringLiteral("step %1/%2").arg(steps).arg(PointsPerTrajectory));
-        else
-            progress.show(QStringLiteral("file %1/%2, step %3/%4")
-                              .arg(host.Run.FileNumber + 1)
-                              .arg(files.size())
-                              .arg((steps - 1) % PointsPerTrajectory + 1)
-                              .arg(PointsPerTrajectory));
-    };
-
     // As "全绘": reset the picture, turn the speed into the pause, draw.
     host.resetPicture();
     if (!speed.isEmpty())
         DrawCommands::setDelayFromSpeed(speed, host.Run.DelayMs);
+    // The film starts from the fresh picture; a GIF's colours are checked here.
+    std::optional<FilmRun> film;
+    if (filmSettings)
+        film.emplace(host, *filmSettings);
+
+    RenderProgress progress;
+    host.onStep = [&](long long steps) {
+        QString text = settings.beam ? QStringLiteral("step %1/%2").arg(steps).arg(PointsPerTrajectory)
+                                     : QStringLiteral("file %1/%2, step %3/%4")
+                                           .arg(host.Run.FileNumber + 1)
+                                           .arg(files.size())
+                                           .arg((steps - 1) % PointsPerTrajectory + 1)
+                                           .arg(PointsPerTrajectory);
+        if (film)
+            text += QStringLiteral(", frame %1/%2").arg(film->framesTaken()).arg(film->plannedFrames());
+        progress.show(text);
+    };
     host.draw();
+    if (film)
+        film->finish();
 
     if (!picture.isEmpty())
-        PictureWriter::write(host.picture().image(), picture, pictureFormat(picture));
+        PictureWriter::write(PixelScale::scaled(host.picture().image(), pictureScale), picture, pictureFormat(picture));
     return taken.leftOut ? 1 : 0;
 }
 

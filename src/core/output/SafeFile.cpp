@@ -1,5 +1,6 @@
 #include "SafeFile.h"
 
+#include "InterruptCleanup.h"
 #include "VelliskError.h"
 
 #include <QFile>
@@ -96,6 +97,7 @@ SafeFile::SafeFile(const Target &target) : m_fileName(target.fileName), m_target
     }
     if (m_fd < 0)
         fail(fileName);
+    m_cleanupSlot = InterruptCleanup::add(m_temporary);
     // A replaced file keeps its permissions.
     if (target.replacing)
         ::fchmod(m_fd, mode_t(target.mode));
@@ -117,6 +119,7 @@ SafeFile::~SafeFile()
         ::close(m_fd);
     if (!m_temporary.isEmpty())
         ::unlink(m_temporary.constData());
+    InterruptCleanup::release(m_cleanupSlot);
 }
 
 // No fsync: a snapshot series must keep pace with the animation, and the
@@ -135,6 +138,13 @@ void SafeFile::commit(const char *data, std::size_t size)
         data += written;
         size -= static_cast<std::size_t>(written);
     }
+    commit();
+}
+
+void SafeFile::commit()
+{
+    if (m_fd < 0)
+        fail(m_fileName);
     const int fd = m_fd;
     m_fd = -1;
     if (m_inPlace) {
@@ -146,6 +156,8 @@ void SafeFile::commit(const char *data, std::size_t size)
     if (::close(fd) != 0 || ::rename(m_temporary.constData(), m_target.constData()) != 0)
         fail(m_fileName);
     m_temporary.clear();
+    InterruptCleanup::release(m_cleanupSlot);
+    m_cleanupSlot = -1;
 }
 
 void SafeFile::fail(const QString &fileName) { throw VelliskError(QStringLiteral("Cannot create file ") + fileName); }

@@ -39,6 +39,11 @@ public:
     const QString &fileName() const { return m_fileName; }
     void commit(const char *data, std::size_t size);
 
+    // For a writer that fills the temporary file through its own handle:
+    // where it is, and the rename once that writer has closed it.
+    const QByteArray &temporaryPath() const { return m_temporary; }
+    void commit();
+
     // What creating one checks first, without creating anything: throws when
     // the name's folder is missing or not writable, when the name is a
     // folder, or when a file of that name could not be opened for writing.
@@ -55,4 +60,5 @@ private:
     QByteArray m_temporary;
     bool m_inPlace = false;
     int m_fd = -1;
+    int m_cleanupSlot = -1; // removed on an interrupt while it exists
 };
