@@ -5,6 +5,7 @@
 #include "FilmFormat.h"
 #include "FilmJob.h"
 #include "PictureToolBar.h"
+#include "QuietFileDialog.h"
 #include "UMain.h"
 #include "VelliskError.h"
 
@@ -35,23 +36,6 @@ FilmExport::FilmExport(PictureToolBar *bar, QWidget *window) : QObject(window), 
     bar->addControl(ExportAction);
     connect(ExportAction, &QAction::triggered, this, [this] { ErrorReport::guard([this] { start(); }); });
 
-    FileDialog = new QFileDialog(window, tr("导出视频"));
-    FileDialog->setOption(QFileDialog::DontUseNativeDialog);
-    FileDialog->setAcceptMode(QFileDialog::AcceptSave);
-    FileDialog->setFileMode(QFileDialog::AnyFile);
-    FileDialog->setNameFilters(FilmFormat::filters().split(QStringLiteral(";;")));
-    // The suffix follows the filter as soon as it is chosen, so that the
-    // overwrite prompt asks about the name the film will have.
-    connect(FileDialog, &QFileDialog::filterSelected, this,
-            [this](const QString &filter) { FileDialog->setDefaultSuffix(suffixOf(filter)); });
-    const QSettings settings = FilmExportDialog::settings();
-    const QString filter = settings.value(QStringLiteral("FilmExport/filter"), FileDialog->nameFilters().first()).toString();
-    FileDialog->selectNameFilter(filter);
-    FileDialog->setDefaultSuffix(suffixOf(FileDialog->selectedNameFilter()));
-    const QString folder = settings.value(QStringLiteral("FilmExport/folder")).toString();
-    if (!folder.isEmpty())
-        FileDialog->setDirectory(folder);
-
     OptionsDialog = new FilmExportDialog(window);
 
     ProgressDialog = new QProgressDialog(window);
@@ -80,9 +64,32 @@ bool FilmExport::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+QuietFileDialog *FilmExport::fileDialog()
+{
+    if (FileDialog)
+        return FileDialog;
+    FileDialog = new QuietFileDialog(qobject_cast<QWidget *>(parent()), tr("导出视频"));
+    FileDialog->setAcceptMode(QFileDialog::AcceptSave);
+    FileDialog->setFileMode(QFileDialog::AnyFile);
+    FileDialog->setNameFilters(FilmFormat::filters().split(QStringLiteral(";;")));
+    // The suffix follows the filter as soon as it is chosen, so that the
+    // overwrite prompt asks about the name the film will have.
+    connect(FileDialog, &QFileDialog::filterSelected, this,
+            [this](const QString &filter) { FileDialog->setDefaultSuffix(suffixOf(filter)); });
+    const QSettings settings = FilmExportDialog::settings();
+    const QString filter = settings.value(QStringLiteral("FilmExport/filter"), FileDialog->nameFilters().first()).toString();
+    FileDialog->selectNameFilter(filter);
+    FileDialog->setDefaultSuffix(suffixOf(FileDialog->selectedNameFilter()));
+    const QString folder = settings.value(QStringLiteral("FilmExport/folder")).toString();
+    if (!folder.isEmpty())
+        FileDialog->setDirectory(folder);
+    return FileDialog;
+}
+
 QString FilmExport::askFileName()
 {
-    if (FileDialog->exec() != QDialog::Accepted || FileDialog->selectedFiles().isEmpty())
+    fileDialog();
+    if (FileDialog->run() != QDialog::Accepted || FileDialog->selectedFiles().isEmpty())
         return QString();
     const QString fileName = FileDialog->selectedFiles().first();
     QSettings settings = FilmExportDialog::settings();

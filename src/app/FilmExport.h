@@ -11,7 +11,7 @@ class FilmExportDialog;
 class FilmJob;
 class PictureToolBar;
 class QAction;
-class QFileDialog;
+class QuietFileDialog;
 class QProgressDialog;
 
 // "导出视频" on the picture window's bar: asks for the film's name and
@@ -27,7 +27,8 @@ public:
     ~FilmExport() override;
 
     QAction *ExportAction;
-    QFileDialog *FileDialog;
+    // Made when first asked for: start-up reads no folder.
+    QuietFileDialog *FileDialog = nullptr;
     FilmExportDialog *OptionsDialog;
     QProgressDialog *ProgressDialog;
 
@@ -45,6 +46,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QuietFileDialog *fileDialog();
     QString askFileName();
     void poll();
     void end(const QString &status);

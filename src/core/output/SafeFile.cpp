@@ -128,7 +128,6 @@ void SafeFile::commit(const char *data, std::size_t size)
 {
     if (m_fd < 0)
         fail(m_fileName);
-    const auto length = off_t(size);
     while (size > 0) {
         const ssize_t written = ::write(m_fd, data, size);
         if (written < 0 && errno == EINTR)
@@ -148,7 +147,9 @@ void SafeFile::commit()
     const int fd = m_fd;
     m_fd = -1;
     if (m_inPlace) {
-        const bool cut = ::ftruncate(fd, length) == 0;
+        // What was written ends the file: the old contents past it go.
+        const off_t length = ::lseek(fd, 0, SEEK_CUR);
+        const bool cut = length >= 0 && ::ftruncate(fd, length) == 0;
         if (::close(fd) != 0 || !cut)
             fail(m_fileName);
         return;
