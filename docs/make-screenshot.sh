@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the README's pictures with the program itself: the demo beam with the
 # magnified inset, drawn by the batch mode as "全绘" draws it with "束流" and
-# "局部图" checked; and the main window in each language, photographed from
-# the running program on a virtual X display (needs xvfb, xdotool and
-# imagemagick).
+# "局部图" checked; the main window in each language; and both windows as a
+# newcomer sees them after clicking "全绘" on the demo beam. The last two are
+# photographed from the running program on a virtual X display (needs xvfb,
+# xdotool and imagemagick).
 #
 #     docs/make-screenshot.sh
 #
@@ -35,3 +36,22 @@ xvfb-run -a -s "-screen 0 800x600x24" bash -euc '
     kill "$pid"
     wait "$pid" 2>/dev/null || true
   done' shoot "$vellisk" "$demo"
+
+# Both windows after "全绘", side by side on a screen just large enough.
+# shellcheck disable=SC2016 # expanded by the inner shell
+xvfb-run -a -s "-screen 0 1250x760x24" bash -euc '
+  "$1" "$2"/*.dat &
+  pid=$!
+  main=$(xdotool search --sync --onlyvisible --name "^Vellisk\(V2\.01\)")
+  xdotool windowmove --sync "$main" 10 10
+  sleep 0.5
+  # "全绘": the panel starts 219 pixels from the left, the button 14 further in.
+  xdotool mousemove --window "$main" 250 261 click 1
+  picture=$(xdotool search --sync --onlyvisible --name "^Vellisk$")
+  xdotool windowmove --sync "$picture" 420 10
+  sleep 8 # the 801 steps at the default speed, with room to spare
+  xdotool mousemove 0 759 # no hover highlight
+  sleep 0.5
+  import -window root docs/screenshot.png
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true' shoot "$vellisk" "$demo"

@@ -10,8 +10,10 @@ packages=(
   fonts-dejavu-core fonts-noto-cjk fonts-arphic-ukai fonts-arphic-uming
   xvfb xauth xdotool imagemagick
   libturbojpeg0-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   clang-14 libclang-rt-14-dev
   python3-matplotlib python3-numpy
+  ffmpeg
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite headless:
 # the release build, then the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a short fuzz run of the reader.
+# UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, then
+# a short fuzz run of the reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -14,6 +15,11 @@ if [ "${VELLISK_SKIP_SANITIZE:-0}" != 1 ]; then
   scripts/build.sh sanitize
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/sanitize --output-on-failure -j2
+fi
+
+if [ "${VELLISK_SKIP_TSAN:-0}" != 1 ]; then
+  scripts/build.sh tsan
+  ctest --test-dir build/tsan -L threaded --output-on-failure -j2
 fi
 
 if [ "${VELLISK_SKIP_FUZZ:-0}" != 1 ] && [ -x fuzz/run-fuzz.sh ]; then

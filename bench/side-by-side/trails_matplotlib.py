@@ -56,15 +56,8 @@ def load(name):
     return points[:, 0], points[:, 1]
 
 
-def main():
-    if len(sys.argv) < 3:
-        sys.exit(__doc__.strip().splitlines()[2].strip())
-    out = sys.argv[1]
-    files = sorted(sys.argv[2:])
-    started = time.perf_counter()
-
-    trails = [load(name) for name in files]
-
+def make_figure(files):
+    """The frame and one empty line of markers per file: (figure, axes, lines)."""
     fig = plt.figure(figsize=(WIDTH / 100, HEIGHT / 100), dpi=100, facecolor="white")
     # The plot area as the program lays it out: axes 10 pixels in from the
     # left and from the bottom, the ranges spanning the rest.
@@ -85,6 +78,18 @@ def main():
         colour = tuple(c / 255 for c in PALETTE[p % len(PALETTE)])
         (line,) = ax.plot([], [], linestyle="none", marker=",", color=colour, animated=True)
         lines.append(line)
+    return fig, ax, lines
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__.strip().splitlines()[2].strip())
+    out = sys.argv[1]
+    files = sorted(sys.argv[2:])
+    started = time.perf_counter()
+
+    trails = [load(name) for name in files]
+    fig, ax, lines = make_figure(files)
 
     canvas = fig.canvas
     canvas.draw()  # the frame, once

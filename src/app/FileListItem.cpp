@@ -1,11 +1,15 @@
 #include "FileListItem.h"
 
+#include "NameOrder.h"
+
 FileListItem::FileListItem(const QString &caption, std::uint64_t id) : QTreeWidgetItem(QStringList{caption}), m_id(id)
 {
     setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
+    // The list may show it shortened; the whole path is at hand.
+    setToolTip(0, caption);
 }
 
 bool FileListItem::operator<(const QTreeWidgetItem &other) const
 {
-    return QString::localeAwareCompare(text(0), other.text(0)) < 0;
+    return NameOrder::less(text(0), other.text(0));
 }

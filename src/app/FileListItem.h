@@ -5,8 +5,8 @@
 #include <cstdint>
 
 // One entry of the data-file list: a file's full name as its caption. Entries
-// sort by caption with the locale's case-sensitive comparison, and each keeps
-// an id for as long as it stays in the list.
+// sort by caption in the list's own name order (NameOrder), and each keeps an
+// id for as long as it stays in the list.
 class FileListItem : public QTreeWidgetItem
 {
 public:

@@ -1,6 +1,7 @@
 #include "FileListView.h"
 
 #include "FileListItem.h"
+#include "FileNameDelegate.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -12,7 +13,9 @@ FileListView::FileListView(QWidget *parent) : QTreeWidget(parent)
     setColumnCount(1);
     setHeaderLabels({tr("文件名")});
     header()->setSectionsClickable(false);
+    // The one column always spans the list, whatever its width.
     header()->setSectionResizeMode(QHeaderView::Stretch);
+    setItemDelegate(new FileNameDelegate(this));
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -50,6 +53,15 @@ void FileListView::addEntry(const QString &caption)
 FileListItem *FileListView::entryAt(int position) const
 {
     return static_cast<FileListItem *>(topLevelItem(position));
+}
+
+QString FileListView::shownTextAt(int position) const
+{
+    const QModelIndex index = model()->index(position, 0);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return static_cast<FileNameDelegate *>(itemDelegate())->shownText(option, index);
 }
 
 QString FileListView::captionAt(int position) const

@@ -23,6 +23,8 @@ public:
     int entryCount() const { return topLevelItemCount(); }
     FileListItem *entryAt(int position) const;
     QString captionAt(int position) const;
+    // The text the entry shows, its caption fitted into the column.
+    QString shownTextAt(int position) const;
     int positionOf(std::uint64_t id) const;
 
     // The selected entries in list order.

@@ -34,6 +34,11 @@ QAction *PictureToolBar::addControl(QAction *action)
     return action;
 }
 
-void PictureToolBar::showStatus(const QString &text) { m_status->setText(text); }
+void PictureToolBar::showStatus(const QString &text)
+{
+    m_status->setText(text);
+    // A text longer than the bar is cut there; its whole is a hover away.
+    m_status->setToolTip(text);
+}
 
 QString PictureToolBar::status() const { return m_status->text(); }

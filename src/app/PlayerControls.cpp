@@ -48,7 +48,7 @@ PlayerControls::PlayerControls(Player *player, PictureToolBar *bar, QWidget *win
     m_timeline->setRange(0, LastStep);
     m_timeline->setPageStep(50);
     // A fixed width: the rest of the bar is the status line's.
-    m_timeline->setFixedWidth(220);
+    m_timeline->setFixedWidth(160);
     m_timeline->setToolTip(tr("时间轴：拖动可回放"));
     bar->addControl(m_timeline);
     m_stepText = new QLabel(window);

@@ -6,6 +6,7 @@
 #include "AppInfo.h"
 #include "ErrorReport.h"
 #include "FieldConversion.h"
+#include "FieldLock.h"
 #include "FileDrop.h"
 #include "FileListItem.h"
 #include "FileListView.h"
@@ -13,8 +14,10 @@
 #include "FilePaths.h"
 #include "KeyFilter.h"
 #include "LabeledEdit.h"
+#include "PictureSaveDialog.h"
 #include "PictureWriter.h"
 #include "Player.h"
+#include "QuietFileDialog.h"
 #include "SnapshotWriter.h"
 #include "UAbout.h"
 #include "UPic.h"
@@ -24,14 +27,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
-#include <QFileSystemModel>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QToolButton>
 
 
@@ -98,30 +99,6 @@ void onSignal(Sender *sender, Signal signal, QObject *context, std::function<voi
     QObject::connect(sender, signal, context, [handler = std::move(handler)] { ErrorReport::guard(handler); });
 }
 
-// A file dialog's model would keep watching the folders it has listed, hidden
-// or not, and read a whole folder again at each change in it: every snapshot
-// of a series written there would cost a full re-read, so that the series
-// slows down as it grows. The dialogs watch nothing; instead each run of a
-// dialog lists its folder afresh.
-void watchNothing(QFileDialog *dialog)
-{
-    if (auto *model = dialog->findChild<QFileSystemModel *>())
-        model->setOption(QFileSystemModel::DontWatchForChanges, true);
-}
-
-int execListedAfresh(QFileDialog *dialog)
-{
-    if (auto *model = dialog->findChild<QFileSystemModel *>()) {
-        // Leaving the folder and coming back makes the model list it again;
-        // the dialog itself never sees it leave.
-        const QSignalBlocker quiet(model);
-        const QString folder = model->rootPath();
-        model->setRootPath(QString());
-        model->setRootPath(folder);
-    }
-    return dialog->exec();
-}
-
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window), m_snapshotWriter(std::make_unique<SnapshotWriter>())
@@ -150,24 +127,6 @@ TForm1::~TForm1()
 
 void TForm1::buildControls()
 {
-    OpenDialog1 = new QFileDialog(this, tr("选择正确的数据文件，否则也许要完完的！一切后果概不负责！"));
-    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
-    OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setSizeGripEnabled(true);
-
-    SavePictureDialog1 = new QFileDialog(this);
-    SavePictureDialog1->setOption(QFileDialog::DontUseNativeDialog);
-    SavePictureDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SavePictureDialog1->setFileMode(QFileDialog::AnyFile);
-    SavePictureDialog1->setNameFilters({QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("Bitmaps (*.bmp)")});
-    SavePictureDialog1->setDefaultSuffix(QStringLiteral("jpg"));
-    SavePictureDialog1->setSizeGripEnabled(true);
-    // A snapshot writes a JPEG file: the dialog's next name gets ".jpg".
-    m_snapshotWriter->onSnapshotStarting = [this] { SavePictureDialog1->setDefaultSuffix(QStringLiteral("jpg")); };
-    watchNothing(OpenDialog1);
-    watchNothing(SavePictureDialog1);
-
     ListView1 = new FileListView(this);
     ListView1->setGeometry(0, 0, ListWidth, PanelHeightWithInset);
     ListView1->setToolTip(tr("双击直接添加绘图,按del可以直接删除选定的文件"));
@@ -386,8 +345,9 @@ void TForm1::WMDropFiles(const QStringList &names)
 
 void TForm1::SpeedButton1Click()
 {
-    if (execListedAfresh(OpenDialog1) == QDialog::Accepted) {
-        for (const QString &name : OpenDialog1->selectedFiles()) {
+    QuietFileDialog *dialog = OpenDialog1();
+    if (dialog->run() == QDialog::Accepted) {
+        for (const QString &name : dialog->selectedFiles()) {
             if (FilePaths::IsDataFileName(name) && FilePaths::isFaithfulName(name))
                 ListView1->addEntry(name);
         }
@@ -443,7 +403,7 @@ void TForm1::applyPresets(const QList<QPair<QLineEdit *, QString>> &presets, boo
             field->setText(text);
     }
     for (const auto &[field, text] : presets)
-        field->setReadOnly(checked);
+        FieldLock::setLocked(field, checked);
 }
 
 void TForm1::CheckBox1Click()
@@ -557,10 +517,28 @@ void TForm1::DrawBeam() { Animations::DrawBeam(*this); }
 
 // ---- Picture saving and notes ----
 
+QuietFileDialog *TForm1::OpenDialog1()
+{
+    if (!m_openDialog) {
+        m_openDialog = new QuietFileDialog(this, tr("选择正确的数据文件，否则也许要完完的！一切后果概不负责！"));
+        m_openDialog->setFileMode(QFileDialog::ExistingFiles);
+        m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
+        m_openDialog->setSizeGripEnabled(true);
+    }
+    return m_openDialog;
+}
+
+PictureSaveDialog *TForm1::SavePictureDialog1()
+{
+    if (!m_saveDialog)
+        m_saveDialog = new PictureSaveDialog(this);
+    return m_saveDialog;
+}
+
 bool TForm1::askToCreate(const QString &fileName)
 {
     const auto answer =
-        QMessageBox::question(SavePictureDialog1, AppInfo::Title,
+        QMessageBox::question(SavePictureDialog1(), AppInfo::Title,
                               tr("%1\n此文件不存在。\n要创建它吗？").arg(fileName));
     return answer == QMessageBox::Yes;
 }
@@ -569,11 +547,12 @@ void TForm1::SpeedButton2Click()
 {
     if (!Form2->isVisible())
         return;
+    PictureSaveDialog *dialog = SavePictureDialog1();
     QString fileName;
     for (;;) {
-        if (execListedAfresh(SavePictureDialog1) != QDialog::Accepted)
+        if (dialog->run() != QDialog::Accepted)
             return;
-        const QStringList chosen = SavePictureDialog1->selectedFiles();
+        const QStringList chosen = dialog->selectedFiles();
         if (chosen.isEmpty())
             return;
         fileName = chosen.first();
@@ -581,13 +560,10 @@ void TForm1::SpeedButton2Click()
             break;
     }
     // The dialog keeps the name for its next run.
-    SavePictureDialog1->selectFile(fileName);
+    dialog->selectFile(fileName);
     if (!Form2->isVisible())
         return;
-    const bool bitmap = SavePictureDialog1->nameFilters().indexOf(SavePictureDialog1->selectedNameFilter()) == 1;
-    SavePictureDialog1->setDefaultSuffix(bitmap ? QStringLiteral("bmp") : QStringLiteral("jpg"));
-    PictureWriter::write(Form2->Image1->surface().image(), fileName,
-                         bitmap ? PictureWriter::Format::Bmp : PictureWriter::Format::Jpeg);
+    PictureWriter::write(Form2->Image1->surface().image(), fileName, dialog->formatFor(fileName));
 }
 
 void TForm1::SpeedButton5Click()
@@ -607,8 +583,7 @@ void TForm1::showPicture()
 {
     if (m_closed)
         return;
-    Form2->show();
-    Form2->raise();
+    Form2->showForDrawing();
 }
 
 void TForm1::resetPicture() { Form2->ResetPicture(); }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AnimationHost.h"
+#include "PictureSaveDialog.h"
+#include "QuietFileDialog.h"
 #include "RunState.h"
 
 #include <QWidget>
@@ -11,7 +13,6 @@
 class FileListView;
 class LabeledEdit;
 class QCheckBox;
-class QFileDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -29,8 +30,10 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    QFileDialog *OpenDialog1;
-    QFileDialog *SavePictureDialog1;
+    // The file dialogs are made when first wanted: making one lists its
+    // folder, and start-up reads no folder.
+    QuietFileDialog *OpenDialog1();
+    PictureSaveDialog *SavePictureDialog1();
     QFrame *Panel1;
     QToolButton *SpeedButton3;
     QToolButton *SpeedButton10;
@@ -167,6 +170,8 @@ private:
     bool askToCreate(const QString &fileName);
 
     bool m_closed = false;
+    QuietFileDialog *m_openDialog = nullptr;
+    PictureSaveDialog *m_saveDialog = nullptr;
     std::unique_ptr<SnapshotWriter> m_snapshotWriter;
 };
 

@@ -5,6 +5,7 @@
 #include "FieldConversion.h"
 #include "FileListItem.h"
 #include "FileListView.h"
+#include "FilmExport.h"
 #include "FilePaths.h"
 #include "ListLegend.h"
 #include "PictureProbe.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <utility>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QMimeData>
@@ -54,6 +56,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
         list->scrollToItem(entry);
     });
     m_legend = new ListLegend(m_player, Form1->ListView1);
+    Export = new FilmExport(ToolBar, this);
     resize(PictureSurface::DefaultWidth, PictureSurface::DefaultHeight + ToolBar->sizeHint().height());
     ErrorReport::guard([this] { FormCreate(); });
 }
@@ -123,8 +126,28 @@ void TForm2::showEvent(QShowEvent *event)
         move(screen()->availableGeometry().center() - rect().center());
     }
     // Restoring a minimized window must not wipe the picture.
-    if (!event->spontaneous())
+    if (event->spontaneous())
+        return;
+    if (!m_keepShowError) {
         ErrorReport::guard([this] { FormShow(); });
+        return;
+    }
+    try {
+        FormShow();
+    } catch (...) {
+        m_showError = std::current_exception();
+    }
+}
+
+void TForm2::showForDrawing()
+{
+    m_keepShowError = true;
+    m_showError = nullptr;
+    show();
+    raise();
+    m_keepShowError = false;
+    if (const std::exception_ptr error = std::exchange(m_showError, nullptr))
+        std::rethrow_exception(error);
 }
 
 void TForm2::closeEvent(QCloseEvent *event)

@@ -6,6 +6,9 @@
 
 #include <QWidget>
 
+#include <exception>
+class FilmExport;
+
 // The picture window: the picture, its frame reset, and files dropped on it,
 // which are drawn at once.
 class ListLegend;
@@ -22,6 +25,8 @@ public:
     PictureView *Image1;
     // Under the picture; the window is taller than the picture by its height.
     PictureToolBar *ToolBar;
+    // "导出视频" on the bar.
+    FilmExport *Export;
 
     // Plays and rewinds the drawings on the picture; its controls on the bar,
     // the coordinates and picking on the status line, the list's swatches.
@@ -32,6 +37,11 @@ public:
 
     // Clears the picture and draws the frame from the panel's fields.
     void ResetPicture();
+
+    // Shows the window for a drawing. An error of the show handler (the
+    // picture's reset) is not reported there but thrown from here once the
+    // show has returned, so that it ends the drawing like any of its errors.
+    void showForDrawing();
 
     void FormCreate();
     void FormShow();
@@ -53,6 +63,8 @@ private:
     PlayerControls *m_playerControls;
     PictureProbe *m_probe;
     ListLegend *m_legend;
+    bool m_keepShowError = false;
+    std::exception_ptr m_showError;
 };
 
 extern TForm2 *Form2;

@@ -9,7 +9,6 @@
 #include "VelliskError.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -32,13 +31,15 @@ QStringList faithfulArguments(int argc, char **argv)
     return arguments;
 }
 
-// Help, version and check only print: they need no application object at
+// Help, version, check and usage errors only print: they need no application object at
 // all, which saves a third of their start-up.
 int runText(CommandLine::Mode mode, int argc, char **argv)
 {
     switch (mode) {
     case CommandLine::Mode::Check:
         return CommandLine::check(faithfulArguments(argc, argv));
+    case CommandLine::Mode::Conflict:
+        return CommandLine::conflict(faithfulArguments(argc, argv));
     case CommandLine::Mode::Version:
         return CommandLine::version();
     default:
@@ -100,9 +101,8 @@ int main(int argc, char **argv)
         // Files named on the command line ("open with") enter the list as
         // the open command adds them.
         const QStringList files = CommandLine::windowFiles(faithfulArguments(argc, argv));
-        // An entry is a full path, as the open dialog gives it.
         for (const QString &file : files)
-            form1->ListView1->addEntry(QFileInfo(file).absoluteFilePath());
+            form1->ListView1->addEntry(file);
         if (!files.isEmpty())
             form1->ReloadPending = 1;
 

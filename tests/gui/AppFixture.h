@@ -64,9 +64,13 @@ public:
     // "OpenDialog1"...); null for any other name.
     QWidget *control(const QString &name) const
     {
+        // The dialogs are made when first asked for.
+        if (name == QLatin1String("OpenDialog1"))
+            return form1->OpenDialog1();
+        if (name == QLatin1String("SavePictureDialog1"))
+            return form1->SavePictureDialog1();
         const TForm1 *f = form1.get();
         const QHash<QString, QWidget *> controls = {
-            {"OpenDialog1", f->OpenDialog1},   {"SavePictureDialog1", f->SavePictureDialog1},
             {"Panel1", f->Panel1},             {"SpeedButton3", f->SpeedButton3},
             {"SpeedButton10", f->SpeedButton10}, {"SpeedButton1", f->SpeedButton1},
             {"LabeledEdit4", f->LabeledEdit4}, {"SpeedButton5", f->SpeedButton5},

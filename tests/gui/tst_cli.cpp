@@ -8,6 +8,8 @@
 #include "PictureView.h"
 #include "PictureWriter.h"
 
+#include "../core/FilmReader.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <csignal>
+
 namespace {
 
 struct Run
@@ -30,9 +34,10 @@ struct Run
     QByteArray err;
 };
 
-Run runProgram(const QStringList &arguments)
+Run runProgram(const QStringList &arguments, const QString &workingDirectory = QString())
 {
     QProcess process;
+    process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(VELLISK_BINARY), arguments);
     Run run;
     if (!process.waitForFinished(120000)) {
@@ -121,6 +126,14 @@ private slots:
     void renderMatchesTheWindows();
     void renderErrors_data();
     void renderErrors();
+    void filmErrors_data();
+    void filmErrors();
+    void filmFrames_data();
+    void filmFrames();
+    void gifHoldsThePictures();
+    void interruptedFilmLeavesNothing();
+    void scaledPicture_data();
+    void scaledPicture();
     void checkTellsWhyReadingStopped_data();
     void checkTellsWhyReadingStopped();
     void checkPointsRoundTrip();
@@ -134,9 +147,12 @@ void TestCli::filesForTheWindows_data()
     QTest::addColumn<QStringList>("listed");
 
     const int windows = int(CommandLine::Mode::Windows);
+    // Existing data files only, as full paths in the list's order; unknown
+    // options and missing files are told and left out.
     QTest::newRow("data files only, sorted")
-        << QStringList{"c.dat", "notes.txt", "b.DAT", "x.Dat", "a.dat.bak", "d.dat/", "a.dat"} << windows
-        << QStringList{"a.dat", "b.DAT", "c.dat"};
+        << QStringList{"c.dat", "notes.txt", "B.DAT", "x.Dat", "a.dat.bak", "d.dat/", "./a.dat", "missing.dat"}
+        << windows << QStringList{"a.dat", "B.DAT", "c.dat"};
+    QTest::newRow("unknown option") << QStringList{"--colour", "a.dat"} << windows << QStringList{"a.dat"};
     QTest::newRow("after -- options are names")
         << QStringList{"--", "--render.dat"} << windows << QStringList{"--render.dat"};
     QTest::newRow("render") << QStringList{"a.dat", "--render"} << int(CommandLine::Mode::Render) << QStringList{};
@@ -145,6 +161,9 @@ void TestCli::filesForTheWindows_data()
     QTest::newRow("help wins after a mode")
         << QStringList{"--render", "--help"} << int(CommandLine::Mode::Help) << QStringList{};
     QTest::newRow("mode after -- is a name") << QStringList{"--", "--check"} << windows << QStringList{};
+    const int conflict = int(CommandLine::Mode::Conflict);
+    QTest::newRow("points without check") << QStringList{"--points", "a.dat"} << conflict << QStringList{};
+    QTest::newRow("check with render") << QStringList{"--render", "--check", "a.dat"} << conflict << QStringList{};
 }
 
 void TestCli::filesForTheWindows()
@@ -164,14 +183,17 @@ void TestCli::filesForTheWindows()
     if (mode != int(CommandLine::Mode::Windows))
         return;
 
-    // Start-up adds them as the open command does; the list sorts them.
-    AppFixture app;
-    for (const QString &file : CommandLine::windowFiles(arguments))
-        app.form1->ListView1->addEntry(file);
-    QStringList shown;
-    for (int i = 0; i < app.form1->ListView1->entryCount(); ++i)
-        shown.append(app.form1->ListView1->captionAt(i));
-    QCOMPARE(shown, listed);
+    QTemporaryDir dir;
+    for (const char *name : {"a.dat", "B.DAT", "c.dat", "x.Dat", "notes.txt", "a.dat.bak", "--render.dat"})
+        QVERIFY(QFile(dir.filePath(QLatin1String(name))).open(QIODevice::WriteOnly));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("d.dat")));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const QStringList files = CommandLine::windowFiles(arguments);
+    QDir::setCurrent(previous);
+    for (QString &name : listed)
+        name = dir.filePath(name);
+    QCOMPARE(files, listed);
 }
 
 void TestCli::renderMatchesTheWindows_data()
@@ -182,10 +204,14 @@ void TestCli::renderMatchesTheWindows_data()
     QTest::addColumn<int>("snapshots");  // 0: no snapshots
     QTest::addColumn<QString>("extra");
     QTest::addColumn<QList<int>>("drawnPositions");
+    QTest::addColumn<bool>("relative"); // names relative to the current folder, one with "./"
 
-    QTest::newRow("beam, inset, snapshots") << true << true << 0 << 200 << "run" << QList<int>{0, 1, 2};
-    QTest::newRow("one by one, inset, snapshots") << false << true << 0 << 200 << "" << QList<int>{0, 1, 2};
-    QTest::newRow("beam, every second file") << true << false << 2 << 0 << "" << QList<int>{0, 2};
+    QTest::newRow("beam, inset, snapshots") << true << true << 0 << 200 << "run" << QList<int>{0, 1, 2} << false;
+    QTest::newRow("one by one, inset, snapshots")
+        << false << true << 0 << 200 << "" << QList<int>{0, 1, 2} << false;
+    QTest::newRow("beam, every second file") << true << false << 2 << 0 << "" << QList<int>{0, 2} << false;
+    QTest::newRow("beam, snapshots, relative names")
+        << true << false << 0 << 200 << "" << QList<int>{0, 1, 2} << true;
 }
 
 // The same settings in the panel and on the command line give the same
@@ -199,6 +225,7 @@ void TestCli::renderMatchesTheWindows()
     QFETCH(int, snapshots);
     QFETCH(QString, extra);
     QFETCH(QList<int>, drawnPositions);
+    QFETCH(bool, relative);
 
     QTemporaryDir windowDir;
     QTemporaryDir batchDir;
@@ -256,8 +283,13 @@ void TestCli::renderMatchesTheWindows()
     PictureWriter::write(Form2->Image1->surface().image(), windowPicture, PictureWriter::Format::Bmp);
 
     const QString batchPicture = batchDir.filePath(QStringLiteral("batch.bmp"));
-    arguments << QStringLiteral("--picture") << batchPicture << batchFiles;
-    const Run run = runProgram(arguments);
+    QStringList names = batchFiles;
+    if (relative) {
+        names.replaceInStrings(batchDir.path() + QLatin1Char('/'), QString());
+        names.first().prepend(QStringLiteral("./"));
+    }
+    arguments << QStringLiteral("--picture") << batchPicture << names;
+    const Run run = runProgram(arguments, relative ? batchDir.path() : QString());
     QVERIFY2(run.exitCode == 0, run.err.constData());
 
     const QImage expected = QImage(windowPicture).convertToFormat(QImage::Format_RGB32);
@@ -289,22 +321,39 @@ void TestCli::renderErrors_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("blocked"); // a folder made where a file is to go
     QTest::addColumn<QString>("message"); // %D: the folder of the data file
+    QTest::addColumn<int>("status");      // 2 for a mistake in the options
 
+    // Option values are checked before anything is drawn.
     QTest::newRow("bad field") << QStringList{"--x-start", "abc"} << ""
-                               << "'abc' is not a valid floating point value.";
-    QTest::newRow("equal ends") << QStringList{"--y-start", "0.5", "--y-end", "0.5"} << ""
-                                << "Division by zero.";
-    QTest::newRow("speed 0") << QStringList{"--speed", "0"} << "" << "Division by zero.";
+                               << "--x-start: 'abc' is not a valid floating point value" << 2;
+    QTest::newRow("number left out, a name taken for it")
+        << QStringList{"--sphere-radius", "beam-001.dat"} << ""
+        << "--sphere-radius: 'beam-001.dat' is not a valid floating point value" << 2;
     QTest::newRow("bad interval") << QStringList{"--snapshots", "5x"} << ""
-                                  << "'5x' is not a valid integer value.";
+                                  << "--snapshots: '5x' is not a valid integer value" << 2;
+    QTest::newRow("interval below 1") << QStringList{"--snapshots", "0"} << "" << "--snapshots: '0' is below 1" << 2;
+    QTest::newRow("stride below 1") << QStringList{"--stride", "-2"} << "" << "--stride: '-2' is below 1" << 2;
+    QTest::newRow("bad speed") << QStringList{"--speed", "fast"} << ""
+                               << "--speed: 'fast' is not a valid integer value" << 2;
+    QTest::newRow("equal ends") << QStringList{"--y-start", "0.5", "--y-end", "0.5"} << ""
+                                << "Division by zero." << 1;
+    QTest::newRow("speed 0") << QStringList{"--speed", "0"} << "" << "Division by zero." << 1;
     QTest::newRow("snapshot cannot be created")
         << QStringList{"--snapshots", "5", "--extra-name", "run"} << "run-003.jpg"
-        << "Cannot create file %D/run-003.jpg.";
+        << "Cannot create file %D/run-003.jpg." << 1;
     QTest::newRow("picture cannot be created") << QStringList{"--picture", "%D/none/out.png"} << ""
-                                               << "Cannot create file %D/none/out.png.";
+                                               << "Cannot create file %D/none/out.png." << 1;
     QTest::newRow("picture of unknown type") << QStringList{"--picture", "out.gif"} << ""
-                                             << "'out.gif': the picture's name must end in .jpg, .bmp or .png.";
-    QTest::newRow("unknown option") << QStringList{"--colour", "red"} << "" << "Unknown option 'colour'.";
+                                             << "'out.gif': the picture's name must end in .jpg, .bmp or .png." << 1;
+    QTest::newRow("unknown option") << QStringList{"--colour", "red"} << "" << "Unknown option 'colour'." << 2;
+    // A missing file is told and left out; the others are drawn, and the
+    // status says that not all were.
+    QTest::newRow("missing file") << QStringList{"%D/missing.dat"} << ""
+                                  << "%D/missing.dat: left out, not an existing file" << 1;
+    QTest::newRow("points without check") << QStringList{"--points"} << ""
+                                          << "vellisk: --points works only with --check" << 2;
+    QTest::newRow("check with render") << QStringList{"--check"} << ""
+                                       << "vellisk: --check cannot be combined with --render" << 2;
 }
 
 void TestCli::renderErrors()
@@ -312,6 +361,7 @@ void TestCli::renderErrors()
     QFETCH(QStringList, options);
     QFETCH(QString, blocked);
     QFETCH(QString, message);
+    QFETCH(int, status);
 
     QTemporaryDir dir;
     const QString data = copyFixture(dir.path()).first();
@@ -320,13 +370,176 @@ void TestCli::renderErrors()
     options.replaceInStrings(QStringLiteral("%D"), dir.path());
 
     const Run run = runProgram(QStringList{QStringLiteral("--render")} << options << data);
-    QVERIFY(run.exitCode > 0); // an error, not a crash
+    QCOMPARE(run.exitCode, status); // an error, not a crash
     message.replace(QStringLiteral("%D"), dir.path());
     QVERIFY2(lines(run.err).contains(message), run.err.constData());
     QVERIFY(run.out.isEmpty());
     // Snapshots before the one that failed stay written.
     if (!blocked.isEmpty())
         QCOMPARE(snapshotFiles(dir.path()).keys(), QStringList({"run-001.jpg", "run-002.jpg"}));
+}
+
+void TestCli::filmErrors_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // %D: the folder of the data file
+
+    QTest::newRow("film of unknown type") << QStringList{"--video", "%D/f.avi"} << 2
+                                          << "--video: '%D/f.avi' must end in .mp4, .webm or .gif";
+    QTest::newRow("rate not a number") << QStringList{"--video", "%D/f.mp4", "--fps", "2x"} << 2
+                                       << "--fps: '2x' is not a whole number from 1 to 120";
+    QTest::newRow("GIF too fast") << QStringList{"--video", "%D/f.GIF", "--fps", "51"} << 2
+                                  << "--fps: a GIF runs at most 50 frames per second";
+    QTest::newRow("interval 0") << QStringList{"--video", "%D/f.webm", "--every", "0"} << 2
+                                << "--every: '0' is not a whole number from 1 to 800";
+    QTest::newRow("scale 5") << QStringList{"--video", "%D/f.mp4", "--scale", "5"} << 2
+                             << "--scale: '5' is not a whole number from 1 to 4";
+    QTest::newRow("hold below 0") << QStringList{"--video", "%D/f.mp4", "--hold", "-1"} << 2
+                                  << "--hold: '-1' is not a number of seconds from 0 to 3600";
+    QTest::newRow("rate without a film") << QStringList{"--fps", "10"} << 2 << "--fps needs --video";
+    QTest::newRow("scale of nothing") << QStringList{"--scale", "2"} << 2 << "--scale needs --video or --picture";
+    QTest::newRow("film cannot be created") << QStringList{"--video", "%D/none/f.mp4"} << 1
+                                            << "Cannot create file %D/none/f.mp4.";
+}
+
+// A bad film option stops the run before anything is drawn or written.
+void TestCli::filmErrors()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QStringList data = copyFixture(dir.path());
+    options.replaceInStrings(QStringLiteral("%D"), dir.path());
+    const Run run = runProgram(QStringList{QStringLiteral("--render"), QStringLiteral("--snapshots"),
+                                           QStringLiteral("100")}
+                               << options << data);
+    QCOMPARE(run.exitCode, status);
+    message.replace(QStringLiteral("%D"), dir.path());
+    QVERIFY2(lines(run.err).contains(message), run.err.constData());
+    QStringList names = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(names.size(), fixtureNames.size());
+}
+
+void TestCli::filmFrames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<double>("fps");
+    // Steps 0, 5, ..., 800 and one second of the last picture at 25 frames a second.
+    QTest::newRow("MP4, a frame every 5 steps") << "beam.mp4" << QStringList{"--every", "5"} << 161 + 25
+                                               << QSize(1620, 1366) << "h264" << 25.0;
+    // Steps 0, 300, 600 and the last, 800; half a second at 10 frames a second.
+    QTest::newRow("WebM at scale 1, padded") << "beam.webm"
+                                            << QStringList{"--every", "300", "--scale", "1", "--fps", "10",
+                                                           "--hold", "0.5"}
+                                            << 4 + 5 << QSize(810, 684) << "vp9" << 10.0;
+    QTest::newRow("GIF, one by one, no hold") << "beam.gif"
+                                             << QStringList{"--one-by-one", "--every", "400", "--hold", "0"}
+                                             << 40 * 3 << QSize(810, 683) << "gif" << 0.0;
+}
+
+void TestCli::filmFrames()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, options);
+    QFETCH(int, frames);
+    QFETCH(QSize, size);
+    QFETCH(QString, codec);
+    QFETCH(double, fps);
+
+    QTemporaryDir dir;
+    const QString film = dir.filePath(name);
+    QStringList arguments{QStringLiteral("--render"), QStringLiteral("--video"), film};
+    arguments << options;
+    for (const QString &f : QDir(QStringLiteral(VELLISK_SOURCE_DIR "/examples")).entryList({"*.dat"}))
+        arguments << QStringLiteral(VELLISK_SOURCE_DIR "/examples/") + f;
+    const Run run = runProgram(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    const FilmInfo info = readFilm(film);
+    QCOMPARE(info.codec, codec);
+    QCOMPARE(info.frames, frames);
+    QCOMPARE(QSize(info.width, info.height), size);
+    if (fps > 0)
+        QCOMPARE(av_q2d(info.frameRate), fps);
+}
+
+// A GIF's frames are the pictures themselves: the last drawn and the held
+// ones equal the final picture pixel for pixel.
+void TestCli::gifHoldsThePictures()
+{
+    QTemporaryDir dir;
+    const QStringList data = copyFixture(dir.path());
+    const QString film = dir.filePath(QStringLiteral("f.gif"));
+    const QString last = dir.filePath(QStringLiteral("last.png"));
+    QCOMPARE(runProgram(QStringList{"--render", "--inset", "--video", film, "--every", "7", "--picture", last}
+                        << data)
+                 .exitCode,
+             0);
+    // Steps 0, 7, ..., 798, and 800, the last; then a second of 25 frames.
+    std::vector<QImage> pictures;
+    const FilmInfo info = readFilm(film, [&](const AVFrame &f) { pictures.push_back(rgbOf(f)); });
+    QCOMPARE(info.frames, 116 + 25);
+    const QImage final = QImage(last).convertToFormat(QImage::Format_RGB32);
+    for (std::size_t i = 115; i < pictures.size(); ++i)
+        QVERIFY2(pictures[i] == final, qPrintable(QString::number(i)));
+    QVERIFY(pictures.front() != final);
+}
+
+// SIGINT and SIGTERM end a batch run without leaving its temporary film.
+void TestCli::interruptedFilmLeavesNothing()
+{
+    QTemporaryDir dir;
+    const QStringList data = copyFixture(dir.path());
+    QProcess process;
+    process.start(QStringLiteral(VELLISK_BINARY),
+                  QStringList{"--render", "--video", dir.filePath(QStringLiteral("f.mp4")), "--scale", "4",
+                              "--speed", "50"}
+                      << data);
+    QVERIFY(process.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(), 1, 20000);
+    ::kill(pid_t(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit); // ended by the signal
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), fixtureNames.size());
+}
+
+void TestCli::scaledPicture_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("PNG at 2") << 2 << "p.png";
+    QTest::newRow("BMP at 3") << 3 << "p.bmp";
+    QTest::newRow("PNG at 4") << 4 << "p.png";
+}
+
+// --scale K makes every pixel of the picture a K x K square.
+void TestCli::scaledPicture()
+{
+    QFETCH(int, scale);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QStringList data = copyFixture(dir.path());
+    const QString plain = dir.filePath(QStringLiteral("plain-") + name);
+    const QString scaled = dir.filePath(name);
+    QCOMPARE(runProgram(QStringList{"--render", "--inset", "--picture", plain} << data).exitCode, 0);
+    QCOMPARE(runProgram(QStringList{"--render", "--inset", "--picture", scaled, "--scale", QString::number(scale)}
+                        << data)
+                 .exitCode,
+             0);
+    const QImage small(plain);
+    const QImage big(scaled);
+    QCOMPARE(big.size(), small.size() * scale);
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            if (big.pixel(x, y) != small.pixel(x / scale, y / scale))
+                QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
 }
 
 void TestCli::checkTellsWhyReadingStopped_data()
@@ -337,20 +550,25 @@ void TestCli::checkTellsWhyReadingStopped_data()
     QTest::newRow("rows") << QByteArray("1 2 3\n4 5 6\n") << "2 points; end of data";
     QTest::newRow("empty") << QByteArray("") << "0 points; end of data";
     QTest::newRow("header row") << QByteArray("x y z\n1 2 3\n") << "0 points; line 1, column 1: 'x' is not a number";
+    // A coordinate stored as 0 on a non-number is drawn where it lands.
     QTest::newRow("decimal comma") << QByteArray("0,5 1,5 2,5\n")
-                                   << "0 points; line 1, column 2: ',5' is not a number";
+                                   << "1 point (the last with y stored as 0); line 1, column 2: ',5' is not a number";
+    QTest::newRow("comma-separated row")
+        << QByteArray("0.5,0.6,0.7\n")
+        << "1 point (the last with y stored as 0); line 1, column 4: ',0.6,0.7' is not a number";
     QTest::newRow("word after CR LF rows")
-        << QByteArray("1 2 3\r\n4 5 6\r\n  abc 7\r\n") << "2 points; line 3, column 3: 'abc' is not a number";
+        << QByteArray("1 2 3\r\n4 5 6\r\n  abc 7\r\n") << "2 points, and one more drawn one by one only; line 3, column 3: 'abc' is not a number";
     QTest::newRow("tabs and blank lines") << QByteArray("\n\n1\t2\t3\n\n4\t5\t#x\n")
                                           << "2 points (the last without z); line 5, column 5: '#x' is not a number";
     QTest::newRow("exponent without digit") << QByteArray("1 2 3\n4 5 1e 6\n")
                                             << "2 points (the last without z); line 2, column 5: '1e' is not a number";
     QTest::newRow("text glued to a number") << QByteArray("1 2 3.5abc\n")
-                                            << "1 point; line 1, column 8: 'abc' is not a number";
+                                            << "1 point, and one more drawn one by one only; line 1, column 8: 'abc' is not a number";
     QTest::newRow("end-of-file mark") << QByteArray("1 2 3\n4 5 6\x1a" "7 8 9\n") << "2 points; end of data";
     QTest::newRow("long text cut")
         << QByteArray("1 2 3\n" + QByteArray(60, 'a') + "\n")
-        << "1 point; line 2, column 1: '" + QString(40, QLatin1Char('a')) + "' is not a number";
+        << "1 point, and one more drawn one by one only; line 2, column 1: '" + QString(40, QLatin1Char('a'))
+               + "' is not a number";
 
     // The reader takes the file in blocks of 64 KiB: lines and columns carry
     // over, and text cut by a block's end is shown whole.
@@ -358,9 +576,9 @@ void TestCli::checkTellsWhyReadingStopped_data()
     for (int i = 0; i < 700; ++i)
         padded += "1 2 3" + QByteArray(100, ' ') + "\n";
     QTest::newRow("line after a block") << padded + "bad\n"
-                                        << "700 points; line 701, column 1: 'bad' is not a number";
+                                        << "700 points, and one more drawn one by one only; line 701, column 1: 'bad' is not a number";
     QTest::newRow("text across blocks") << "1 2 3\n" + QByteArray(65534 - 6, ' ') + "1e+x 5 6\n"
-                                        << "1 point; line 2, column 65529: '1e+x' is not a number";
+                                        << "1 point, and one more drawn one by one only; line 2, column 65529: '1e+x' is not a number";
 
     QByteArray rows801;
     for (int i = 1; i <= 801; ++i)
@@ -394,10 +612,12 @@ void TestCli::checkPointsRoundTrip()
     const QString file = writeFile(dir.filePath(QStringLiteral("p.dat")), numbers.join(' ') + '\n');
     const QStringList lines = checkReport(file, true).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 
-    QCOMPARE(lines.size(), 1 + 6);
-    QCOMPARE(lines.first(), file + QStringLiteral(": 5 points; end of data"));
+    QCOMPARE(lines.size(), 1 + 6 + 1);
+    QCOMPARE(lines.first(), file + QStringLiteral(": 5 points, and one more drawn one by one only; end of data"));
     QCOMPARE(lines.at(1), QStringLiteral("0.100000001 3.14159274 -2.71828175"));
-    QCOMPARE(lines.last(), QStringLiteral("7 - -"));
+    // The data ends after x: y as a one-by-one drawing keeps it, and why.
+    QCOMPARE(lines.at(6), QStringLiteral("7 16777216 -"));
+    QCOMPARE(lines.last(), QStringLiteral("# the data ends after x; y kept from the point before, drawn one by one only"));
     QStringList printed;
     for (const QString &line : lines.mid(1, 5))
         printed += line.split(QLatin1Char(' '));
@@ -422,6 +642,14 @@ void TestCli::checkExitStatus()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QString::fromUtf8(run.out), good + QStringLiteral(": 2 points (the last without z); end of data\n"
                                                                "1 2 3\n4 5 -\n"));
+
+    // A point drawn with a stored 0 counts; its reason follows it.
+    const QString comma = writeFile(dir.filePath(QStringLiteral("comma.dat")), "0.5,0.6,0.7\n");
+    run = runProgram({QStringLiteral("--check"), QStringLiteral("--points"), comma});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.out),
+             comma + QStringLiteral(": 1 point (the last with y stored as 0); line 1, column 4: ',0.6,0.7' is not a "
+                                    "number\n0.5 0 -\n# y stored as 0 on meeting ',0.6,0.7'\n"));
 
     run = runProgram({QStringLiteral("--check"), good, header, missing});
     QVERIFY(run.exitCode > 0); // an error, not a crash

@@ -227,7 +227,7 @@ void TestDrawBeam::snapshotSeriesLeavesTheOpenDialogAlone()
     // a long series ever slower.
     QTemporaryDir shown;
     writeBytes(QDir(shown.path()).filePath("marker.txt"), "");
-    QFileDialog *dialog = form().OpenDialog1;
+    QFileDialog *dialog = form().OpenDialog1();
     QStringList listed;
     QElapsedTimer waited;
     whenShown(dialog, [&] {

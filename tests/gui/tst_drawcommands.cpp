@@ -120,7 +120,7 @@ void TestDrawCommands::drawAllOneByOneSkipsMissingFiles()
 void TestDrawCommands::drawAllWithEmptyListAndCancelledDialog()
 {
     const QImage before = picture();
-    answerFileDialog(form().OpenDialog1, m_dir->path(), {});
+    answerFileDialog(form().OpenDialog1(), m_dir->path(), {});
     drawAll();
 
     QVERIFY(!Form2->isVisible());

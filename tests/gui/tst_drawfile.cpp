@@ -405,7 +405,6 @@ void TestDrawFile::snapshotSeries()
     QTest::mouseClick(f->CheckBox4, Qt::LeftButton);
     QVERIFY(f->CheckBox4->isChecked());
     AppFixture::typeInto(f->SeEdit, "5");
-    f->SavePictureDialog1->setDefaultSuffix("bmp");
     QTemporaryDir dir;
     const QString data = dir.filePath("t01.dat");
     if (fileExists)
@@ -427,7 +426,6 @@ void TestDrawFile::snapshotSeries()
     QCOMPARE(app.reports, QStringList());
     QCOMPARE(probe.pumps(), Steps);
     QCOMPARE(jpgFilesIn(dir.path()), snapshotNames(data, range(1, 161)));
-    QCOMPARE(f->SavePictureDialog1->defaultSuffix(), QStringLiteral("jpg"));
     const QImage &picture = app.form2->Image1->surface().image();
     const Expected all = drawnOn(frame, fileExists ? points : QList<Point>(), FilePalette[0], f->panelTexts(), false);
     QCOMPARE(differences(frame, picture), differences(frame, all.image));
@@ -577,12 +575,12 @@ void TestDrawFile::badFieldEndsTheRun_data()
         << QStringList{"LXELEdit=0.7"} << true << QStringList{"Division by zero."} << true << 4;
     QTest::newRow("LYSLEdit lone minus, inset off")
         << QStringList{"LYSLEdit=-"} << true << QStringList{notFloat.arg("-")} << true << 4;
-    // Showing the hidden picture resets it and fails; the run then fails on its own reading.
+    // Showing the hidden picture resets it and fails: the run ends there,
+    // reported once, before it reads a range of its own.
     QTest::newRow("SLEdit lone minus, picture hidden")
-        << QStringList{"SLEdit=-"} << false << QStringList{notFloat.arg("-"), notFloat.arg("-")} << false << 4;
+        << QStringList{"SLEdit=-"} << false << QStringList{notFloat.arg("-")} << false << 0;
     QTest::newRow("YELEdit two points, picture hidden")
-        << QStringList{"YELEdit=1..3"} << false << QStringList{notFloat.arg("1..3"), notFloat.arg("1..3")} << false
-        << 3;
+        << QStringList{"YELEdit=1..3"} << false << QStringList{notFloat.arg("1..3")} << false << 0;
 }
 
 void TestDrawFile::badFieldEndsTheRun()

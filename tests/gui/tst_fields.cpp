@@ -7,6 +7,7 @@
 #include "LabeledEdit.h"
 #include "PictureView.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
@@ -68,6 +69,21 @@ QLineEdit *atEnd(QLineEdit *e)
     e->setFocus();
     e->end(false);
     return e;
+}
+
+// The colour most of a field shows: its background.
+QColor backgroundOf(QWidget *w)
+{
+    const QImage image = w->grab().toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(most))
+            most = it.key();
+    return QColor(most);
 }
 
 } // namespace
@@ -511,6 +527,27 @@ private slots:
         QCOMPARE(int(f->ReloadPending), 0);
         type(atEnd(field(*f, fields.first())), QStringLiteral("1"));
         QCOMPARE(field(*f, fields.first())->text(), presets.first() + "1");
+    }
+
+    // Locked fields show the read-only look, the window's face behind the
+    // text; unlocked they show the usual base colour again.
+    void lockedFieldsLookLocked_data() { presets_data(); }
+    void lockedFieldsLookLocked()
+    {
+        QFETCH(QString, box);
+        QFETCH(QStringList, fields);
+        showInset();
+        const QColor base = QApplication::palette().color(QPalette::Active, QPalette::Base);
+        const QColor face = QApplication::palette().color(QPalette::Active, QPalette::Button);
+        QVERIFY(base != face);
+        QCheckBox *c = checkBox(*f, box);
+        for (const QColor &expected : {face, base}) {
+            click(c);
+            for (const QString &name : fields)
+                QVERIFY2(backgroundOf(field(*f, name)) == expected,
+                         qPrintable(name + " shows " + backgroundOf(field(*f, name)).name()));
+        }
+        QVERIFY(!c->isChecked());
     }
 
     // ---- Switches ----

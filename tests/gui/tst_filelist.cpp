@@ -23,6 +23,7 @@ private slots:
 
     void entriesStaySortedByCaption_data();
     void entriesStaySortedByCaption();
+    void longPathsShowTheirFileNames();
     void openDialogAddsDataFiles_data();
     void openDialogAddsDataFiles();
     void openDialogListsFilesAddedSinceItsLastRun();
@@ -93,6 +94,11 @@ void TestFileList::entriesStaySortedByCaption_data()
         << QStringList{"e.dat", "k.DAT", "m.dat", "x.dat"};
     QTest::newRow("the same file twice")
         << QList<QStringList>{{"q.dat", "f.dat"}, {"q.dat"}} << QStringList{"f.dat", "q.dat", "q.dat"};
+    // A word sort, whatever the locale (the tests run under C.UTF-8): case
+    // only breaks ties, hyphens are left out, symbols come before letters.
+    QTest::newRow("mixed case, hyphens and dots")
+        << QList<QStringList>{{"c-line.dat", "B-arc.DAT", "a-short.dat"}, {"A.dat", "a.dat", "ab.dat"}}
+        << QStringList{"a.dat", "A.dat", "ab.dat", "a-short.dat", "B-arc.DAT", "c-line.dat"};
 }
 
 void TestFileList::entriesStaySortedByCaption()
@@ -105,6 +111,36 @@ void TestFileList::entriesStaySortedByCaption()
         QCoreApplication::processEvents();
     }
     QCOMPARE(captions(), paths(shown));
+}
+
+// Deep paths are shortened in the folder part, so that each entry shows its
+// file's own name; the whole path is the entry's tool tip, and the column
+// follows the list's width.
+void TestFileList::longPathsShowTheirFileNames()
+{
+    const QString deep = m_dir->path() + QStringLiteral("/examples/of/a/run/kept/deep/in/the/folders/");
+    QStringList names;
+    for (const char *n : {"beam-001.dat", "beam-002.dat", "Beam-040.DAT"})
+        names.append(deep + QLatin1String(n));
+    QVERIFY(dropFiles(&form(), middleOf(form().ListView1), names));
+    QCoreApplication::processEvents();
+    FileListView *list = form().ListView1;
+    QCOMPARE(list->entryCount(), 3);
+
+    for (int p = 0; p < list->entryCount(); ++p) {
+        const QString caption = list->captionAt(p);
+        const QString shown = list->shownTextAt(p);
+        QVERIFY2(shown != caption, qPrintable(shown));
+        QVERIFY2(shown.endsWith(QLatin1Char('/') + caption.section(QLatin1Char('/'), -1)), qPrintable(shown));
+        QVERIFY2(shown.startsWith(m_dir->path().left(4)), qPrintable(shown));
+        QCOMPARE(list->entryAt(p)->toolTip(0), caption);
+    }
+
+    list->resize(1600, list->height());
+    QCoreApplication::processEvents();
+    QCOMPARE(list->header()->sectionSize(0), list->viewport()->width());
+    for (int p = 0; p < list->entryCount(); ++p)
+        QCOMPARE(list->shownTextAt(p), list->captionAt(p));
 }
 
 void TestFileList::openDialogAddsDataFiles_data()
@@ -124,10 +160,10 @@ void TestFileList::openDialogAddsDataFiles()
 
     for (const char *n : {"t1.dat", "t2.DAT", "t3.Dat", "t4.txt"})
         writePoints(path(n), {QPointF(0.5, 0.5)});
-    answerFileDialog(form().OpenDialog1, m_dir->path(), chosen);
+    answerFileDialog(form().OpenDialog1(), m_dir->path(), chosen);
     QTest::mouseClick(form().SpeedButton1, Qt::LeftButton);
 
-    QVERIFY(!form().OpenDialog1->isVisible());
+    QVERIFY(!form().OpenDialog1()->isVisible());
     QCOMPARE(captions(), paths(added));
     QCOMPARE(form().ReloadPending, 1);
     QCOMPARE(m_app->reports, QStringList());
@@ -135,7 +171,7 @@ void TestFileList::openDialogAddsDataFiles()
 
 void TestFileList::openDialogListsFilesAddedSinceItsLastRun()
 {
-    QFileDialog *dialog = form().OpenDialog1;
+    QFileDialog *dialog = form().OpenDialog1();
     // Cancels the dialog once it lists the names (or after five seconds).
     auto cancelWhenListing = [&](const QStringList &names, QStringList *listed) {
         auto waited = std::make_shared<QElapsedTimer>();

@@ -3,6 +3,7 @@
 // of closing it.
 
 #include "AppFixture.h"
+#include "GuiDrive.h"
 
 #include "FileListView.h"
 #include "FilePalette.h"
@@ -20,6 +21,13 @@
 #include <QTreeWidget>
 #include <QWindow>
 #include <QtTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -63,6 +71,28 @@ void verifyInitialRunValues(const RunState &run)
     QCOMPARE(run.ZValue, 0.0f);
 }
 
+// Counts the events of one type a widget receives.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QWidget *w, QEvent::Type type, int *count) : m_type(type), m_count(count)
+    {
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == m_type)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int *m_count;
+};
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -75,6 +105,7 @@ private slots:
     void checkBoxSides_data();
     void checkBoxSides();
     void dialogs();
+    void specialCurrentFolderBlocksNothing();
     void tabOrder_data();
     void tabOrder();
     void otherWindowsStartHidden();
@@ -251,9 +282,68 @@ void TestMainWindow::dialogs()
     QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
     QCOMPARE(open->defaultSuffix(), QString());
     QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
-    QCOMPARE(save->nameFilters(), QStringList({"JPEG Image File (*.jpg)", "Bitmaps (*.bmp)"}));
+    // The two specified types keep their order; PNG comes third.
+    QCOMPARE(save->nameFilters(),
+             QStringList({"JPEG Image File (*.jpg)", "Bitmaps (*.bmp)", "PNG Image File (*.png)"}));
+    QCOMPARE(save->selectedNameFilter(), QStringLiteral("JPEG Image File (*.jpg)"));
     QCOMPARE(save->defaultSuffix(), QStringLiteral("jpg"));
     QVERIFY(!open->isVisible() && !save->isVisible());
+}
+
+// Started in /proc, whose special files block whoever reads them (kmsg, for
+// root), the windows paint and nothing at start-up has read the folder; the
+// open dialog lists it later without blocking the windows. Were anything
+// blocked, the watchdog ends the test.
+void TestMainWindow::specialCurrentFolderBlocksNothing()
+{
+    struct Watchdog
+    {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        std::thread thread{[this] {
+            std::unique_lock lock(mutex);
+            if (!done.wait_for(lock, std::chrono::seconds(20), [this] { return finished; })) {
+                std::fputs("FAIL: the windows were blocked for 20 seconds\n", stderr);
+                std::_Exit(1);
+            }
+        }};
+        ~Watchdog()
+        {
+            {
+                const std::lock_guard lock(mutex);
+                finished = true;
+            }
+            done.notify_one();
+            thread.join();
+        }
+    } watchdog;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QStringLiteral("/proc")));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+
+    AppFixture app;
+    QVERIFY(app.form1->findChildren<QFileDialog *>().isEmpty());
+    int paints = 0;
+    const auto counter = std::make_unique<EventCounter>(app.form1.get(), QEvent::Paint, &paints);
+    showAndWait(app.form1.get());
+    QTRY_VERIFY_WITH_TIMEOUT(paints > 0, 5000);
+    QVERIFY(app.form1->findChildren<QFileDialog *>().isEmpty());
+
+    QFileDialog *dialog = app.form1->OpenDialog1();
+    dialog->setDirectory(QStringLiteral("/proc")); // a dialog made before may have left another folder
+    QStringList listed;
+    GuiDrive::whenShown(dialog, [&] {
+        listed = GuiDrive::listedNames(dialog, QStringLiteral("/proc"));
+        if (!listed.contains(QStringLiteral("self")))
+            return false;
+        QTest::qWait(300); // the model goes on with the file types
+        dialog->reject();
+        return true;
+    });
+    QTest::mouseClick(app.form1->SpeedButton1, Qt::LeftButton);
+    QVERIFY2(listed.contains(QStringLiteral("self")), qPrintable(listed.join(' ')));
+    QVERIFY(app.reports.isEmpty());
 }
 
 void TestMainWindow::tabOrder_data()

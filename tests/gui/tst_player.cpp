@@ -73,6 +73,14 @@ private:
     DrawingLog &log() { return player().log(); }
     PlayerControls &controls() { return *Form2->playerControls(); }
     QString dataPath(const QString &name) const { return m_data->filePath(name); }
+    // The writer keeps its files in order: once a file written now is in
+    // place, so is every snapshot taken before it.
+    void waitForSnapshots()
+    {
+        SnapshotWriter::Run probe(form().snapshotWriter());
+        probe.write(probe.prepare(dataPath("probe.bin")), [](QByteArray) { return QByteArray("probe"); });
+        probe.finish();
+    }
     void addEntry(const QString &name, const QList<QPointF> &points)
     {
         writePoints(dataPath(name), points);
@@ -260,7 +268,7 @@ void TestPlayer::replayedStepsWriteNoSnapshot()
         {[&] { return log().liveStep() == 20; },
          [&] {
              controls().playAction()->trigger();
-             form().snapshotWriter().finish();
+             waitForSnapshots();
              atPause = snapshots();
              controls().firstAction()->trigger();
              controls().playAction()->trigger(); // replays 1..20, then draws on
@@ -269,7 +277,7 @@ void TestPlayer::replayedStepsWriteNoSnapshot()
         // pass it has drawn one more step, with its snapshot.
         {[&] { return !log().rewound(); },
          [&] {
-             form().snapshotWriter().finish();
+             waitForSnapshots();
              afterReplay = snapshots();
              liveAfterReplay = log().liveStep();
          }},

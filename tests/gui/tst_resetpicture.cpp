@@ -3,6 +3,7 @@
 
 #include "AppFixture.h"
 
+#include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
 
@@ -48,6 +49,8 @@ private slots:
     void success_data();
     void success();
     void showingResetsOnlyAHiddenWindow();
+    void failingShowEndsTheDrawing_data();
+    void failingShowEndsTheDrawing();
     void closingThePictureWindow_data();
     void closingThePictureWindow();
 };
@@ -199,6 +202,54 @@ void TestResetPicture::showingResetsOnlyAHiddenWindow()
     showAndWait(app.form2.get());
     QCOMPARE(app.reports, QStringList{"'' is not a valid floating point value."});
     QCOMPARE(int(app.form1->ResetPending), 0);
+}
+
+// A drawing that shows the hidden window fails with the show's reset: the
+// error is reported once and the command ends there, nothing plotted.
+void TestResetPicture::failingShowEndsTheDrawing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("加绘, two files selected") << "SpeedButton7";
+    QTest::newRow("double-click on the list") << "ListView1";
+    QTest::newRow("two files dropped on the picture window") << "drop";
+}
+
+void TestResetPicture::failingShowEndsTheDrawing()
+{
+    QFETCH(QString, command);
+    QTemporaryDir dir;
+    QStringList files;
+    for (const char *name : {"a.dat", "b.dat"}) {
+        files.append(dir.filePath(QLatin1String(name)));
+        QFile file(files.last());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int k = 0; k < 20; ++k)
+            file.write(QByteArray::number(0.3 + 0.02 * k) + " 0.6 0\n");
+    }
+    AppFixture app;
+    TForm1 &f = *app.form1;
+    showAndWait(&f);
+    AppFixture::typeInto(f.LabeledEdit4, "5000"); // no pause
+    AppFixture::typeInto(f.SREdit, "-");
+    f.WMDropFiles(files);
+    f.ListView1->selectAll();
+    dirty(app);
+    QVERIFY(!app.form2->isVisible());
+
+    if (command == "SpeedButton7") {
+        QTest::mouseClick(f.SpeedButton7, Qt::LeftButton);
+    } else if (command == "ListView1") {
+        const QRect first = f.ListView1->visualItemRect(f.ListView1->topLevelItem(0));
+        QTest::mouseDClick(f.ListView1->viewport(), Qt::LeftButton, {}, first.center());
+    } else {
+        ErrorReport::guard([&] { app.form2->WMDropFiles(files); });
+    }
+
+    QCOMPARE(app.reports, QStringList{"'-' is not a valid floating point value."});
+    QVERIFY(app.form2->isVisible());
+    const QImage &image = picture(app);
+    QCOMPARE(AppFixture::countOf(image, White), image.width() * image.height());
+    QVERIFY(f.SpeedButton3->isEnabled());
 }
 
 void TestResetPicture::closingThePictureWindow_data()

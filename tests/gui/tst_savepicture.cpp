@@ -1,12 +1,15 @@
 // The save-picture command "存图", driven through its real save dialog and
-// the prompts it raises: the format follows the dialog's filter, the default
-// extension follows the last write, and failures are reported.
+// the prompts it raises: the format follows the name's extension, else the
+// selected type, whose extension a bare name gets before any prompt; the
+// type is remembered, and failures are reported.
 
 #include "AppFixture.h"
+#include "ModalScript.h"
 
 #include "PictureView.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -27,57 +30,7 @@ namespace {
 
 const QString JpegFilter = QStringLiteral("JPEG Image File (*.jpg)");
 const QString BmpFilter = QStringLiteral("Bitmaps (*.bmp)");
-
-// Answers the modal windows a command opens, one step per window in order,
-// from a timer that keeps polling while the command's dialogs run their own
-// event loops. A modal window that no step expects is recorded and closed,
-// so a wrong turn ends the command instead of hanging the test.
-class ModalScript : public QObject
-{
-public:
-    using Match = std::function<bool(QWidget *)>;
-    using Act = std::function<void(QWidget *)>;
-
-    ModalScript() { schedule(); }
-
-    void expect(Match match, Act act) { m_steps.push_back({std::move(match), std::move(act)}); }
-    bool finished() const { return m_steps.empty(); }
-
-    // "<class>: <title or text>" of every window that was not expected.
-    QStringList unexpected;
-
-private:
-    struct Step
-    {
-        Match match;
-        Act act;
-    };
-
-    void schedule() { QTimer::singleShot(5, this, [this] { poll(); }); }
-
-    void poll()
-    {
-        schedule(); // before acting: the step may block in a nested loop
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        if (!m_steps.empty() && m_steps.front().match(modal)) {
-            const Step step = std::move(m_steps.front());
-            m_steps.pop_front();
-            step.act(modal);
-            return;
-        }
-        const auto *box = qobject_cast<QMessageBox *>(modal);
-        unexpected.append(QString::fromLatin1(modal->metaObject()->className()) + ": "
-                          + (box ? box->text() : modal->windowTitle()));
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    }
-
-    std::deque<Step> m_steps;
-};
+const QString PngFilter = QStringLiteral("PNG Image File (*.png)");
 
 QByteArray head(const QString &path, int n)
 {
@@ -117,7 +70,7 @@ class TestSavePicture : public QObject
     void fillAndAccept(ModalScript &script, const QString &filter, const QString &name,
                        std::function<void(QFileDialog *)> before = {})
     {
-        script.expect([this](QWidget *w) { return w == f->SavePictureDialog1; },
+        script.expect([this](QWidget *w) { return w == f->SavePictureDialog1(); },
                       [filter, name, before](QWidget *w) {
                           auto *dialog = static_cast<QFileDialog *>(w);
                           if (!filter.isEmpty())
@@ -134,7 +87,7 @@ class TestSavePicture : public QObject
 
     void cancel(ModalScript &script, std::function<void(QFileDialog *)> before = {})
     {
-        script.expect([this](QWidget *w) { return w == f->SavePictureDialog1; },
+        script.expect([this](QWidget *w) { return w == f->SavePictureDialog1(); },
                       [before](QWidget *w) {
                           auto *dialog = static_cast<QFileDialog *>(w);
                           if (before)
@@ -194,26 +147,32 @@ private slots:
         f = nullptr;
     }
 
-    void formatFollowsTheFilter_data()
+    // A name's own extension (.jpg, .jpeg, .bmp, .png, any case) decides the
+    // format whatever the type; a name without one gets the selected type's
+    // extension, before the create prompt, which names the final file.
+    void formatFollowsNameThenType_data()
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");
         QTest::addColumn<QByteArray>("magic");
-        QTest::newRow("BMP filter, name pic.jpg") << BmpFilter << "pic.jpg" << "pic.jpg" << QByteArray("BM");
-        QTest::newRow("JPEG filter, name pic.bmp") << JpegFilter << "pic.bmp" << "pic.bmp" << QByteArray("\xFF\xD8");
-        // ".jpg" is the default extension at start, whatever the filter.
-        QTest::newRow("BMP filter, no extension") << BmpFilter << "plain" << "plain.jpg" << QByteArray("BM");
-        QTest::newRow("JPEG filter, no extension") << JpegFilter << "plain" << "plain.jpg" << QByteArray("\xFF\xD8");
+        const QByteArray jpeg("\xFF\xD8"), bmp("BM"), png("\x89PNG");
+        QTest::newRow("BMP type, name pic.jpg") << BmpFilter << "pic.jpg" << "pic.jpg" << jpeg;
+        QTest::newRow("JPEG type, name pic.bmp") << JpegFilter << "pic.bmp" << "pic.bmp" << bmp;
+        QTest::newRow("BMP type, no extension") << BmpFilter << "plain" << "plain.bmp" << bmp;
+        QTest::newRow("JPEG type, no extension") << JpegFilter << "plain" << "plain.jpg" << jpeg;
+        QTest::newRow("PNG type, no extension") << PngFilter << "plain" << "plain.png" << png;
+        QTest::newRow("PNG type, name PIC.JPEG") << PngFilter << "PIC.JPEG" << "PIC.JPEG" << jpeg;
+        QTest::newRow("JPEG type, name pic.Png") << JpegFilter << "pic.Png" << "pic.Png" << png;
+        QTest::newRow("BMP type, other extension") << BmpFilter << "pic.v2" << "pic.v2" << bmp;
     }
-    void formatFollowsTheFilter()
+    void formatFollowsNameThenType()
     {
         QFETCH(QString, filter);
         QFETCH(QString, typed);
         QFETCH(QString, written);
         QFETCH(QByteArray, magic);
         showPicture();
-        QCOMPARE(f->SavePictureDialog1->defaultSuffix(), QStringLiteral("jpg"));
         ModalScript script;
         QString prompt;
         fillAndAccept(script, filter, path(typed));
@@ -227,38 +186,85 @@ private slots:
         const QImage picture = app->form2->Image1->surface().image();
         const QImage read(path(written));
         QCOMPARE(read.size(), picture.size());
-        if (magic == "BM")
+        if (magic != "\xFF\xD8")
             QCOMPARE(read.convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32));
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{written});
         QCOMPARE(app->reports, QStringList());
     }
 
-    // The default extension set by a save or a snapshot shows at the
-    // dialog's next run: a name typed without one gets it.
-    void defaultExtensionFollowsTheLastWrite_data()
+    // The user types a bare name first and then picks the type from the
+    // dialog's list: the name gets the picked type's extension before the
+    // dialog asks anything, so an existing file of that name is not replaced
+    // unasked, and a new one is announced under its final name.
+    void typePickedAfterTheName_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("new file: create prompt") << false;
+        QTest::newRow("existing file: overwrite question") << true;
+    }
+    void typePickedAfterTheName()
+    {
+        QFETCH(bool, exists);
+        showPicture();
+        const QString final = path(QStringLiteral("plain.bmp"));
+        if (exists) {
+            QFile old(final);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        ModalScript script;
+        QString question;
+        script.expect([this](QWidget *w) { return w == f->SavePictureDialog1(); },
+                      [this](QWidget *w) {
+                          auto *dialog = static_cast<QFileDialog *>(w);
+                          auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                          edit->setFocus();
+                          edit->setText(path(QStringLiteral("plain")));
+                          auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+                          types->setFocus();
+                          QTest::keyClick(types, Qt::Key_Down); // JPEG to BMP, as the user picks it
+                          QCOMPARE(dialog->selectedNameFilter(), BmpFilter);
+                          dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
+                      });
+        answer(script, QMessageBox::Yes, &question);
+        clickSave();
+        QVERIFY(script.finished());
+        QCOMPARE(script.unexpected, QStringList());
+        QVERIFY2(question.contains(QStringLiteral("plain.bmp")), qPrintable(question));
+        QCOMPARE(head(final, 2), QByteArray("BM"));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("plain.bmp")});
+        QCOMPARE(app->reports, QStringList());
+    }
+
+    // The type is remembered between runs, and a bare name typed at the next
+    // run gets its extension; a snapshot series changes nothing of it.
+    void typeIsRemembered_data()
     {
         QTest::addColumn<QStringList>("history");
         QTest::addColumn<QString>("suffix");
+        QTest::newRow("at start") << QStringList{} << "jpg";
         QTest::newRow("after a BMP save") << QStringList{"bmp"} << "bmp";
         QTest::newRow("after a JPEG save") << QStringList{"bmp", "jpg"} << "jpg";
-        QTest::newRow("after a snapshot series") << QStringList{"bmp", "snapshot"} << "jpg";
+        QTest::newRow("after a PNG save") << QStringList{"png"} << "png";
+        QTest::newRow("after a BMP save and a snapshot series") << QStringList{"bmp", "snapshot"} << "bmp";
     }
-    void defaultExtensionFollowsTheLastWrite()
+    void typeIsRemembered()
     {
         QFETCH(QStringList, history);
         QFETCH(QString, suffix);
         showPicture();
+        const QHash<QString, QString> filters = {{"jpg", JpegFilter}, {"bmp", BmpFilter}, {"png", PngFilter}};
         int n = 0;
         for (const QString &step : history) {
             if (step == "snapshot")
                 snapshotSeries();
             else
-                saveAs(step == "bmp" ? BmpFilter : JpegFilter, path(QStringLiteral("pic%1.%2").arg(++n).arg(step)));
+                saveAs(filters.value(step), path(QStringLiteral("pic%1.%2").arg(++n).arg(step)));
         }
-        QCOMPARE(f->SavePictureDialog1->defaultSuffix(), suffix);
 
         saveAs(QString(), path(QStringLiteral("next")));
         QVERIFY(QFile::exists(path("next." + suffix)));
+        QCOMPARE(f->SavePictureDialog1()->selectedNameFilter(), filters.value(suffix));
         QCOMPARE(app->reports, QStringList());
     }
 

@@ -2,6 +2,80 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>FilmExport</name>
+    <message>
+        <source>导出视频</source>
+        <translation>Export film</translation>
+    </message>
+    <message>
+        <source>把“全绘”要画的动画存成视频（MP4、WebM 或 GIF）</source>
+        <translation>Save what “All” would draw as a film (MP4, WebM or GIF)</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>正在导出视频 %1</source>
+        <translation>Exporting the film %1</translation>
+    </message>
+    <message>
+        <source>正在导出 %1</source>
+        <translation>Exporting %1</translation>
+    </message>
+    <message>
+        <source>已取消导出视频</source>
+        <translation>Film export cancelled</translation>
+    </message>
+    <message>
+        <source>，还要约 %1 秒</source>
+        <translation>, about %1 s left</translation>
+    </message>
+    <message>
+        <source>已完成 %1 / %2 帧%3</source>
+        <translation>%1 of %2 frames done%3</translation>
+    </message>
+    <message>
+        <source>导出视频失败</source>
+        <translation>Film export failed</translation>
+    </message>
+    <message>
+        <source>视频已存到 %1：%2 帧，%3 秒</source>
+        <translation>Film saved to %1: %2 frames, %3 s</translation>
+    </message>
+</context>
+<context>
+    <name>FilmExportDialog</name>
+    <message>
+        <source>导出视频</source>
+        <translation>Export film</translation>
+    </message>
+    <message>
+        <source> 帧/秒</source>
+        <translation> frames/s</translation>
+    </message>
+    <message>
+        <source>每 </source>
+        <translation>a frame every </translation>
+    </message>
+    <message>
+        <source> 步一帧</source>
+        <translation> steps</translation>
+    </message>
+    <message>
+        <source>帧率</source>
+        <translation>Frame rate</translation>
+    </message>
+    <message>
+        <source>帧间隔</source>
+        <translation>Frame interval</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Scale</translation>
+    </message>
+</context>
+<context>
     <name>FileListView</name>
     <message>
         <source>文件名</source>

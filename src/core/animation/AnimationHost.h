@@ -53,6 +53,11 @@ public:
     // Finishes the snapshot files of every run in the order taken.
     virtual SnapshotWriter &snapshotWriter() = 0;
 
+    // Called with the picture complete after each step of a drawing (after
+    // its snapshot), and when a drawing ends, however it ends.
+    virtual void stepDrawn(int /*step*/) {}
+    virtual void drawingEnded() {}
+
     // The file list. An entry keeps its id for as long as it stays in the
     // list; the revision changes whenever the list does.
     virtual int entryCount() const = 0;

@@ -77,31 +77,21 @@ private:
 class SnapshotRun
 {
 public:
-    explicit SnapshotRun(AnimationHost &host)
-        : m_host(host), m_writer(host.snapshotWriter())
-    {
-    }
-    // The writer still works on this series' pictures until it finishes.
-    ~SnapshotRun()
-    {
-        try {
-            m_writer.finish();
-        } catch (const VelliskError &) {
-        }
-    }
-    SnapshotRun(const SnapshotRun &) = delete;
-    SnapshotRun &operator=(const SnapshotRun &) = delete;
+    explicit SnapshotRun(AnimationHost &host) : m_host(host), m_files(host.snapshotWriter()) {}
 
     void take(const QString &base, int step, int interval)
     {
-        SaveSnapshot(m_series, m_writer, m_host.picture(), base, step, interval);
+        SaveSnapshot(m_series, m_files, m_host.picture(), base, step, interval);
     }
-    void finish() { m_writer.finish(); }
+    void finish() { m_files.finish(); }
 
 private:
     AnimationHost &m_host;
-    SnapshotWriter &m_writer;
+    // The coder's state that the writer's thread uses is owned jointly by
+    // the series and the files on their way, so the order of these two
+    // does not matter; the run waits for its files as it ends.
     SurfaceSeries m_series;
+    SnapshotWriter::Run m_files;
 };
 
 // A drawing's steps as the player's log keeps them, when the host keeps one:
@@ -218,7 +208,9 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
             if (step % s.SnapshotInterval == 0)
                 snapshots.take(fileName, step, s.SnapshotInterval);
         }
+        host.stepDrawn(step);
     }
+    host.drawingEnded();
     snapshots.finish();
 }
 
@@ -303,7 +295,9 @@ void DrawBeam(AnimationHost &host)
             if (step % interval == 0)
                 snapshots.take(base, step, interval);
         }
+        host.stepDrawn(step);
     }
+    host.drawingEnded();
     snapshots.finish();
 }
 

@@ -17,14 +17,9 @@ public:
     // The text a report shows: a full stop is added when the message's last
     // character sorts after '.', so "Division by zero" ends with one and
     // "'1.' is not ..." style texts ending in '.' or ')' do not get a second.
-    static QString reportText(const QString &message)
-    {
-        if (!message.isEmpty() && message.back() > QLatin1Char('.'))
-            return message + QLatin1Char('.');
-        return message;
-    }
+    static QString reportText(const QString &message);
 
-    static VelliskError divisionByZero() { return VelliskError(QStringLiteral("Division by zero")); }
+    static VelliskError divisionByZero();
 
 private:
     QString m_message;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnimationHost.h"
+#include "FilmRecorder.h"
 #include "PictureSurface.h"
 #include "SnapshotWriter.h"
 
@@ -27,9 +28,14 @@ public:
 
     // What "全绘" does once the picture is reset and the pause is set.
     void draw();
+    const Settings &settings() const { return m_settings; }
+    const QStringList &files() const { return m_files; }
 
     // Called once per step with the number of steps taken so far.
     std::function<void(long long steps)> onStep;
+
+    // Takes the film's frames while set.
+    FilmRecorder *film = nullptr;
 
     std::int32_t StopFlag = 0;
     std::uint8_t ResetPending = 1;
@@ -52,6 +58,16 @@ public:
     void setDrawCommandsEnabled(bool) override {}
     void pause(std::int32_t milliseconds) override;
     void pumpMessages() override;
+    void stepDrawn(int step) override
+    {
+        if (film)
+            film->stepDrawn(step, m_picture.image());
+    }
+    void drawingEnded() override
+    {
+        if (film)
+            film->drawingEnded(m_picture.image());
+    }
     SnapshotWriter &snapshotWriter() override { return m_snapshotWriter; }
     int entryCount() const override { return int(m_files.size()); }
     QString entryCaption(int position) const override { return m_files.value(position); }

@@ -2,8 +2,10 @@
 
 #include "AppInfo.h"
 #include "FileCheck.h"
-#include "FilePaths.h"
+#include "NamedFiles.h"
+#include "OptionValues.h"
 #include "RenderRun.h"
+#include "UsageError.h"
 #include "VelliskError.h"
 
 #include <QCommandLineParser>
@@ -74,6 +76,16 @@ int runMode(const QStringList &arguments, void (*addOptions)(QCommandLineParser 
     }
     try {
         return run(parser);
+    } catch (const OptionValues::UsageError &e) {
+        out().flush();
+        err() << e.message << '\n';
+        err().flush();
+        return 2;
+    } catch (const UsageError &e) {
+        out().flush();
+        err() << e.message() << '\n' << "Try 'vellisk --help'.\n";
+        err().flush();
+        return 2;
     } catch (const VelliskError &e) {
         out().flush();
         err() << VelliskError::reportText(e.message()) << '\n';
@@ -91,6 +103,9 @@ Mode modeOf(int argc, char **argv)
     // --help and --version win wherever they stand, so that
     // "vellisk --render --help" shows the options instead of failing on them.
     Mode mode = Mode::Windows;
+    bool render = false;
+    bool check = false;
+    bool points = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--") == 0)
             break;
@@ -98,6 +113,9 @@ Mode modeOf(int argc, char **argv)
             return Mode::Help;
         if (std::strcmp(argv[i], "--version") == 0)
             return Mode::Version;
+        render = render || std::strcmp(argv[i], "--render") == 0;
+        check = check || std::strcmp(argv[i], "--check") == 0;
+        points = points || std::strcmp(argv[i], "--points") == 0;
         if (mode != Mode::Windows)
             continue;
         if (std::strcmp(argv[i], "--render") == 0)
@@ -105,7 +123,19 @@ Mode modeOf(int argc, char **argv)
         else if (std::strcmp(argv[i], "--check") == 0)
             mode = Mode::Check;
     }
+    // Options of one mode given to another: never a window.
+    if ((check && render) || (points && !check))
+        return Mode::Conflict;
     return mode;
+}
+
+int conflict(const QStringList &arguments)
+{
+    const bool check = arguments.contains(QLatin1String("--check"));
+    err() << (check ? "vellisk: --check cannot be combined with --render\n"
+                    : "vellisk: --points works only with --check\n");
+    err().flush();
+    return 2;
 }
 
 QString languageOf(int argc, char **argv)
@@ -130,22 +160,14 @@ QString languageOf(int argc, char **argv)
 
 QStringList windowFiles(const QStringList &arguments)
 {
-    QStringList files;
-    bool onlyFiles = false;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &a = arguments[i];
-        if (!onlyFiles && a == QLatin1String("--")) {
-            onlyFiles = true;
-            continue;
-        }
-        if (!onlyFiles && (a == QLatin1String("--lang") || a == QLatin1String("-lang"))) {
-            ++i; // its value names no file
-            continue;
-        }
-        if (FilePaths::IsDataFileName(a))
-            files.append(a);
-    }
-    return files;
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    // The windows' own options; their values name no file.
+    parser.addOption({QStringLiteral("lang"), QStringLiteral("The windows' language."), QStringLiteral("en|zh")});
+    // Unknown options are told, and the windows open all the same.
+    if (!parser.parse(arguments))
+        err() << "vellisk: " << parser.errorText() << '\n';
+    return NamedFiles::take(parser.positionalArguments(), err()).entries;
 }
 
 int render(const QStringList &arguments)
@@ -164,11 +186,14 @@ int help()
     addLanguageOption(parser);
     out() << "Usage: vellisk [FILE.dat...]\n"
              "       vellisk --render [options] FILE.dat...\n"
+             "       vellisk --render [options] FILE.dat... --video OUT [--fps F] [--every N]\n"
+             "               [--scale K] [--hold S]\n"
              "       vellisk --check [--points] FILE...\n\n"
              "Without options the windows open with the data files in the list.\n"
              "--render runs the same animation without a window and writes the\n"
-             "snapshot series (and --picture); options left out take the panel's\n"
-             "defaults: beam mode, no snapshots, no inset, no pause.\n\n";
+             "snapshot series (and --picture, and with --video a film of the\n"
+             "drawing); options left out take the panel's defaults: beam mode,\n"
+             "no snapshots, no inset, no pause.\n\n";
     out() << parser.helpText().section(QLatin1Char('\n'), 2);
     out().flush();
     return 0;

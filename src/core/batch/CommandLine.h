@@ -6,7 +6,7 @@
 // data files given in the list; --render and --check work without a display.
 namespace CommandLine {
 
-enum class Mode { Windows, Render, Check, Help, Version };
+enum class Mode { Windows, Render, Check, Help, Version, Conflict };
 
 // Decided from the raw arguments, before any application object exists.
 Mode modeOf(int argc, char **argv);
@@ -15,13 +15,16 @@ Mode modeOf(int argc, char **argv);
 // "zh"), empty when none is; any other value raises a VelliskError.
 QString languageOf(int argc, char **argv);
 
-// The data files named for the windows' list, in order (the open dialog's
-// name test applies; names that fail it are left out).
+// The entries named for the windows' list, full paths in the list's order.
+// Unknown options, names that fail the data-file name test and missing
+// files are told on standard error; the names are left out.
 QStringList windowFiles(const QStringList &arguments);
 
 // Each returns the process's exit status; errors go to standard error.
 int render(const QStringList &arguments);
 int check(const QStringList &arguments);
+// Options of different modes together: a usage error, status 2.
+int conflict(const QStringList &arguments);
 int help();
 int version();
 

@@ -2,18 +2,24 @@
 
 #include "BatchHost.h"
 #include "DrawCommands.h"
-#include "FieldConversion.h"
-#include "FilePaths.h"
+#include "NamedFiles.h"
+#include "OptionValues.h"
+#include "FilmOptions.h"
+#include "FilmRun.h"
+#include "InterruptCleanup.h"
 #include "PictureWriter.h"
+#include "PixelScale.h"
 #include "PointLimit.h"
 #include "RenderProgress.h"
 #include "VelliskError.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <QTextStream>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
 
 namespace RenderRun {
 
@@ -46,13 +52,8 @@ const FieldOption fieldOptions[] = {
 
 PictureWriter::Format pictureFormat(const QString &fileName)
 {
-    const QString ext = QFileInfo(fileName).suffix().toLower();
-    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
-        return PictureWriter::Format::Jpeg;
-    if (ext == QLatin1String("bmp"))
-        return PictureWriter::Format::Bmp;
-    if (ext == QLatin1String("png"))
-        return PictureWriter::Format::Png;
+    if (const auto format = PictureWriter::formatOfName(fileName))
+        return *format;
     throw VelliskError(QStringLiteral("'%1': the picture's name must end in .jpg, .bmp or .png").arg(fileName));
 }
 
@@ -76,37 +77,34 @@ void addOptions(QCommandLineParser &parser)
     parser.addOption({QStringLiteral("picture"),
                       QStringLiteral("Save the final picture; the format follows the extension: .jpg, .bmp or .png."),
                       QStringLiteral("file")});
+    FilmOptions::add(parser);
 }
 
 int run(const QCommandLineParser &parser, QTextStream &err)
 {
+    // Every option's value is checked before anything is drawn.
+    const std::optional<FilmSettings> filmSettings = FilmOptions::film(parser);
+    const int pictureScale = FilmOptions::pictureScale(parser);
+    // An interrupted run leaves no temporary file behind.
+    InterruptCleanup::installHandlers();
     BatchHost::Settings settings;
     for (const FieldOption &o : fieldOptions) {
-        if (parser.isSet(QString::fromLatin1(o.name)))
-            settings.texts.*o.field = parser.value(QString::fromLatin1(o.name));
+        const QString name = QString::fromLatin1(o.name);
+        if (parser.isSet(name))
+            settings.texts.*o.field = OptionValues::decimalText(parser, name);
     }
     settings.insetOn = parser.isSet(QStringLiteral("inset"));
     settings.extraName = parser.value(QStringLiteral("extra-name"));
-
-    QStringList files;
-    for (const QString &name : parser.positionalArguments()) {
-        if (!FilePaths::IsDataFileName(name)) {
-            err << name << ": skipped, not a .dat or .DAT file\n";
-            continue;
-        }
-        // Kept in the list like any entry whose file has gone: it takes its
-        // place and colour but draws nothing.
-        if (!FilePaths::isExistingFile(name))
-            err << name << ": not an existing file, draws nothing\n";
-        files.append(name);
-    }
-    err.flush();
-    if (files.isEmpty())
-        throw VelliskError(QStringLiteral("No data files to render"));
-    // The list keeps its entries sorted, and a file's colour and its turn
-    // follow its place there, not the order the names were given in.
-    std::stable_sort(files.begin(), files.end(),
-                     [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
+    // Below 1 the panel counts an interval as 1; here it is a mistake.
+    const int interval = parser.isSet(QStringLiteral("snapshots"))
+                             ? OptionValues::integer(parser, QStringLiteral("snapshots"), 1)
+                             : 0;
+    const int stride =
+        parser.isSet(QStringLiteral("stride")) ? OptionValues::integer(parser, QStringLiteral("stride"), 1) : 0;
+    const QString speed = parser.isSet(QStringLiteral("speed"))
+                              ? OptionValues::integerText(parser, QStringLiteral("speed"),
+                                                          std::numeric_limits<std::int32_t>::min())
+                              : QString();
 
     QString picture;
     if (parser.isSet(QStringLiteral("picture"))) {
@@ -114,37 +112,51 @@ int run(const QCommandLineParser &parser, QTextStream &err)
         pictureFormat(picture);
     }
 
+    // Entries as the list holds them, in its order: a file's colour and its
+    // turn follow its place there, not the order the names were given in.
+    const NamedFiles::Taken taken = NamedFiles::take(parser.positionalArguments(), err);
+    const QStringList &files = taken.entries;
+    if (files.isEmpty())
+        throw VelliskError(QStringLiteral("No data files to render"));
+
     settings.snapshotsOn = parser.isSet(QStringLiteral("snapshots"));
     settings.beam = !parser.isSet(QStringLiteral("one-by-one"));
     BatchHost host(settings, files);
     // The files enter the list as the open command adds them.
     host.ReloadPending = 1;
     if (settings.snapshotsOn)
-        host.Run.SnapshotInterval = FieldConversion::toInteger(parser.value(QStringLiteral("snapshots")));
-    if (parser.isSet(QStringLiteral("stride")))
-        host.Run.FileStride = FieldConversion::toInteger(parser.value(QStringLiteral("stride")));
-
-    RenderProgress progress;
-    host.onStep = [&](long long steps) {
-        if (settings.beam)
-            progress.show(QStringLiteral("step %1/%2").arg(steps).arg(PointsPerTrajectory));
-        else
-            progress.show(QStringLiteral("file %1/%2, step %3/%4")
-                              .arg(host.Run.FileNumber + 1)
-                              .arg(files.size())
-                              .arg((steps - 1) % PointsPerTrajectory + 1)
-                              .arg(PointsPerTrajectory));
-    };
+        host.Run.SnapshotInterval = interval;
+    if (stride > 0)
+        host.Run.FileStride = stride;
 
     // As "全绘": reset the picture, turn the speed into the pause, draw.
     host.resetPicture();
-    if (parser.isSet(QStringLiteral("speed")))
-        DrawCommands::setDelayFromSpeed(parser.value(QStringLiteral("speed")), host.Run.DelayMs);
+    if (!speed.isEmpty())
+        DrawCommands::setDelayFromSpeed(speed, host.Run.DelayMs);
+    // The film starts from the fresh picture; a GIF's colours are checked here.
+    std::optional<FilmRun> film;
+    if (filmSettings)
+        film.emplace(host, *filmSettings);
+
+    RenderProgress progress;
+    host.onStep = [&](long long steps) {
+        QString text = settings.beam ? QStringLiteral("step %1/%2").arg(steps).arg(PointsPerTrajectory)
+                                     : QStringLiteral("file %1/%2, step %3/%4")
+                                           .arg(host.Run.FileNumber + 1)
+                                           .arg(files.size())
+                                           .arg((steps - 1) % PointsPerTrajectory + 1)
+                                           .arg(PointsPerTrajectory);
+        if (film)
+            text += QStringLiteral(", frame %1/%2").arg(film->framesTaken()).arg(film->plannedFrames());
+        progress.show(text);
+    };
     host.draw();
+    if (film)
+        film->finish();
 
     if (!picture.isEmpty())
-        PictureWriter::write(host.picture().image(), picture, pictureFormat(picture));
-    return 0;
+        PictureWriter::write(PixelScale::scaled(host.picture().image(), pictureScale), picture, pictureFormat(picture));
+    return taken.leftOut ? 1 : 0;
 }
 
 } // namespace RenderRun

@@ -20,7 +20,7 @@ struct JpegPatch
 };
 
 // Puts a snapshot series' files together from the patches, one after the
-// other, on whichever thread it is given to. Only
+// other, on whichever thread it is given to, one call at a time. Only
 // the first block of each component depends on the macroblock before (its
 // DC is coded as the difference from the previous block's), so a
 // macroblock's bits stay good while it and the one before are the same, and
@@ -28,7 +28,9 @@ struct JpegPatch
 class JpegAssembly
 {
 public:
-    const QByteArray &apply(const JpegPatch &patch);
+    // The file, written into `buffer` when it is big enough: a buffer
+    // handed back by whoever wrote an earlier file is already mapped.
+    QByteArray apply(const JpegPatch &patch, QByteArray buffer = {});
 
 private:
     QByteArray m_header; // everything before the entropy-coded data
@@ -38,10 +40,6 @@ private:
     std::vector<std::size_t> m_mcuStart;
     Bits m_nextStream;
     std::vector<std::size_t> m_nextMcuStart;
-    // The files' bytes. A file's buffer is used again once whoever wrote it
-    // let go of it: it is already big enough and its pages are mapped.
-    std::vector<QByteArray> m_buffers;
-    std::size_t m_last = 0; // the buffer holding the last file
     std::size_t m_reserve = 0; // bits of room to keep
 };
 

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -168,11 +170,17 @@ public:
     Pending encodeMacroblocks(const QImage &picture, const std::vector<int> &targets);
     std::vector<int> macroblocksIn(const QRegion &region) const;
     static const QByteArray &checkedHeader();
+    static QByteArray referenceEncode(const QImage &picture) { return reference.load()(picture); }
+
+    static inline std::atomic<Reference> reference = LibraryJpeg::encodeBytes;
+    // Read when the series starts: VELLISK_JPEG_CODER=library leaves every
+    // picture to the library, without the self-check.
+    const bool ownCoder = qgetenv("VELLISK_JPEG_CODER") != "library";
     bool parseHeader(const QByteArray &jpeg);
     void transform(const QImage &picture, int mcu, bool wholePicture);
     std::shared_ptr<const JpegPatch> collect(bool whole);
     void codeMcu(std::size_t m, BitBuilder &b) const;
-    QByteArray finish(const Pending &pending);
+    QByteArray finish(Pending pending);
 
     bool ready = false; // the state below describes the previous picture
     QImage previous; // a copy, when pictures come without word of what changed
@@ -191,10 +199,14 @@ public:
     std::array<HuffmanTable, 4> dcTables;
     std::array<HuffmanTable, 4> acTables;
     int lastTransformed = -1;
-    JpegAssembly assembly; // used by finish alone, on whichever thread runs it
+    // Used by the assembly halves alone, on whichever thread runs them; they
+    // own it with the series, so that it lives as long as the last of them.
+    std::shared_ptr<JpegAssembly> assembly = std::make_shared<JpegAssembly>();
 };
 
 JpegSeries::JpegSeries() : d(std::make_unique<Private>()) {}
+
+void JpegSeries::setReference(Reference reference) { Private::reference = reference; }
 
 JpegSeries::~JpegSeries() = default;
 
@@ -212,14 +224,18 @@ QByteArray JpegSeries::encodeChanged(const QImage &picture, const QRegion &chang
     return d->finish(d->encodeChanged(picture, changed));
 }
 
-std::function<QByteArray()> JpegSeries::encodeLater(const QImage &picture, const QRegion &changed)
+JpegSeries::Assemble JpegSeries::encodeLater(const QImage &picture, const QRegion &changed)
 {
-    return [d = d.get(), pending = d->encodeChanged(picture, changed)] { return d->finish(pending); };
+    // Called once: the bytes are moved out, so that the file's buffer is not
+    // shared with anything left behind on this thread.
+    return [assembly = d->assembly, pending = d->encodeChanged(picture, changed)](QByteArray buffer) mutable {
+        return pending.patch ? assembly->apply(*pending.patch, std::move(buffer)) : std::move(pending.bytes);
+    };
 }
 
-QByteArray JpegSeries::Private::finish(const Pending &pending)
+QByteArray JpegSeries::Private::finish(Pending pending)
 {
-    return pending.patch ? assembly.apply(*pending.patch) : pending.bytes;
+    return pending.patch ? assembly->apply(*pending.patch) : std::move(pending.bytes);
 }
 
 // The caller tells which parts changed, so no copy of the previous picture
@@ -331,13 +347,20 @@ const QByteArray &JpegSeries::Private::checkedHeader()
                 line[x] = (state >> 28) < 4 ? qRgb(255 * (x & 1), 255 * (y & 1), 0) : 0xFF000000u | (state >> 8);
             }
         }
-        const QByteArray jpeg = LibraryJpeg::encodeBytes(probe);
+        const QByteArray jpeg = referenceEncode(probe);
         Private coder;
-        if (jpeg.isEmpty() || !coder.parseHeader(jpeg))
-            return QByteArray();
-        for (int m = 0; m < coder.mcuColumns * coder.mcuRows; ++m)
-            coder.transform(probe, m, true);
-        return coder.finish(Pending{{}, coder.collect(true)}) == jpeg ? coder.header : QByteArray();
+        bool agrees = !jpeg.isEmpty() && coder.parseHeader(jpeg);
+        if (agrees) {
+            for (int m = 0; m < coder.mcuColumns * coder.mcuRows; ++m)
+                coder.transform(probe, m, true);
+            agrees = coder.finish(Pending{{}, coder.collect(true)}) == jpeg;
+        }
+        if (agrees)
+            return coder.header;
+        std::fputs("vellisk: the JPEG coder's self-check failed (its bytes differ from the JPEG library's); "
+                   "snapshots are encoded by the library alone\n",
+                   stderr);
+        return QByteArray();
     }();
     return header;
 }
@@ -348,19 +371,19 @@ Pending JpegSeries::Private::encodeWhole(const QImage &picture)
 {
     ready = false;
     lastTransformed = -1;
-    QByteArray sized = checkedHeader();
+    QByteArray sized = ownCoder ? checkedHeader() : QByteArray();
     const qsizetype frame = framePosition(sized);
     const int width = picture.width();
     const int height = picture.height();
     if (picture.format() != QImage::Format_RGB32 || frame < 0 || width < 1 || height < 1 || width > 0xFFFF
         || height > 0xFFFF)
-        return Pending{LibraryJpeg::encodeBytes(picture), nullptr};
+        return Pending{referenceEncode(picture), nullptr};
     sized[frame + 5] = char(height >> 8);
     sized[frame + 6] = char(height);
     sized[frame + 7] = char(width >> 8);
     sized[frame + 8] = char(width);
     if (!parseHeader(sized))
-        return Pending{LibraryJpeg::encodeBytes(picture), nullptr};
+        return Pending{referenceEncode(picture), nullptr};
     for (int m = 0; m < mcuColumns * mcuRows; ++m)
         transform(picture, m, true);
     ready = true;

@@ -19,7 +19,8 @@
 // The series codes whole pictures itself as well, under a header it checked
 // once per process: its transform and coding of a small picture of every
 // colour must give the library's own bytes, or the library encodes every
-// picture. The first picture, a picture of another size or layout, and a
+// picture. VELLISK_JPEG_CODER=library in the environment leaves every
+// picture of the series started then to the library, without the check. The first picture, a picture of another size or layout, and a
 // picture that changed in more than a quarter of its blocks are encoded
 // whole. Sizes whose last block row or column would need the encoder's dummy
 // blocks are left to the library.
@@ -43,10 +44,19 @@ public:
     QByteArray encodeChanged(const QImage &picture, const QRegion &changed);
     // The same in two halves, so that the file can be put together on another
     // thread: the pixels are read and the changed macroblocks transformed and
-    // coded here; the function returned assembles the file. The functions of
-    // a series must run one at a time, in the order they were made, and all
-    // of them before the series' next encode() or its end.
-    std::function<QByteArray()> encodeLater(const QImage &picture, const QRegion &changed);
+    // coded here; the function returned assembles the file, into the buffer
+    // it is given when that is big enough. Each runs once; those of a series
+    // run one at a time, in the order they were made, and all of them before
+    // the series' next encode(). They may outlive the series.
+    using Assemble = std::function<QByteArray(QByteArray buffer)>;
+    Assemble encodeLater(const QImage &picture, const QRegion &changed);
+
+    // The encoder a series checks its own coding against, once per process
+    // when the first series starts, and leaves every picture to when they
+    // differ (saying so once on standard error): the JPEG library's
+    // (LibraryJpeg). A test may put another in place before the first series.
+    using Reference = QByteArray (*)(const QImage &picture);
+    static void setReference(Reference reference);
 
     // How the last picture was encoded: the number of 16x16 blocks transformed
     // again, or -1 when it was encoded whole.

@@ -25,6 +25,21 @@ void writeFile(const QString &fileName, const char *data, std::size_t size)
 
 namespace PictureWriter {
 
+std::optional<Format> formatOfName(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < fileName.lastIndexOf(QLatin1Char('/')))
+        return std::nullopt;
+    const QString ext = fileName.mid(dot + 1).toLower();
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
+        return Format::Jpeg;
+    if (ext == QLatin1String("bmp"))
+        return Format::Bmp;
+    if (ext == QLatin1String("png"))
+        return Format::Png;
+    return std::nullopt;
+}
+
 void write(const QImage &picture, const QString &fileName, Format format)
 {
     if (format == Format::Jpeg) {

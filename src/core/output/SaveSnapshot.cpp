@@ -33,7 +33,7 @@ QString SaveSnapshot(const QImage &picture, const QString &base, int step, int i
     return name;
 }
 
-QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter &writer, const PictureSurface &picture, const QString &base,
+QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter::Run &writer, const PictureSurface &picture, const QString &base,
                      int step, int interval)
 {
     const QString name = Snapshot::fileName(base, step, interval);

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "SnapshotWriter.h"
+
 #include <QImage>
 #include <QString>
 
 class PictureSurface;
-class SnapshotWriter;
 class SurfaceSeries;
 
 // The snapshot series: the picture written as a numbered JPEG file.
@@ -29,6 +30,6 @@ QString SaveSnapshot(const QImage &picture, const QString &base, int step, int i
 // only the blocks the surface changed since the series' previous picture and
 // gives the very same file, which the writer puts together and writes in the
 // background. A name that cannot be written throws at once; see
-// SnapshotWriter. The writer must be finished before the series ends.
-QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter &writer, const PictureSurface &picture, const QString &base,
+// SnapshotWriter::Run.
+QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter::Run &writer, const PictureSurface &picture, const QString &base,
                      int step, int interval);

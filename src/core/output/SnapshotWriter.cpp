@@ -12,6 +12,7 @@ namespace {
 // bytes each, so few of them wait: their buffers are used again.
 constexpr std::size_t MaxPending = 8;
 constexpr std::size_t MaxMade = 2;
+constexpr std::size_t MaxSpare = MaxMade + 1;
 
 } // namespace
 
@@ -28,41 +29,51 @@ SnapshotWriter::~SnapshotWriter()
     m_storer.join();
 }
 
-SafeFile::Target SnapshotWriter::prepare(const QString &fileName)
+SnapshotWriter::Run::Run(SnapshotWriter &writer) : m_writer(writer), m_record(std::make_shared<RunRecord>()) {}
+
+SnapshotWriter::Run::~Run()
 {
-    if (onSnapshotStarting)
-        onSnapshotStarting();
-    throwFailure();
+    try {
+        finish();
+    } catch (const VelliskError &) {
+    }
+}
+
+SafeFile::Target SnapshotWriter::Run::prepare(const QString &fileName)
+{
+    m_writer.throwFailure(*m_record);
     return SafeFile::check(fileName);
 }
 
-void SnapshotWriter::write(SafeFile::Target target, std::function<QByteArray()> bytes)
+void SnapshotWriter::Run::write(SafeFile::Target target, Bytes bytes)
 {
-    std::unique_lock lock(m_mutex);
+    std::unique_lock lock(m_writer.m_mutex);
     // A full queue is let drain by half, so that the caller is not woken
     // for every single job made.
-    if (m_jobs.size() >= MaxPending)
-        m_forCaller.wait(lock, [this] { return m_jobs.size() <= MaxPending / 2; });
-    m_jobs.push_back(Job{std::move(target), std::move(bytes)});
+    if (m_writer.m_jobs.size() >= MaxPending)
+        m_writer.m_forCaller.wait(lock, [this] { return m_writer.m_jobs.size() <= MaxPending / 2; });
+    ++m_record->inFlight;
+    m_writer.m_jobs.push_back(Job{m_record, m_record->epoch, std::move(target), std::move(bytes)});
     lock.unlock();
-    m_forMaker.notify_one();
+    m_writer.m_forMaker.notify_one();
 }
 
-void SnapshotWriter::finish()
+void SnapshotWriter::Run::finish()
 {
     {
-        std::unique_lock lock(m_mutex);
-        m_forCaller.wait(lock, [this] { return m_jobs.empty() && m_files.empty() && !m_making && !m_storing; });
+        std::unique_lock lock(m_writer.m_mutex);
+        m_writer.m_forCaller.wait(lock, [this] { return m_record->inFlight == 0; });
     }
-    throwFailure();
+    m_writer.throwFailure(*m_record);
 }
 
-void SnapshotWriter::throwFailure()
+void SnapshotWriter::throwFailure(RunRecord &run)
 {
     std::unique_lock lock(m_mutex);
-    if (m_failure.isNull())
+    if (run.failure.isNull())
         return;
-    const QString text = std::exchange(m_failure, QString());
+    const QString text = std::exchange(run.failure, QString());
+    ++run.epoch; // the run heard of it: what it takes from now on is written
     lock.unlock();
     throw VelliskError(text);
 }
@@ -78,15 +89,20 @@ void SnapshotWriter::make()
             break;
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
+        QByteArray buffer;
+        if (!m_spare.empty()) {
+            buffer = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
         m_making = true;
         const bool drained = m_jobs.size() == MaxPending / 2;
         lock.unlock();
         if (drained)
-            m_forCaller.notify_one();
+            m_forCaller.notify_all();
 
-        File file{std::move(job.target), {}};
+        File file{std::move(job.run), job.epoch, std::move(job.target), {}};
         try {
-            file.bytes = job.bytes();
+            file.bytes = job.bytes(std::move(buffer));
         } catch (const std::exception &) { // out of memory for the picture
         }
         job = Job{};
@@ -110,14 +126,14 @@ void SnapshotWriter::store()
         File file = std::move(m_files.front());
         m_files.pop_front();
         m_storing = true;
-        // After a failure the files taken later are dropped: the run they
-        // belong to ends as soon as it hears of it.
-        const bool failed = !m_failure.isNull();
+        // A file its run took after one that failed is dropped, until the run
+        // hears of the failure (and ends, in an animation).
+        const bool dropped = file.run->failedEpoch == file.epoch;
         lock.unlock();
         m_forMaker.notify_one();
 
         QString failure;
-        if (!failed) {
+        if (!dropped) {
             try {
                 if (file.bytes.isEmpty())
                     throw VelliskError(QStringLiteral("Cannot create file ") + file.target.fileName);
@@ -126,13 +142,22 @@ void SnapshotWriter::store()
                 failure = e.message();
             }
         }
-        file = File{};
 
         lock.lock();
         m_storing = false;
-        if (!failure.isNull() && m_failure.isNull())
-            m_failure = failure;
-        if (m_files.empty() && m_jobs.empty() && !m_making)
-            m_forCaller.notify_one(); // all done, for finish()
+        RunRecord &run = *file.run;
+        if (!failure.isNull()) {
+            run.failedEpoch = file.epoch;
+            if (run.failure.isNull())
+                run.failure = failure;
+        }
+        // The buffer goes back for a file to come, under the lock that the
+        // maker takes it under.
+        if (m_spare.size() < MaxSpare && !file.bytes.isEmpty())
+            m_spare.push_back(std::move(file.bytes));
+        file.bytes = QByteArray();
+        if (--run.inFlight == 0)
+            m_forCaller.notify_all(); // the run's files are all done, for finish()
+        file.run.reset();
     }
 }

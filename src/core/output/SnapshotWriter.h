@@ -6,71 +6,109 @@
 #include <QString>
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // Makes and writes snapshot files in the background, in the order they were
 // taken, so that an animation does not wait for the disk: one thread makes
-// each file's bytes, another writes the files. A name that cannot
-// be written (no such folder, no right to write there, a folder of that
-// name) is found before write returns and reported at the snapshot that
-// names it; a failure while the file is written (a full disk) is reported by
-// the next write or by finish. Every run of a program goes through the same
-// writer, so that files of one name land in the order they were taken.
+// each file's bytes, another writes the files. Every run of a program goes
+// through the same writer, so that files of one name land in the order they
+// were taken; each run's failures are its own (see Run).
 class SnapshotWriter
 {
+    struct RunRecord;
+
 public:
+    // Makes a file's bytes on the writer's thread, into the buffer given when
+    // that is big enough: the buffer of a file already written, handed back
+    // under the writer's lock. The bytes returned are the file's alone; none
+    // means the file cannot be made.
+    using Bytes = std::function<QByteArray(QByteArray buffer)>;
+
     SnapshotWriter();
     // Waits for the files still pending; a failure among them is dropped.
     ~SnapshotWriter();
     SnapshotWriter(const SnapshotWriter &) = delete;
     SnapshotWriter &operator=(const SnapshotWriter &) = delete;
 
-    // Throws VelliskError "Cannot create file <name>" for an earlier file
-    // that failed, or for this name when it cannot be written; else tells
-    // where the file goes.
-    SafeFile::Target prepare(const QString &fileName);
-    // The bytes are made on the writer's own thread, one file after the
-    // other in the order given, even for files dropped after a failure (a
-    // series' next file builds on this one); none means the file cannot be
-    // made.
-    void write(SafeFile::Target target, std::function<QByteArray()> bytes);
-    // Waits until every file is in place; throws the first failure.
-    void finish();
+    // The files of one run, a series. A name that cannot be written (no such
+    // folder, no right to write there, a folder of that name) is found before
+    // write returns and reported at the snapshot that names it; a failure
+    // while a file is written (a full disk) is reported to this run alone, by
+    // its next prepare or by its finish, never to a run started inside it or
+    // around it. The files this run took after the one that failed, up to
+    // that report, are dropped: a series never has a gap followed by more
+    // files.
+    class Run
+    {
+    public:
+        explicit Run(SnapshotWriter &writer);
+        // Waits for the run's files; a failure among them is dropped.
+        ~Run();
+        Run(const Run &) = delete;
+        Run &operator=(const Run &) = delete;
 
-    // Called on the caller's thread as each snapshot starts, before its name
-    // is checked: a window keeps its save dialog's default extension with
-    // the last picture written.
-    std::function<void()> onSnapshotStarting;
+        // Throws VelliskError "Cannot create file <name>" for an earlier file
+        // of the run that failed, or for this name when it cannot be written;
+        // else tells where the file goes.
+        SafeFile::Target prepare(const QString &fileName);
+        // The bytes are made on the writer's own thread, one file after the
+        // other in the order given, even for files dropped after a failure (a
+        // series' next file builds on this one).
+        void write(SafeFile::Target target, Bytes bytes);
+        // Waits until every file of the run is in place; throws its first failure.
+        void finish();
+
+    private:
+        SnapshotWriter &m_writer;
+        std::shared_ptr<RunRecord> m_record;
+    };
 
 private:
+    // A run's state, shared by the run and its files on their way; guarded
+    // by the writer's mutex.
+    struct RunRecord
+    {
+        std::size_t inFlight = 0; // files written but not yet stored or dropped
+        std::uint64_t epoch = 0;  // goes up with each failure reported
+        // The epoch of the last failure: its later files are dropped.
+        std::uint64_t failedEpoch = UINT64_MAX;
+        QString failure;          // the report text of the first failure not yet thrown
+    };
     struct Job
     {
+        std::shared_ptr<RunRecord> run;
+        std::uint64_t epoch;
         SafeFile::Target target;
-        std::function<QByteArray()> bytes;
+        Bytes bytes;
     };
     struct File
     {
+        std::shared_ptr<RunRecord> run;
+        std::uint64_t epoch;
         SafeFile::Target target;
         QByteArray bytes; // none: it could not be made
     };
     void make();
     void store();
-    void throwFailure();
+    void throwFailure(RunRecord &run);
 
     std::mutex m_mutex;
     // Each party waits on its own, so that a change wakes only whom it concerns.
-    std::condition_variable m_forCaller; // room for a job, or all done
+    std::condition_variable m_forCaller; // room for a job, or a run's files all done
     std::condition_variable m_forMaker;  // a job, and room for its file
     std::condition_variable m_forStorer; // a file
     std::deque<Job> m_jobs;    // waiting for their bytes
     std::deque<File> m_files;  // waiting to be written
+    std::vector<QByteArray> m_spare; // buffers of files written, for files to come
     bool m_making = false;     // the maker works on a job taken off the queue
     bool m_storing = false;    // the storer works on a file taken off the queue
     bool m_stopping = false;
-    QString m_failure;         // the report text of the first failure not yet thrown
     std::thread m_maker;       // last: they start once everything above exists
     std::thread m_storer;
 };

@@ -17,7 +17,7 @@ QByteArray SurfaceSeries::encode(const PictureSurface &surface)
     return m_coder.encodeChanged(surface.image(), changed);
 }
 
-std::function<QByteArray()> SurfaceSeries::encodeLater(const PictureSurface &surface)
+JpegSeries::Assemble SurfaceSeries::encodeLater(const PictureSurface &surface)
 {
     const QRegion changed = changedSincePrevious(surface);
     return m_coder.encodeLater(surface.image(), changed);

@@ -6,7 +6,6 @@
 #include <QImage>
 
 #include <cstdint>
-#include <functional>
 
 class PictureSurface;
 
@@ -21,7 +20,7 @@ class SurfaceSeries
 public:
     QByteArray encode(const PictureSurface &surface);
     // See JpegSeries::encodeLater.
-    std::function<QByteArray()> encodeLater(const PictureSurface &surface);
+    JpegSeries::Assemble encodeLater(const PictureSurface &surface);
     // A picture that is not the surface's.
     QByteArray encode(const QImage &picture);
 

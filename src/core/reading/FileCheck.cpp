@@ -25,6 +25,7 @@ constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
 struct Point
 {
     float x = Unread, y = Unread, z = Unread;
+    QString reason; // why a coordinate is not a number read from the file
 };
 
 // Why a name could not be read as a file, in the words of the system.
@@ -53,28 +54,45 @@ QString number(float v)
     return QString::fromLatin1(text, end - text);
 }
 
+const char *const axis[3] = {"x", "y", "z"};
+
 Result read(const QString &fileName, std::vector<Point> *points)
 {
     TrajectoryReader reader(fileName);
     Result result;
+    float lastY = Unread;
     for (int k = 0; k < PointsPerTrajectory && reader.state() == TrajectoryReader::State::Good; ++k) {
         const std::int64_t before = reader.numbersRead();
         Point p;
         reader.ReadPoint(p.x, p.y, p.z);
-        const std::int64_t stored = reader.numbersRead() - before;
-        if (stored == 0)
+        const auto stored = int(reader.numbersRead() - before);
+        // The coordinate that met text which is not a number was set to 0.
+        const bool zeroed = reader.state() == TrajectoryReader::State::Failed;
+        const int set = stored + (zeroed ? 1 : 0);
+        if (set == 0)
             break;
-        // A number that met text which is not a number was set to 0, not read.
-        if (stored < 2)
-            p.y = Unread;
-        if (stored < 3)
-            p.z = Unread;
-        if (points)
-            points->push_back(p);
-        if (stored >= 2) {
+        if (zeroed)
+            p.reason = QStringLiteral("%1 stored as 0 on meeting '%2'")
+                           .arg(QLatin1String(axis[stored]), QString::fromUtf8(reader.stopInfo().text));
+        if (set >= 2) {
+            // Every drawing plots it, a beam's too.
             ++result.pointsUsed;
             result.completeLast = stored == 3;
+            result.lastYZero = zeroed && stored == 1;
+            lastY = p.y;
+        } else {
+            // x only: a one-by-one drawing keeps y from the point before and
+            // plots it; a beam has no y for it. Without a point before, no
+            // drawing plots it.
+            if (k == 0)
+                break;
+            result.oneByOneOnly = true;
+            p.y = lastY;
+            const QString kept = QStringLiteral("y kept from the point before, drawn one by one only");
+            p.reason = p.reason.isEmpty() ? QStringLiteral("the data ends after x; ") + kept : p.reason + "; " + kept;
         }
+        if (points)
+            points->push_back(p);
     }
     // After the most a drawing reads, one look further tells whether the file
     // ends there or goes on unused.
@@ -110,11 +128,18 @@ Result report(QTextStream &out, const QString &fileName, bool withPoints)
     std::vector<Point> points;
     const Result r = read(fileName, withPoints ? &points : nullptr);
     out << fileName << ": " << r.pointsUsed << (r.pointsUsed == 1 ? " point" : " points");
-    if (!r.completeLast)
+    if (r.lastYZero)
+        out << " (the last with y stored as 0)";
+    else if (!r.completeLast)
         out << " (the last without z)";
+    if (r.oneByOneOnly)
+        out << ", and one more drawn one by one only";
     out << "; " << r.stopReason << '\n';
-    for (const Point &p : points)
+    for (const Point &p : points) {
         out << number(p.x) << ' ' << number(p.y) << ' ' << number(p.z) << '\n';
+        if (!p.reason.isEmpty())
+            out << "# " << p.reason << '\n';
+    }
     return r;
 }
 

@@ -9,16 +9,20 @@ namespace FileCheck {
 
 struct Result
 {
-    int pointsUsed = 0;       // points whose x and y were read, at most 801
+    int pointsUsed = 0;       // points every drawing plots (x and y set), at most 801
     bool completeLast = true; // the last point used had its z as well
+    bool lastYZero = false;   // the last point's y was stored as 0 on a non-number
+    bool oneByOneOnly = false; // one more point, x only, which only a one-by-one drawing plots
     QString stopReason;       // "end of data", "line L, column C: 'text' is not a number", ...
     bool yieldsPoint() const { return pointsUsed > 0; }
 };
 
 Result check(const QString &fileName);
 
-// One line per file; with points, every point read as "x y z", 9 significant
-// digits each ("-" for a coordinate never read). Returns what check() would.
+// One line per file; with points, every point as a drawing uses it, "x y z"
+// with 9 significant digits each ("-" for a coordinate never set), and after
+// it a line starting with '#' telling a stored 0 or a kept value. Returns
+// what check() would.
 Result report(QTextStream &out, const QString &fileName, bool withPoints);
 
 } // namespace FileCheck

@@ -5,36 +5,11 @@
 #include "ForwardTransform.h"
 #include "JpegSeries.h"
 #include "LibraryJpeg.h"
+#include "StartingPicture.h"
 
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
-
-namespace {
-
-QImage startingPicture(QSize size, bool noise = false)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    // Every colour value in every place: the transform's rounding at its limits.
-    if (noise) {
-        QRandomGenerator random(11);
-        for (int y = 0; y < size.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-            for (int x = 0; x < size.width(); ++x)
-                line[x] = random.bounded(4) == 0 ? qRgb(255 * (x & 1), 255 * (y & 1), 255 * ((x + y) & 1))
-                                                 : 0xFF000000u | random.generate();
-        }
-    }
-    QPainter p(&image);
-    p.drawLine(10, 10, 10, size.height() - 10);
-    p.drawLine(10, size.height() - 10, size.width(), size.height() - 10);
-    p.drawEllipse(QPoint(size.width() / 2, size.height() / 2), 30, 25);
-    p.drawText(20, 30, QStringLiteral("0.3 0.4 0.5"));
-    return image;
-}
-
-} // namespace
 
 class TestJpegSeries : public QObject
 {
@@ -42,6 +17,8 @@ class TestJpegSeries : public QObject
 private slots:
     void sameBytesAsWholeEncode_data();
     void sameBytesAsWholeEncode();
+    void libraryAloneWhenAsked_data();
+    void libraryAloneWhenAsked();
     void portableTransformAgrees();
     void byteStuffing_data();
     void byteStuffing();
@@ -131,6 +108,37 @@ void TestJpegSeries::sameBytesAsWholeEncode()
     picture = startingPicture(size + QSize(16, 16));
     QVERIFY2(matches(), "new size");
     QCOMPARE(series.lastBlocksTransformed(), -1);
+}
+
+// VELLISK_JPEG_CODER=library in the environment when a series starts turns
+// the own coder off: every picture is the library's, none coded in parts.
+void TestJpegSeries::libraryAloneWhenAsked_data()
+{
+    QTest::addColumn<QByteArray>("coder");
+    QTest::addColumn<int>("blocksAfterOnePoint");
+    QTest::newRow("unset: the own coder") << QByteArray() << 1;
+    QTest::newRow("library") << QByteArray("library") << -1;
+}
+
+void TestJpegSeries::libraryAloneWhenAsked()
+{
+    QFETCH(QByteArray, coder);
+    QFETCH(int, blocksAfterOnePoint);
+    if (coder.isEmpty())
+        qunsetenv("VELLISK_JPEG_CODER");
+    else
+        qputenv("VELLISK_JPEG_CODER", coder);
+    JpegSeries series;
+    qunsetenv("VELLISK_JPEG_CODER");
+
+    QImage picture = startingPicture(QSize(810, 683));
+    QCOMPARE(series.encodeChanged(picture, picture.rect()), LibraryJpeg::encodeBytes(picture));
+    for (int i = 1; i <= 3; ++i) {
+        const QPoint p(100 * i, 50 * i);
+        picture.setPixel(p, qRgb(255, 0, 0));
+        QCOMPARE(series.encodeChanged(picture, QRect(p, QSize(1, 1))), LibraryJpeg::encodeBytes(picture));
+        QCOMPARE(series.lastBlocksTransformed(), blocksAfterOnePoint);
+    }
 }
 
 // The vector transform against the one-value-at-a-time arithmetic, over every

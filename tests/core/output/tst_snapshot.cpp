@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -121,6 +122,10 @@ private slots:
     void jpegIsBaselineColourQuality90();
     void emptyBaseWritesIntoCurrentFolder();
     void replacesExistingFile();
+    void replacesThroughSymbolicLinks_data();
+    void replacesThroughSymbolicLinks();
+    void replacesInPlaceWhereNoNewFileFits_data();
+    void replacesInPlaceWhereNoNewFileFits();
     void formatFollowsArgument_data();
     void formatFollowsArgument();
     void unwritableName_data();
@@ -251,6 +256,123 @@ void TestSnapshot::replacesExistingFile()
     QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("t01.dat006.jpg")});
 }
 
+// A snapshot name that is a symbolic link: the file it points to is replaced
+// (or made), and the link stays a link.
+void TestSnapshot::replacesThroughSymbolicLinks_data()
+{
+    QTest::addColumn<QStringList>("links"); // "name>points-to", made in order
+    QTest::addColumn<QString>("target");    // the file that gets the picture
+
+    QTest::newRow("relative link") << QStringList{"run-001.jpg>real.jpg"} << "real.jpg";
+    QTest::newRow("link into another folder") << QStringList{"run-001.jpg>sub/real.jpg"} << "sub/real.jpg";
+    QTest::newRow("absolute link") << QStringList{"run-001.jpg>@/sub/real.jpg"} << "sub/real.jpg";
+    QTest::newRow("link to a link")
+        << QStringList{"sub/hop.jpg>real.jpg", "run-001.jpg>sub/hop.jpg"} << "sub/real.jpg";
+    QTest::newRow("link to no file yet") << QStringList{"run-001.jpg>sub/new.jpg"} << "sub/new.jpg";
+}
+
+void TestSnapshot::replacesThroughSymbolicLinks()
+{
+    QFETCH(QStringList, links);
+    QFETCH(QString, target);
+
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+    for (const QString &file : {QStringLiteral("real.jpg"), QStringLiteral("sub/real.jpg")}) {
+        QFile old(m_dir->filePath(file));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(1 << 20, 'x'));
+    }
+    for (const QString &link : links) {
+        QString to = link.section(QLatin1Char('>'), 1);
+        to.replace(QLatin1Char('@'), m_dir->path());
+        const QByteArray from = QFile::encodeName(m_dir->filePath(link.section(QLatin1Char('>'), 0, 0)));
+        QCOMPARE(::symlink(QFile::encodeName(to).constData(), from.constData()), 0);
+    }
+    const QStringList before = entries(m_dir->path());
+    const QImage picture = drawPicture();
+
+    const QString name = SaveSnapshot(picture, m_dir->filePath(QStringLiteral("run-")), 0, 5);
+
+    QVERIFY(QFileInfo(name).isSymLink());
+    QCOMPARE(readAll(m_dir->filePath(target)), LibraryJpeg::encodeBytes(picture));
+    QCOMPARE(entries(m_dir->path()), before);
+    // The picture writer follows the same links.
+    PictureWriter::write(picture, name, Format::Bmp);
+    QVERIFY(QFileInfo(name).isSymLink());
+    QVERIFY(readAll(m_dir->filePath(target)).startsWith("BM"));
+}
+
+// A folder that takes no new file (no temporary file can be made there)
+// while its existing file may be written: the file is replaced in place,
+// whole and no longer than the new contents; a new name there still fails.
+void TestSnapshot::replacesInPlaceWhereNoNewFileFits_data()
+{
+    QTest::addColumn<bool>("snapshot"); // else the picture writer
+    QTest::newRow("snapshot") << true;
+    QTest::newRow("saved picture") << false;
+}
+
+void TestSnapshot::replacesInPlaceWhereNoNewFileFits()
+{
+    QFETCH(bool, snapshot);
+    const QString folder = m_dir->filePath(QStringLiteral("ro"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString name = folder + QStringLiteral("/run-001.jpg");
+    {
+        QFile old(name);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(1 << 20, 'x')); // longer than the picture
+    }
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
+                     | QFile::WriteOther;
+    const auto browse = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                        | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(name, all));
+    QVERIFY(QFile::setPermissions(m_dir->path(), browse | QFile::WriteOwner));
+    QVERIFY(QFile::setPermissions(folder, browse));
+    // Root may create files anywhere: the writing is done as another user.
+    struct AsUser
+    {
+        bool switched = ::geteuid() == 0 && ::seteuid(65534) == 0;
+        ~AsUser()
+        {
+            if (switched)
+                QVERIFY(::seteuid(0) == 0);
+        }
+    };
+
+    const QImage picture = drawPicture();
+    QString error;
+    QString failure;
+    {
+        const AsUser user;
+        QVERIFY(::geteuid() != 0);
+        try {
+            if (snapshot)
+                SaveSnapshot(picture, folder + QStringLiteral("/run-"), 0, 5);
+            else
+                PictureWriter::write(picture, name, Format::Bmp);
+        } catch (const VelliskError &e) {
+            error = e.message();
+        }
+        try {
+            SaveSnapshot(picture, folder + QStringLiteral("/run-"), 5, 5);
+        } catch (const VelliskError &e) {
+            failure = e.message();
+        }
+    }
+    QFile::setPermissions(folder, browse | QFile::WriteOwner);
+
+    QCOMPARE(error, QString());
+    const QByteArray written = readAll(name);
+    if (snapshot)
+        QCOMPARE(written, LibraryJpeg::encodeBytes(picture));
+    else
+        QCOMPARE(QImage::fromData(written, "BMP").convertToFormat(QImage::Format_RGB32), picture);
+    QCOMPARE(entries(folder), QStringList{QStringLiteral("run-001.jpg")});
+    QCOMPARE(failure, QStringLiteral("Cannot create file ") + folder + QStringLiteral("/run-002.jpg"));
+}
+
 void TestSnapshot::formatFollowsArgument_data()
 {
     QTest::addColumn<Format>("format");
@@ -379,13 +501,15 @@ void TestSnapshot::seriesReportsLateFailure()
     PictureSurface surface;
     surface.edit(surface.rect(), [](QImage &image) { QPainter(&image).drawImage(0, 0, drawPicture()); });
     SurfaceSeries series;
-    SnapshotWriter writer;
-    const auto take = [&](int step, std::function<QByteArray(std::function<QByteArray()>)> wrap = {}) {
+    SnapshotWriter files;
+    SnapshotWriter::Run writer(files);
+    const auto take = [&](int step, std::function<QByteArray(const SnapshotWriter::Bytes &)> wrap = {}) {
         surface.setPixel(QPoint(100 + step, 100), BgrColour(0x0000FF));
         const QString name = Snapshot::fileName(base, step, 5);
         SafeFile::Target target = writer.prepare(name);
-        std::function<QByteArray()> bytes = series.encodeLater(surface);
-        writer.write(std::move(target), wrap ? [wrap, bytes] { return wrap(bytes); } : bytes);
+        SnapshotWriter::Bytes bytes = series.encodeLater(surface);
+        writer.write(std::move(target),
+                     wrap ? SnapshotWriter::Bytes([wrap, bytes](QByteArray) { return wrap(bytes); }) : bytes);
         return name;
     };
 
@@ -395,9 +519,9 @@ void TestSnapshot::seriesReportsLateFailure()
     std::shared_future<void> gate = secondTaken.get_future().share();
     QString message;
     try {
-        const QString first = take(0, [gate](const std::function<QByteArray()> &bytes) {
+        const QString first = take(0, [gate](const SnapshotWriter::Bytes &bytes) {
             gate.wait();
-            bytes();
+            bytes({});
             return QByteArray();
         });
         take(5);

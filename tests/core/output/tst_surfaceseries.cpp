@@ -4,27 +4,12 @@
 #include "FilePalette.h"
 #include "LibraryJpeg.h"
 #include "PictureSurface.h"
+#include "StartingPicture.h"
 #include "SurfaceSeries.h"
 
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
-
-namespace {
-
-QImage startingPicture(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.drawLine(10, 10, 10, size.height() - 10);
-    p.drawLine(10, size.height() - 10, size.width(), size.height() - 10);
-    p.drawEllipse(QPoint(size.width() / 2, size.height() / 2), 30, 25);
-    p.drawText(20, 30, QStringLiteral("0.3 0.4 0.5"));
-    return image;
-}
-
-} // namespace
 
 class TestSurfaceSeries : public QObject
 {

@@ -1,0 +1,40 @@
+#include "FileNameDelegate.h"
+
+#include <QApplication>
+#include <QPainter>
+
+QString FileNameDelegate::fitted(const QString &path, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(path) <= width)
+        return path;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString name = path.mid(slash + 1);
+    const QString tail = QStringLiteral("/") + name;
+    const int room = width - metrics.horizontalAdvance(tail);
+    const QString ellipsis(QChar(0x2026));
+    if (slash > 0 && room >= metrics.horizontalAdvance(path.left(1) + ellipsis))
+        return metrics.elidedText(path.left(slash), Qt::ElideRight, room) + tail;
+    return metrics.elidedText(name, Qt::ElideMiddle, width);
+}
+
+QString FileNameDelegate::shownText(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget *widget = opt.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+    // The style keeps a small margin on each side of the text.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    return fitted(opt.text, opt.fontMetrics, textRect.width() - 2 * margin);
+}
+
+void FileNameDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    opt.text = shownText(option, index);
+    const QWidget *widget = opt.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+}

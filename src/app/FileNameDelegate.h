@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Draws a list entry's full path so that the file's own name stays visible
+// however narrow the column: the folder part gives way first, cut short
+// with an ellipsis ("/tmp/exam…/beam-001.dat").
+class FileNameDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The text shown for an entry laid out by the option (its rectangle,
+    // font and style), as paint() draws it.
+    QString shownText(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // A path fitted into a width: whole when it fits, else with the folder
+    // cut short, else the name alone cut in its middle.
+    static QString fitted(const QString &path, const QFontMetrics &metrics, int width);
+};

@@ -1,0 +1,84 @@
+#include "FilmExportDialog.h"
+
+#include "PointLimit.h"
+#include "FilmFormat.h"
+#include "PixelScale.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QSpinBox>
+
+namespace {
+
+QString scaleKey(const FilmFormat &format)
+{
+    switch (format.kind()) {
+    case FilmFormat::Kind::Mp4:
+        return QStringLiteral("FilmExport/scaleMp4");
+    case FilmFormat::Kind::WebM:
+        return QStringLiteral("FilmExport/scaleWebM");
+    case FilmFormat::Kind::Gif:
+        break;
+    }
+    return QStringLiteral("FilmExport/scaleGif");
+}
+
+} // namespace
+
+FilmExportDialog::FilmExportDialog(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(tr("导出视频"));
+    FpsBox = new QSpinBox(this);
+    FpsBox->setObjectName(QStringLiteral("FpsBox"));
+    FpsBox->setRange(FilmFormat::MinFps, 120);
+    FpsBox->setSuffix(tr(" 帧/秒"));
+    EveryBox = new QSpinBox(this);
+    EveryBox->setObjectName(QStringLiteral("EveryBox"));
+    EveryBox->setRange(1, PointsPerTrajectory - 1);
+    EveryBox->setPrefix(tr("每 "));
+    EveryBox->setSuffix(tr(" 步一帧"));
+    ScaleBox = new QSpinBox(this);
+    ScaleBox->setObjectName(QStringLiteral("ScaleBox"));
+    ScaleBox->setRange(PixelScale::MinFactor, PixelScale::MaxFactor);
+    ScaleBox->setSuffix(QStringLiteral(" ×"));
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *form = new QFormLayout(this);
+    form->addRow(tr("帧率"), FpsBox);
+    form->addRow(tr("帧间隔"), EveryBox);
+    form->addRow(tr("放大"), ScaleBox);
+    form->addRow(buttons);
+
+    const QSettings stored = settings();
+    FpsBox->setValue(stored.value(QStringLiteral("FilmExport/fps"), 25).toInt());
+    EveryBox->setValue(stored.value(QStringLiteral("FilmExport/every"), 1).toInt());
+}
+
+void FilmExportDialog::prepareFor(const QString &fileName)
+{
+    const std::optional<FilmFormat> format = FilmFormat::fromFileName(fileName);
+    if (!format)
+        return;
+    const int fps = settings().value(QStringLiteral("FilmExport/fps"), FpsBox->value()).toInt();
+    FpsBox->setMaximum(format->maxFps());
+    FpsBox->setValue(fps);
+    m_scaleKey = scaleKey(*format);
+    ScaleBox->setValue(settings().value(m_scaleKey, format->defaultScale()).toInt());
+}
+
+void FilmExportDialog::remember() const
+{
+    QSettings stored = settings();
+    stored.setValue(QStringLiteral("FilmExport/fps"), fps());
+    stored.setValue(QStringLiteral("FilmExport/every"), every());
+    if (!m_scaleKey.isEmpty())
+        stored.setValue(m_scaleKey, scale());
+}
+
+QSettings FilmExportDialog::settings() { return QSettings(QStringLiteral("Vellisk"), QStringLiteral("Vellisk")); }
+
+int FilmExportDialog::fps() const { return FpsBox->value(); }
+int FilmExportDialog::every() const { return EveryBox->value(); }
+int FilmExportDialog::scale() const { return ScaleBox->value(); }

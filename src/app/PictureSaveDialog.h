@@ -1,0 +1,26 @@
+#pragma once
+
+#include "PictureWriter.h"
+#include "QuietFileDialog.h"
+
+// The save-picture dialog: JPEG, BMP and PNG, in this order. A name typed
+// without an extension gets the one of the type selected when the dialog
+// accepts, before its overwrite question, so the question names the file
+// that will be written. Between runs it keeps its name and type.
+class PictureSaveDialog : public QuietFileDialog
+{
+    Q_OBJECT
+public:
+    explicit PictureSaveDialog(QWidget *parent);
+
+    // The format for a name the dialog gave: the one its extension names,
+    // else the selected type's.
+    PictureWriter::Format formatFor(const QString &fileName) const;
+
+    void accept() override;
+
+private:
+    // The index of the selected type, JPEG when none is.
+    qsizetype selectedType() const;
+    void followSelectedType();
+};

@@ -1,0 +1,55 @@
+#include "FilmJob.h"
+
+#include "FilmRun.h"
+#include "VelliskError.h"
+
+FilmJob::FilmJob(Input input) : m_input(std::move(input)), m_thread([this] { run(); }) {}
+
+FilmJob::~FilmJob()
+{
+    m_cancelled = true;
+    m_thread.join();
+}
+
+FilmJob::Progress FilmJob::progress() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_progress;
+}
+
+void FilmJob::publish(std::int64_t done, std::int64_t total)
+{
+    const std::lock_guard lock(m_mutex);
+    m_progress.done = done;
+    m_progress.total = total;
+}
+
+void FilmJob::run()
+{
+    QString error;
+    try {
+        BatchHost host(m_input.settings, m_input.files);
+        host.Run.FileStride = m_input.fileStride;
+        host.resetPicture();
+        FilmRun film(host, m_input.film);
+        const std::int64_t total = film.plannedFrames();
+        publish(0, total);
+        host.onStep = [&](long long) {
+            if (m_cancelled)
+                host.StopFlag = 1;
+            publish(film.framesTaken(), total);
+        };
+        host.draw();
+        if (!m_cancelled) {
+            film.finish();
+            publish(total, total);
+        }
+    } catch (const VelliskError &e) {
+        error = e.message();
+    } catch (const std::exception &e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    const std::lock_guard lock(m_mutex);
+    m_progress.error = error;
+    m_progress.finished = true;
+}

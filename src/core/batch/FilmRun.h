@@ -1,0 +1,31 @@
+#pragma once
+
+#include "FilmRecorder.h"
+
+#include <cstdint>
+
+class BatchHost;
+
+// A batch drawing that is also filmed: while it exists, the host's drawing
+// hands its pictures to the film. The host's picture must be freshly reset:
+// it is where every frame starts, and with the file colours a GIF's palette.
+class FilmRun
+{
+public:
+    FilmRun(BatchHost &host, const FilmSettings &settings);
+    ~FilmRun();
+    FilmRun(const FilmRun &) = delete;
+    FilmRun &operator=(const FilmRun &) = delete;
+
+    // Frames the whole drawing and the hold give.
+    std::int64_t plannedFrames() const { return m_planned; }
+    std::int64_t framesTaken() const { return m_recorder.framesTaken(); }
+    const FilmRecorder &recorder() const { return m_recorder; }
+    // After the drawing: holds the last frame and completes the file.
+    void finish();
+
+private:
+    BatchHost &m_host;
+    FilmRecorder m_recorder;
+    std::int64_t m_planned;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "FilmSettings.h"
+#include "FilmWriter.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+// Turns drawings into a film: the picture after steps 0, N, 2N, ... and
+// after a drawing's last step (once, when that is a multiple of N too),
+// drawing after drawing, then the last frame held for the time asked.
+class FilmRecorder
+{
+public:
+    // `start` is the picture as the drawing begins; `drawColours` are all the
+    // colours the drawing may add to it. A GIF's palette is made of these,
+    // and more than 256 of them are refused here, before anything is drawn.
+    FilmRecorder(const FilmSettings &settings, const QImage &start, const std::vector<QRgb> &drawColours);
+
+    void stepDrawn(int step, const QImage &picture);
+    void drawingEnded(const QImage &picture);
+    // Holds the last frame and completes the file.
+    void finish();
+
+    std::int64_t framesTaken() const { return m_taken; }
+    // Read from any thread.
+    std::int64_t framesEncoded() const { return m_writer.framesEncoded(); }
+    QSize frameSize() const { return m_writer.frameSize(); }
+    const FilmSettings &settings() const { return m_settings; }
+
+    // The frames one drawing of `steps` steps gives at a frame every `every`.
+    static int framesPerDrawing(int steps, int every);
+    // Every colour of the picture and the extra ones, each once, in the
+    // order found; throws when a GIF could not hold them.
+    static std::vector<QRgb> palette(const QString &fileName, const QImage &start, const std::vector<QRgb> &extra);
+
+private:
+    FilmSettings m_settings;
+    FilmWriter m_writer;
+    std::int64_t m_taken = 0;
+    bool m_lastStepTaken = false;
+    bool m_stepsSinceStart = false;
+};

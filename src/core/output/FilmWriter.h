@@ -1,0 +1,70 @@
+#pragma once
+
+#include "FilmSettings.h"
+
+#include <QImage>
+#include <QString>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class FilmEncoder;
+
+// Encodes a film on a thread of its own while the pictures are drawn. A few
+// picture buffers go round between the drawing and the encoder, so memory
+// stays the same however long the film, and add() waits only when all of
+// them are still waiting to be encoded. Errors are those of FilmEncoder: a
+// film that cannot be created throws at construction; an encoder or disk
+// failure throws from the next add() or from finish(). A writer destroyed
+// before finish() stops its thread and leaves no file behind.
+class FilmWriter
+{
+public:
+    FilmWriter(const FilmSettings &settings, QSize pictureSize, const std::vector<QRgb> &palette);
+    ~FilmWriter();
+    FilmWriter(const FilmWriter &) = delete;
+    FilmWriter &operator=(const FilmWriter &) = delete;
+
+    // Takes a copy of the picture as the next frame.
+    void add(const QImage &picture);
+    // The last frame added, `count` more times.
+    void repeatLast(int count);
+    // Waits until every frame is encoded, then completes the file.
+    void finish();
+
+    QSize frameSize() const { return m_frameSize; }
+    // Frames encoded so far; read from any thread.
+    std::int64_t framesEncoded() const;
+
+private:
+    // A frame for the encoder: a picture, or repeats of the previous one.
+    struct Job
+    {
+        QImage picture;
+        int repeats = 0;
+    };
+    void run();
+    void push(Job job);
+    void throwFailure();
+
+    static constexpr int Buffers = 3;
+
+    std::unique_ptr<FilmEncoder> m_encoder; // used by the thread only, once it runs
+    QSize m_frameSize;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_forCaller;  // a buffer free, or the queue drained
+    std::condition_variable m_forEncoder; // a job, or stop
+    std::vector<QImage> m_free;
+    std::deque<Job> m_jobs;
+    bool m_draining = false; // no more jobs: finish the file
+    bool m_stopping = false; // no more jobs: drop the file
+    bool m_done = false;     // the file is complete
+    std::int64_t m_encoded = 0;
+    QString m_failure;
+    std::thread m_thread; // last: it starts once everything above exists
+};

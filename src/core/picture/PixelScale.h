@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+// Nearest-neighbour enlargement by a whole factor: every pixel becomes a
+// K x K square of its colour, so points stay crisp squares and no colour is
+// made up. Films and saved pictures both enlarge through it.
+namespace PixelScale {
+
+constexpr int MinFactor = 1;
+constexpr int MaxFactor = 4;
+
+// The enlargement itself, for any plane of pixels of type T (32-bit colours,
+// or the 8-bit planes of a film frame): `target` holds at least
+// width * factor by height * factor pixels; strides are in bytes.
+template <typename T>
+void scalePlane(const unsigned char *source, std::ptrdiff_t sourceStride, int width, int height, int factor,
+                unsigned char *target, std::ptrdiff_t targetStride)
+{
+    const std::size_t rowBytes = std::size_t(width) * std::size_t(factor) * sizeof(T);
+    for (int y = 0; y < height; ++y) {
+        const auto *in = reinterpret_cast<const T *>(source + y * sourceStride);
+        unsigned char *first = target + std::ptrdiff_t(y) * factor * targetStride;
+        if (factor == 1) {
+            std::memcpy(first, in, rowBytes);
+            continue;
+        }
+        auto *out = reinterpret_cast<T *>(first);
+        for (int x = 0; x < width; ++x, out += factor)
+            std::fill_n(out, factor, in[x]);
+        // The other rows of the square are copies of the first.
+        for (int r = 1; r < factor; ++r)
+            std::memcpy(first + r * targetStride, first, rowBytes);
+    }
+}
+
+// Writes `source` enlarged by `factor` into the top-left corner of `target`,
+// which has the same 32-bit format and is at least factor times as large;
+// whatever lies beyond is left as it is.
+void scaleInto(const QImage &source, int factor, QImage &target);
+
+// `source` enlarged by `factor`, a new picture of the same format.
+QImage scaled(const QImage &source, int factor);
+
+} // namespace PixelScale

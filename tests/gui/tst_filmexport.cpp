@@ -1,0 +1,291 @@
+// "导出视频" on the picture window, driven through its real dialogs: the film
+// equals the one --render makes with the same settings, the windows and the
+// run state are left as they were, and cancelling leaves nothing behind.
+
+#include "AppFixture.h"
+#include "FilmExport.h"
+#include "FilmExportDialog.h"
+#include "ModalScript.h"
+#include "PictureToolBar.h"
+#include "PictureView.h"
+
+#include "../core/FilmReader.h"
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QStringList fixtureNames = {QStringLiteral("c-line.dat"), QStringLiteral("B-arc.DAT"),
+                                  QStringLiteral("a-short.dat")};
+
+// Every decoded frame, as a digest of its planes: equal lists are equal films.
+QStringList frameDigests(const QString &fileName)
+{
+    QStringList digests;
+    readFilm(fileName, [&](const AVFrame &f) {
+        QCryptographicHash hash(QCryptographicHash::Md5);
+        const AVPixFmtDescriptor *d = av_pix_fmt_desc_get(AVPixelFormat(f.format));
+        for (int plane = 0; plane < 4 && f.data[plane]; ++plane) {
+            const bool chroma = plane == 1 || plane == 2;
+            const int rows = chroma ? AV_CEIL_RSHIFT(f.height, d->log2_chroma_h) : f.height;
+            const int bytes = av_image_get_linesize(AVPixelFormat(f.format), f.width, plane);
+            if (d->flags & AV_PIX_FMT_FLAG_PAL && plane == 1) {
+                // The palette's colours, not its order, are the picture.
+                const QImage rgb = rgbOf(f);
+                hash.addData(QByteArrayView(rgb.constBits(), rgb.sizeInBytes()));
+                break;
+            }
+            for (int y = 0; y < rows; ++y)
+                hash.addData(QByteArrayView(f.data[plane] + std::ptrdiff_t(y) * f.linesize[plane], bytes));
+        }
+        digests.append(QString::fromLatin1(hash.result().toHex()));
+    });
+    return digests;
+}
+
+int runRender(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(VELLISK_BINARY), arguments);
+    if (!process.waitForFinished(300000)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// Every file in the folder, hidden ones included, sorted.
+QStringList entries(const QString &dir)
+{
+    QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+// The data files and any others, sorted as entries() gives them.
+QStringList fixtureAnd(const QStringList &others)
+{
+    QStringList names = fixtureNames + others;
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class TestFilmExport : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppFixture> app;
+    std::unique_ptr<QTemporaryDir> dir;
+    TForm1 *f = nullptr;
+    FilmExport *film = nullptr;
+
+    QString path(const QString &name) const { return dir->filePath(name); }
+
+    void clickExport()
+    {
+        QWidget *button = app->form2->ToolBar->widgetForAction(film->ExportAction);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Answers the save dialog and the options, as the user would; the
+    // filter is chosen first and the name typed without its extension.
+    void answerDialogs(ModalScript &script, const QString &filter, const QString &name, int fps, int every,
+                       int scale, bool overwrite = false)
+    {
+        script.expect([this](QWidget *w) { return w == film->FileDialog; },
+                      [filter, name](QWidget *w) {
+                          auto *dialog = static_cast<QFileDialog *>(w);
+                          dialog->selectNameFilter(filter);
+                          emit dialog->filterSelected(filter);
+                          auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                          edit->setText(name);
+                          dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
+                      });
+        if (overwrite)
+            script.expect([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
+                          [](QWidget *w) { static_cast<QMessageBox *>(w)->button(QMessageBox::Yes)->click(); });
+        script.expect([this](QWidget *w) { return w == film->OptionsDialog; },
+                      [fps, every, scale](QWidget *w) {
+                          auto *dialog = static_cast<FilmExportDialog *>(w);
+                          dialog->FpsBox->setValue(fps);
+                          dialog->EveryBox->setValue(every);
+                          dialog->ScaleBox->setValue(scale);
+                          dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                      });
+    }
+
+    void listFixture()
+    {
+        for (const QString &name : fixtureNames) {
+            QFile::copy(QStringLiteral(VELLISK_TEST_DATA "/cli/") + name, path(name));
+            f->ListView1->addEntry(path(name));
+        }
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        app = std::make_unique<AppFixture>();
+        f = app->form1.get();
+        film = app->form2->Export;
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        listFixture();
+    }
+    void cleanup()
+    {
+        app.reset();
+        dir.reset();
+        f = nullptr;
+        film = nullptr;
+    }
+
+    void equalsRender_data();
+    void equalsRender();
+    void cancelLeavesNothing_data();
+    void cancelLeavesNothing();
+};
+
+void TestFilmExport::equalsRender_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<bool>("beam");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("GIF beam") << "GIF (*.gif)" << "gif" << true << 1;
+    QTest::newRow("GIF one by one, scale 2") << "GIF (*.gif)" << "gif" << false << 2;
+    QTest::newRow("MP4 beam") << "MP4 (*.mp4)" << "mp4" << true << 2;
+}
+
+void TestFilmExport::equalsRender()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, extension);
+    QFETCH(bool, beam);
+    QFETCH(int, scale);
+    // Settings the film must follow, and some it must ignore: the speed, the
+    // snapshots, and the picture on screen.
+    f->CheckBox3->setChecked(beam);
+    f->CheckBox7->setChecked(true);
+    f->CheckBox4->setChecked(true);
+    f->SeEdit->setText(QStringLiteral("3"));
+    f->LabeledEdit4->setText(QStringLiteral("1"));
+    f->XSLEdit->setText(QStringLiteral("0.1"));
+    app->form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app->form2.get()));
+    const QImage onScreen = app->form2->Image1->surface().image();
+    const RunState before = f->Run;
+    const std::uint8_t reloadBefore = f->ReloadPending;
+
+    // The target exists: the overwrite prompt sees the extension the
+    // filter gave the typed name.
+    const QString target = path(QStringLiteral("film.") + extension);
+    QFile::copy(path(fixtureNames[2]), target);
+    ModalScript script;
+    answerDialogs(script, filter, path(QStringLiteral("film")), 20, 40, scale, true);
+    QSignalSpy ended(film, &FilmExport::ended);
+    clickExport();
+    QVERIFY(script.finished());
+    QCOMPARE(script.unexpected, QStringList());
+    QVERIFY(film->running());
+    QVERIFY(!film->ExportAction->isEnabled()); // one film at a time
+    QVERIFY(ended.wait(120000));
+    QCOMPARE(app->reports, QStringList());
+
+    const int frames = (beam ? 21 : 3 * 21) + 20;
+    QCOMPARE(app->form2->ToolBar->status(),
+             QStringLiteral("视频已存到 %1：%2 帧，%3 秒")
+                 .arg(QDir::toNativeSeparators(target))
+                 .arg(frames)
+                 .arg(frames / 20.0, 0, 'f', 1));
+    QVERIFY(film->ExportAction->isEnabled());
+    auto *statusLine = app->form2->ToolBar->findChild<QLabel *>(QStringLiteral("PictureStatus"));
+    // ... and can be read there, without widening the window.
+    QVERIFY(statusLine->isVisible());
+    QVERIFY(statusLine->width() >= statusLine->fontMetrics().horizontalAdvance(statusLine->text()));
+    QCOMPARE(app->form2->width(), PictureSurface::DefaultWidth);
+    QCOMPARE(app->form2->Image1->surface().image(), onScreen);
+    QCOMPARE(f->Run.FileNumber, before.FileNumber);
+    QCOMPARE(f->Run.FileColours, before.FileColours);
+    QCOMPARE(f->Run.SnapshotInterval, before.SnapshotInterval);
+    QCOMPARE(f->Run.FileStride, before.FileStride);
+    QCOMPARE(f->Run.XStart, before.XStart);
+    QCOMPARE(f->ReloadPending, reloadBefore);
+    QCOMPARE(entries(dir->path()), fixtureAnd({QStringLiteral("film.") + extension}));
+
+    const QString rendered = path(QStringLiteral("render.") + extension);
+    QStringList arguments{QStringLiteral("--render"), QStringLiteral("--inset"), QStringLiteral("--x-start"),
+                          QStringLiteral("0.1"), QStringLiteral("--video"), rendered, QStringLiteral("--fps"),
+                          QStringLiteral("20"), QStringLiteral("--every"), QStringLiteral("40"),
+                          QStringLiteral("--scale"), QString::number(scale)};
+    if (!beam)
+        arguments << QStringLiteral("--one-by-one");
+    for (const QString &name : fixtureNames)
+        arguments << path(name);
+    QCOMPARE(runRender(arguments), 0);
+    const QStringList fromWindows = frameDigests(target);
+    QCOMPARE(fromWindows.size(), frames);
+    QCOMPARE(fromWindows, frameDigests(rendered));
+
+    // Remembered for the next export, in the program's settings.
+    const QSettings settings(QStringLiteral("Vellisk"), QStringLiteral("Vellisk"));
+    QCOMPARE(settings.value(QStringLiteral("FilmExport/fps")).toInt(), 20);
+    QCOMPARE(settings.value(QStringLiteral("FilmExport/every")).toInt(), 40);
+}
+
+void TestFilmExport::cancelLeavesNothing_data()
+{
+    QTest::addColumn<bool>("closeMainWindow");
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("main window closed") << true;
+}
+
+void TestFilmExport::cancelLeavesNothing()
+{
+    QFETCH(bool, closeMainWindow);
+    // A long film: every step at scale 4.
+    ModalScript script;
+    answerDialogs(script, QStringLiteral("MP4 (*.mp4)"), path(QStringLiteral("long")), 25, 1, 4);
+    QSignalSpy ended(film, &FilmExport::ended);
+    clickExport();
+    QVERIFY(script.finished());
+    QVERIFY(film->running());
+    QTRY_VERIFY(film->ProgressDialog->isVisible());
+    QTRY_VERIFY(film->ProgressDialog->value() > 0);
+    QCOMPARE(entries(dir->path()).size(), 4); // the temporary film besides the data
+    if (closeMainWindow) {
+        f->close();
+    } else {
+        auto *cancel = film->ProgressDialog->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    }
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!film->running());
+    QVERIFY(!film->ProgressDialog->isVisible());
+    QCOMPARE(entries(dir->path()), fixtureAnd({}));
+    QCOMPARE(app->form2->ToolBar->status(), QStringLiteral("已取消导出视频"));
+}
+
+QTEST_MAIN(TestFilmExport)
+#include "tst_filmexport.moc"
