@@ -8,14 +8,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-FileListView::FileListView(QWidget *parent) : QTreeWidget(parent)
+FileListView::FileListView(QWidget *parent) : QTreeWidget(parent), m_names(new FileNameDelegate(this))
 {
     setColumnCount(1);
     setHeaderLabels({tr("文件名")});
     header()->setSectionsClickable(false);
     // The one column always spans the list, whatever its width.
     header()->setSectionResizeMode(QHeaderView::Stretch);
-    setItemDelegate(new FileNameDelegate(this));
+    setItemDelegate(m_names);
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -61,7 +61,7 @@ QString FileListView::shownTextAt(int position) const
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.rect = visualRect(index);
-    return static_cast<FileNameDelegate *>(itemDelegate())->shownText(option, index);
+    return m_names->shownText(option, index);
 }
 
 QString FileListView::captionAt(int position) const

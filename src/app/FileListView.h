@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class FileListItem;
+class FileNameDelegate;
 
 // The data-file list: one column "文件名", kept sorted by caption, extended
 // selection, hot tracking (the entry under the mouse is highlighted, shows a
@@ -26,6 +27,8 @@ public:
     // The text the entry shows, its caption fitted into the column.
     QString shownTextAt(int position) const;
     int positionOf(std::uint64_t id) const;
+    // Draws the entries: their names, and icons when set there.
+    FileNameDelegate *nameDelegate() const { return m_names; }
 
     // The selected entries in list order.
     QList<FileListItem *> selectedEntries() const;
@@ -48,6 +51,7 @@ protected:
 private:
     void selectHovered();
 
+    FileNameDelegate *m_names;
     std::uint64_t m_nextId = 1;
     std::uint64_t m_revision = 0;
     QTimer m_hoverTimer;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QPainter>
 
+#include <utility>
+
 QString FileNameDelegate::fitted(const QString &path, const QFontMetrics &metrics, int width)
 {
     if (metrics.horizontalAdvance(path) <= width)
@@ -15,6 +17,21 @@ QString FileNameDelegate::fitted(const QString &path, const QFontMetrics &metric
     if (slash > 0 && room >= metrics.horizontalAdvance(path.left(1) + ellipsis))
         return metrics.elidedText(path.left(slash), Qt::ElideRight, room) + tail;
     return metrics.elidedText(name, Qt::ElideMiddle, width);
+}
+
+void FileNameDelegate::setDecoration(Decoration decoration) { m_decoration = std::move(decoration); }
+
+void FileNameDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!m_decoration || index.parent().isValid())
+        return;
+    const QIcon icon = m_decoration(index.row());
+    if (icon.isNull())
+        return;
+    option->icon = icon;
+    option->decorationSize = icon.availableSizes().value(0, option->decorationSize);
+    option->features |= QStyleOptionViewItem::HasDecoration;
 }
 
 QString FileNameDelegate::shownText(const QStyleOptionViewItem &option, const QModelIndex &index) const

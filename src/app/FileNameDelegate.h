@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QIcon>
 #include <QStyledItemDelegate>
+
+#include <functional>
 
 // Draws a list entry's full path so that the file's own name stays visible
 // however narrow the column: the folder part gives way first, cut short
@@ -17,7 +20,18 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // An icon shown before an entry's name, for the entry at a list position;
+    // a null icon shows none. Unset, no entry has one.
+    using Decoration = std::function<QIcon(int position)>;
+    void setDecoration(Decoration decoration);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
     // A path fitted into a width: whole when it fits, else with the folder
     // cut short, else the name alone cut in its middle.
     static QString fitted(const QString &path, const QFontMetrics &metrics, int width);
+
+private:
+    Decoration m_decoration;
 };

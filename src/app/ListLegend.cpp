@@ -2,17 +2,35 @@
 
 #include "FileListItem.h"
 #include "FileListView.h"
+#include "FileNameDelegate.h"
 #include "Player.h"
 
 #include <QPainter>
 #include <QPixmap>
 
 ListLegend::ListLegend(Player *player, FileListView *list)
-    : QStyledItemDelegate(list), m_player(player), m_list(list)
+    : QObject(player), m_player(player), m_list(list)
 {
-    m_list->setItemDelegate(this);
+    m_list->nameDelegate()->setDecoration([this](int position) { return swatchAt(position); });
     connect(m_player, &Player::followed, this, &ListLegend::update);
     connect(m_player, &Player::changed, this, &ListLegend::update);
+}
+
+ListLegend::~ListLegend()
+{
+    if (m_list) {
+        m_list->nameDelegate()->setDecoration(nullptr);
+        m_list->viewport()->update();
+    }
+}
+
+QIcon ListLegend::swatchAt(int position) const
+{
+    const FileListItem *entry = m_list->entryAt(position);
+    if (!entry)
+        return {};
+    const auto colour = colourOf(entry);
+    return colour ? swatch(*colour) : QIcon();
 }
 
 QIcon ListLegend::swatch(BgrColour colour) const
@@ -48,19 +66,4 @@ void ListLegend::update()
         return;
     m_revision = revision;
     m_list->viewport()->update();
-}
-
-void ListLegend::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
-{
-    QStyledItemDelegate::initStyleOption(option, index);
-    if (index.parent().isValid())
-        return;
-    const FileListItem *entry = m_list->entryAt(index.row());
-    if (!entry)
-        return;
-    if (const auto colour = colourOf(entry)) {
-        option->icon = swatch(*colour);
-        option->decorationSize = QSize(12, 12);
-        option->features |= QStyleOptionViewItem::HasDecoration;
-    }
 }

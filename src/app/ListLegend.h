@@ -3,7 +3,8 @@
 #include "FilePalette.h"
 
 #include <QIcon>
-#include <QStyledItemDelegate>
+#include <QObject>
+#include <QPointer>
 
 #include <cstdint>
 #include <map>
@@ -15,14 +16,17 @@ class Player;
 
 // The list as the key to the picture: each entry shows a small swatch of the
 // colour it was last drawn in since the picture was last reset. The swatches
-// are painted by the list's delegate, not stored in the entries: changing an
-// entry's data would make the sorted list sort itself again, which a running
-// beam takes for a change of the list.
-class ListLegend : public QStyledItemDelegate
+// are the icons the list's name delegate asks for as it paints, not data
+// stored in the entries: changing an entry's data would make the sorted list
+// sort itself again, which a running beam takes for a change of the list.
+// It lives as long as its player, and takes its swatches off the list when
+// it goes.
+class ListLegend : public QObject
 {
     Q_OBJECT
 public:
     ListLegend(Player *player, FileListView *list);
+    ~ListLegend() override;
 
     // The colour an entry shows, if any.
     std::optional<BgrColour> colourOf(const FileListItem *entry) const;
@@ -30,14 +34,12 @@ public:
     // Repaints the list when the colours have changed.
     void update();
 
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
-
 private:
+    QIcon swatchAt(int position) const;
     QIcon swatch(BgrColour colour) const;
 
     Player *m_player;
-    FileListView *m_list;
+    QPointer<FileListView> m_list;
     std::uint64_t m_revision = ~std::uint64_t(0);
     mutable std::map<BgrColour, QIcon> m_swatches;
 };
