@@ -473,7 +473,7 @@ void TForm1::SpeedButton3Click()
 
 void TForm1::SpeedButton7Click()
 {
-    StopFlag = 0;
+    clearStopFlag();
     // Only the entry's id is kept across a drawing: the entry itself may be
     // deleted meanwhile. Then the walk goes on from the position it had.
     const FileListItem *entry = ListView1->firstSelectedFrom(0);
@@ -492,7 +492,7 @@ void TForm1::SpeedButton7Click()
 
 void TForm1::ListView1DblClick()
 {
-    StopFlag = 0;
+    clearStopFlag();
     const FileListItem *entry = ListView1->firstSelectedFrom(0);
     if (!entry)
         return;

@@ -132,8 +132,11 @@ public:
     // Once the main window has closed the program is ending: a drawing still
     // running stops at its next step and one started by a late event (a
     // queued drop) draws nothing and shows no window.
+    // The stop also stays set: the closing sequence leaves StopFlag at 1
+    // whatever a late command clears.
     std::int32_t stopFlag() const override { return m_closed ? 1 : StopFlag; }
-    void setStopFlag(std::int32_t value) override { StopFlag = value; }
+    void setStopFlag(std::int32_t value) override { StopFlag = m_closed ? 1 : value; }
+    void clearStopFlag() { setStopFlag(0); }
     bool resetPending() const override { return ResetPending != 0; }
     bool reloadPending() const override { return ReloadPending != 0; }
     void setReloadPending(bool value) override { ReloadPending = value ? 1 : 0; }

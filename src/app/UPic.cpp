@@ -112,7 +112,7 @@ void TForm2::FormShow() { ResetPicture(); }
 void TForm2::FormClose()
 {
     Form1->SpeedButton2->setEnabled(false);
-    Form1->StopFlag = 0;
+    Form1->clearStopFlag();
     Form1->ResetPending = 1;
     // A paused drawing goes on into the hidden picture.
     m_player->resumeAll();
@@ -171,7 +171,7 @@ void TForm2::WMDropFiles(const QStringList &names)
     // from an earlier drawing is cleared first, as "加绘" does; a stop during
     // the drop's drawings still ends them all.
     if (std::any_of(names.begin(), names.end(), FilePaths::IsDataFileName))
-        Form1->StopFlag = 0;
+        Form1->clearStopFlag();
     for (const QString &name : names) {
         if (FilePaths::IsDataFileName(name))
             Form1->DrawFile(name);

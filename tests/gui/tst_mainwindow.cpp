@@ -114,6 +114,8 @@ private slots:
     void closing_data();
     void closing();
     void closingDuringAnAnimationEndsIt();
+    void commandsAfterClosingLeaveTheStop_data();
+    void commandsAfterClosingLeaveTheStop();
     void messageLoopEndsWithTheMainWindow();
 };
 
@@ -518,6 +520,52 @@ void TestMainWindow::closingDuringAnAnimationEndsIt()
     QCOMPARE(after.pixel(*plot.map(0.3f, 0.5f)), toRgb(FilePalette[0]));
     QCOMPARE(after.pixel(*plot.map(0.35f, 0.5f)), qRgb(255, 255, 255));
     QVERIFY(f->SpeedButton1->isEnabled() && f->SpeedButton3->isEnabled());
+    QVERIFY(app.reports.isEmpty());
+}
+
+void TestMainWindow::commandsAfterClosingLeaveTheStop_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const char *command : {"全绘", "加绘", "double-click", "drop on the picture", "picture closed again"})
+        QTest::newRow(command) << QString::fromUtf8(command);
+}
+
+// An event queued before the program closed (a drop, a click in flight) may
+// still run after "退出": the stop the closing sequence set stays set, and
+// nothing is drawn or shown.
+void TestMainWindow::commandsAfterClosingLeaveTheStop()
+{
+    QFETCH(QString, command);
+    AppFixture app;
+    TForm1 *f = app.form1.get();
+    showAndWait(f);
+    QTemporaryDir dir;
+    const QString data = dir.filePath("t.dat");
+    QFile file(data);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("0.5 0.5 0\n");
+    file.close();
+    f->ListView1->addEntry(data);
+    f->ListView1->topLevelItem(0)->setSelected(true);
+    QTest::mouseClick(f->SpeedButton6, Qt::LeftButton);
+    QCOMPARE(f->StopFlag, 1);
+
+    ErrorReport::guard([&] {
+        if (command == QStringLiteral("全绘"))
+            f->SpeedButton3Click();
+        else if (command == QStringLiteral("加绘"))
+            f->SpeedButton7Click();
+        else if (command == QStringLiteral("double-click"))
+            f->ListView1DblClick();
+        else if (command == QStringLiteral("drop on the picture"))
+            app.form2->WMDropFiles({data});
+        else
+            app.form2->close();
+    });
+
+    QCOMPARE(f->StopFlag, 1);
+    QVERIFY(!f->isVisible());
+    QVERIFY(!app.form2->isVisible());
     QVERIFY(app.reports.isEmpty());
 }
 

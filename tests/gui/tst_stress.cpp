@@ -107,10 +107,6 @@ private:
         QMetaObject::invokeMethod(
             this,
             [this] {
-                // A command still queued when "退出" closed the program has no
-                // window left to act on.
-                if (!Form1->isVisible())
-                    return;
                 ++m_depth;
                 deepest = std::max(deepest, m_depth);
                 act();
@@ -247,10 +243,8 @@ void StressTest::randomCommandsDuringAnimations()
     QTest::mouseClick(Form1->SpeedButton3, Qt::LeftButton);
     // Whatever the outer drawing met, the storm ends with "退出".
     while (storm.fired < 250 || Form1->StopFlag == 0) {
-        // A click, not a press and a release: the storm may close the
-        // program between those two.
         if (Form1->isVisible())
-            Form1->SpeedButton3->click();
+            QTest::mouseClick(Form1->SpeedButton3, Qt::LeftButton);
         QCoreApplication::processEvents();
         if (!Form1->isVisible() && storm.fired >= 250)
             break;
