@@ -10,6 +10,10 @@
 class FileListItem : public QTreeWidgetItem
 {
 public:
+    // The id, also for whoever has only the entry's model index (a delegate
+    // painting an entry that is being removed, no longer a FileListItem).
+    static constexpr int IdRole = Qt::UserRole;
+
     FileListItem(const QString &caption, std::uint64_t id);
 
     std::uint64_t id() const { return m_id; }

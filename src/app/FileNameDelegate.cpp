@@ -26,7 +26,7 @@ void FileNameDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
     QStyledItemDelegate::initStyleOption(option, index);
     if (!m_decoration || index.parent().isValid())
         return;
-    const QIcon icon = m_decoration(index.row());
+    const QIcon icon = m_decoration(index);
     if (icon.isNull())
         return;
     option->icon = icon;

@@ -20,9 +20,9 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
-    // An icon shown before an entry's name, for the entry at a list position;
-    // a null icon shows none. Unset, no entry has one.
-    using Decoration = std::function<QIcon(int position)>;
+    // An icon shown before an entry's name; a null icon shows none. Unset,
+    // no entry has one.
+    using Decoration = std::function<QIcon(const QModelIndex &entry)>;
     void setDecoration(Decoration decoration);
 
 protected:

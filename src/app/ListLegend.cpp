@@ -11,7 +11,7 @@
 ListLegend::ListLegend(Player *player, FileListView *list)
     : QObject(player), m_player(player), m_list(list)
 {
-    m_list->nameDelegate()->setDecoration([this](int position) { return swatchAt(position); });
+    m_list->nameDelegate()->setDecoration([this](const QModelIndex &entry) { return swatchOf(entry); });
     connect(m_player, &Player::followed, this, &ListLegend::update);
     connect(m_player, &Player::changed, this, &ListLegend::update);
 }
@@ -24,12 +24,12 @@ ListLegend::~ListLegend()
     }
 }
 
-QIcon ListLegend::swatchAt(int position) const
+QIcon ListLegend::swatchOf(const QModelIndex &entry) const
 {
-    const FileListItem *entry = m_list->entryAt(position);
-    if (!entry)
+    const QVariant id = entry.data(FileListItem::IdRole);
+    if (!id.isValid())
         return {};
-    const auto colour = colourOf(entry);
+    const auto colour = colourOf(id.toULongLong());
     return colour ? swatch(*colour) : QIcon();
 }
 
@@ -49,10 +49,12 @@ QIcon ListLegend::swatch(BgrColour colour) const
     return m_swatches.emplace(colour, QIcon(pixmap)).first->second;
 }
 
-std::optional<BgrColour> ListLegend::colourOf(const FileListItem *entry) const
+std::optional<BgrColour> ListLegend::colourOf(const FileListItem *entry) const { return colourOf(entry->id()); }
+
+std::optional<BgrColour> ListLegend::colourOf(std::uint64_t id) const
 {
     const auto &legend = m_player->log().legendSoFar();
-    const auto it = legend.find(entry->id());
+    const auto it = legend.find(id);
     if (it == legend.end())
         return std::nullopt;
     return it->second;

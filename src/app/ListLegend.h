@@ -35,7 +35,8 @@ public:
     void update();
 
 private:
-    QIcon swatchAt(int position) const;
+    std::optional<BgrColour> colourOf(std::uint64_t id) const;
+    QIcon swatchOf(const QModelIndex &entry) const;
     QIcon swatch(BgrColour colour) const;
 
     Player *m_player;
