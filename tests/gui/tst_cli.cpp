@@ -132,6 +132,8 @@ private slots:
     void filmFrames();
     void gifHoldsThePictures();
     void interruptedFilmLeavesNothing();
+    void ffmpegLoadedOnlyForFilms_data();
+    void ffmpegLoadedOnlyForFilms();
     void scaledPicture_data();
     void scaledPicture();
     void checkTellsWhyReadingStopped_data();
@@ -508,6 +510,37 @@ void TestCli::interruptedFilmLeavesNothing()
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitStatus(), QProcess::CrashExit); // ended by the signal
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), fixtureNames.size());
+}
+
+void TestCli::ffmpegLoadedOnlyForFilms_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("--version") << QStringList{"--version"} << false;
+    QTest::newRow("picture") << QStringList{"--render", "--picture", "p.png"} << false;
+    QTest::newRow("film") << QStringList{"--render", "--video", "f.gif"} << true;
+}
+
+// FFmpeg's libraries are many: loading them costs every start of the
+// program, so only a film loads them. The dynamic loader names each library
+// it loads.
+void TestCli::ffmpegLoadedOnlyForFilms()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, loaded);
+    QTemporaryDir dir;
+    const QStringList data = copyFixture(dir.path());
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral(VELLISK_BINARY), options << (options.first() == "--render" ? data : QStringList()));
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitCode(), 0);
+    const QByteArray trace = process.readAllStandardError();
+    QVERIFY(trace.contains("libQt6Core")); // the trace is there at all
+    QCOMPARE(trace.contains("libavcodec"), loaded);
 }
 
 void TestCli::scaledPicture_data()

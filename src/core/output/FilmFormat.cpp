@@ -1,5 +1,7 @@
 #include "FilmFormat.h"
 
+#include "VelliskError.h"
+
 #include <QFileInfo>
 
 std::optional<FilmFormat> FilmFormat::fromFileName(const QString &fileName)
@@ -12,6 +14,13 @@ std::optional<FilmFormat> FilmFormat::fromFileName(const QString &fileName)
     if (ext == QLatin1String("gif"))
         return FilmFormat(Kind::Gif);
     return std::nullopt;
+}
+
+FilmFormat FilmFormat::of(const QString &fileName)
+{
+    if (const auto format = fromFileName(fileName))
+        return *format;
+    throw VelliskError(QStringLiteral("Cannot create file %1: a film's name ends in .mp4, .webm or .gif").arg(fileName));
 }
 
 QString FilmFormat::filters()

@@ -13,6 +13,8 @@ public:
 
     // None for any other extension.
     static std::optional<FilmFormat> fromFileName(const QString &fileName);
+    // Throws VelliskError "Cannot create file <name>: ..." for any other.
+    static FilmFormat of(const QString &fileName);
 
     Kind kind() const { return m_kind; }
     // The extensions the save dialog offers, in order, and their filters.

@@ -1,12 +1,24 @@
 #include "FilmWriter.h"
 
-#include "FilmEncoder.h"
+#include "FilmEncoding.h"
 #include "VelliskError.h"
 
 #include <cstring>
 
+namespace {
+
+// A name without a film's extension is reported before its folder is looked at.
+SafeFile::Target checkedTarget(const QString &fileName)
+{
+    FilmFormat::of(fileName);
+    return SafeFile::check(fileName);
+}
+
+} // namespace
+
 FilmWriter::FilmWriter(const FilmSettings &settings, QSize pictureSize, const std::vector<QRgb> &palette)
-    : m_encoder(std::make_unique<FilmEncoder>(settings, pictureSize, palette)),
+    : m_file(checkedTarget(settings.fileName)),
+      m_encoder(FilmEncoding::open(settings, pictureSize, palette, m_file.temporaryPath())),
       m_frameSize(m_encoder->frameSize())
 {
     for (int i = 0; i < Buffers; ++i) {
@@ -102,6 +114,7 @@ void FilmWriter::run()
             QString failure;
             try {
                 m_encoder->finish();
+                m_file.commit();
             } catch (const VelliskError &e) {
                 failure = e.message();
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FilmSettings.h"
+#include "SafeFile.h"
 
 #include <QImage>
 #include <QString>
@@ -13,12 +14,12 @@
 #include <thread>
 #include <vector>
 
-class FilmEncoder;
+class FilmEncoding;
 
 // Encodes a film on a thread of its own while the pictures are drawn. A few
 // picture buffers go round between the drawing and the encoder, so memory
 // stays the same however long the film, and add() waits only when all of
-// them are still waiting to be encoded. Errors are those of FilmEncoder: a
+// them are still waiting to be encoded. Errors are those of FilmEncoding: a
 // film that cannot be created throws at construction; an encoder or disk
 // failure throws from the next add() or from finish(). A writer destroyed
 // before finish() stops its thread and leaves no file behind.
@@ -54,7 +55,8 @@ private:
 
     static constexpr int Buffers = 3;
 
-    std::unique_ptr<FilmEncoder> m_encoder; // used by the thread only, once it runs
+    SafeFile m_file; // the film, under its name once finished
+    std::unique_ptr<FilmEncoding> m_encoder; // used by the thread only, once it runs
     QSize m_frameSize;
     mutable std::mutex m_mutex;
     std::condition_variable m_forCaller;  // a buffer free, or the queue drained

@@ -14,13 +14,6 @@ extern "C" {
 
 namespace {
 
-FilmFormat formatOf(const QString &fileName)
-{
-    if (const auto format = FilmFormat::fromFileName(fileName))
-        return *format;
-    throw VelliskError(QStringLiteral("Cannot create file %1: a film's name ends in .mp4, .webm or .gif").arg(fileName));
-}
-
 QSize canvasSize(QSize picture, int scale, const FilmFormat &format)
 {
     QSize size = picture * scale;
@@ -36,11 +29,11 @@ constexpr AVPixelFormat PicturePixels =
 
 } // namespace
 
-FilmEncoder::FilmEncoder(const FilmSettings &settings, QSize pictureSize, const std::vector<QRgb> &palette)
+FilmEncoder::FilmEncoder(const FilmSettings &settings, QSize pictureSize, const std::vector<QRgb> &palette,
+                         const QByteArray &path)
     : m_fileName(settings.fileName),
-      m_format(formatOf(settings.fileName)),
+      m_format(FilmFormat::of(settings.fileName)),
       m_scale(settings.scaleFor(m_format)),
-      m_file(SafeFile::check(settings.fileName)),
       m_canvas(canvasSize(pictureSize, m_scale, m_format), QImage::Format_RGB32),
       m_palette(palette)
 {
@@ -57,7 +50,7 @@ FilmEncoder::FilmEncoder(const FilmSettings &settings, QSize pictureSize, const 
         for (std::size_t i = 0; i < m_palette.size(); ++i)
             m_indexOf.emplace(m_palette[i], uint8_t(i));
     }
-    openEncoder(settings, pictureSize);
+    openEncoder(settings, pictureSize, path);
 }
 
 FilmEncoder::~FilmEncoder() = default;
@@ -73,12 +66,11 @@ void FilmEncoder::check(int code) const
         fail(QString::fromStdString(Libav::errorText(code)));
 }
 
-void FilmEncoder::openEncoder(const FilmSettings &settings, QSize pictureSize)
+void FilmEncoder::openEncoder(const FilmSettings &settings, QSize pictureSize, const QByteArray &path)
 {
     // Errors come back as codes and are reported with the file's name; the
     // libraries' progress talk would only clutter the terminal.
     av_log_set_level(AV_LOG_ERROR);
-    const QByteArray path = m_file.temporaryPath();
     AVFormatContext *output = nullptr;
     check(avformat_alloc_output_context2(&output, nullptr, m_format.muxerName(), path.constData()));
     m_output.reset(output);
@@ -259,6 +251,5 @@ void FilmEncoder::finish()
     send(nullptr);
     check(av_write_trailer(m_output.get()));
     check(avio_closep(&m_output->pb));
-    m_file.commit();
     m_finished = true;
 }
