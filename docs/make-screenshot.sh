@@ -50,7 +50,8 @@ xvfb-run -a -s "-screen 0 1250x760x24" bash -euc '
   picture=$(xdotool search --sync --onlyvisible --name "^Vellisk$")
   xdotool windowmove --sync "$picture" 420 10
   sleep 8 # the 801 steps at the default speed, with room to spare
-  xdotool mousemove 0 759 # no hover highlight
+  # Over the top trail, so that the status line names it.
+  xdotool mousemove 800 28
   sleep 0.5
   import -window root docs/screenshot.png
   kill "$pid"
