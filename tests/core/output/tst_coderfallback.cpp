@@ -78,7 +78,7 @@ void TestCoderFallback::everySnapshotLeftToTheLibrary()
     // come once.
     const QByteArray said = standardErrorOf([&] {
         SnapshotWriter writer;
-        for (const QString run : {QStringLiteral("a-"), QStringLiteral("b-")}) {
+        for (const QString &run : {QStringLiteral("a-"), QStringLiteral("b-")}) {
             SnapshotWriter::Run files(writer);
             SurfaceSeries series;
             for (int step = 0; step < 12; ++step) {
