@@ -541,10 +541,7 @@ void TestMainWindow::commandsAfterClosingLeaveTheStop()
     showAndWait(f);
     QTemporaryDir dir;
     const QString data = dir.filePath("t.dat");
-    QFile file(data);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("0.5 0.5 0\n");
-    file.close();
+    GuiDrive::writePoints(data, {QPointF(0.5, 0.5)});
     f->ListView1->addEntry(data);
     f->ListView1->topLevelItem(0)->setSelected(true);
     QTest::mouseClick(f->SpeedButton6, Qt::LeftButton);

@@ -80,18 +80,14 @@ public:
     // picture is no change and is not logged.
     void draw(PictureSurface &surface, const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
     {
-        if (!p || std::uint32_t(p->x()) >= m_width || std::uint32_t(p->y()) >= m_height)
-            return;
-        surface.setPixel(p, colour);
-        m_writes.push_back({std::uint32_t(p->y()) * m_width + std::uint32_t(p->x()), ref});
+        if (surface.setPixel(p, colour))
+            m_writes.push_back({std::uint32_t(p->y()) * m_width + std::uint32_t(p->x()), ref});
     }
     // The same within a run of pixels set in one go.
     void draw(PixelRun &run, const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
     {
-        if (!p || std::uint32_t(p->x()) >= m_width || std::uint32_t(p->y()) >= m_height)
-            return;
-        run.set(p, colour);
-        m_writes.push_back({std::uint32_t(p->y()) * m_width + std::uint32_t(p->x()), ref});
+        if (run.set(p, colour))
+            m_writes.push_back({std::uint32_t(p->y()) * m_width + std::uint32_t(p->x()), ref});
     }
 
     // A drawing is about to start: the picture goes back to its live state,

@@ -17,10 +17,11 @@ PictureSurface::PictureSurface(QSize size)
     m_changedPixels = std::make_unique_for_overwrite<QPoint[]>(MaxTrackedPixels);
 }
 
-void PictureSurface::setPixel(const std::optional<QPoint> &p, BgrColour colour)
+bool PictureSurface::setPixel(const std::optional<QPoint> &p, BgrColour colour)
 {
-    if (p && uint(p->x()) < uint(m_image.width()) && uint(p->y()) < uint(m_image.height()))
-        PixelRun(*this).set(p, colour);
+    // An outside pixel does not even start a run, which would unshare the picture.
+    return p && uint(p->x()) < uint(m_image.width()) && uint(p->y()) < uint(m_image.height())
+        && PixelRun(*this).set(p, colour);
 }
 
 void PictureSurface::markChanged(const QRect &r)

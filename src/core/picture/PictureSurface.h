@@ -41,7 +41,8 @@ public:
 
     // Sets one pixel; a pixel outside the picture, or none at all, is no
     // change. Many pixels at once: PixelRun.
-    void setPixel(const std::optional<QPoint> &p, BgrColour colour);
+    // Says whether the pixel was in the picture, and so set.
+    bool setPixel(const std::optional<QPoint> &p, BgrColour colour);
 
     // Puts back a picture kept earlier, of the same size and format: every
     // pixel counts as changed.

@@ -36,15 +36,16 @@ public:
     PixelRun(const PixelRun &) = delete;
     PixelRun &operator=(const PixelRun &) = delete;
 
-    // A pixel outside the picture, or none at all, is no change.
-    [[gnu::always_inline]] void set(const std::optional<QPoint> &p, BgrColour colour)
+    // A pixel outside the picture, or none at all, is no change. Says
+    // whether the pixel was set.
+    [[gnu::always_inline]] bool set(const std::optional<QPoint> &p, BgrColour colour)
     {
         if (!p)
-            return;
+            return false;
         const int x = p->x();
         const int y = p->y();
         if (unsigned(x) >= m_width || unsigned(y) >= m_height)
-            return;
+            return false;
         reinterpret_cast<QRgb *>(m_bits + std::ptrdiff_t(y) * m_stride)[x] = toRgb(colour);
         m_stamps[std::size_t(y / PictureSurface::TileSide) * m_tileColumns +
                  std::size_t(x / PictureSurface::TileSide)] = m_stamp;
@@ -57,6 +58,7 @@ public:
         m_right = std::max(m_right, x);
         m_top = std::min(m_top, y);
         m_bottom = std::max(m_bottom, y);
+        return true;
     }
 
 private:
