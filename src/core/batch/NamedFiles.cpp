@@ -11,6 +11,8 @@ namespace NamedFiles {
 Taken take(const QStringList &names, QTextStream &err)
 {
     Taken taken;
+    // Asked once: the working folder is one system call per question.
+    const QDir current = QDir::current();
     for (const QString &name : names) {
         if (!FilePaths::IsDataFileName(name)) {
             err << name << ": left out, not a .dat or .DAT file\n";
@@ -20,7 +22,7 @@ Taken take(const QStringList &names, QTextStream &err)
             taken.leftOut = true;
         } else {
             // "./b.dat" and "b.dat" are the same entry, as the open dialog gives it.
-            taken.entries.append(QDir::cleanPath(QDir::current().absoluteFilePath(name)));
+            taken.entries.append(QDir::cleanPath(current.absoluteFilePath(name)));
         }
     }
     err.flush();

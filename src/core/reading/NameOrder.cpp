@@ -1,6 +1,7 @@
 #include "NameOrder.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace NameOrder {
 
@@ -54,10 +55,10 @@ int sign(long long v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
 } // namespace
 
-int compare(const QString &a, const QString &b)
+namespace {
+
+int compareLetters(const Letters &la, const Letters &lb, const QString &a, const QString &b)
 {
-    const Letters la = lettersOf(a);
-    const Letters lb = lettersOf(b);
     const std::size_t n = std::min(la.kept.size(), lb.kept.size());
     for (std::size_t i = 0; i < n; ++i) {
         const auto wa = weight(la.kept[i]);
@@ -79,6 +80,27 @@ int compare(const QString &a, const QString &b)
     return sign(a.compare(b));
 }
 
-void sort(QStringList &names) { std::stable_sort(names.begin(), names.end(), less); }
+} // namespace
+
+int compare(const QString &a, const QString &b) { return compareLetters(lettersOf(a), lettersOf(b), a, b); }
+
+void sort(QStringList &names)
+{
+    // Each name's letters are worked out once, not at every comparison.
+    struct Keyed
+    {
+        Letters letters;
+        QString name;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(std::size_t(names.size()));
+    for (QString &name : names)
+        keyed.push_back({lettersOf(name), std::move(name)});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        return compareLetters(a.letters, b.letters, a.name, b.name) < 0;
+    });
+    for (qsizetype i = 0; i < names.size(); ++i)
+        names[i] = std::move(keyed[std::size_t(i)].name);
+}
 
 } // namespace NameOrder
