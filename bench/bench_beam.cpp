@@ -3,7 +3,8 @@
 // pixels, repaint of what changed) at no pause, for beams of different sizes,
 // with and without the inset. Then the drawing path alone, as --render runs
 // it (no window, no repaint): the load per file on one and on all loading
-// threads, and a step's drawing per trajectory. The files are generated first
+// threads, a step's drawing per trajectory, and a whole drawing when only
+// its final picture is kept (each file drawn as it is read). The files are generated first
 // and read from the page cache, so the load figures measure the program, not
 // a disk. Built with the program's own flags and libraries.
 //
@@ -168,6 +169,7 @@ PathTiming drawingPath(const QStringList &files, bool inset)
 {
     BatchHost::Settings settings;
     settings.insetOn = inset;
+    settings.everyStep = true; // the step loop, as the windows run it
     BatchHost host(settings, files);
     host.ReloadPending = 1;
     host.resetPicture();
@@ -202,6 +204,22 @@ PathTiming bestOf(int repeats, const QStringList &files, bool inset)
     return best;
 }
 
+// A whole --render --picture drawing: only the final picture is kept, so
+// each file is drawn as it is read.
+Timing endPicture(const QStringList &files, bool inset)
+{
+    BatchHost::Settings settings;
+    settings.insetOn = inset;
+    BatchHost host(settings, files);
+    host.ReloadPending = 1;
+    host.resetPicture();
+    host.showPicture();
+    const double cpu = processSeconds();
+    const auto start = Clock::now();
+    host.draw();
+    return {std::chrono::duration<double>(Clock::now() - start).count(), processSeconds() - cpu};
+}
+
 void drawingPathFigures(const QStringList &all, int repeats)
 {
     std::printf("\ndrawing path as --render runs it (best of %d)\n", repeats);
@@ -216,6 +234,23 @@ void drawingPathFigures(const QStringList &all, int repeats)
                                         ? "   goal <= 20 / 40 us: met"
                                         : "   goal <= 20 / 40 us: MISSED")
                                  : "");
+        if (t == threads)
+            break;
+    }
+    for (int t : {1, threads}) {
+        qputenv("VELLISK_LOAD_THREADS", QByteArray::number(t));
+        for (bool inset : {false, true}) {
+            Timing best{1e9, 1e9};
+            for (int r = 0; r < repeats; ++r) {
+                const Timing e = endPicture(all, inset);
+                best.wall = std::min(best.wall, e.wall);
+                best.cpu = std::min(best.cpu, e.cpu);
+            }
+            std::printf("  final picture only, read and drawn file by file on %d thread%s, inset %-3s: %7.1f us wall / "
+                        "%7.1f us cpu per file\n",
+                        t, t == 1 ? " " : "s", inset ? "on" : "off", best.wall * 1e6 / all.size(),
+                        best.cpu * 1e6 / all.size());
+        }
         if (t == threads)
             break;
     }

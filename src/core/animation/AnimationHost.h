@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 
 class DrawingLog;
@@ -52,6 +53,12 @@ public:
 
     // Finishes the snapshot files of every run in the order taken.
     virtual SnapshotWriter &snapshotWriter() = 0;
+
+    // True when nothing but the picture a drawing leaves matters: no step is
+    // shown, paused for, saved or logged. A beam then draws each file as it
+    // is read (the same picture, far faster), reporting files drawn so far.
+    virtual bool onlyEndPictureMatters() const { return false; }
+    virtual void filesDrawn(std::size_t /*done*/, std::size_t /*total*/) {}
 
     // Called with the picture complete after each step of a drawing (after
     // its snapshot), and when a drawing ends, however it ends.

@@ -1,6 +1,7 @@
 #include "Animations.h"
 
 #include "AnimationHost.h"
+#include "BeamEndPicture.h"
 #include "BeamLoad.h"
 #include "DrawingLog.h"
 #include "FieldConversion.h"
@@ -146,6 +147,26 @@ void drawingStarts(AnimationHost &host)
         log->drawingStarts(host.picture());
 }
 
+// A beam when only the picture it leaves matters: each file is drawn as it
+// is read, on every loading thread, and no step is taken one by one.
+void drawBeamEnd(AnimationHost &host, const Frame &frame)
+{
+    RunState &s = host.runState();
+    const int count = host.entryCount();
+    std::vector<BeamEndPicture::Entry> entries;
+    for (int p = 0; p < count; p += s.FileStride)
+        entries.push_back({p, host.entryCaption(p), s.assignColour(p)});
+    host.setReloadPending(false);
+    host.setStopFlag(0);
+    const BeamEndPicture end(frame.plot, frame.inset, host.insetShown(), host.picture().image().size(), count, Steps);
+    const std::optional<float> z = end.draw(host.picture(), entries, 0, [&](std::size_t done) {
+        host.filesDrawn(done, entries.size());
+    });
+    if (z)
+        s.ZValue = *z;
+    host.drawingEnded();
+}
+
 } // namespace
 
 QString SnapshotBase(const QString &firstEntry, bool reloadPending, const QString &extraName)
@@ -232,6 +253,10 @@ void DrawBeam(AnimationHost &host)
     // The player keeps the tables for picking after the run, z included;
     // without a log z is not kept.
     DrawingLog *log = host.drawingLog();
+    if (!log && host.onlyEndPictureMatters() && BeamEndPicture::fits(host.entryCount(), Steps)) {
+        drawBeamEnd(host, frame);
+        return;
+    }
     const auto beam = std::make_shared<const BeamTables>(loadBeam(host, s.FileStride, log != nullptr));
     host.setReloadPending(false);
     host.setStopFlag(0);
@@ -243,6 +268,10 @@ void DrawBeam(AnimationHost &host)
 
     const bool insetOn = host.insetShown();
     PictureSurface &picture = host.picture();
+    // Every step maps thousands of points with the same two mappings.
+    const PixelGrid plotGrid = frame.plot.grid(picture.image().size());
+    const std::optional<PixelGrid> insetGrid =
+        insetOn ? std::optional(frame.inset.grid(picture.image().size())) : std::nullopt;
     SnapshotRun snapshots(host);
     Recording recording(host, frame, insetOn);
     std::uint32_t firstTrajectory = 0;
@@ -284,9 +313,9 @@ void DrawBeam(AnimationHost &host)
                 const float y = beam->points.y(std::size_t(r), step);
                 const BgrColour colour = beam->rows[std::size_t(r)].colour;
                 const std::uint32_t ref = DrawingLog::ref(firstTrajectory + std::uint32_t(r), step);
-                recording.draw(pixels, frame.plot.map(x, y), colour, ref);
-                if (insetOn && frame.inset.contains(x, y))
-                    recording.draw(pixels, frame.inset.map(x, y), colour, ref);
+                recording.draw(pixels, plotGrid.pixel(x, y), colour, ref);
+                if (insetGrid && frame.inset.contains(x, y))
+                    recording.draw(pixels, insetGrid->pixel(x, y), colour, ref);
             }
         }
         recording.stepDrawn();

@@ -22,6 +22,9 @@ public:
         bool insetOn = false;
         bool snapshotsOn = false;
         QString extraName;
+        // Draws every step even where only the final picture is kept, as
+        // the windows do: for comparisons and benchmarks of the step loop.
+        bool everyStep = false;
     };
 
     BatchHost(const Settings &settings, const QStringList &files);
@@ -31,8 +34,10 @@ public:
     const Settings &settings() const { return m_settings; }
     const QStringList &files() const { return m_files; }
 
-    // Called once per step with the number of steps taken so far.
+    // Called once per step with the number of steps taken so far; when only
+    // the final picture is kept, with the files drawn so far instead.
     std::function<void(long long steps)> onStep;
+    std::function<void(std::size_t done, std::size_t total)> onFiles;
 
     // Takes the film's frames while set.
     FilmRecorder *film = nullptr;
@@ -57,6 +62,15 @@ public:
     QString extraName() const override { return m_settings.extraName; }
     void setDrawCommandsEnabled(bool) override {}
     void pause(std::int32_t milliseconds) override;
+    bool onlyEndPictureMatters() const override
+    {
+        return !m_settings.everyStep && !m_settings.snapshotsOn && film == nullptr && Run.DelayMs <= 0;
+    }
+    void filesDrawn(std::size_t done, std::size_t total) override
+    {
+        if (onFiles)
+            onFiles(done, total);
+    }
     void pumpMessages() override;
     void stepDrawn(int step) override
     {

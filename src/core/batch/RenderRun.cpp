@@ -150,6 +150,9 @@ int run(const QCommandLineParser &parser, QTextStream &err)
             text += QStringLiteral(", frame %1/%2").arg(film->framesTaken()).arg(film->plannedFrames());
         progress.show(text);
     };
+    host.onFiles = [&](std::size_t done, std::size_t total) {
+        progress.show(QStringLiteral("file %1/%2").arg(done).arg(total));
+    };
     host.draw();
     if (film)
         film->finish();

@@ -38,3 +38,11 @@ QPointF InsetMap::unmap(QPointF place) const
     return QPointF(double(Extended(m_p.lxs) + (Extended(place.x()) - m_left) / m_ikx),
                    double(Extended(m_p.lys) + (Extended(m_bottom) - Extended(place.y())) / m_iky));
 }
+
+PixelGrid InsetMap::grid(QSize picture) const
+{
+    const InsetMap map = *this;
+    return PixelGrid(
+        PixelAxis(picture.width(), [map](float x) { return map.columnValue(x); }, m_p.lxs, m_ikx, m_left),
+        PixelAxis(picture.height(), [map](float y) { return map.rowValue(y); }, m_p.lys, -m_iky, m_bottom));
+}

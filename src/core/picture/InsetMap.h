@@ -1,10 +1,12 @@
 #pragma once
 
+#include "PixelGrid.h"
 #include "PixelMath.h"
 
 #include <QPoint>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 
 #include <optional>
 
@@ -39,13 +41,23 @@ public:
     // The inset pixel of a point that contains() accepts.
     std::optional<QPoint> map(float x, float y) const
     {
-        using PixelMath::Extended;
-        const auto column = PixelMath::truncate((Extended(x) - m_p.lxs) * m_ikx + m_left);
-        const auto row = PixelMath::truncate(Extended(m_bottom) - (Extended(y) - m_p.lys) * m_iky);
+        const auto column = PixelMath::truncate(columnValue(x));
+        const auto row = PixelMath::truncate(rowValue(y));
         if (!column || !row)
             return std::nullopt;
         return QPoint(*column, *row);
     }
+
+    // The values map() truncates to a column and a row.
+    PixelMath::Extended columnValue(float x) const { return (PixelMath::Extended(x) - m_p.lxs) * m_ikx + m_left; }
+    PixelMath::Extended rowValue(float y) const
+    {
+        return PixelMath::Extended(m_bottom) - (PixelMath::Extended(y) - m_p.lys) * m_iky;
+    }
+
+    // map() over a picture of the given size, for drawing many points: the
+    // same pixels inside the picture.
+    PixelGrid grid(QSize picture) const;
 
     // The inset's square on the picture, in pixels.
     QRectF square() const;

@@ -27,3 +27,11 @@ QPointF PlotMap::unmap(QPointF place) const
     return QPointF(double(Extended(m_xa) + Extended(place.x()) / m_kx),
                    double(Extended(m_ya) + (Extended(m_height) - Extended(place.y())) / m_ky));
 }
+
+PixelGrid PlotMap::grid(QSize picture) const
+{
+    const PlotMap map = *this;
+    return PixelGrid(PixelAxis(picture.width(), [map](float x) { return map.columnValue(x, map.m_xa); }, m_xa, m_kx, 0),
+                     PixelAxis(picture.height(), [map](float y) { return map.rowValue(y, map.m_ya); }, m_ya, -m_ky,
+                               m_height));
+}

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "PixelGrid.h"
 #include "PixelMath.h"
 
 #include <QPoint>
 #include <QPointF>
+#include <QSize>
 
 #include <optional>
 
@@ -27,13 +29,23 @@ public:
     // Inline: it runs for every point of every step.
     std::optional<QPoint> mapFrom(float x, float y, float xa, float ya) const
     {
-        using PixelMath::Extended;
-        const auto column = PixelMath::truncate((Extended(x) - xa) * m_kx);
-        const auto row = PixelMath::truncate(Extended(m_height) - (Extended(y) - ya) * m_ky);
+        const auto column = PixelMath::truncate(columnValue(x, xa));
+        const auto row = PixelMath::truncate(rowValue(y, ya));
         if (!column || !row)
             return std::nullopt;
         return QPoint(*column, *row);
     }
+
+    // The values mapFrom truncates to a column and a row.
+    PixelMath::Extended columnValue(float x, float xa) const { return (PixelMath::Extended(x) - xa) * m_kx; }
+    PixelMath::Extended rowValue(float y, float ya) const
+    {
+        return PixelMath::Extended(m_height) - (PixelMath::Extended(y) - ya) * m_ky;
+    }
+
+    // map() over a picture of the given size, for drawing many points: the
+    // same pixels inside the picture.
+    PixelGrid grid(QSize picture) const;
 
     // The world point at a place of the picture, in pixels from the top-left
     // corner: (c + 0.5, r + 0.5) is the middle of the world area that map()

@@ -1,27 +1,21 @@
 #include "TrajectoryTables.h"
 
+#include "FileGroups.h"
 #include "TrajectoryReader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <cmath>
-#include <exception>
 #include <limits>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include <sys/mman.h>
 
 namespace {
 
-// Files are handed out in groups whose rows fill whole cache lines of both
-// tables, so two threads never write the same line.
-constexpr std::size_t RowsPerGroup = 16;
-constexpr int MaxThreads = 8;
+using FileGroups::RowsPerGroup;
 
 constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
 
@@ -54,13 +48,7 @@ void TrajectoryTables::Free::operator()(float *p) const
 
 int TrajectoryTables::defaultThreads()
 {
-    // VELLISK_LOAD_THREADS sets the count, for comparisons and for machines
-    // where the processors are better left to others.
-    bool given = false;
-    const int wanted = qEnvironmentVariableIntValue("VELLISK_LOAD_THREADS", &given);
-    if (given && wanted > 0)
-        return std::min(wanted, MaxThreads);
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, MaxThreads);
+    return FileGroups::defaultThreads();
 }
 
 TrajectoryTables::TrajectoryTables(const QStringList &files, int points, int threads, bool keepZ)
@@ -69,7 +57,6 @@ TrajectoryTables::TrajectoryTables(const QStringList &files, int points, int thr
       m_x(allocate(m_stride * std::size_t(m_points))), m_y(allocate(m_stride * std::size_t(m_points))),
       m_z(keepZ ? allocate(m_stride * std::size_t(m_points)) : Table())
 {
-    const std::size_t groups = m_stride / RowsPerGroup;
     // The z each file read last; the last file that read one tells the result.
     std::vector<std::optional<float>> lastZ(m_rows);
     // The padding rows are never read; they are set all the same.
@@ -80,35 +67,10 @@ TrajectoryTables::TrajectoryTables(const QStringList &files, int points, int thr
                 m_z[index(row, k)] = Unread;
         }
     }
-    std::atomic<std::size_t> nextGroup{0};
-    std::mutex failureLock;
-    std::exception_ptr failure;
-    const auto work = [&] {
-        try {
-            for (std::size_t g; (g = nextGroup.fetch_add(1, std::memory_order_relaxed)) < groups;) {
-                const std::size_t last = std::min(m_rows, (g + 1) * RowsPerGroup);
-                for (std::size_t row = g * RowsPerGroup; row < last; ++row)
-                    readFile(files[qsizetype(row)], row, lastZ[row]);
-            }
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(failureLock);
-            if (!failure)
-                failure = std::current_exception();
-            nextGroup.store(groups, std::memory_order_relaxed);
-        }
-    };
-
-    const std::size_t helpers =
-        std::min<std::size_t>(std::size_t(threads > 0 ? threads : defaultThreads()), std::max<std::size_t>(groups, 1)) - 1;
-    std::vector<std::thread> pool;
-    pool.reserve(helpers);
-    for (std::size_t i = 0; i < helpers; ++i)
-        pool.emplace_back(work);
-    work();
-    for (std::thread &t : pool)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    FileGroups::run(m_rows, threads, [&](int, std::size_t row) {
+        float *const z = m_z ? &m_z[index(row, 0)] : nullptr;
+        lastZ[row] = readRow(files[qsizetype(row)], m_points, &m_x[index(row, 0)], &m_y[index(row, 0)], z, m_stride);
+    });
 
     for (auto z = lastZ.rbegin(); z != lastZ.rend(); ++z) {
         if (*z) {
@@ -118,29 +80,28 @@ TrajectoryTables::TrajectoryTables(const QStringList &files, int points, int thr
     }
 }
 
-void TrajectoryTables::readFile(const QString &fileName, std::size_t row, std::optional<float> &lastZ)
+std::optional<float> TrajectoryTables::readRow(const QString &fileName, int points, float *x, float *y, float *z,
+                                               std::size_t stride)
 {
     TrajectoryReader reader(fileName);
     // The reader never stores NaN (text that is not a number stores 0), so a
     // z still NaN at the end was never stored.
-    float z = Unread;
-    for (int k = 0; k < m_points; ++k) {
-        float &x = m_x[index(row, k)];
-        float &y = m_y[index(row, k)];
-        x = y = Unread;
-        if (m_z) {
+    float lastZ = Unread;
+    for (std::size_t at = 0, end = std::size_t(std::max(points, 0)) * stride; at < end; at += stride) {
+        x[at] = y[at] = Unread;
+        if (z) {
             // The point's own z: NaN unless this point read one.
-            float &pointZ = m_z[index(row, k)];
-            pointZ = Unread;
+            z[at] = Unread;
             if (reader.state() == TrajectoryReader::State::Good)
-                reader.ReadPoint(x, y, pointZ);
-            if (!std::isnan(pointZ))
-                z = pointZ;
+                reader.ReadPoint(x[at], y[at], z[at]);
+            if (!std::isnan(z[at]))
+                lastZ = z[at];
             continue;
         }
         if (reader.state() == TrajectoryReader::State::Good)
-            reader.ReadPoint(x, y, z);
+            reader.ReadPoint(x[at], y[at], lastZ);
     }
-    if (!std::isnan(z))
-        lastZ = z;
+    if (std::isnan(lastZ))
+        return std::nullopt;
+    return lastZ;
 }

@@ -34,9 +34,15 @@ public:
     // one per processor (at most 8).
     static int defaultThreads();
 
+    // Reads the first `points` points of one file into x[k * stride] and
+    // y[k * stride] (and z[k * stride] when z is given), NaN where the file
+    // has none, exactly as a row of the tables is read. Returns the z of the
+    // last point that read one.
+    static std::optional<float> readRow(const QString &fileName, int points, float *x, float *y, float *z,
+                                        std::size_t stride);
+
 private:
     std::size_t index(std::size_t row, int point) const { return std::size_t(point) * m_stride + row; }
-    void readFile(const QString &fileName, std::size_t row, std::optional<float> &lastZ);
 
     std::size_t m_rows;
     int m_points;

@@ -1,0 +1,122 @@
+#include "BeamEndPicture.h"
+
+#include "FileGroups.h"
+#include "PictureSurface.h"
+#include "PixelRun.h"
+#include "TrajectoryTables.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+namespace {
+
+// A write's place in the run's order, counted from 1: 0 is "never written".
+using Key = std::uint32_t;
+
+// The latest write each pixel got from one thread.
+class LatestWrites
+{
+public:
+    LatestWrites(int width, int height)
+        : m_width(unsigned(width)), m_height(unsigned(height)),
+          m_keys(std::make_unique<Key[]>(std::size_t(width) * std::size_t(height)))
+    {
+    }
+
+    [[gnu::always_inline]] void write(const std::optional<QPoint> &p, Key key)
+    {
+        if (!p || unsigned(p->x()) >= m_width || unsigned(p->y()) >= m_height)
+            return;
+        Key &slot = m_keys[std::size_t(p->y()) * m_width + std::size_t(p->x())];
+        slot = std::max(slot, key);
+    }
+    Key at(std::size_t pixel) const { return m_keys[pixel]; }
+
+private:
+    unsigned m_width;
+    unsigned m_height;
+    std::unique_ptr<Key[]> m_keys; // zeroed: nothing written
+};
+
+// What one thread keeps: its latest writes, and the file it is drawing.
+struct ThreadWork
+{
+    ThreadWork(int width, int height, int steps)
+        : writes(width, height), x(std::size_t(steps)), y(std::size_t(steps))
+    {
+    }
+    LatestWrites writes;
+    std::vector<float> x;
+    std::vector<float> y;
+};
+
+} // namespace
+
+bool BeamEndPicture::fits(int positions, int steps)
+{
+    // Two writes (plot, inset) per position and step, and 0 for none.
+    return positions >= 0 && steps >= 0 &&
+           2 * std::uint64_t(positions) * std::uint64_t(steps) < std::numeric_limits<Key>::max();
+}
+
+BeamEndPicture::BeamEndPicture(const PlotMap &plot, const InsetMap &inset, bool insetOn, QSize picture, int positions,
+                               int steps)
+    : m_plot(plot.grid(picture)), m_inset(inset),
+      m_insetGrid(insetOn ? std::optional(inset.grid(picture)) : std::nullopt), m_positions(positions), m_steps(steps)
+{
+}
+
+std::optional<float> BeamEndPicture::draw(PictureSurface &picture, const std::vector<Entry> &entries, int threads,
+                                          const std::function<void(std::size_t done)> &progress) const
+{
+    const int threadCount = FileGroups::threadsFor(entries.size(), threads);
+    std::vector<std::unique_ptr<ThreadWork>> work(static_cast<std::size_t>(threadCount));
+    std::vector<std::optional<float>> lastZ(entries.size());
+    const Key positions = Key(m_positions);
+
+    FileGroups::run(
+        entries.size(), threadCount,
+        [&](int thread, std::size_t e) {
+            // Made by the thread that uses it, read once all have ended.
+            std::unique_ptr<ThreadWork> &mine = work[std::size_t(thread)];
+            if (!mine)
+                mine = std::make_unique<ThreadWork>(picture.width(), picture.height(), m_steps);
+            const Entry &entry = entries[e];
+            const float *const x = mine->x.data();
+            const float *const y = mine->y.data();
+            lastZ[e] = TrajectoryTables::readRow(entry.fileName, m_steps, mine->x.data(), mine->y.data(), nullptr, 1);
+            Key key = Key(entry.position) * 2 + 1;
+            for (int k = 0; k < m_steps; ++k, key += 2 * positions) {
+                mine->writes.write(m_plot.pixel(x[k], y[k]), key);
+                if (m_insetGrid && m_inset.contains(x[k], y[k]))
+                    mine->writes.write(m_insetGrid->pixel(x[k], y[k]), key + 1);
+            }
+        },
+        progress);
+
+    // Each pixel takes the colour of its latest write of all.
+    std::vector<BgrColour> colourAt(std::size_t(m_positions), 0);
+    for (const Entry &entry : entries)
+        colourAt[std::size_t(entry.position)] = entry.colour;
+    PixelRun pixels(picture);
+    const int width = picture.width();
+    const std::size_t count = std::size_t(width) * std::size_t(picture.height());
+    for (std::size_t pixel = 0; pixel < count; ++pixel) {
+        Key key = 0;
+        for (const auto &thread : work) {
+            if (thread)
+                key = std::max(key, thread->writes.at(pixel));
+        }
+        if (key == 0)
+            continue;
+        const Key position = ((key - 1) / 2) % positions;
+        pixels.set(QPoint(int(pixel % std::size_t(width)), int(pixel / std::size_t(width))), colourAt[position]);
+    }
+
+    for (auto z = lastZ.rbegin(); z != lastZ.rend(); ++z) {
+        if (*z)
+            return *z;
+    }
+    return std::nullopt;
+}

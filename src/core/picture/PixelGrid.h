@@ -1,0 +1,29 @@
+#pragma once
+
+#include "PixelAxis.h"
+
+#include <QPoint>
+
+#include <optional>
+
+// A world-to-pixel mapping's two axes over one picture: the pixel of a point
+// inside the picture, as the mapping gives it, for drawing many points.
+class PixelGrid
+{
+public:
+    PixelGrid(PixelAxis columns, PixelAxis rows) : m_columns(std::move(columns)), m_rows(std::move(rows)) {}
+
+    // None when the point has no pixel inside the picture.
+    std::optional<QPoint> pixel(float x, float y) const
+    {
+        const int column = m_columns.pixel(x);
+        const int row = m_rows.pixel(y);
+        if (column < 0 || row < 0)
+            return std::nullopt;
+        return QPoint(column, row);
+    }
+
+private:
+    PixelAxis m_columns;
+    PixelAxis m_rows;
+};
