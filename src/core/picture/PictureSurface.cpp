@@ -1,15 +1,32 @@
 #include "PictureSurface.h"
 
+#include "LargeBuffer.h"
 #include "PixelRun.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
+
 std::uint64_t surfacesMade = 0;
+
+// The picture's pixels in a buffer of their own, which the image frees
+// when its last copy goes.
+QImage imageOnLargeBuffer(QSize size)
+{
+    const qsizetype bytesPerLine = qsizetype(std::max(size.width(), 0)) * 4;
+    auto buffer = std::make_unique<LargeBuffer>(std::size_t(bytesPerLine) * std::size_t(std::max(size.height(), 0)));
+    QImage image(static_cast<uchar *>(buffer->data()), size.width(), size.height(), bytesPerLine,
+                 QImage::Format_RGB32, [](void *b) { delete static_cast<LargeBuffer *>(b); }, buffer.get());
+    if (!image.isNull())
+        buffer.release(); // the image's now
+    return image;
 }
 
+} // namespace
+
 PictureSurface::PictureSurface(QSize size)
-    : m_image(size, QImage::Format_RGB32), m_id(++surfacesMade),
+    : m_image(imageOnLargeBuffer(size)), m_id(++surfacesMade),
       m_tileColumns((m_image.width() + TileSide - 1) / TileSide),
       m_tileStamps(std::size_t(m_tileColumns) * std::size_t((m_image.height() + TileSide - 1) / TileSide), 0)
 {

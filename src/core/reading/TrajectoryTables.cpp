@@ -11,7 +11,6 @@
 #include <limits>
 #include <vector>
 
-#include <sys/mman.h>
 
 namespace {
 
@@ -21,31 +20,6 @@ constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
 
 } // namespace
 
-// Large tables go on huge pages where the system allows it on request: a
-// few hundred page faults fewer for every megabyte. The allocation is not
-// rounded up to whole huge pages (that would cost memory); the aligned part
-// inside it is what the system can map so.
-TrajectoryTables::Table TrajectoryTables::allocate(std::size_t count)
-{
-    constexpr std::size_t HugePage = std::size_t(2) << 20;
-    const std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(float);
-    void *const p = std::malloc(bytes);
-    if (p == nullptr)
-        throw std::bad_alloc();
-    if (bytes >= 2 * HugePage) {
-        const auto start = (reinterpret_cast<std::uintptr_t>(p) + HugePage - 1) & ~(HugePage - 1);
-        const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(HugePage - 1);
-        if (end > start)
-            ::madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
-    }
-    return Table(static_cast<float *>(p));
-}
-
-void TrajectoryTables::Free::operator()(float *p) const
-{
-    std::free(p);
-}
-
 int TrajectoryTables::defaultThreads()
 {
     return FileGroups::defaultThreads();
@@ -54,8 +28,8 @@ int TrajectoryTables::defaultThreads()
 TrajectoryTables::TrajectoryTables(const QStringList &files, int points, int threads, bool keepZ)
     : m_rows(std::size_t(files.size())), m_points(std::max(points, 0)),
       m_stride((m_rows + RowsPerGroup - 1) / RowsPerGroup * RowsPerGroup),
-      m_x(allocate(m_stride * std::size_t(m_points))), m_y(allocate(m_stride * std::size_t(m_points))),
-      m_z(keepZ ? allocate(m_stride * std::size_t(m_points)) : Table())
+      m_x(m_stride * std::size_t(m_points)), m_y(m_stride * std::size_t(m_points)),
+      m_z(keepZ ? Table(m_stride * std::size_t(m_points)) : Table())
 {
     // The z each file read last; the last file that read one tells the result.
     std::vector<std::optional<float>> lastZ(m_rows);

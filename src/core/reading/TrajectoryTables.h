@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LargeBuffer.h"
+
 #include <QStringList>
 
 #include <cstddef>
@@ -49,12 +51,22 @@ private:
     std::size_t m_stride; // rows rounded up to whole cache lines, so that threads share none
     // Never filled in advance: each reading thread writes every value of its
     // rows, so the pages are first touched in parallel and only once.
-    struct Free
+    class Table
     {
-        void operator()(float *p) const;
+    public:
+        Table() = default;
+        explicit Table(std::size_t count)
+            : m_buffer(std::make_unique<LargeBuffer>(count * sizeof(float))),
+              m_values(static_cast<float *>(m_buffer->data()))
+        {
+        }
+        float &operator[](std::size_t i) const { return m_values[i]; }
+        explicit operator bool() const { return m_values != nullptr; }
+
+    private:
+        std::unique_ptr<LargeBuffer> m_buffer;
+        float *m_values = nullptr;
     };
-    using Table = std::unique_ptr<float[], Free>;
-    static Table allocate(std::size_t count);
     Table m_x;
     Table m_y;
     Table m_z; // only when asked for
