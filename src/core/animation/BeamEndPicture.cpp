@@ -6,6 +6,9 @@
 #include "TrajectoryTables.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <limits>
 #include <memory>
 
@@ -14,29 +17,46 @@ namespace {
 // A write's place in the run's order, counted from 1: 0 is "never written".
 using Key = std::uint32_t;
 
-// The latest write each pixel got from one thread.
+// The latest write each pixel got from one thread, and the span of pixels
+// written at all.
 class LatestWrites
 {
 public:
     LatestWrites(int width, int height)
         : m_width(unsigned(width)), m_height(unsigned(height)),
-          m_keys(std::make_unique<Key[]>(std::size_t(width) * std::size_t(height)))
+          // Zeroed by the system page by page as they are first written, not
+          // cleared in advance: a few files touch only a few pages.
+          m_keys(static_cast<Key *>(std::calloc(std::max<std::size_t>(std::size_t(width) * std::size_t(height), 1),
+                                                sizeof(Key))))
     {
+        if (!m_keys)
+            throw std::bad_alloc();
     }
 
     [[gnu::always_inline]] void write(const std::optional<QPoint> &p, Key key)
     {
         if (!p || unsigned(p->x()) >= m_width || unsigned(p->y()) >= m_height)
             return;
-        Key &slot = m_keys[std::size_t(p->y()) * m_width + std::size_t(p->x())];
+        const std::size_t pixel = std::size_t(p->y()) * m_width + std::size_t(p->x());
+        Key &slot = m_keys[pixel];
         slot = std::max(slot, key);
+        m_first = std::min(m_first, pixel);
+        m_end = std::max(m_end, pixel + 1);
     }
     Key at(std::size_t pixel) const { return m_keys[pixel]; }
+    std::size_t first() const { return m_first; }
+    std::size_t end() const { return m_end; }
 
 private:
+    struct Free
+    {
+        void operator()(Key *p) const { std::free(p); }
+    };
     unsigned m_width;
     unsigned m_height;
-    std::unique_ptr<Key[]> m_keys; // zeroed: nothing written
+    std::unique_ptr<Key[], Free> m_keys;
+    std::size_t m_first = SIZE_MAX;
+    std::size_t m_end = 0;
 };
 
 // What one thread keeps: its latest writes, and the file it is drawing.
@@ -101,8 +121,15 @@ std::optional<float> BeamEndPicture::draw(PictureSurface &picture, const std::ve
         colourAt[std::size_t(entry.position)] = entry.colour;
     PixelRun pixels(picture);
     const int width = picture.width();
-    const std::size_t count = std::size_t(width) * std::size_t(picture.height());
-    for (std::size_t pixel = 0; pixel < count; ++pixel) {
+    std::size_t first = SIZE_MAX;
+    std::size_t end = 0;
+    for (const auto &thread : work) {
+        if (thread) {
+            first = std::min(first, thread->writes.first());
+            end = std::max(end, thread->writes.end());
+        }
+    }
+    for (std::size_t pixel = first; pixel < end; ++pixel) {
         Key key = 0;
         for (const auto &thread : work) {
             if (thread)

@@ -12,10 +12,12 @@ void BatchHost::draw() { DrawCommands::DrawAll(*this, m_settings.beam); }
 
 void BatchHost::showPicture()
 {
-    // Like the picture window: the first showing resets the picture.
+    // Like the picture window: the first showing resets the picture. A
+    // picture reset and untouched since is that picture already.
     if (!m_shown) {
         m_shown = true;
-        resetPicture();
+        if (m_picture.changeCount() != m_freshCount)
+            resetPicture();
     }
 }
 
@@ -23,6 +25,7 @@ void BatchHost::resetPicture()
 {
     ResetPending = 0;
     PlotFrame::draw(m_picture, m_settings.texts, m_settings.insetOn);
+    m_freshCount = m_picture.changeCount();
 }
 
 void BatchHost::pause(std::int32_t milliseconds)

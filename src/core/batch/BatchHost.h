@@ -94,6 +94,9 @@ private:
     PictureSurface m_picture;
     SnapshotWriter m_snapshotWriter;
     bool m_shown = false;
+    // The picture's change count right after its last reset; never one
+    // before the first.
+    std::uint64_t m_freshCount = UINT64_MAX;
     long long m_steps = 0;
 
 };
