@@ -1,16 +1,10 @@
 #include "CommandLine.h"
-#include "ErrorReport.h"
-#include "UAbout.h"
-#include "UMain.h"
-#include "FileListView.h"
-#include "Language.h"
 #include "FilePaths.h"
-#include "UPic.h"
+#include "ProgramModule.h"
 #include "VelliskError.h"
+#include "WindowsEntry.h"
 
-#include <QApplication>
 #include <QGuiApplication>
-#include <QScreen>
 
 #include <cstdio>
 #include <memory>
@@ -84,36 +78,13 @@ int main(int argc, char **argv)
     if (mode != CommandLine::Mode::Windows)
         return runText(mode, argc, argv);
 
-    QApplication app(argc, argv);
-    // Chosen once: the windows are built in this language.
-    Language::install(Language::chooseFromEnvironment(language));
     try {
-        // The title is the main window's caption and every report's caption;
-        // it is not the application's display name, which X11 window managers
-        // would append to every window title.
-        auto form1 = std::make_unique<TForm1>();
-        Form1 = form1.get();
-        auto form2 = std::make_unique<TForm2>();
-        Form2 = form2.get();
-        auto aboutBox = std::make_unique<TAboutBox>();
-        AboutBox = aboutBox.get();
-
-        // Files named on the command line ("open with") enter the list as
-        // the open command adds them.
-        const QStringList files = CommandLine::windowFiles(faithfulArguments(argc, argv));
-        for (const QString &file : files)
-            form1->ListView1->addEntry(file);
-        if (!files.isEmpty())
-            form1->ReloadPending = 1;
-
-        form1->show();
-        if (QScreen *screen = form1->screen())
-            form1->move(screen->availableGeometry().center() - form1->frameGeometry().center() + form1->pos());
-        QApplication::exec();
+        auto *const runWindows = reinterpret_cast<RunWindows *>(ProgramModule::resolve(
+            VELLISK_WINDOWS_INSTALLED, VELLISK_WINDOWS_BUILT, VELLISK_RUN_WINDOWS, "windows module"));
+        const QStringList arguments = faithfulArguments(argc, argv);
+        return runWindows(argc, argv, &arguments, &language);
     } catch (const VelliskError &e) {
-        ErrorReport::show(e.message());
-    } catch (...) {
-        ErrorReport::show(QString());
+        std::fprintf(stderr, "vellisk: %s\n", qPrintable(e.message()));
+        return 1;
     }
-    return 0;
 }

@@ -132,8 +132,8 @@ private slots:
     void filmFrames();
     void gifHoldsThePictures();
     void interruptedFilmLeavesNothing();
-    void ffmpegLoadedOnlyForFilms_data();
-    void ffmpegLoadedOnlyForFilms();
+    void librariesLoadedOnlyWhenNeeded_data();
+    void librariesLoadedOnlyWhenNeeded();
     void scaledPicture_data();
     void scaledPicture();
     void checkTellsWhyReadingStopped_data();
@@ -512,21 +512,27 @@ void TestCli::interruptedFilmLeavesNothing()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), fixtureNames.size());
 }
 
-void TestCli::ffmpegLoadedOnlyForFilms_data()
+void TestCli::librariesLoadedOnlyWhenNeeded_data()
 {
     QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("library");
     QTest::addColumn<bool>("loaded");
-    QTest::newRow("--version") << QStringList{"--version"} << false;
-    QTest::newRow("picture") << QStringList{"--render", "--picture", "p.png"} << false;
-    QTest::newRow("film") << QStringList{"--render", "--video", "f.gif"} << true;
+    QTest::newRow("--version, FFmpeg") << QStringList{"--version"} << QByteArray("libavcodec") << false;
+    QTest::newRow("--version, widgets") << QStringList{"--version"} << QByteArray("libQt6Widgets") << false;
+    QTest::newRow("picture, FFmpeg") << QStringList{"--render", "--picture", "p.png"} << QByteArray("libavcodec")
+                                     << false;
+    QTest::newRow("picture, widgets") << QStringList{"--render", "--picture", "p.png"}
+                                      << QByteArray("libQt6Widgets") << false;
+    QTest::newRow("film, FFmpeg") << QStringList{"--render", "--video", "f.gif"} << QByteArray("libavcodec") << true;
 }
 
-// FFmpeg's libraries are many: loading them costs every start of the
-// program, so only a film loads them. The dynamic loader names each library
-// it loads.
-void TestCli::ffmpegLoadedOnlyForFilms()
+// FFmpeg's libraries are many, and the widget library is large: loading them
+// costs every start of the program, so only a film loads FFmpeg's and only
+// the windows the widgets'. The dynamic loader names each library it loads.
+void TestCli::librariesLoadedOnlyWhenNeeded()
 {
     QFETCH(QStringList, options);
+    QFETCH(QByteArray, library);
     QFETCH(bool, loaded);
     QTemporaryDir dir;
     const QStringList data = copyFixture(dir.path());
@@ -540,7 +546,7 @@ void TestCli::ffmpegLoadedOnlyForFilms()
     QCOMPARE(process.exitCode(), 0);
     const QByteArray trace = process.readAllStandardError();
     QVERIFY(trace.contains("libQt6Core")); // the trace is there at all
-    QCOMPARE(trace.contains("libavcodec"), loaded);
+    QCOMPARE(trace.contains(library), loaded);
 }
 
 void TestCli::scaledPicture_data()

@@ -1,0 +1,56 @@
+// The windows as a module of their own: the program loads it only to open
+// them, so that --render and the other modes start without the widget
+// library and the windows' own set-up.
+
+#include "CommandLine.h"
+#include "ErrorReport.h"
+#include "FileListView.h"
+#include "Language.h"
+#include "UAbout.h"
+#include "UMain.h"
+#include "UPic.h"
+#include "VelliskError.h"
+#include "WindowsEntry.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include <memory>
+
+extern "C" __attribute__((visibility("default"))) int vellisk_run_windows(int argc, char **argv,
+                                                                          const QStringList *arguments,
+                                                                          const QString *language)
+{
+    QApplication app(argc, argv);
+    // Chosen once: the windows are built in this language.
+    Language::install(Language::chooseFromEnvironment(*language));
+    try {
+        // The title is the main window's caption and every report's caption;
+        // it is not the application's display name, which X11 window managers
+        // would append to every window title.
+        auto form1 = std::make_unique<TForm1>();
+        Form1 = form1.get();
+        auto form2 = std::make_unique<TForm2>();
+        Form2 = form2.get();
+        auto aboutBox = std::make_unique<TAboutBox>();
+        AboutBox = aboutBox.get();
+
+        // Files named on the command line ("open with") enter the list as
+        // the open command adds them.
+        const QStringList files = CommandLine::windowFiles(*arguments);
+        for (const QString &file : files)
+            form1->ListView1->addEntry(file);
+        if (!files.isEmpty())
+            form1->ReloadPending = 1;
+
+        form1->show();
+        if (QScreen *screen = form1->screen())
+            form1->move(screen->availableGeometry().center() - form1->frameGeometry().center() + form1->pos());
+        QApplication::exec();
+    } catch (const VelliskError &e) {
+        ErrorReport::show(e.message());
+    } catch (...) {
+        ErrorReport::show(QString());
+    }
+    return 0;
+}
