@@ -34,8 +34,9 @@ public:
     const Settings &settings() const { return m_settings; }
     const QStringList &files() const { return m_files; }
 
-    // Called once per step with the number of steps taken so far; when only
-    // the final picture is kept, with the files drawn so far instead.
+    // Called once per step with the number of steps taken so far. A beam
+    // that keeps only its final picture takes no steps one by one: it calls
+    // onFiles with the files drawn so far instead.
     std::function<void(long long steps)> onStep;
     std::function<void(std::size_t done, std::size_t total)> onFiles;
 
