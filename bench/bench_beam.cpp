@@ -18,7 +18,7 @@
 #include "UAbout.h"
 #include "UMain.h"
 #include "UPic.h"
-#include "TrajectoryTables.h"
+#include "FileGroups.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -223,7 +223,7 @@ Timing endPicture(const QStringList &files, bool inset)
 void drawingPathFigures(const QStringList &all, int repeats)
 {
     std::printf("\ndrawing path as --render runs it (best of %d)\n", repeats);
-    const int threads = TrajectoryTables::defaultThreads();
+    const int threads = FileGroups::defaultThreads();
     for (int t : {1, threads}) {
         qputenv("VELLISK_LOAD_THREADS", QByteArray::number(t));
         const PathTiming p = bestOf(repeats, all, false);

@@ -16,11 +16,13 @@
 #include <QScreen>
 
 #include <memory>
+#include <type_traits>
 
 extern "C" __attribute__((visibility("default"))) int vellisk_run_windows(int argc, char **argv,
                                                                           const QStringList *arguments,
                                                                           const QString *language)
 {
+    static_assert(std::is_same_v<decltype(vellisk_run_windows), RunWindows>);
     QApplication app(argc, argv);
     // Chosen once: the windows are built in this language.
     Language::install(Language::chooseFromEnvironment(*language));

@@ -103,9 +103,9 @@ std::optional<float> BeamEndPicture::draw(PictureSurface &picture, const std::ve
             if (!mine)
                 mine = std::make_unique<ThreadWork>(picture.width(), picture.height(), m_steps);
             const Entry &entry = entries[e];
-            const float *const x = mine->x.data();
-            const float *const y = mine->y.data();
-            lastZ[e] = TrajectoryTables::readRow(entry.fileName, m_steps, mine->x.data(), mine->y.data(), nullptr, 1);
+            float *const x = mine->x.data();
+            float *const y = mine->y.data();
+            lastZ[e] = TrajectoryTables::readRow(entry.fileName, m_steps, x, y, nullptr, 1);
             Key key = Key(entry.position) * 2 + 1;
             for (int k = 0; k < m_steps; ++k, key += 2 * positions) {
                 mine->writes.write(m_plot.pixel(x[k], y[k]), key);
@@ -141,9 +141,5 @@ std::optional<float> BeamEndPicture::draw(PictureSurface &picture, const std::ve
         pixels.set(QPoint(int(pixel % std::size_t(width)), int(pixel / std::size_t(width))), colourAt[position]);
     }
 
-    for (auto z = lastZ.rbegin(); z != lastZ.rend(); ++z) {
-        if (*z)
-            return *z;
-    }
-    return std::nullopt;
+    return TrajectoryTables::lastZOf(lastZ);
 }

@@ -4,13 +4,9 @@
 #include "TrajectoryReader.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <cmath>
 #include <limits>
 #include <vector>
-
 
 namespace {
 
@@ -19,11 +15,6 @@ using FileGroups::RowsPerGroup;
 constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
 
 } // namespace
-
-int TrajectoryTables::defaultThreads()
-{
-    return FileGroups::defaultThreads();
-}
 
 TrajectoryTables::TrajectoryTables(const QStringList &files, int points, int threads, bool keepZ)
     : m_rows(std::size_t(files.size())), m_points(std::max(points, 0)),
@@ -46,12 +37,16 @@ TrajectoryTables::TrajectoryTables(const QStringList &files, int points, int thr
         lastZ[row] = readRow(files[qsizetype(row)], m_points, &m_x[index(row, 0)], &m_y[index(row, 0)], z, m_stride);
     });
 
-    for (auto z = lastZ.rbegin(); z != lastZ.rend(); ++z) {
-        if (*z) {
-            m_lastZ = *z;
-            break;
-        }
+    m_lastZ = lastZOf(lastZ);
+}
+
+std::optional<float> TrajectoryTables::lastZOf(const std::vector<std::optional<float>> &perFile)
+{
+    for (auto z = perFile.rbegin(); z != perFile.rend(); ++z) {
+        if (*z)
+            return *z;
     }
+    return std::nullopt;
 }
 
 std::optional<float> TrajectoryTables::readRow(const QString &fileName, int points, float *x, float *y, float *z,

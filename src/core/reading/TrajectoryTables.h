@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The first points of many trajectory files, x and y, read on several threads
 // into two tables laid out step by step: the points all files have at one
@@ -17,8 +18,9 @@
 class TrajectoryTables
 {
 public:
-    // Reads `points` points of each file, on `threads` threads (0: one per
-    // processor) of which the caller's is one; returns when all are read.
+    // Reads `points` points of each file, on `threads` threads (0: the
+    // default, FileGroups::defaultThreads()) of which the caller's is one;
+    // returns when all are read.
     // With keepZ the z of every point is kept too (NaN where none was read).
     TrajectoryTables(const QStringList &files, int points, int threads = 0, bool keepZ = false);
 
@@ -32,16 +34,15 @@ public:
     // The last z read from any file, or none when no file gave one.
     std::optional<float> lastZ() const { return m_lastZ; }
 
-    // The threads a default load uses: VELLISK_LOAD_THREADS when set, else
-    // one per processor (at most 8).
-    static int defaultThreads();
-
     // Reads the first `points` points of one file into x[k * stride] and
     // y[k * stride] (and z[k * stride] when z is given), NaN where the file
     // has none, exactly as a row of the tables is read. Returns the z of the
     // last point that read one.
     static std::optional<float> readRow(const QString &fileName, int points, float *x, float *y, float *z,
                                         std::size_t stride);
+    // What reading the files one after another leaves as the last z, from
+    // each file's own: the last file's that read one.
+    static std::optional<float> lastZOf(const std::vector<std::optional<float>> &perFile);
 
 private:
     std::size_t index(std::size_t row, int point) const { return std::size_t(point) * m_stride + row; }
