@@ -66,42 +66,56 @@ std::optional<QPoint> PictureProbe::pixelAt(QPoint pos) const
     return QPoint(int(qint64(pos.x()) * s.width() / m_view->width()), int(qint64(pos.y()) * s.height() / m_view->height()));
 }
 
-QString PictureProbe::describe(QPoint pixel) const
+QString PictureProbe::Description::whole() const
+{
+    if (where.isEmpty() || point.isEmpty())
+        return where + point;
+    return where + QStringLiteral("    ") + point;
+}
+
+QString PictureProbe::describe(QPoint pixel) const { return describeParts(pixel).whole(); }
+
+PictureProbe::Description PictureProbe::describeParts(QPoint pixel) const
 {
     const DrawingLog &log = m_player->log();
     const QPointF middle(pixel.x() + 0.5, pixel.y() + 0.5);
     // The pixel's low world edges: its left side, and its bottom side (one
     // row down, as rows grow downwards).
     const QPointF lowCorner(pixel.x(), pixel.y() + 1);
-    QString text;
+    Description parts;
     if (log.insetMap() && log.insetMap()->square().contains(middle)) {
         const InsetMap &inset = *log.insetMap();
         const QPointF low = inset.unmap(lowCorner);
-        text = tr("局部图 x = %1  y = %2")
-                   .arg(inPixel(low.x(), PixelMath::decimalsResolving(inset.ikx()), true),
-                        inPixel(low.y(), PixelMath::decimalsResolving(inset.iky()), false));
+        parts.where = tr("局部图 x = %1  y = %2")
+                          .arg(inPixel(low.x(), PixelMath::decimalsResolving(inset.ikx()), true),
+                               inPixel(low.y(), PixelMath::decimalsResolving(inset.iky()), false));
     } else if (log.plotMap()) {
         const PlotMap &plot = *log.plotMap();
         const QPointF low = plot.unmap(lowCorner);
-        text = tr("x = %1  y = %2")
-                   .arg(inPixel(low.x(), PixelMath::decimalsResolving(plot.kx()), true),
-                        inPixel(low.y(), PixelMath::decimalsResolving(plot.ky()), false));
+        parts.where = tr("x = %1  y = %2")
+                          .arg(inPixel(low.x(), PixelMath::decimalsResolving(plot.kx()), true),
+                               inPixel(low.y(), PixelMath::decimalsResolving(plot.ky()), false));
     }
     if (const auto p = log.pick(pixel)) {
-        if (!text.isEmpty())
-            text += QStringLiteral("    ");
-        text += tr("%1 步 %2 (%3, %4, %5)")
-                    .arg(QFileInfo(p->fileName).fileName())
-                    .arg(p->step)
-                    .arg(asRead(p->x), asRead(p->y), asRead(p->z));
+        parts.point = tr("%1 步 %2 (%3, %4, %5)")
+                          .arg(QFileInfo(p->fileName).fileName())
+                          .arg(p->step)
+                          .arg(asRead(p->x), asRead(p->y), asRead(p->z));
     }
-    return text;
+    return parts;
 }
 
 void PictureProbe::showFor(const std::optional<QPoint> &pixel)
 {
     m_under = pixel;
-    m_bar->showStatus(pixel ? describe(*pixel) : QString());
+    if (!pixel) {
+        m_bar->showStatus(QString());
+        return;
+    }
+    // The point that set the pixel lies in it and tells its place to more
+    // digits than the pixel can: where the line is short, the point stays.
+    const Description d = describeParts(*pixel);
+    m_bar->showStatus(d.whole(), d.point.isEmpty() ? QStringList() : QStringList{d.point});
 }
 
 bool PictureProbe::eventFilter(QObject *watched, QEvent *event)

@@ -30,6 +30,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The status text's two halves: where the pixel lies, and the point that set it.
+    struct Description
+    {
+        QString where;
+        QString point;
+        QString whole() const;
+    };
+    Description describeParts(QPoint pixel) const;
+
     std::optional<QPoint> pixelAt(QPoint widgetPos) const;
     void showFor(const std::optional<QPoint> &pixel);
 

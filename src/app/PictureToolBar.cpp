@@ -2,7 +2,6 @@
 
 #include "StatusLine.h"
 
-#include <QLabel>
 #include <QSizePolicy>
 #include <QToolButton>
 
@@ -34,11 +33,6 @@ QAction *PictureToolBar::addControl(QAction *action)
     return action;
 }
 
-void PictureToolBar::showStatus(const QString &text)
-{
-    m_status->setText(text);
-    // A text longer than the bar is cut there; its whole is a hover away.
-    m_status->setToolTip(text);
-}
+void PictureToolBar::showStatus(const QString &text, const QStringList &shorter) { m_status->showText(text, shorter); }
 
-QString PictureToolBar::status() const { return m_status->text(); }
+QString PictureToolBar::status() const { return m_status->whole(); }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QStringList>
 #include <QToolBar>
 
-class QLabel;
+class StatusLine;
 
 // The bar under the picture: controls that act on the picture (film export,
 // the player) on the left, the window's status line on the right. Its buttons
@@ -18,11 +19,13 @@ public:
     void addControl(QWidget *control);
     QAction *addControl(QAction *action);
 
-    // The status line: a message that stays until it is replaced.
-    void showStatus(const QString &text);
+    // The status line: a message that stays until it is replaced. Where the
+    // line is too short for it, the first of its shorter forms that fits is
+    // shown instead; status() is always the whole message.
+    void showStatus(const QString &text, const QStringList &shorter = {});
     QString status() const;
 
 private:
     QAction *m_statusSeparator;
-    QLabel *m_status;
+    StatusLine *m_status;
 };

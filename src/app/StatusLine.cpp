@@ -1,9 +1,42 @@
 #include "StatusLine.h"
 
+#include <algorithm>
+
 StatusLine::StatusLine(QWidget *parent) : QLabel(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setTextFormat(Qt::PlainText);
+}
+
+void StatusLine::showText(const QString &whole, const QStringList &shorter)
+{
+    m_whole = whole;
+    m_shorter = shorter;
+    setToolTip(whole);
+    fit();
+}
+
+void StatusLine::fit()
+{
+    const int room = contentsRect().width() - 2 * margin() - std::max(0, indent());
+    const QFontMetrics metrics = fontMetrics();
+    QString shown = m_whole;
+    if (metrics.horizontalAdvance(shown) > room) {
+        for (const QString &form : m_shorter) {
+            shown = form;
+            if (metrics.horizontalAdvance(form) <= room)
+                break;
+        }
+        if (metrics.horizontalAdvance(shown) > room)
+            shown = metrics.elidedText(shown, Qt::ElideLeft, room);
+    }
+    setText(shown);
+}
+
+void StatusLine::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    fit();
 }
 
 QSize StatusLine::sizeHint() const { return QSize(0, QLabel::sizeHint().height()); }

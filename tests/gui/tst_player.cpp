@@ -64,6 +64,8 @@ private slots:
     void keysActOnlyOnThePictureWindow();
     void coordinatesAndPicking_data();
     void coordinatesAndPicking();
+    void aLongStatusKeepsThePickedPointInView_data();
+    void aLongStatusKeepsThePickedPointInView();
     void clickSelectsTheEntryThatDrewThePixel();
     void swatchesShowTheColoursDrawnSinceTheReset();
 
@@ -379,6 +381,50 @@ void TestPlayer::coordinatesAndPicking()
     QVERIFY(Form2->ToolBar->status().contains("t.dat"));
     Form2->ResetPicture();
     QVERIFY(!Form2->ToolBar->status().contains("t.dat"));
+}
+
+void TestPlayer::aLongStatusKeepsThePickedPointInView_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("pointFits");
+
+    QTest::newRow("the point fits alone") << "beam-017.dat" << true;
+    QTest::newRow("not even the point fits") << QString("trajectory-%1-0042.dat").arg(QString(60, 'x')) << false;
+}
+
+void TestPlayer::aLongStatusKeepsThePickedPointInView()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, pointFits);
+
+    // Coordinates of eight digits and more: with the pixel's place in front,
+    // the whole text is wider than the line.
+    const QPointF at = pixelPoint(100, 100) + QPointF(0.0123457, 0.0123457);
+    writeBytes(dataPath(name),
+               QByteArray::number(at.x(), 'g', 9) + ' ' + QByteArray::number(at.y(), 'g', 9) + " 0.00123456791\n");
+    form().ListView1->addEntry(dataPath(name));
+    drawAll();
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    hover(QPoint(100, 100));
+
+    const QString whole = Form2->ToolBar->status();
+    const QString point = whole.mid(whole.indexOf(name));
+    QVERIFY2(whole.startsWith("x = 100  y = ") && point.endsWith(", 0.001234568)"), qPrintable(whole));
+    const auto *line = Form2->ToolBar->findChild<QLabel *>("PictureStatus");
+    const int room = line->contentsRect().width();
+    const QFontMetrics metrics = line->fontMetrics();
+    QVERIFY(metrics.horizontalAdvance(whole) > room);
+    QCOMPARE(line->toolTip(), whole);
+
+    // What is shown fits, and ends with the point's last coordinate.
+    const QString shown = line->text();
+    QVERIFY2(metrics.horizontalAdvance(shown) <= room, qPrintable(shown));
+    if (pointFits) {
+        QCOMPARE(shown, point);
+    } else {
+        QVERIFY2(shown.startsWith(QChar(0x2026)) && shown.endsWith(", 0.001234568)"), qPrintable(shown));
+        QVERIFY(shown.size() > 20);
+    }
 }
 
 void TestPlayer::clickSelectsTheEntryThatDrewThePixel()
