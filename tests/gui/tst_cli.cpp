@@ -24,6 +24,9 @@
 #include <cstring>
 
 #include <csignal>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +52,46 @@ Run runProgram(const QStringList &arguments, const QString &workingDirectory = Q
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+// Runs the program on a terminal of its own (standard output and error both)
+// and returns what the terminal was sent, or nothing if it did not end well.
+QByteArray runOnTerminal(const QStringList &arguments, const QString &workingDirectory)
+{
+    // Everything the child needs is made before the fork: after it, the
+    // child only changes folder and starts the program.
+    const QByteArray binary(VELLISK_BINARY);
+    const QByteArray folder = QFile::encodeName(workingDirectory);
+    QList<QByteArray> texts{binary};
+    for (const QString &a : arguments)
+        texts.append(QFile::encodeName(a));
+    std::vector<char *> argv;
+    for (QByteArray &t : texts)
+        argv.push_back(t.data());
+    argv.push_back(nullptr);
+
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0)
+        return {};
+    if (pid == 0) {
+        if (::chdir(folder.constData()) == 0)
+            ::execv(binary.constData(), argv.data());
+        ::_exit(127);
+    }
+    QByteArray shown;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n > 0)
+            shown.append(buffer, n);
+        else if (n == 0 || errno != EINTR)
+            break; // the program's end closes the terminal's far side (EIO)
+    }
+    ::close(terminal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? shown : QByteArray();
 }
 
 // Standard error's lines (Qt may say things of its own besides the program).
@@ -124,6 +167,8 @@ private slots:
     void filesForTheWindows();
     void renderMatchesTheWindows_data();
     void renderMatchesTheWindows();
+    void progressOnATerminal_data();
+    void progressOnATerminal();
     void renderErrors_data();
     void renderErrors();
     void filmErrors_data();
@@ -316,6 +361,31 @@ void TestCli::renderMatchesTheWindows()
     QCOMPARE(batchSnapshots.size(), snapshots ? (beam ? 5 : 15) : 0);
     for (auto it = windowSnapshots.begin(); it != windowSnapshots.end(); ++it)
         QVERIFY2(batchSnapshots.value(it.key()) == it.value(), qPrintable(it.key()));
+}
+
+void TestCli::progressOnATerminal_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("lastLine");
+
+    QTest::newRow("a beam's final picture") << QStringList{"--picture", "p.png"} << "file 3/3";
+    QTest::newRow("a beam step by step") << QStringList{"--snapshots", "400"} << "step 801/801";
+    QTest::newRow("one file after another") << QStringList{"--one-by-one"} << "file 3/3, step 801/801";
+}
+
+// The line is rewritten in place as the run goes, and left showing where the
+// run ended; on a pipe there is none (the other tests read standard error).
+void TestCli::progressOnATerminal()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, lastLine);
+
+    QTemporaryDir dir;
+    const QByteArray shown = runOnTerminal(QStringList{"--render"} + options + copyFixture(dir.path()), dir.path());
+    QVERIFY2(shown.endsWith("\x1b[K\r\n"), shown.right(80).constData());
+    const QByteArray last = shown.left(shown.size() - 5);
+    QCOMPARE(QString::fromUtf8(last.mid(last.lastIndexOf('\r') + 1)), lastLine);
+    QVERIFY(shown.startsWith('\r'));
 }
 
 void TestCli::renderErrors_data()

@@ -4,23 +4,29 @@
 
 #include <unistd.h>
 
-RenderProgress::RenderProgress() : m_terminal(::isatty(STDERR_FILENO) == 1) { m_clock.start(); }
+RenderProgress::RenderProgress(std::function<QString()> describe)
+    : m_describe(std::move(describe)), m_terminal(::isatty(STDERR_FILENO) == 1)
+{
+    m_clock.start();
+}
 
 RenderProgress::~RenderProgress()
 {
     if (m_shown)
-        std::fprintf(stderr, "\r%s\x1b[K\n", m_last.toLocal8Bit().constData());
+        write("\n");
 }
 
-void RenderProgress::show(const QString &text)
+void RenderProgress::update()
 {
-    if (!m_terminal)
-        return;
-    m_last = text;
-    if (m_shown && m_clock.elapsed() < 100)
+    if (!m_terminal || (m_shown && m_clock.elapsed() < 100))
         return;
     m_clock.restart();
     m_shown = true;
-    std::fprintf(stderr, "\r%s\x1b[K", text.toLocal8Bit().constData());
+    write("");
+}
+
+void RenderProgress::write(const char *end)
+{
+    std::fprintf(stderr, "\r%s\x1b[K%s", m_describe().toLocal8Bit().constData(), end);
     std::fflush(stderr);
 }

@@ -3,22 +3,29 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <functional>
+
 // A progress line on standard error, rewritten in place at most ten times a
-// second, and only when standard error is a terminal.
+// second, and only when standard error is a terminal. The line is put into
+// words only when it is written: a run calls update() at every step, and
+// millions of steps must not each format a line that nobody sees.
 class RenderProgress
 {
 public:
-    RenderProgress();
+    explicit RenderProgress(std::function<QString()> describe);
     // The line ends showing where the run got to.
     ~RenderProgress();
     RenderProgress(const RenderProgress &) = delete;
     RenderProgress &operator=(const RenderProgress &) = delete;
 
-    void show(const QString &text);
+    // The run has moved on.
+    void update();
 
 private:
+    void write(const char *end);
+
+    std::function<QString()> m_describe;
     bool m_terminal;
     bool m_shown = false;
-    QString m_last;
     QElapsedTimer m_clock;
 };

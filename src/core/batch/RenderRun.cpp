@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace RenderRun {
 
@@ -138,20 +139,31 @@ int run(const QCommandLineParser &parser, QTextStream &err)
     if (filmSettings)
         film.emplace(host, *filmSettings);
 
-    RenderProgress progress;
-    host.onStep = [&](long long steps) {
-        QString text = settings.beam ? QStringLiteral("step %1/%2").arg(steps).arg(PointsPerTrajectory)
+    // Where the run is, as the last step or file told it.
+    long long stepsDrawn = 0;
+    int fileNumber = 0;
+    std::optional<std::pair<std::size_t, std::size_t>> filesDrawn;
+    RenderProgress progress([&] {
+        if (filesDrawn)
+            return QStringLiteral("file %1/%2").arg(filesDrawn->first).arg(filesDrawn->second);
+        QString text = settings.beam ? QStringLiteral("step %1/%2").arg(stepsDrawn).arg(PointsPerTrajectory)
                                      : QStringLiteral("file %1/%2, step %3/%4")
-                                           .arg(host.Run.FileNumber + 1)
+                                           .arg(fileNumber + 1)
                                            .arg(files.size())
-                                           .arg((steps - 1) % PointsPerTrajectory + 1)
+                                           .arg((stepsDrawn - 1) % PointsPerTrajectory + 1)
                                            .arg(PointsPerTrajectory);
         if (film)
             text += QStringLiteral(", frame %1/%2").arg(film->framesTaken()).arg(film->plannedFrames());
-        progress.show(text);
+        return text;
+    });
+    host.onStep = [&](long long steps) {
+        stepsDrawn = steps;
+        fileNumber = host.Run.FileNumber;
+        progress.update();
     };
     host.onFiles = [&](std::size_t done, std::size_t total) {
-        progress.show(QStringLiteral("file %1/%2").arg(done).arg(total));
+        filesDrawn.emplace(done, total);
+        progress.update();
     };
     host.draw();
     if (film)
