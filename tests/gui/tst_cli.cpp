@@ -370,7 +370,9 @@ void TestCli::progressOnATerminal_data()
 
     QTest::newRow("a beam's final picture") << QStringList{"--picture", "p.png"} << "file 3/3";
     QTest::newRow("a beam step by step") << QStringList{"--snapshots", "400"} << "step 801/801";
-    QTest::newRow("one file after another") << QStringList{"--one-by-one"} << "file 3/3, step 801/801";
+    QTest::newRow("one file after another, final picture") << QStringList{"--one-by-one"} << "file 3/3";
+    QTest::newRow("one file after another, step by step")
+        << QStringList{"--one-by-one", "--snapshots", "400"} << "file 3/3, step 801/801";
 }
 
 // The line is rewritten in place as the run goes, and left showing where the

@@ -1,8 +1,8 @@
 #include "Animations.h"
 
 #include "AnimationHost.h"
-#include "BeamEndPicture.h"
 #include "BeamLoad.h"
+#include "EndPicture.h"
 #include "DrawingLog.h"
 #include "FieldConversion.h"
 #include "FilePaths.h"
@@ -153,12 +153,13 @@ void drawBeamEnd(AnimationHost &host, const Frame &frame)
 {
     RunState &s = host.runState();
     const int count = host.entryCount();
-    std::vector<BeamEndPicture::Entry> entries;
+    std::vector<EndPicture::Entry> entries;
     for (int p = 0; p < count; p += s.FileStride)
         entries.push_back({p, host.entryCaption(p), s.assignColour(p)});
     host.setReloadPending(false);
     host.setStopFlag(0);
-    const BeamEndPicture end(frame.plot, frame.inset, host.insetShown(), host.picture().image().size(), count, Steps);
+    const EndPicture end(EndPicture::Order::Lockstep, frame.plot, frame.inset, host.insetShown(),
+                         host.picture().image().size(), count, Steps);
     const std::optional<float> z = end.draw(host.picture(), entries, 0, [&](std::size_t done) {
         host.filesDrawn(done, entries.size());
     });
@@ -235,6 +236,38 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
     snapshots.finish();
 }
 
+bool DrawFilesToEndPicture(AnimationHost &host)
+{
+    const int count = host.entryCount();
+    if (host.drawingLog() || !host.onlyEndPictureMatters() ||
+        !EndPicture::fits(EndPicture::Order::FileAfterFile, count, Steps))
+        return false;
+    // As DrawFile for each listed file that exists, in the list's order.
+    RunState &s = host.runState();
+    std::vector<EndPicture::Entry> entries;
+    for (int p = 0; p < count; ++p) {
+        if (QString caption = host.entryCaption(p); FilePaths::isExistingFile(caption))
+            entries.push_back({p, std::move(caption), s.assignColour(p)});
+    }
+    s.FileNumber = count;
+    if (entries.empty())
+        return true;
+    host.showPicture();
+    if (host.resetPending())
+        host.resetPicture();
+    const Frame frame = readFrame(host);
+    const CommandsDisabled disabled(host);
+    const EndPicture end(EndPicture::Order::FileAfterFile, frame.plot, frame.inset, host.insetShown(),
+                         host.picture().image().size(), count, Steps);
+    const std::optional<float> z = end.draw(host.picture(), entries, 0, [&](std::size_t done) {
+        host.filesDrawn(done, entries.size());
+    });
+    if (z)
+        s.ZValue = *z;
+    host.drawingEnded();
+    return true;
+}
+
 void DrawBeam(AnimationHost &host)
 {
     drawingStarts(host);
@@ -253,7 +286,7 @@ void DrawBeam(AnimationHost &host)
     // The player keeps the tables for picking after the run, z included;
     // without a log z is not kept.
     DrawingLog *log = host.drawingLog();
-    if (!log && host.onlyEndPictureMatters() && BeamEndPicture::fits(host.entryCount(), Steps)) {
+    if (!log && host.onlyEndPictureMatters() && EndPicture::fits(EndPicture::Order::Lockstep, host.entryCount(), Steps)) {
         drawBeamEnd(host, frame);
         return;
     }

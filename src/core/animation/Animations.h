@@ -18,6 +18,11 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
 // Loads every FileStride-th listed file and animates all of them in lockstep.
 void DrawBeam(AnimationHost &host);
 
+// When only the picture that the list's files drawn one after another leave
+// matters (the host says so), draws that picture without the steps and
+// returns true; otherwise does nothing and returns false.
+bool DrawFilesToEndPicture(AnimationHost &host);
+
 // Where the beam's snapshots go: the first entry's folder when the list has
 // changed since the last beam run, then the extra name and "-".
 QString SnapshotBase(const QString &firstEntry, bool reloadPending, const QString &extraName);

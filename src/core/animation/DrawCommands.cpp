@@ -29,6 +29,8 @@ void DrawAll(AnimationHost &host, bool beam)
         Animations::DrawBeam(host);
         return;
     }
+    if (Animations::DrawFilesToEndPicture(host))
+        return;
     // The entry at position FileNumber is fetched anew at every pass: the list
     // and FileNumber may both change while a file is drawn.
     RunState &s = host.runState();

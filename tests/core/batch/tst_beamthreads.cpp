@@ -1,15 +1,18 @@
 // A beam of many files drawn by the step loop after loading them on one
 // thread and on two, and drawn file by file as they are read (only the final
 // picture kept) on one thread and on two: the picture, the last z and the
-// file colours are the same every way.
+// file colours are the same every way. The same for the files drawn one
+// after another, step by step and straight to the final picture.
 
 #include "BatchHost.h"
 #include "CraftedTrajectories.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -22,14 +25,16 @@ struct Outcome
     decltype(RunState::FileColours) colours;
     long long steps = 0;      // steps the step loop reported
     std::size_t filesDrawn = 0; // files the file-by-file drawing reported
+    std::int32_t fileNumber = 0;
 };
 
-Outcome render(const QStringList &files, int threads, int stride, bool inset, bool everyStep)
+Outcome render(const QStringList &files, int threads, int stride, bool inset, bool everyStep, bool beam = true)
 {
     qputenv("VELLISK_LOAD_THREADS", QByteArray::number(threads));
     BatchHost::Settings settings;
     settings.insetOn = inset;
     settings.everyStep = everyStep;
+    settings.beam = beam;
     BatchHost host(settings, files);
     host.ReloadPending = 1;
     host.Run.FileStride = stride;
@@ -43,6 +48,7 @@ Outcome render(const QStringList &files, int threads, int stride, bool inset, bo
     outcome.picture = host.picture().image().copy();
     outcome.zValue = host.Run.ZValue;
     outcome.colours = host.Run.FileColours;
+    outcome.fileNumber = host.Run.FileNumber;
     return outcome;
 }
 
@@ -68,6 +74,24 @@ QStringList crossingTrajectories(const QString &folder, int count)
     return names;
 }
 
+// Files whose last point lacks its y or its z: drawn one after another, such
+// a point keeps the y read before it.
+QStringList endingMidPoint(const QString &folder, int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("%1/m%2.dat").arg(folder).arg(i, 3, 10, QLatin1Char('0'));
+        names.append(name);
+        QByteArray text;
+        const int rows = 50 + 7 * i;
+        for (int k = 0; k < rows; ++k)
+            text += QByteArray::number(0.2 + 0.002 * k) + ' ' + QByteArray::number(0.3 + 0.01 * i) + " 1\n";
+        text += i % 2 ? "0.9" : "0.95 0.7";
+        writeFile(name, text);
+    }
+    return names;
+}
+
 } // namespace
 
 class TestBeamThreads : public QObject
@@ -78,11 +102,14 @@ private slots:
     void initTestCase();
     void sameEveryWay_data();
     void sameEveryWay();
+    void oneFileAfterAnother_data();
+    void oneFileAfterAnother();
 
 private:
     QTemporaryDir m_folder;
     QStringList m_crafted;
     QStringList m_crossing;
+    QStringList m_endingMidPoint;
 };
 
 void TestBeamThreads::initTestCase()
@@ -90,6 +117,7 @@ void TestBeamThreads::initTestCase()
     QVERIFY(m_folder.isValid());
     m_crafted = craftedTrajectories(m_folder.path(), 2000);
     m_crossing = crossingTrajectories(m_folder.path(), 300);
+    m_endingMidPoint = endingMidPoint(m_folder.path(), 40);
 }
 
 void TestBeamThreads::sameEveryWay_data()
@@ -131,6 +159,43 @@ void TestBeamThreads::sameEveryWay()
         // Each way was the one asked for.
         QCOMPARE(other.steps, everyStep ? 801 : 0);
         QCOMPARE(other.filesDrawn, everyStep ? 0 : drawn);
+    }
+}
+
+void TestBeamThreads::oneFileAfterAnother_data()
+{
+    QTest::addColumn<QString>("files");
+    QTest::addColumn<bool>("inset");
+    QTest::newRow("every kind of file") << "crafted" << false;
+    QTest::newRow("every kind of file, inset") << "crafted" << true;
+    QTest::newRow("crossing trails") << "crossing" << false;
+    QTest::newRow("points that lack a number") << "ending mid-point" << false;
+}
+
+void TestBeamThreads::oneFileAfterAnother()
+{
+    QFETCH(QString, files);
+    QFETCH(bool, inset);
+    const QStringList &names =
+        files == "crafted" ? m_crafted : files == "crossing" ? m_crossing : m_endingMidPoint;
+    const Outcome stepByStep = render(names, 1, 1, inset, true, false);
+    QVERIFY(stepByStep.steps > 0);
+    QCOMPARE(stepByStep.filesDrawn, std::size_t(0));
+    QCOMPARE(stepByStep.fileNumber, names.size());
+
+    // The files that exist (no folder, no missing file) are drawn.
+    const auto drawn = std::size_t(std::count_if(names.begin(), names.end(), [](const QString &name) {
+        return QFileInfo(name).isFile();
+    }));
+    for (const int threads : {1, 2}) {
+        const QByteArray way = "straight to the final picture on " + QByteArray::number(threads) + " thread(s)";
+        const Outcome end = render(names, threads, 1, inset, false, false);
+        QVERIFY2(end.picture == stepByStep.picture, way);
+        QVERIFY2(std::bit_cast<quint32>(end.zValue) == std::bit_cast<quint32>(stepByStep.zValue), way);
+        QVERIFY2(end.colours == stepByStep.colours, way);
+        QCOMPARE(end.fileNumber, names.size());
+        QCOMPARE(end.steps, 0);
+        QCOMPARE(end.filesDrawn, drawn);
     }
 }
 

@@ -1,11 +1,13 @@
-#include "BeamEndPicture.h"
+#include "EndPicture.h"
 
 #include "FileGroups.h"
 #include "PictureSurface.h"
 #include "PixelRun.h"
+#include "TrajectoryReader.h"
 #include "TrajectoryTables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -16,6 +18,9 @@ namespace {
 
 // A write's place in the run's order, counted from 1: 0 is "never written".
 using Key = std::uint32_t;
+
+// A point never read stays NaN, which no mapping turns into a pixel.
+constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
 
 // The latest write each pixel got from one thread, and the span of pixels
 // written at all.
@@ -59,7 +64,7 @@ private:
     std::size_t m_end = 0;
 };
 
-// What one thread keeps: its latest writes, and the file it is drawing.
+// What one thread keeps: its latest writes, and the beam file it is drawing.
 struct ThreadWork
 {
     ThreadWork(int width, int height, int steps)
@@ -73,21 +78,25 @@ struct ThreadWork
 
 } // namespace
 
-bool BeamEndPicture::fits(int positions, int steps)
+bool EndPicture::fits(Order order, int positions, int steps)
 {
-    // Two writes (plot, inset) per position and step, and 0 for none.
-    return positions >= 0 && steps >= 0 &&
-           2 * std::uint64_t(positions) * std::uint64_t(steps) < std::numeric_limits<Key>::max();
+    if (positions < 0 || steps < 0)
+        return false;
+    // A beam orders two writes (plot, inset) per position and step, one file
+    // after another only the files; 0 is for none.
+    const std::uint64_t writes = order == Order::Lockstep ? 2 * std::uint64_t(positions) * std::uint64_t(steps)
+                                                          : std::uint64_t(positions);
+    return writes < std::numeric_limits<Key>::max();
 }
 
-BeamEndPicture::BeamEndPicture(const PlotMap &plot, const InsetMap &inset, bool insetOn, QSize picture, int positions,
-                               int steps)
-    : m_plot(plot.grid(picture)), m_inset(inset),
+EndPicture::EndPicture(Order order, const PlotMap &plot, const InsetMap &inset, bool insetOn, QSize picture,
+                       int positions, int steps)
+    : m_order(order), m_plot(plot.grid(picture)), m_inset(inset),
       m_insetGrid(insetOn ? std::optional(inset.grid(picture)) : std::nullopt), m_positions(positions), m_steps(steps)
 {
 }
 
-std::optional<float> BeamEndPicture::draw(PictureSurface &picture, const std::vector<Entry> &entries, int threads,
+std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector<Entry> &entries, int threads,
                                           const std::function<void(std::size_t done)> &progress) const
 {
     const int threadCount = FileGroups::threadsFor(entries.size(), threads);
@@ -103,14 +112,34 @@ std::optional<float> BeamEndPicture::draw(PictureSurface &picture, const std::ve
             if (!mine)
                 mine = std::make_unique<ThreadWork>(picture.width(), picture.height(), m_steps);
             const Entry &entry = entries[e];
+            LatestWrites &writes = mine->writes;
+            if (m_order == Order::FileAfterFile) {
+                const Key key = Key(entry.position) + 1;
+                TrajectoryReader reader(entry.fileName);
+                float x = Unread;
+                float y = Unread;
+                float z = Unread; // the reader never stores NaN
+                for (int k = 0; k < m_steps; ++k) {
+                    reader.ReadPoint(x, y, z);
+                    writes.write(m_plot.pixel(x, y), key);
+                    if (m_insetGrid && m_inset.contains(x, y))
+                        writes.write(m_insetGrid->pixel(x, y), key);
+                    // Once reading has stopped, every further step draws
+                    // this same point again.
+                    if (reader.state() != TrajectoryReader::State::Good)
+                        break;
+                }
+                lastZ[e] = std::isnan(z) ? std::nullopt : std::optional(z);
+                return;
+            }
             float *const x = mine->x.data();
             float *const y = mine->y.data();
             lastZ[e] = TrajectoryTables::readRow(entry.fileName, m_steps, x, y, nullptr, 1);
             Key key = Key(entry.position) * 2 + 1;
             for (int k = 0; k < m_steps; ++k, key += 2 * positions) {
-                mine->writes.write(m_plot.pixel(x[k], y[k]), key);
+                writes.write(m_plot.pixel(x[k], y[k]), key);
                 if (m_insetGrid && m_inset.contains(x[k], y[k]))
-                    mine->writes.write(m_insetGrid->pixel(x[k], y[k]), key + 1);
+                    writes.write(m_insetGrid->pixel(x[k], y[k]), key + 1);
             }
         },
         progress);
@@ -137,7 +166,7 @@ std::optional<float> BeamEndPicture::draw(PictureSurface &picture, const std::ve
         }
         if (key == 0)
             continue;
-        const Key position = ((key - 1) / 2) % positions;
+        const Key position = m_order == Order::FileAfterFile ? key - 1 : ((key - 1) / 2) % positions;
         pixels.set(QPoint(int(pixel % std::size_t(width)), int(pixel / std::size_t(width))), colourAt[position]);
     }
 

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "FilePalette.h"
+#include "InsetMap.h"
+#include "PixelGrid.h"
+#include "PlotMap.h"
+
+#include <QSize>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class PictureSurface;
+
+// The picture a whole run leaves behind, drawn without its steps. When
+// nobody watches the steps (no window, snapshot, film, pause or log), only
+// the last colour each pixel gets matters. Each thread keeps, per pixel, the
+// latest of its writes in the run's order, and the picture takes the latest
+// of all threads. So every file is drawn as soon as it is read, on all
+// threads, and no table of all the points is ever held: the picture is the
+// one the run's own loop draws, to the bit.
+class EndPicture
+{
+public:
+    enum class Order {
+        // A beam: step by step, and in a step by list position, plot before
+        // inset. A file's points are read as the beam's tables read them.
+        Lockstep,
+        // One file after another, each to its end, all in its own colour: a
+        // pixel's last write is from the last file in the list that reaches
+        // it. A file's points are read as a single file's drawing reads
+        // them: a number missing at the end keeps the one before it.
+        FileAfterFile,
+    };
+
+    struct Entry
+    {
+        int position; // in the list
+        QString fileName;
+        BgrColour colour;
+    };
+
+    // A run over `positions` list positions and `steps` steps; false when
+    // the order of its writes does not fit the per-pixel key.
+    static bool fits(Order order, int positions, int steps);
+
+    // The mappings for a picture of the given size; the inset is drawn when on.
+    EndPicture(Order order, const PlotMap &plot, const InsetMap &inset, bool insetOn, QSize picture, int positions,
+               int steps);
+
+    // Reads the entries' files on `threads` threads (0: the loading default)
+    // and draws their points on the picture. After each group of files the
+    // caller's thread calls progress(files done). Returns the z of the last
+    // point read, as reading the files one after another leaves it.
+    std::optional<float> draw(PictureSurface &picture, const std::vector<Entry> &entries, int threads = 0,
+                              const std::function<void(std::size_t done)> &progress = {}) const;
+
+private:
+    Order m_order;
+    PixelGrid m_plot;
+    InsetMap m_inset;
+    std::optional<PixelGrid> m_insetGrid;
+    int m_positions;
+    int m_steps;
+};
