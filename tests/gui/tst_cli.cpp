@@ -256,6 +256,8 @@ void TestCli::renderMatchesTheWindows_data()
     QTest::newRow("beam, inset, snapshots") << true << true << 0 << 200 << "run" << QList<int>{0, 1, 2} << false;
     QTest::newRow("one by one, inset, snapshots")
         << false << true << 0 << 200 << "" << QList<int>{0, 1, 2} << false;
+    QTest::newRow("one by one, inset, final picture only")
+        << false << true << 0 << 0 << "" << QList<int>{0, 1, 2} << false;
     QTest::newRow("beam, every second file") << true << false << 2 << 0 << "" << QList<int>{0, 2} << false;
     QTest::newRow("beam, snapshots, relative names")
         << true << false << 0 << 200 << "" << QList<int>{0, 1, 2} << true;
