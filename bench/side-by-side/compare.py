@@ -3,9 +3,10 @@
 
     compare.py VELLISK RUNS FILE.dat...
 
-Then a beam of 10,000 generated files: `VELLISK --render --picture` against
-numpy.loadtxt merely loading the same files (load_numpy.py), best of RUNS
-each; SIDE_BY_SIDE_BEAM_ONLY=1 runs only that row.
+Then a beam of 10,000 generated files: `VELLISK --render --picture` (as a
+beam, and with --one-by-one) against numpy.loadtxt merely loading the same
+files (load_numpy.py), best of RUNS each; SIDE_BY_SIDE_BEAM_ONLY=1 runs only
+that row.
 
 Each run renders the files with `VELLISK --render --snapshots 5` in a fresh
 folder, then with trails_matplotlib.py, one after the other; both are timed as
@@ -139,20 +140,24 @@ def large_beam(vellisk, runs, work):
     os.mkdir(folder)
     files = write_beam(folder, BEAM)
     picture = os.path.join(work, "beam.png")
-    best_v, best_n = None, None
+    best_v, best_o, best_n = None, None, None
     for run in range(1, runs + 1):
         v = timed([vellisk, "--render", "--picture", picture] + files)
+        o = timed([vellisk, "--render", "--one-by-one", "--picture", picture] + files)
         n = timed(["/usr/bin/python3", os.path.join(HERE, "load_numpy.py")] + files)
-        print("beam run %d: vellisk %.3f s (%.3f s processor), numpy.loadtxt %.3f s (%.3f s processor)"
-              % (run, v[0], v[1], n[0], n[1]), flush=True)
+        print("beam run %d: vellisk %.3f s (%.3f s processor), one by one %.3f s (%.3f s), "
+              "numpy.loadtxt %.3f s (%.3f s processor)" % (run, v[0], v[1], o[0], o[1], n[0], n[1]), flush=True)
         if best_v is None or v[0] < best_v[0]:
             best_v = v
+        if best_o is None or o[0] < best_o[0]:
+            best_o = o
         if best_n is None or n[0] < best_n[0]:
             best_n = n
     print()
     print("%d files of 801 points, best of %d runs" % (BEAM, runs))
     print("                                 wall clock   processor")
     print("  vellisk --render --picture     %8.3f s  %8.3f s" % (best_v[0], best_v[1]))
+    print("  the same with --one-by-one     %8.3f s  %8.3f s" % (best_o[0], best_o[1]))
     print("  numpy.loadtxt, loading only    %8.3f s  %8.3f s   (%.3f s after start-up)"
           % (best_n[0], best_n[1], float(best_n[2])))
     print("  ratio                          %8.1fx  %8.1fx" % (best_n[0] / best_v[0], best_n[1] / best_v[1]))
