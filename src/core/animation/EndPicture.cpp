@@ -97,12 +97,49 @@ EndPicture::EndPicture(Order order, const PlotMap &plot, const InsetMap &inset, 
 }
 
 std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector<Entry> &entries, int threads,
-                                          const std::function<void(std::size_t done)> &progress) const
+                                      const std::function<void(std::size_t done)> &progress) const
 {
     const int threadCount = FileGroups::threadsFor(entries.size(), threads);
     std::vector<std::unique_ptr<ThreadWork>> work(static_cast<std::size_t>(threadCount));
     std::vector<std::optional<float>> lastZ(entries.size());
     const Key positions = Key(m_positions);
+
+    // A beam's file: its points as the beam's tables read them, each write
+    // keyed by its step and list position.
+    const auto drawInLockstep = [&](const Entry &entry, ThreadWork &mine) {
+        float *const x = mine.x.data();
+        float *const y = mine.y.data();
+        const std::optional<float> z = TrajectoryTables::readRow(entry.fileName, m_steps, x, y, nullptr, 1);
+        Key key = Key(entry.position) * 2 + 1;
+        for (int k = 0; k < m_steps; ++k, key += 2 * positions) {
+            mine.writes.write(m_plot.pixel(x[k], y[k]), key);
+            if (m_insetGrid && m_inset.contains(x[k], y[k]))
+                mine.writes.write(m_insetGrid->pixel(x[k], y[k]), key + 1);
+        }
+        return z;
+    };
+    // A file drawn after the ones before it: its points as a single file's
+    // drawing reads them, every write keyed by the list position alone.
+    const auto drawAfterTheOthers = [&](const Entry &entry, ThreadWork &mine) -> std::optional<float> {
+        const Key key = Key(entry.position) + 1;
+        TrajectoryReader reader(entry.fileName);
+        float x = Unread;
+        float y = Unread;
+        float z = Unread; // the reader never stores NaN
+        for (int k = 0; k < m_steps; ++k) {
+            reader.ReadPoint(x, y, z);
+            mine.writes.write(m_plot.pixel(x, y), key);
+            if (m_insetGrid && m_inset.contains(x, y))
+                mine.writes.write(m_insetGrid->pixel(x, y), key);
+            // Once reading has stopped, every further step draws this same
+            // point again.
+            if (reader.state() != TrajectoryReader::State::Good)
+                break;
+        }
+        if (std::isnan(z))
+            return std::nullopt;
+        return z;
+    };
 
     FileGroups::run(
         entries.size(), threadCount,
@@ -111,36 +148,8 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
             std::unique_ptr<ThreadWork> &mine = work[std::size_t(thread)];
             if (!mine)
                 mine = std::make_unique<ThreadWork>(picture.width(), picture.height(), m_steps);
-            const Entry &entry = entries[e];
-            LatestWrites &writes = mine->writes;
-            if (m_order == Order::FileAfterFile) {
-                const Key key = Key(entry.position) + 1;
-                TrajectoryReader reader(entry.fileName);
-                float x = Unread;
-                float y = Unread;
-                float z = Unread; // the reader never stores NaN
-                for (int k = 0; k < m_steps; ++k) {
-                    reader.ReadPoint(x, y, z);
-                    writes.write(m_plot.pixel(x, y), key);
-                    if (m_insetGrid && m_inset.contains(x, y))
-                        writes.write(m_insetGrid->pixel(x, y), key);
-                    // Once reading has stopped, every further step draws
-                    // this same point again.
-                    if (reader.state() != TrajectoryReader::State::Good)
-                        break;
-                }
-                lastZ[e] = std::isnan(z) ? std::nullopt : std::optional(z);
-                return;
-            }
-            float *const x = mine->x.data();
-            float *const y = mine->y.data();
-            lastZ[e] = TrajectoryTables::readRow(entry.fileName, m_steps, x, y, nullptr, 1);
-            Key key = Key(entry.position) * 2 + 1;
-            for (int k = 0; k < m_steps; ++k, key += 2 * positions) {
-                writes.write(m_plot.pixel(x[k], y[k]), key);
-                if (m_insetGrid && m_inset.contains(x[k], y[k]))
-                    writes.write(m_insetGrid->pixel(x[k], y[k]), key + 1);
-            }
+            lastZ[e] = m_order == Order::Lockstep ? drawInLockstep(entries[e], *mine)
+                                                  : drawAfterTheOthers(entries[e], *mine);
         },
         progress);
 
