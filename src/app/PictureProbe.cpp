@@ -113,9 +113,10 @@ void PictureProbe::showFor(const std::optional<QPoint> &pixel)
         return;
     }
     // The point that set the pixel lies in it and tells its place to more
-    // digits than the pixel can: where the line is short, the point stays.
+    // digits than the pixel can: where the line is short, the point stays,
+    // and its numbers stay if its file name must give way.
     const Description d = describeParts(*pixel);
-    m_bar->showStatus(d.whole(), d.point.isEmpty() ? QStringList() : QStringList{d.point});
+    m_bar->showStatus(d.whole(), d.point.isEmpty() ? QStringList() : QStringList{d.point}, Qt::ElideLeft);
 }
 
 bool PictureProbe::eventFilter(QObject *watched, QEvent *event)

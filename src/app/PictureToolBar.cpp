@@ -33,6 +33,9 @@ QAction *PictureToolBar::addControl(QAction *action)
     return action;
 }
 
-void PictureToolBar::showStatus(const QString &text, const QStringList &shorter) { m_status->showText(text, shorter); }
+void PictureToolBar::showStatus(const QString &text, const QStringList &shorter, Qt::TextElideMode cut)
+{
+    m_status->showText(text, shorter, cut);
+}
 
 QString PictureToolBar::status() const { return m_status->whole(); }

@@ -21,8 +21,9 @@ public:
 
     // The status line: a message that stays until it is replaced. Where the
     // line is too short for it, the first of its shorter forms that fits is
-    // shown instead; status() is always the whole message.
-    void showStatus(const QString &text, const QStringList &shorter = {});
+    // shown instead, or the last one cut where `cut` says; status() is always
+    // the whole message.
+    void showStatus(const QString &text, const QStringList &shorter = {}, Qt::TextElideMode cut = Qt::ElideMiddle);
     QString status() const;
 
 private:

@@ -8,10 +8,11 @@ StatusLine::StatusLine(QWidget *parent) : QLabel(parent)
     setTextFormat(Qt::PlainText);
 }
 
-void StatusLine::showText(const QString &whole, const QStringList &shorter)
+void StatusLine::showText(const QString &whole, const QStringList &shorter, Qt::TextElideMode cut)
 {
     m_whole = whole;
     m_shorter = shorter;
+    m_cut = cut;
     setToolTip(whole);
     fit();
 }
@@ -28,7 +29,7 @@ void StatusLine::fit()
                 break;
         }
         if (metrics.horizontalAdvance(shown) > room)
-            shown = metrics.elidedText(shown, Qt::ElideLeft, room);
+            shown = metrics.elidedText(shown, m_cut, room);
     }
     setText(shown);
 }

@@ -5,17 +5,18 @@
 
 // A one-line status text that takes whatever room its bar has left and never
 // asks for more. A text too long for that room gives way to the first of its
-// shorter forms that fits; the last form, if none fits, loses its beginning,
-// so that what a text ends with (the numbers) stays in view. The whole text
-// is a hover away in the tooltip.
+// shorter forms that fits; if none fits, the last one is cut short with an
+// ellipsis, by default in its middle, so that both what happened and how it
+// ended stay in view. The whole text is a hover away in the tooltip.
 class StatusLine : public QLabel
 {
     Q_OBJECT
 public:
     explicit StatusLine(QWidget *parent);
 
-    // The text, and shorter forms of it in the order they are preferred.
-    void showText(const QString &whole, const QStringList &shorter = {});
+    // The text, shorter forms of it in the order they are preferred, and
+    // where the last of them loses letters if it does not fit either.
+    void showText(const QString &whole, const QStringList &shorter = {}, Qt::TextElideMode cut = Qt::ElideMiddle);
     QString whole() const { return m_whole; }
 
     QSize sizeHint() const override;
@@ -29,4 +30,5 @@ private:
 
     QString m_whole;
     QStringList m_shorter;
+    Qt::TextElideMode m_cut = Qt::ElideMiddle;
 };

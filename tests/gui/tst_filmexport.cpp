@@ -172,9 +172,12 @@ void TestFilmExport::equalsRender_data()
     QTest::addColumn<QString>("extension");
     QTest::addColumn<bool>("beam");
     QTest::addColumn<int>("scale");
-    QTest::newRow("GIF beam") << "GIF (*.gif)" << "gif" << true << 1;
-    QTest::newRow("GIF one by one, scale 2") << "GIF (*.gif)" << "gif" << false << 2;
-    QTest::newRow("MP4 beam") << "MP4 (*.mp4)" << "mp4" << true << 2;
+    QTest::addColumn<QString>("name");
+    QTest::newRow("GIF beam") << "GIF (*.gif)" << "gif" << true << 1 << "film";
+    QTest::newRow("GIF one by one, scale 2") << "GIF (*.gif)" << "gif" << false << 2 << "film";
+    // A name too long for the status line: it loses its middle there.
+    QTest::newRow("MP4 beam, a long name")
+        << "MP4 (*.mp4)" << "mp4" << true << 2 << "flow-around-the-sphere-at-a-reynolds-number-of-forty-second-run";
 }
 
 void TestFilmExport::equalsRender()
@@ -183,6 +186,7 @@ void TestFilmExport::equalsRender()
     QFETCH(QString, extension);
     QFETCH(bool, beam);
     QFETCH(int, scale);
+    QFETCH(QString, name);
     // Settings the film must follow, and some it must ignore: the speed, the
     // snapshots, and the picture on screen.
     f->CheckBox3->setChecked(beam);
@@ -199,10 +203,10 @@ void TestFilmExport::equalsRender()
 
     // The target exists: the overwrite prompt sees the extension the
     // filter gave the typed name.
-    const QString target = path(QStringLiteral("film.") + extension);
+    const QString target = path(name + '.' + extension);
     QFile::copy(path(fixtureNames[2]), target);
     ModalScript script;
-    answerDialogs(script, filter, path(QStringLiteral("film")), 20, 40, scale, true);
+    answerDialogs(script, filter, path(name), 20, 40, scale, true);
     QSignalSpy ended(film, &FilmExport::ended);
     clickExport();
     QVERIFY(script.finished());
@@ -223,6 +227,9 @@ void TestFilmExport::equalsRender()
     // ... and can be read there, without widening the window.
     QVERIFY(statusLine->isVisible());
     QVERIFY(statusLine->width() >= statusLine->fontMetrics().horizontalAdvance(statusLine->text()));
+    QVERIFY2(statusLine->text().startsWith(QStringLiteral("视频已存到 ")) && statusLine->text().endsWith(QStringLiteral(" 秒")),
+             qPrintable(statusLine->text()));
+    QCOMPARE(statusLine->text().contains(QChar(0x2026)), name.size() > 20); // an ellipsis for the long name only
     QCOMPARE(app->form2->width(), PictureSurface::DefaultWidth);
     QCOMPARE(app->form2->Image1->surface().image(), onScreen);
     QCOMPARE(f->Run.FileNumber, before.FileNumber);
@@ -231,7 +238,7 @@ void TestFilmExport::equalsRender()
     QCOMPARE(f->Run.FileStride, before.FileStride);
     QCOMPARE(f->Run.XStart, before.XStart);
     QCOMPARE(f->ReloadPending, reloadBefore);
-    QCOMPARE(entries(dir->path()), fixtureAnd({QStringLiteral("film.") + extension}));
+    QCOMPARE(entries(dir->path()), fixtureAnd({name + '.' + extension}));
 
     const QString rendered = path(QStringLiteral("render.") + extension);
     QStringList arguments{QStringLiteral("--render"), QStringLiteral("--inset"), QStringLiteral("--x-start"),
