@@ -147,25 +147,31 @@ void drawingStarts(AnimationHost &host)
         log->drawingStarts(host.picture());
 }
 
-// A beam when only the picture it leaves matters: each file is drawn as it
-// is read, on every loading thread, and no step is taken one by one.
-void drawBeamEnd(AnimationHost &host, const Frame &frame)
+// Draws the picture the entries leave when drawn in the given order, each
+// file as it is read, on every loading thread, and ends the drawing.
+void drawEndPicture(AnimationHost &host, const Frame &frame, EndPicture::Order order,
+                    const std::vector<EndPicture::Entry> &entries)
 {
-    RunState &s = host.runState();
-    const int count = host.entryCount();
-    std::vector<EndPicture::Entry> entries;
-    for (int p = 0; p < count; p += s.FileStride)
-        entries.push_back({p, host.entryCaption(p), s.assignColour(p)});
-    host.setReloadPending(false);
-    host.setStopFlag(0);
-    const EndPicture end(EndPicture::Order::Lockstep, frame.plot, frame.inset, host.insetShown(),
-                         host.picture().image().size(), count, Steps);
+    const EndPicture end(order, frame.plot, frame.inset, host.insetShown(), host.picture().image().size(),
+                         host.entryCount(), Steps);
     const std::optional<float> z = end.draw(host.picture(), entries, 0, [&](std::size_t done) {
         host.filesDrawn(done, entries.size());
     });
     if (z)
-        s.ZValue = *z;
+        host.runState().ZValue = *z;
     host.drawingEnded();
+}
+
+// A beam when only the picture it leaves matters: no step is taken one by one.
+void drawBeamEnd(AnimationHost &host, const Frame &frame)
+{
+    RunState &s = host.runState();
+    std::vector<EndPicture::Entry> entries;
+    for (int p = 0; p < host.entryCount(); p += s.FileStride)
+        entries.push_back({p, host.entryCaption(p), s.assignColour(p)});
+    host.setReloadPending(false);
+    host.setStopFlag(0);
+    drawEndPicture(host, frame, EndPicture::Order::Lockstep, entries);
 }
 
 } // namespace
@@ -257,14 +263,7 @@ bool DrawFilesToEndPicture(AnimationHost &host)
         host.resetPicture();
     const Frame frame = readFrame(host);
     const CommandsDisabled disabled(host);
-    const EndPicture end(EndPicture::Order::FileAfterFile, frame.plot, frame.inset, host.insetShown(),
-                         host.picture().image().size(), count, Steps);
-    const std::optional<float> z = end.draw(host.picture(), entries, 0, [&](std::size_t done) {
-        host.filesDrawn(done, entries.size());
-    });
-    if (z)
-        s.ZValue = *z;
-    host.drawingEnded();
+    drawEndPicture(host, frame, EndPicture::Order::FileAfterFile, entries);
     return true;
 }
 

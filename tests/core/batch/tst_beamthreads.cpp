@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -52,15 +53,24 @@ Outcome render(const QStringList &files, int threads, int stride, bool inset, bo
     return outcome;
 }
 
+// Files named <prefix><number>.dat, each with the text textOf(its number).
+QStringList writeFiles(const QString &folder, QLatin1StringView prefix, int count,
+                       const std::function<QByteArray(int)> &textOf)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        names.append(QStringLiteral("%1/%2%3.dat").arg(folder, prefix).arg(i, 4, 10, QLatin1Char('0')));
+        writeFile(names.last(), textOf(i));
+    }
+    return names;
+}
+
 // Wavy trails, every other pair running right to left, so that trails cross
 // each other again and again: which colour a crossing shows depends on the
 // order of steps and list positions, not on the order files are read in.
 QStringList crossingTrajectories(const QString &folder, int count)
 {
-    QStringList names;
-    for (int i = 0; i < count; ++i) {
-        const QString name = QStringLiteral("%1/c%2.dat").arg(folder).arg(i, 4, 10, QLatin1Char('0'));
-        names.append(name);
+    return writeFiles(folder, QLatin1StringView("c"), count, [](int i) {
         QByteArray text;
         for (int k = 0; k < CraftedPoints; ++k) {
             const double along = 1.1 * k / 800.0;
@@ -69,27 +79,20 @@ QStringList crossingTrajectories(const QString &folder, int count)
             text += QByteArray::number(x, 'g', 9) + ' ' + QByteArray::number(y, 'g', 9) + ' ' +
                     QByteArray::number(i) + '\n';
         }
-        writeFile(name, text);
-    }
-    return names;
+        return text;
+    });
 }
 
 // Files whose last point lacks its y or its z: drawn one after another, such
 // a point keeps the y read before it.
 QStringList endingMidPoint(const QString &folder, int count)
 {
-    QStringList names;
-    for (int i = 0; i < count; ++i) {
-        const QString name = QStringLiteral("%1/m%2.dat").arg(folder).arg(i, 3, 10, QLatin1Char('0'));
-        names.append(name);
+    return writeFiles(folder, QLatin1StringView("m"), count, [](int i) {
         QByteArray text;
-        const int rows = 50 + 7 * i;
-        for (int k = 0; k < rows; ++k)
+        for (int k = 0, rows = 50 + 7 * i; k < rows; ++k)
             text += QByteArray::number(0.2 + 0.002 * k) + ' ' + QByteArray::number(0.3 + 0.01 * i) + " 1\n";
-        text += i % 2 ? "0.9" : "0.95 0.7";
-        writeFile(name, text);
-    }
-    return names;
+        return text + (i % 2 ? "0.9" : "0.95 0.7");
+    });
 }
 
 } // namespace
