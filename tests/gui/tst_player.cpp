@@ -60,6 +60,7 @@ private slots:
     void pauseHoldsThePictureAndResumesAtTheNextStep();
     void oneStepDrawsExactlyOneStep();
     void rewindWhileRunningAndAfterTheEnd();
+    void stopKeepsTheFileBeingDrawn();
     void replayedStepsWriteNoSnapshot();
     void keysActOnlyOnThePictureWindow();
     void coordinatesAndPicking_data();
@@ -201,6 +202,33 @@ void TestPlayer::oneStepDrawsExactlyOneStep()
     // "停止" ends a paused drawing; the step being held is not drawn.
     QCOMPARE(stepsOnRow(100, fileRgb(0)), 15);
     QVERIFY(!log().running());
+}
+
+// "停止" during the second of three files drawn one after another: the third
+// is not drawn, and the player keeps the second to be played back.
+void TestPlayer::stopKeepsTheFileBeingDrawn()
+{
+    addEntry("a.dat", rowPath(100));
+    addEntry("b.dat", rowPath(200));
+    addEntry("c.dat", rowPath(300));
+    const Script script({
+        {[&] { return form().Run.FileNumber == 1 && log().liveStep() == 300; },
+         [&] { form().SpeedButton10->click(); }},
+    });
+    drawAll(false);
+    QVERIFY(script.done());
+    QVERIFY(!log().running());
+    const int drawn = stepsOnRow(200, fileRgb(1));
+    QVERIFY2(drawn > 300 && drawn < 801, qPrintable(QString::number(drawn)));
+    QCOMPARE(stepsOnRow(300, fileRgb(2)), 0);
+    QCOMPARE(log().shownStep(), drawn - 1);
+
+    activate(Form2);
+    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    QTest::keyClick(Form2, Qt::Key_Home);
+    QCOMPARE(log().shownStep(), 0);
+    QCOMPARE(stepsOnRow(200, fileRgb(1)), 1);
+    QCOMPARE(stepsOnRow(100, fileRgb(0)), 801);
 }
 
 void TestPlayer::rewindWhileRunningAndAfterTheEnd()

@@ -100,8 +100,9 @@ private:
 class Recording
 {
 public:
-    Recording(AnimationHost &host, const Frame &frame, bool insetOn)
-        : m_log(host.drawingLog()), m_picture(host.picture())
+    // A drawing that is not recorded leaves the log as it was.
+    Recording(AnimationHost &host, const Frame &frame, bool insetOn, bool recorded = true)
+        : m_log(recorded ? host.drawingLog() : nullptr), m_picture(host.picture())
     {
         if (m_log)
             m_log->beginRecording(m_picture, frame.plot, insetOn ? std::optional(frame.inset) : std::nullopt);
@@ -188,7 +189,14 @@ QString SnapshotBase(const QString &firstEntry, bool reloadPending, const QStrin
 
 void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryId)
 {
-    drawingStarts(host);
+    // Stopped before its first step (the files after the one that "停止"
+    // ended in "全绘"), a drawing draws nothing: the player keeps the one
+    // before, so that what was drawn last can still be played back.
+    const bool stoppedAlready = host.stopFlag() != 0;
+    if (!stoppedAlready)
+        drawingStarts(host);
+    else if (DrawingLog *log = host.drawingLog())
+        log->showLive(host.picture());
     host.showPicture();
     if (host.resetPending())
         host.resetPicture();
@@ -199,7 +207,7 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
     s.assignColour(s.FileNumber);
     TrajectoryReader reader(fileName);
     SnapshotRun snapshots(host);
-    Recording recording(host, frame, host.insetShown());
+    Recording recording(host, frame, host.insetShown(), !stoppedAlready);
     const std::uint32_t trajectory = recording.log() ? recording.log()->addFileTrajectory(fileName, entryId) : 0;
     float x = Unread;
     float y = Unread;
