@@ -11,6 +11,7 @@
 #include "../core/FilmReader.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <cstring>
 
 #include <csignal>
+#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,14 +83,25 @@ QByteArray runOnTerminal(const QStringList &arguments, const QString &workingDir
     }
     QByteArray shown;
     char buffer[4096];
-    for (;;) {
+    bool ended = false;
+    for (QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
+        pollfd readable{terminal, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, int(deadline.remainingTime()));
+        if (ready == 0)
+            break;
+        if (ready < 0)
+            continue; // interrupted: the deadline still holds
         const ssize_t n = ::read(terminal, buffer, sizeof buffer);
-        if (n > 0)
+        if (n > 0) {
             shown.append(buffer, n);
-        else if (n == 0 || errno != EINTR)
-            break; // the program's end closes the terminal's far side (EIO)
+        } else if (n == 0 || errno != EINTR) {
+            ended = true; // the program's end closes the terminal's far side (EIO)
+            break;
+        }
     }
     ::close(terminal);
+    if (!ended)
+        ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? shown : QByteArray();
