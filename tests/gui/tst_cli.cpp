@@ -385,6 +385,9 @@ void TestCli::progressOnATerminal_data()
 
     QTest::newRow("a beam's final picture") << QStringList{"--picture", "p.png"} << "file 3/3";
     QTest::newRow("a beam step by step") << QStringList{"--snapshots", "400"} << "step 801/801";
+    // Steps 0, 400 and 800, then a second of the last one at 25 frames a second.
+    QTest::newRow("a beam's film") << QStringList{"--video", "f.gif", "--every", "400"}
+                                   << "step 801/801, frame 28/28";
     QTest::newRow("one file after another, final picture") << QStringList{"--one-by-one"} << "file 3/3";
     QTest::newRow("one file after another, step by step")
         << QStringList{"--one-by-one", "--snapshots", "400"} << "file 3/3, step 801/801";

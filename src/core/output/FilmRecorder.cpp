@@ -79,5 +79,6 @@ void FilmRecorder::finish()
     if (m_taken == 0)
         throw VelliskError(QStringLiteral("Cannot write file %1: nothing was drawn").arg(m_settings.fileName));
     m_writer.repeatLast(m_settings.holdFrames());
+    m_taken += m_settings.holdFrames();
     m_writer.finish();
 }

@@ -24,6 +24,7 @@ public:
     // Holds the last frame and completes the file.
     void finish();
 
+    // The film's frames so far; the held ones count once finish() adds them.
     std::int64_t framesTaken() const { return m_taken; }
     // Read from any thread.
     std::int64_t framesEncoded() const { return m_writer.framesEncoded(); }
