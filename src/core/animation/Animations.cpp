@@ -148,6 +148,14 @@ void drawingStarts(AnimationHost &host)
         log->drawingStarts(host.picture());
 }
 
+// Whether a run in the given order may go straight to its final picture:
+// nobody watches, pauses for, saves or logs its steps, and the order of its
+// writes fits the per-pixel key.
+bool onlyEndPicture(AnimationHost &host, EndPicture::Order order)
+{
+    return !host.drawingLog() && host.onlyEndPictureMatters() && EndPicture::fits(order, host.entryCount(), Steps);
+}
+
 // Draws the picture the entries leave when drawn in the given order, each
 // file as it is read, on every loading thread, and ends the drawing.
 void drawEndPicture(AnimationHost &host, const Frame &frame, EndPicture::Order order,
@@ -252,10 +260,9 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
 
 bool DrawFilesToEndPicture(AnimationHost &host)
 {
-    const int count = host.entryCount();
-    if (host.drawingLog() || !host.onlyEndPictureMatters() ||
-        !EndPicture::fits(EndPicture::Order::FileAfterFile, count, Steps))
+    if (!onlyEndPicture(host, EndPicture::Order::FileAfterFile))
         return false;
+    const int count = host.entryCount();
     // As DrawFile for each listed file that exists, in the list's order.
     RunState &s = host.runState();
     std::vector<EndPicture::Entry> entries;
@@ -293,7 +300,7 @@ void DrawBeam(AnimationHost &host)
     // The player keeps the tables for picking after the run, z included;
     // without a log z is not kept.
     DrawingLog *log = host.drawingLog();
-    if (!log && host.onlyEndPictureMatters() && EndPicture::fits(EndPicture::Order::Lockstep, host.entryCount(), Steps)) {
+    if (onlyEndPicture(host, EndPicture::Order::Lockstep)) {
         drawBeamEnd(host, frame);
         return;
     }

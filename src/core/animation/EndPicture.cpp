@@ -64,7 +64,8 @@ private:
     std::size_t m_end = 0;
 };
 
-// What one thread keeps: its latest writes, and the beam file it is drawing.
+// What one thread keeps: its latest writes, and in a beam the file it is
+// drawing (a file drawn after the others is drawn as it is read).
 struct ThreadWork
 {
     ThreadWork(int width, int height, int steps)
@@ -147,7 +148,8 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
             // Made by the thread that uses it, read once all have ended.
             std::unique_ptr<ThreadWork> &mine = work[std::size_t(thread)];
             if (!mine)
-                mine = std::make_unique<ThreadWork>(picture.width(), picture.height(), m_steps);
+                mine = std::make_unique<ThreadWork>(picture.width(), picture.height(),
+                                                    m_order == Order::Lockstep ? m_steps : 0);
             lastZ[e] = m_order == Order::Lockstep ? drawInLockstep(entries[e], *mine)
                                                   : drawAfterTheOthers(entries[e], *mine);
         },
