@@ -428,15 +428,19 @@ void TestCli::renderErrors_data()
     QTest::newRow("bad speed") << QStringList{"--speed", "fast"} << ""
                                << "--speed: 'fast' is not a valid integer value" << 2;
     QTest::newRow("equal ends") << QStringList{"--y-start", "0.5", "--y-end", "0.5"} << ""
-                                << "Division by zero." << 1;
-    QTest::newRow("speed 0") << QStringList{"--speed", "0"} << "" << "Division by zero." << 1;
+                                << "--y-start and --y-end are equal" << 2;
+    QTest::newRow("ends equal as numbers") << QStringList{"--x-start", "1.300"} << ""
+                                           << "--x-start and --x-end are equal" << 2;
+    QTest::newRow("equal inset ends, inset off") << QStringList{"--inset-y-start", "0.55"} << ""
+                                                 << "--inset-y-start and --inset-y-end are equal" << 2;
+    QTest::newRow("speed 0") << QStringList{"--speed", "-0"} << "" << "--speed: 0 steps per second" << 2;
     QTest::newRow("snapshot cannot be created")
         << QStringList{"--snapshots", "5", "--extra-name", "run"} << "run-003.jpg"
         << "Cannot create file %D/run-003.jpg." << 1;
     QTest::newRow("picture cannot be created") << QStringList{"--picture", "%D/none/out.png"} << ""
                                                << "Cannot create file %D/none/out.png." << 1;
     QTest::newRow("picture of unknown type") << QStringList{"--picture", "out.gif"} << ""
-                                             << "'out.gif': the picture's name must end in .jpg, .bmp or .png." << 1;
+                                             << "--picture: 'out.gif' must end in .jpg, .bmp or .png" << 2;
     QTest::newRow("unknown option") << QStringList{"--colour", "red"} << "" << "Unknown option 'colour'." << 2;
     // A missing file is told and left out; the others are drawn, and the
     // status says that not all were.

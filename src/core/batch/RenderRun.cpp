@@ -2,6 +2,7 @@
 
 #include "BatchHost.h"
 #include "DrawCommands.h"
+#include "FieldConversion.h"
 #include "NamedFiles.h"
 #include "OptionValues.h"
 #include "FilmOptions.h"
@@ -11,6 +12,7 @@
 #include "PixelScale.h"
 #include "PointLimit.h"
 #include "RenderProgress.h"
+#include "UsageError.h"
 #include "VelliskError.h"
 
 #include <QCommandLineParser>
@@ -55,7 +57,24 @@ PictureWriter::Format pictureFormat(const QString &fileName)
 {
     if (const auto format = PictureWriter::formatOfName(fileName))
         return *format;
-    throw VelliskError(QStringLiteral("'%1': the picture's name must end in .jpg, .bmp or .png").arg(fileName));
+    throw UsageError(QStringLiteral("--picture: '%1' must end in .jpg, .bmp or .png").arg(fileName));
+}
+
+// A range whose ends are the same number maps nothing to the picture: the
+// drawing would stop at "Division by zero", which names no option.
+void checkRange(const PanelTexts &texts, QString PanelTexts::*start, QString PanelTexts::*end)
+{
+    if (FieldConversion::toDecimal(texts.*start) != FieldConversion::toDecimal(texts.*end))
+        return;
+    auto optionOf = [](QString PanelTexts::*field) {
+        for (const FieldOption &o : fieldOptions) {
+            if (o.field == field)
+                return QString::fromLatin1(o.name);
+        }
+        return QString();
+    };
+    throw OptionValues::UsageError{
+        QStringLiteral("--%1 and --%2 are equal").arg(optionOf(start), optionOf(end))};
 }
 
 } // namespace
@@ -94,6 +113,11 @@ int run(const QCommandLineParser &parser, QTextStream &err)
         if (parser.isSet(name))
             settings.texts.*o.field = OptionValues::decimalText(parser, name);
     }
+    // In the order the drawing would meet them.
+    checkRange(settings.texts, &PanelTexts::XSLEdit, &PanelTexts::XELEdit);
+    checkRange(settings.texts, &PanelTexts::YSLEdit, &PanelTexts::YELEdit);
+    checkRange(settings.texts, &PanelTexts::LXSLEdit, &PanelTexts::LXELEdit);
+    checkRange(settings.texts, &PanelTexts::LYSLEdit, &PanelTexts::LYELEdit);
     settings.insetOn = parser.isSet(QStringLiteral("inset"));
     settings.extraName = parser.value(QStringLiteral("extra-name"));
     // Below 1 the panel counts an interval as 1; here it is a mistake.
@@ -106,6 +130,9 @@ int run(const QCommandLineParser &parser, QTextStream &err)
                               ? OptionValues::integerText(parser, QStringLiteral("speed"),
                                                           std::numeric_limits<std::int32_t>::min())
                               : QString();
+    // The pause is a second divided by the speed.
+    if (!speed.isEmpty() && FieldConversion::toInteger(speed) == 0)
+        throw OptionValues::UsageError{QStringLiteral("--speed: 0 steps per second")};
 
     QString picture;
     if (parser.isSet(QStringLiteral("picture"))) {
