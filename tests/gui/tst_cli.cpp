@@ -39,10 +39,12 @@ struct Run
     QByteArray err;
 };
 
-Run runProgram(const QStringList &arguments, const QString &workingDirectory = QString())
+Run runProgram(const QStringList &arguments, const QString &workingDirectory = QString(),
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setWorkingDirectory(workingDirectory);
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(VELLISK_BINARY), arguments);
     Run run;
     if (!process.waitForFinished(120000)) {
@@ -194,6 +196,8 @@ private slots:
     void librariesLoadedOnlyWhenNeeded();
     void scaledPicture_data();
     void scaledPicture();
+    void pictureIsTheSameInEveryLanguage_data();
+    void pictureIsTheSameInEveryLanguage();
     void checkTellsWhyReadingStopped_data();
     void checkTellsWhyReadingStopped();
     void checkPointsRoundTrip();
@@ -673,6 +677,44 @@ void TestCli::scaledPicture()
         for (int x = 0; x < big.width(); ++x)
             if (big.pixel(x, y) != small.pixel(x / scale, y / scale))
                 QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+}
+
+void TestCli::pictureIsTheSameInEveryLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("options");
+
+    // Fontconfig picks the default face by the locale's language (a CJK
+    // face for Chinese and Japanese); the frame's labels must not follow it.
+    QTest::newRow("Chinese") << "zh_CN.UTF-8" << QStringList{};
+    QTest::newRow("Japanese") << "ja_JP.UTF-8" << QStringList{};
+    QTest::newRow("English (US)") << "en_US.UTF-8" << QStringList{};
+    QTest::newRow("Chinese, --lang en") << "zh_CN.UTF-8" << QStringList{"--lang", "en"};
+    QTest::newRow("English, --lang zh") << "en_US.UTF-8" << QStringList{"--lang", "zh"};
+}
+
+void TestCli::pictureIsTheSameInEveryLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, options);
+    QTemporaryDir dir;
+    const QStringList data = copyFixture(dir.path());
+    auto render = [&](const QString &name, const QString &localeName, const QStringList &extra) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *variable : {"LC_ALL", "LANG", "LANGUAGE", "LC_CTYPE", "LC_MESSAGES"})
+            environment.remove(QString::fromLatin1(variable));
+        environment.insert(QStringLiteral("LANG"), localeName);
+        environment.insert(QStringLiteral("LC_ALL"), localeName);
+        const QString picture = dir.filePath(name);
+        const Run run = runProgram(QStringList{"--render", "--inset", "--picture", picture} << extra << data, QString(),
+                                   environment);
+        return run.exitCode == 0 ? QImage(picture) : QImage();
+    };
+    const QImage reference = render(QStringLiteral("c.png"), QStringLiteral("C"), {});
+    const QImage here = render(QStringLiteral("here.png"), locale, options);
+    QVERIFY(!reference.isNull());
+    QVERIFY(!here.isNull());
+    QVERIFY(here == reference);
 }
 
 void TestCli::checkTellsWhyReadingStopped_data()

@@ -136,7 +136,10 @@ void drawOn(QImage &picture, const PanelTexts &texts, bool insetOn)
     lineTo(painter, QPoint(10, 10), QPoint(10, axisRow));
     lineTo(painter, QPoint(10, axisRow), QPoint(picture.width(), axisRow));
 
-    QFont font = painter.font();
+    // A face named outright: the system's default face follows the language
+    // (a CJK face under a Chinese or Japanese locale, with other digits set
+    // lower), and the picture must not.
+    QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(11);
     painter.setFont(font);
     const QRect textBox(0, 0, 200, 40);
