@@ -1,7 +1,10 @@
 // The player with a beam of 300 files: the drawing cost of a step with and
 // without the player's log (the windowless loop, so that the message pump
-// does not hide it), the time to rewind or jump to a step on the real windows
-// (replay and repaint), and the processor time a paused drawing uses.
+// does not hide it), a step on the real windows with the mouse resting on an
+// empty pixel of the picture against the mouse outside it (the status line
+// asks the log about that pixel at every step), the time to rewind or jump to
+// a step on the real windows (replay and repaint), and the processor time a
+// paused drawing uses.
 //
 // Usage: bench_player [files, default 300] [repeats, default 5]
 
@@ -21,6 +24,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -139,6 +143,42 @@ int main(int argc, char **argv)
         form1->ListView1->addEntry(f);
     form1->CheckBox7->click(); // the inset on: the most writes a step
     Player &player = *form2->player();
+
+    // A whole drawing on the real windows, no pause, with the mouse resting
+    // on a pixel no trajectory reaches (above the y axis's top) or outside
+    // the picture.
+    form1->LabeledEdit4->setText("2000");
+    auto drawWithMouse = [&](bool resting) {
+        QWidget *view = form2->Image1;
+        if (resting) {
+            QTimer::singleShot(0, [view] {
+                const QPointF at(3, 3);
+                QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                                 Qt::NoModifier);
+                QCoreApplication::sendEvent(view, &move);
+            });
+        } else {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(view, &leave);
+        }
+        const auto start = Clock::now();
+        form1->SpeedButton3->click();
+        return seconds(start) / 801 * 1e6;
+    };
+    std::vector<double> outside, resting;
+    for (int r = 0; r < repeats; ++r) {
+        for (bool rest : {r % 2 == 0, r % 2 != 0})
+            (rest ? resting : outside).push_back(drawWithMouse(rest));
+    }
+    {
+        const double a = *std::min_element(outside.begin(), outside.end());
+        const double b = *std::min_element(resting.begin(), resting.end());
+        std::printf("\na step on the real windows (best run): mouse outside the picture %7.2f us, resting on an "
+                    "empty pixel %7.2f us   (%.2fx)%s\n",
+                    a, b, b / a, b <= a * 1.10 ? "   goal <= 1.1x: met" : "   goal <= 1.1x: MISSED");
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(form2->Image1, &leave);
+    }
 
     // Processor time while paused: the drawing is paused at step 100 and left
     // so for two seconds, then stopped.

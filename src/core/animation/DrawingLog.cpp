@@ -126,6 +126,7 @@ void DrawingLog::pictureReset(const PictureSurface &surface, const std::optional
 
 void DrawingLog::forgetAll()
 {
+    ++m_generation;
     m_writes.clear();
     m_resets.clear();
     m_trajectories.clear();
@@ -227,32 +228,59 @@ bool DrawingLog::takeStep()
     return false;
 }
 
+std::size_t DrawingLog::lastWriteTo(std::uint32_t pixel, std::size_t end) const
+{
+    constexpr std::size_t None = std::size_t(-1);
+    std::size_t from = 0; // writes before it need no look
+    std::size_t known = None;
+    if (m_pickMemo && m_pickMemo->generation == m_generation && m_pickMemo->pixel == pixel) {
+        const PickMemo &m = *m_pickMemo;
+        if (end >= m.scannedTo) {
+            from = m.scannedTo;
+            known = m.found;
+        } else if (m.found == None || m.found < end) {
+            m_pickReads = 0;
+            return m.found; // the last such write before scannedTo is before end too
+        }
+    }
+    std::size_t found = known;
+    m_pickReads = 0;
+    for (std::size_t i = end; i-- > from;) {
+        ++m_pickReads;
+        const std::uint32_t written = m_writes[i].pixel;
+        if (written == pixel || written == NoPixel) {
+            found = i;
+            break;
+        }
+    }
+    m_pickMemo = PickMemo{m_generation, pixel, end, found};
+    return found;
+}
+
+DrawingLog::Picked DrawingLog::pickedAt(std::size_t write) const
+{
+    const Write w = m_writes[write];
+    const Trajectory &t = m_trajectories[w.ref >> StepBits];
+    const int step = int(w.ref & ((1u << StepBits) - 1));
+    if (!t.beam) {
+        const Trajectory::Point &q = t.points[std::size_t(step)];
+        return {t.fileName, t.entryId, q.readStep, q.x, q.y, q.z};
+    }
+    const TrajectoryTables &points = t.beam->points;
+    return {t.fileName, t.entryId, step, points.x(t.beamRow, step), points.y(t.beamRow, step),
+            points.hasZ() ? points.z(t.beamRow, step) : Unknown};
+}
+
 std::optional<DrawingLog::Picked> DrawingLog::pick(QPoint pixel) const
 {
     if (std::uint32_t(pixel.x()) >= m_width || std::uint32_t(pixel.y()) >= m_height)
         return std::nullopt;
     const std::uint32_t wanted = std::uint32_t(pixel.y()) * m_width + std::uint32_t(pixel.x());
-    for (std::size_t i = endOfShownStep(); i-- > 0;) {
-        const Write w = m_writes[i];
-        if (w.pixel == NoPixel)
-            return std::nullopt; // a reset wiped whatever was drawn before it
-        if (w.pixel != wanted)
-            continue;
-        const Trajectory &t = m_trajectories[w.ref >> StepBits];
-        const int step = int(w.ref & ((1u << StepBits) - 1));
-        Picked p{t.fileName, t.entryId, step, 0, 0, 0};
-        if (t.beam) {
-            const TrajectoryTables &points = t.beam->points;
-            p.x = points.x(t.beamRow, step);
-            p.y = points.y(t.beamRow, step);
-            p.z = points.hasZ() ? points.z(t.beamRow, step) : Unknown;
-        } else {
-            const Trajectory::Point &q = t.points[std::size_t(step)];
-            p = {t.fileName, t.entryId, q.readStep, q.x, q.y, q.z};
-        }
-        return p;
-    }
-    return std::nullopt;
+    const std::size_t write = lastWriteTo(wanted, endOfShownStep());
+    // Nothing drew there, or a reset wiped whatever was drawn before it.
+    if (write == std::size_t(-1) || m_writes[write].pixel == NoPixel)
+        return std::nullopt;
+    return pickedAt(write);
 }
 
 const std::unordered_map<std::uint64_t, BgrColour> &DrawingLog::legend()

@@ -138,6 +138,9 @@ public:
     // ---- What the picture shows
 
     // The trajectory point whose write set the pixel of the picture as shown.
+    // Asked again for the same pixel, it reads only the writes logged since
+    // the last answer, so a mouse resting on the picture costs a step no
+    // more than the step's own writes.
     std::optional<Picked> pick(QPoint pixel) const;
     // The mappings of the picture (of the drawing, or of the last reset).
     const std::optional<PlotMap> &plotMap() const { return m_plot; }
@@ -152,6 +155,8 @@ public:
     std::uint64_t legendRevision() const { return m_legendRevision; }
 
     std::size_t writeCount() const { return m_writes.size(); }
+    // How many writes the last pick looked at.
+    std::size_t writesReadByLastPick() const { return m_pickReads; }
 
 private:
     struct Trajectory
@@ -189,6 +194,10 @@ private:
     }
     void replay(PictureSurface &surface, std::size_t from, std::size_t to) const;
     std::size_t endOfShownStep() const;
+    // The index of the last write before `end` that set the pixel or wiped
+    // it (a reset), or npos when there is none.
+    std::size_t lastWriteTo(std::uint32_t pixel, std::size_t end) const;
+    Picked pickedAt(std::size_t write) const;
     int legendSlotOf(std::uint64_t entryId);
     void useSize(const PictureSurface &surface);
     void forgetAll();
@@ -198,6 +207,18 @@ private:
     std::vector<Write> m_writes;
     std::vector<QImage> m_resets; // pictures left by resets logged inside drawings
     std::vector<Trajectory> m_trajectories;
+    // The log only grows until everything is forgotten, so an answer about
+    // the writes before some index stays true until then.
+    std::uint64_t m_generation = 0;
+    struct PickMemo
+    {
+        std::uint64_t generation;
+        std::uint32_t pixel;
+        std::size_t scannedTo; // writes [0, scannedTo) were looked at
+        std::size_t found;     // lastWriteTo(pixel, scannedTo)
+    };
+    mutable std::optional<PickMemo> m_pickMemo;
+    mutable std::size_t m_pickReads = 0;
     std::vector<Recording> m_running; // innermost last
     std::optional<Recording> m_ended;
     int m_view = -1; // the step shown, or -1 for the live picture

@@ -97,6 +97,7 @@ private slots:
     void rewoundStepEqualsStoppedDrawing_data();
     void rewoundStepEqualsStoppedDrawing();
     void pickingFollowsThePictureShown();
+    void aRestingMouseReadsOnlyTheNewWrites();
     void legendKeepsEachEntrysLastColour();
     void pausedDrawingTakesOnlyGrantedSteps();
 
@@ -238,6 +239,44 @@ void TestDrawingLog::pickingFollowsThePictureShown()
     QCOMPARE(picked->step, 29);
     QCOMPARE(picked->x, 429.25f);
     QCOMPARE(picked->z, 29.5f);
+}
+
+void TestDrawingLog::aRestingMouseReadsOnlyTheNewWrites()
+{
+    // The status line asks for the pixel under a resting mouse at every
+    // step: a pixel the drawing crosses (file a at step 10, file b at step
+    // 20) and one it never reaches.
+    const QString a = m_dir->filePath("a.dat"), b = m_dir->filePath("b.dat");
+    auto write = [](const QString &path, int stepAtCross) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (int k = 0; k < 30; ++k) {
+            const int x = k == stepAtCross ? 300 : 400 + k;
+            f.write(QByteArray::number(x + 0.25) + " 582.5 " + QByteArray::number(k) + ".5\n");
+        }
+    };
+    write(a, 10);
+    write(b, 20);
+    const QPoint cross(300, 100), empty(5, 5);
+    for (const QPoint resting : {cross, empty}) {
+        RecordingHost host(settings(true, false), {a, b});
+        std::size_t writesBefore = 0;
+        QStringList faults;
+        host.onOuterPass = [&](int) {
+            const int step = host.log.liveStep();
+            const auto picked = host.log.pick(resting);
+            const std::size_t newWrites = host.log.writeCount() - writesBefore;
+            writesBefore = host.log.writeCount();
+            if (step > 0 && host.log.writesReadByLastPick() > newWrites)
+                faults << QString("step %1: read %2 writes, %3 new").arg(step).arg(host.log.writesReadByLastPick()).arg(newWrites);
+            const QString expected = resting == empty || step < 10 ? QString() : step < 20 ? a : b;
+            if ((picked ? picked->fileName : QString()) != expected)
+                faults << QString("step %1: picked %2").arg(step).arg(picked ? picked->fileName : "nothing");
+        };
+        host.draw();
+        QCOMPARE(host.log.liveStep(), 800);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 5).join('\n')));
+    }
 }
 
 void TestDrawingLog::legendKeepsEachEntrysLastColour()
