@@ -68,6 +68,15 @@ void FilmExportDialog::prepareFor(const QString &fileName)
     ScaleBox->setValue(settings().value(m_scaleKey, format->defaultScale()).toInt());
 }
 
+void FilmExportDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // A dialog shows the focus where it was left: after a Cancel that is the
+    // Cancel button, and Enter would cancel the next export unseen.
+    FpsBox->setFocus(Qt::OtherFocusReason);
+    FpsBox->selectAll();
+}
+
 void FilmExportDialog::remember() const
 {
     QSettings stored = settings();

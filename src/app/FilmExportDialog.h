@@ -30,6 +30,9 @@ public:
     QSpinBox *EveryBox;
     QSpinBox *ScaleBox;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QString m_scaleKey;
 };

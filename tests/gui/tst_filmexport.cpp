@@ -164,6 +164,7 @@ private slots:
     void equalsRender();
     void cancelLeavesNothing_data();
     void cancelLeavesNothing();
+    void optionsOpenOnTheirFirstField();
 };
 
 void TestFilmExport::equalsRender_data()
@@ -292,6 +293,33 @@ void TestFilmExport::cancelLeavesNothing()
     QVERIFY(!film->ProgressDialog->isVisible());
     QCOMPARE(entries(dir->path()), fixtureAnd({}));
     QCOMPARE(app->form2->ToolBar->status(), QStringLiteral("已取消导出视频"));
+}
+
+void TestFilmExport::optionsOpenOnTheirFirstField()
+{
+    // The user tabs to Cancel and presses Enter; at the next export, Enter
+    // must start the film, not cancel it unseen.
+    FilmExportDialog *dialog = film->OptionsDialog;
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    for (int time = 0; time < 2; ++time) {
+        dialog->prepareFor(path(QStringLiteral("f.gif")));
+        dialog->open();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        if (time == 0) {
+            QTest::keyClick(dialog, Qt::Key_Tab); // to the interval
+            QTest::keyClick(dialog, Qt::Key_Tab); // to the scale
+            QTest::keyClick(dialog, Qt::Key_Tab); // to OK
+            QTest::keyClick(dialog, Qt::Key_Tab); // to Cancel
+            QCOMPARE(dialog->focusWidget(), buttons->button(QDialogButtonBox::Cancel));
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+            QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        } else {
+            QCOMPARE(dialog->focusWidget(), dialog->FpsBox);
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        }
+        QTRY_VERIFY(!dialog->isVisible());
+    }
 }
 
 QTEST_MAIN(TestFilmExport)
