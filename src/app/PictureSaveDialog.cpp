@@ -1,5 +1,7 @@
 #include "PictureSaveDialog.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -53,5 +55,15 @@ void PictureSaveDialog::accept()
 {
     // The type may have been chosen without a signal (by the program).
     followSelectedType();
+    // A name whose extension is no picture type ("fig.tif", "fig.png.txt")
+    // would be written in the selected type under a name that says
+    // otherwise: it gets that type's extension. A name without one gets it
+    // from the default suffix; a folder is entered as usual.
+    const QStringList chosen = selectedFiles();
+    if (chosen.size() == 1) {
+        const QFileInfo file(chosen.first());
+        if (!file.suffix().isEmpty() && !file.isDir() && !PictureWriter::formatOfName(file.fileName()))
+            selectFile(file.filePath() + QLatin1Char('.') + defaultSuffix());
+    }
     QFileDialog::accept();
 }

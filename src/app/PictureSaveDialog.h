@@ -4,9 +4,9 @@
 #include "QuietFileDialog.h"
 
 // The save-picture dialog: JPEG, BMP and PNG, in this order. A name typed
-// without an extension gets the one of the type selected when the dialog
-// accepts, before its overwrite question, so the question names the file
-// that will be written. Between runs it keeps its name and type.
+// without an extension, or with one that is no picture type, gets the one of
+// the type selected when the dialog accepts, before its overwrite question,
+// so the question names the file that will be written. Between runs it keeps its name and type.
 class PictureSaveDialog : public QuietFileDialog
 {
     Q_OBJECT

@@ -148,8 +148,9 @@ private slots:
     }
 
     // A name's own extension (.jpg, .jpeg, .bmp, .png, any case) decides the
-    // format whatever the type; a name without one gets the selected type's
-    // extension, before the create prompt, which names the final file.
+    // format whatever the type; a name without one, or with another, gets the
+    // selected type's extension, before the create prompt, which names the
+    // final file.
     void formatFollowsNameThenType_data()
     {
         QTest::addColumn<QString>("filter");
@@ -164,7 +165,10 @@ private slots:
         QTest::newRow("PNG type, no extension") << PngFilter << "plain" << "plain.png" << png;
         QTest::newRow("PNG type, name PIC.JPEG") << PngFilter << "PIC.JPEG" << "PIC.JPEG" << jpeg;
         QTest::newRow("JPEG type, name pic.Png") << JpegFilter << "pic.Png" << "pic.Png" << png;
-        QTest::newRow("BMP type, other extension") << BmpFilter << "pic.v2" << "pic.v2" << bmp;
+        // An extension of no picture type would hide what the file is.
+        QTest::newRow("BMP type, other extension") << BmpFilter << "pic.v2" << "pic.v2.bmp" << bmp;
+        QTest::newRow("JPEG type, name fig.tif") << JpegFilter << "fig.tif" << "fig.tif.jpg" << jpeg;
+        QTest::newRow("PNG type, name fig.png.txt") << PngFilter << "fig.png.txt" << "fig.png.txt.png" << png;
     }
     void formatFollowsNameThenType()
     {
