@@ -1,10 +1,9 @@
 // The player with a beam of 300 files: the drawing cost of a step with and
 // without the player's log (the windowless loop, so that the message pump
-// does not hide it), a step on the real windows with the mouse resting on an
-// empty pixel of the picture against the mouse outside it (the status line
-// asks the log about that pixel at every step), the time to rewind or jump to
-// a step on the real windows (replay and repaint), and the processor time a
-// paused drawing uses.
+// does not hide it), the same with the mouse resting on an empty pixel (the
+// status line asks the log about that pixel at every pass of the pump), the
+// time to rewind or jump to a step on the real windows (replay and repaint),
+// and the processor time a paused drawing uses.
 //
 // Usage: bench_player [files, default 300] [repeats, default 5]
 
@@ -24,7 +23,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -35,6 +33,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -78,7 +77,10 @@ QStringList writeFiles(const QString &folder, int n)
 class LoopHost : public BatchHost
 {
 public:
-    LoopHost(const Settings &s, const QStringList &files, bool withLog) : BatchHost(s, files), m_withLog(withLog) {}
+    LoopHost(const Settings &s, const QStringList &files, bool withLog, std::optional<QPoint> mouse = {})
+        : BatchHost(s, files), m_withLog(withLog), m_mouse(mouse)
+    {
+    }
     DrawingLog *drawingLog() override { return m_withLog ? &m_log : nullptr; }
     void pumpMessages() override
     {
@@ -86,6 +88,9 @@ public:
             m_started = true;
             m_start = Clock::now();
         }
+        // What the status line asks at each pass while the mouse rests.
+        if (m_mouse && m_log.pick(*m_mouse))
+            qFatal("the resting mouse's pixel was drawn");
     }
     double drawSeconds()
     {
@@ -95,6 +100,7 @@ public:
 
 private:
     bool m_withLog;
+    std::optional<QPoint> m_mouse;
     DrawingLog m_log;
     bool m_started = false;
     Clock::time_point m_start;
@@ -118,6 +124,7 @@ int main(int argc, char **argv)
     for (bool inset : {false, true}) {
         BatchHost::Settings settings;
         settings.insetOn = inset;
+        settings.everyStep = true; // the steps are what is measured, not the straight way to the final picture
         std::vector<double> without, with;
         // Taking turns as to which goes first; the best run of each, as other
         // work on the machine only ever adds time.
@@ -129,6 +136,24 @@ int main(int argc, char **argv)
         const double b = *std::min_element(with.begin(), with.end()) / 801 * 1e6;
         std::printf("  inset %-3s: without the log %7.2f us, with it %7.2f us   (%+.1f %%)%s\n", inset ? "on" : "off", a,
                     b, (b / a - 1) * 100, b <= a * 1.10 ? "   goal <= +10 %: met" : "   goal <= +10 %: MISSED");
+    }
+    std::printf("\ndrawing a step with the log, the mouse outside the picture or resting on an empty pixel\n");
+    for (bool inset : {false, true}) {
+        BatchHost::Settings settings;
+        settings.insetOn = inset;
+        settings.everyStep = true;
+        std::vector<double> outside, resting;
+        for (int r = 0; r < repeats; ++r) {
+            for (bool rest : {r % 2 == 0, r % 2 != 0}) {
+                // (3, 3): above the y axis's top, where nothing is drawn.
+                LoopHost host(settings, files, true, rest ? std::optional<QPoint>(QPoint(3, 3)) : std::nullopt);
+                (rest ? resting : outside).push_back(host.drawSeconds());
+            }
+        }
+        const double a = *std::min_element(outside.begin(), outside.end()) / 801 * 1e6;
+        const double b = *std::min_element(resting.begin(), resting.end()) / 801 * 1e6;
+        std::printf("  inset %-3s: outside %7.2f us, resting %7.2f us   (%.2fx)%s\n", inset ? "on" : "off", a, b, b / a,
+                    b <= a * 1.10 ? "   goal <= 1.1x: met" : "   goal <= 1.1x: MISSED");
     }
 
     ErrorReport::setReceiver([](const QString &text) { std::fprintf(stderr, "report: %s\n", qPrintable(text)); });
@@ -144,41 +169,6 @@ int main(int argc, char **argv)
     form1->CheckBox7->click(); // the inset on: the most writes a step
     Player &player = *form2->player();
 
-    // A whole drawing on the real windows, no pause, with the mouse resting
-    // on a pixel no trajectory reaches (above the y axis's top) or outside
-    // the picture.
-    form1->LabeledEdit4->setText("2000");
-    auto drawWithMouse = [&](bool resting) {
-        QWidget *view = form2->Image1;
-        if (resting) {
-            QTimer::singleShot(0, [view] {
-                const QPointF at(3, 3);
-                QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                                 Qt::NoModifier);
-                QCoreApplication::sendEvent(view, &move);
-            });
-        } else {
-            QEvent leave(QEvent::Leave);
-            QCoreApplication::sendEvent(view, &leave);
-        }
-        const auto start = Clock::now();
-        form1->SpeedButton3->click();
-        return seconds(start) / 801 * 1e6;
-    };
-    std::vector<double> outside, resting;
-    for (int r = 0; r < repeats; ++r) {
-        for (bool rest : {r % 2 == 0, r % 2 != 0})
-            (rest ? resting : outside).push_back(drawWithMouse(rest));
-    }
-    {
-        const double a = *std::min_element(outside.begin(), outside.end());
-        const double b = *std::min_element(resting.begin(), resting.end());
-        std::printf("\na step on the real windows (best run): mouse outside the picture %7.2f us, resting on an "
-                    "empty pixel %7.2f us   (%.2fx)%s\n",
-                    a, b, b / a, b <= a * 1.10 ? "   goal <= 1.1x: met" : "   goal <= 1.1x: MISSED");
-        QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(form2->Image1, &leave);
-    }
 
     // Processor time while paused: the drawing is paused at step 100 and left
     // so for two seconds, then stopped.
