@@ -18,7 +18,7 @@ SafeFile::Target checkedTarget(const QString &fileName)
 
 FilmWriter::FilmWriter(const FilmSettings &settings, QSize pictureSize, const std::vector<QRgb> &palette)
     : m_file(checkedTarget(settings.fileName)),
-      m_encoder(FilmEncoding::open(settings, pictureSize, palette, m_file.temporaryPath())),
+      m_encoder(FilmEncoding::open(settings, pictureSize, palette, m_file.writingPath())),
       m_frameSize(m_encoder->frameSize())
 {
     for (int i = 0; i < Buffers; ++i) {
