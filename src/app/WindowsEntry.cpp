@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "ErrorReport.h"
 #include "FileListView.h"
+#include "InterruptCleanup.h"
 #include "Language.h"
 #include "UAbout.h"
 #include "UMain.h"
@@ -24,6 +25,9 @@ extern "C" __attribute__((visibility("default"))) int vellisk_run_windows(int ar
 {
     static_assert(std::is_same_v<decltype(vellisk_run_windows), RunWindows>);
     QApplication app(argc, argv);
+    // A window closed by a signal (its terminal hung up, a kill) leaves no
+    // temporary snapshot, picture or film behind.
+    InterruptCleanup::installHandlers();
     // Chosen once: the windows are built in this language.
     Language::install(Language::chooseFromEnvironment(*language));
     try {

@@ -9,6 +9,7 @@
 #include "PictureWriter.h"
 
 #include "../core/FilmReader.h"
+#include "../core/NoUnnamedFiles.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -26,6 +27,7 @@
 
 #include <csignal>
 #include <poll.h>
+#include <sys/stat.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -191,6 +193,7 @@ private slots:
     void filmFrames_data();
     void filmFrames();
     void gifHoldsThePictures();
+    void interruptedFilmLeavesNothing_data();
     void interruptedFilmLeavesNothing();
     void librariesLoadedOnlyWhenNeeded_data();
     void librariesLoadedOnlyWhenNeeded();
@@ -592,22 +595,82 @@ void TestCli::gifHoldsThePictures()
     QVERIFY(pictures.front() != final);
 }
 
-// SIGINT and SIGTERM end a batch run without leaving its temporary film.
+namespace {
+
+// The file a process holds open in the folder and has written to, as its
+// handle names it: "<folder>/#<inode> (deleted)" for a file without a name.
+QString fileBeingWritten(qint64 pid, const QString &folder)
+{
+    const QString prefix = QDir(folder).canonicalPath() + QLatin1Char('/');
+    const QDir handles(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : handles.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(handles.filePath(fd));
+        struct stat file {};
+        if (target.startsWith(prefix) && !target.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)
+            && ::stat(QFile::encodeName(handles.filePath(fd)), &file) == 0
+            && file.st_size > 0)
+            return target;
+    }
+    return QString();
+}
+
+} // namespace
+
+void TestCli::interruptedFilmLeavesNothing_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("named"); // the file system takes no unnamed file
+    QTest::newRow("SIGINT") << SIGINT << false;
+    QTest::newRow("SIGTERM") << SIGTERM << false;
+    QTest::newRow("SIGHUP") << SIGHUP << false;
+    QTest::newRow("SIGPIPE") << SIGPIPE << false;
+    QTest::newRow("SIGKILL") << SIGKILL << false;
+    QTest::newRow("SIGINT, named") << SIGINT << true;
+    QTest::newRow("SIGTERM, named") << SIGTERM << true;
+    QTest::newRow("SIGHUP, named") << SIGHUP << true;
+    QTest::newRow("SIGPIPE, named") << SIGPIPE << true;
+}
+
+// A batch run ended by a signal in the middle of its film leaves no
+// temporary file: one without a name goes with the process, SIGKILL
+// included; a named one is removed before the signal ends the process.
 void TestCli::interruptedFilmLeavesNothing()
 {
+    QFETCH(int, signal);
+    QFETCH(bool, named);
     QTemporaryDir dir;
     const QStringList data = copyFixture(dir.path());
     QProcess process;
+    if (named)
+        process.setChildProcessModifier([] {
+            if (!refuseUnnamedFiles())
+                ::_exit(125);
+        });
     process.start(QStringLiteral(VELLISK_BINARY),
                   QStringList{"--render", "--video", dir.filePath(QStringLiteral("f.mp4")), "--scale", "4",
                               "--speed", "50"}
                       << data);
     QVERIFY(process.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(), 1, 20000);
-    ::kill(pid_t(process.processId()), SIGINT);
+    QString writing;
+    for (QDeadlineTimer deadline(20000); writing.isEmpty() && !deadline.hasExpired();) {
+        if (process.waitForFinished(20)) {
+            if (process.exitCode() == 125)
+                QSKIP("seccomp filters are not allowed here");
+            QFAIL(process.readAllStandardError().constData());
+        }
+        writing = fileBeingWritten(process.processId(), dir.path());
+    }
+    QVERIFY2(named ? writing.endsWith(QLatin1String(".tmp")) : writing.endsWith(QLatin1String(" (deleted)")),
+             qPrintable(writing));
+    ::kill(pid_t(process.processId()), signal);
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitStatus(), QProcess::CrashExit); // ended by the signal
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), fixtureNames.size());
+    QCOMPARE(process.exitCode(), signal);
+    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList expected = fixtureNames;
+    left.sort();
+    expected.sort();
+    QCOMPARE(left, expected);
 }
 
 void TestCli::librariesLoadedOnlyWhenNeeded_data()

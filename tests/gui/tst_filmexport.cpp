@@ -280,7 +280,8 @@ void TestFilmExport::cancelLeavesNothing()
     QVERIFY(film->running());
     QTRY_VERIFY(film->ProgressDialog->isVisible());
     QTRY_VERIFY(film->ProgressDialog->value() > 0);
-    QCOMPARE(entries(dir->path()).size(), 4); // the temporary film besides the data
+    // The film is being written, without a name beside the data.
+    QCOMPARE(entries(dir->path()), fixtureAnd({}));
     if (closeMainWindow) {
         f->close();
     } else {

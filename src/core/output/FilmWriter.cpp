@@ -18,7 +18,8 @@ SafeFile::Target checkedTarget(const QString &fileName)
 
 FilmWriter::FilmWriter(const FilmSettings &settings, QSize pictureSize, const std::vector<QRgb> &palette)
     : m_file(checkedTarget(settings.fileName)),
-      m_encoder(FilmEncoding::open(settings, pictureSize, palette, m_file.temporaryPath())),
+      m_encoder(FilmEncoding::open(settings, pictureSize, palette, m_file.writingPath())),
+      m_pictureSize(pictureSize),
       m_frameSize(m_encoder->frameSize())
 {
     for (int i = 0; i < Buffers; ++i) {
@@ -58,6 +59,15 @@ void FilmWriter::add(const QImage &picture)
     QImage buffer;
     {
         std::unique_lock lock(m_mutex);
+        // Its lines are copied whole: a picture of another size would be
+        // read past its end, or cut. The film would miss a frame, so it fails.
+        if (picture.size() != m_pictureSize && m_failure.isEmpty())
+            m_failure = QStringLiteral("Cannot write file %1: a picture of %2x%3 pixels, the film's are %4x%5")
+                            .arg(m_file.fileName())
+                            .arg(picture.width())
+                            .arg(picture.height())
+                            .arg(m_pictureSize.width())
+                            .arg(m_pictureSize.height());
         m_forCaller.wait(lock, [this] { return !m_free.empty() || !m_failure.isEmpty(); });
         if (!m_failure.isEmpty())
             throwFailure();
@@ -106,7 +116,8 @@ void FilmWriter::run()
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_forEncoder.wait(lock, [this] { return !m_jobs.empty() || m_draining || m_stopping; });
-        if (m_stopping)
+        // A film that failed at add() is never completed.
+        if (m_stopping || !m_failure.isEmpty())
             return;
         if (m_jobs.empty()) {
             // Draining, and every frame is in.

@@ -21,7 +21,8 @@ class FilmEncoding;
 // stays the same however long the film, and add() waits only when all of
 // them are still waiting to be encoded. Errors are those of FilmEncoding: a
 // film that cannot be created throws at construction; an encoder or disk
-// failure throws from the next add() or from finish(). A writer destroyed
+// failure, or a picture of the wrong size, throws from the next add() or
+// from finish(). A writer destroyed
 // before finish() stops its thread and leaves no file behind.
 class FilmWriter
 {
@@ -31,7 +32,8 @@ public:
     FilmWriter(const FilmWriter &) = delete;
     FilmWriter &operator=(const FilmWriter &) = delete;
 
-    // Takes a copy of the picture as the next frame.
+    // Takes a copy of the picture as the next frame; it has the size given
+    // at the start, or the film fails.
     void add(const QImage &picture);
     // The last frame added, `count` more times.
     void repeatLast(int count);
@@ -57,6 +59,7 @@ private:
 
     SafeFile m_file; // the film, under its name once finished
     std::unique_ptr<FilmEncoding> m_encoder; // used by the thread only, once it runs
+    QSize m_pictureSize;
     QSize m_frameSize;
     mutable std::mutex m_mutex;
     std::condition_variable m_forCaller;  // a buffer free, or the queue drained

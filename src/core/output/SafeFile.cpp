@@ -73,34 +73,75 @@ SafeFile::Target SafeFile::check(const QString &fileName)
 
 SafeFile::SafeFile(const QString &fileName) : SafeFile(targetOf(fileName)) {}
 
-SafeFile::SafeFile(const Target &target) : m_fileName(target.fileName), m_target(target.path)
+SafeFile::SafeFile(const Target &target)
+    : m_fileName(target.fileName), m_target(target.path), m_folder(target.folder), m_replacing(target.replacing)
 {
-    const QString &fileName = target.fileName;
     if (target.inPlace) {
         openInPlace();
         return;
     }
-    for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
-        const QByteArray path =
-            target.folder + ".vellisk-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
-        // Mode 0666 lets the umask decide, as for any newly created file.
-        m_fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd >= 0)
-            m_temporary = path;
-        else if (errno != EEXIST)
-            break;
-    }
     // Without a temporary file an existing file can still be replaced.
-    if (m_fd < 0 && target.replacing) {
+    if (!openUnnamed(target.folder) && !openNamed(target.folder)) {
+        if (!target.replacing)
+            fail(m_fileName);
         openInPlace();
         return;
     }
-    if (m_fd < 0)
-        fail(fileName);
-    m_cleanupSlot = InterruptCleanup::add(m_temporary);
     // A replaced file keeps its permissions.
     if (target.replacing)
         ::fchmod(m_fd, mode_t(target.mode));
+}
+
+QByteArray SafeFile::temporaryName(const QByteArray &folder)
+{
+    return folder + ".vellisk-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
+}
+
+// A file without a name, which vanishes with the last handle to it. It is
+// named later through /proc/self/fd, which must therefore be there; writers
+// of their own open it there too.
+bool SafeFile::openUnnamed(const QByteArray &folder)
+{
+#ifdef O_TMPFILE
+    // Mode 0666 lets the umask decide, as for any newly created file.
+    const int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const QByteArray handle = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::access(handle.constData(), F_OK) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_unnamed = true;
+    m_writingPath = handle;
+    return true;
+#else
+    Q_UNUSED(folder);
+    return false;
+#endif
+}
+
+// Registered for removal before it exists, so that no signal finds it
+// unregistered.
+bool SafeFile::openNamed(const QByteArray &folder)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QByteArray path = temporaryName(folder);
+        m_cleanupSlot = InterruptCleanup::add(path);
+        m_fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0) {
+            m_temporary = path;
+            m_writingPath = path;
+            return true;
+        }
+        const int error = errno;
+        InterruptCleanup::release(m_cleanupSlot);
+        m_cleanupSlot = -1;
+        if (error != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 // Written over from its start and cut to the new length only once all is
@@ -115,19 +156,54 @@ void SafeFile::openInPlace()
 
 SafeFile::~SafeFile()
 {
+    // An unnamed file goes with its handle.
     if (m_fd >= 0)
         ::close(m_fd);
+    forgetTemporary();
+}
+
+void SafeFile::forgetTemporary()
+{
     if (!m_temporary.isEmpty())
         ::unlink(m_temporary.constData());
+    m_temporary.clear();
     InterruptCleanup::release(m_cleanupSlot);
+    m_cleanupSlot = -1;
+}
+
+// Room for `size` bytes from the start, taken before the old contents are
+// written over: where the disk cannot hold the new contents, the old ones
+// stay byte for byte, at their old length.
+void SafeFile::reserve(std::size_t size)
+{
+    struct stat old {};
+    if (::fstat(m_fd, &old) != 0)
+        fail(m_fileName);
+    if (size == 0)
+        return;
+    int error = 0;
+    do
+        error = ::posix_fallocate(m_fd, 0, off_t(size));
+    while (error == EINTR);
+    if (error == 0)
+        return;
+    // A reservation that failed part-way may have lengthened the file.
+    struct stat now {};
+    if (::fstat(m_fd, &now) == 0 && now.st_size > old.st_size)
+        (void)::ftruncate(m_fd, old.st_size);
+    ::close(m_fd);
+    m_fd = -1;
+    fail(m_fileName);
 }
 
 // No fsync: a snapshot series must keep pace with the animation, and the
-// rename alone already keeps a half-written file from showing.
+// naming alone already keeps a half-written file from showing.
 void SafeFile::commit(const char *data, std::size_t size)
 {
     if (m_fd < 0)
         fail(m_fileName);
+    if (m_inPlace)
+        reserve(size);
     while (size > 0) {
         const ssize_t written = ::write(m_fd, data, size);
         if (written < 0 && errno == EINTR)
@@ -144,9 +220,9 @@ void SafeFile::commit()
 {
     if (m_fd < 0)
         fail(m_fileName);
-    const int fd = m_fd;
-    m_fd = -1;
     if (m_inPlace) {
+        const int fd = m_fd;
+        m_fd = -1;
         // What was written ends the file: the old contents past it go.
         const off_t length = ::lseek(fd, 0, SEEK_CUR);
         const bool cut = length >= 0 && ::ftruncate(fd, length) == 0;
@@ -154,11 +230,56 @@ void SafeFile::commit()
             fail(m_fileName);
         return;
     }
+    if (m_unnamed) {
+        // Named while its handle is open, which alone keeps it; file systems
+        // that take unnamed files report write errors at the writes.
+        nameUnnamed();
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0)
+            fail(m_fileName);
+        return;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
     if (::close(fd) != 0 || ::rename(m_temporary.constData(), m_target.constData()) != 0)
         fail(m_fileName);
     m_temporary.clear();
-    InterruptCleanup::release(m_cleanupSlot);
-    m_cleanupSlot = -1;
+    forgetTemporary();
+}
+
+bool SafeFile::linkUnnamed(const QByteArray &to) const
+{
+    if (::linkat(AT_FDCWD, m_writingPath.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    // Without /proc, a privileged process may still link the handle itself.
+    return errno != EEXIST && ::linkat(m_fd, "", AT_FDCWD, to.constData(), AT_EMPTY_PATH) == 0;
+}
+
+// A new name is linked at once. A link cannot replace a file, so a replaced
+// one is linked under a temporary name, registered for removal for the
+// moment it exists, and renamed over the old.
+void SafeFile::nameUnnamed()
+{
+    if (!m_replacing && linkUnnamed(m_target))
+        return;
+    for (int attempt = 0; attempt < 16 && m_temporary.isEmpty(); ++attempt) {
+        const QByteArray path = temporaryName(m_folder);
+        m_cleanupSlot = InterruptCleanup::add(path);
+        if (linkUnnamed(path)) {
+            m_temporary = path;
+            break;
+        }
+        const int error = errno;
+        InterruptCleanup::release(m_cleanupSlot);
+        m_cleanupSlot = -1;
+        if (error != EEXIST)
+            break;
+    }
+    if (m_temporary.isEmpty() || ::rename(m_temporary.constData(), m_target.constData()) != 0)
+        fail(m_fileName); // the destructor removes the temporary name
+    m_temporary.clear();
+    forgetTemporary();
 }
 
 void SafeFile::fail(const QString &fileName) { throw VelliskError(QStringLiteral("Cannot create file ") + fileName); }

@@ -6,15 +6,21 @@
 #include <cstddef>
 
 // A file that appears under its name only when complete: it is written as a
-// temporary file in the same folder and renamed over the name. Creating one
+// temporary file in the same folder and then takes the name. Creating one
 // checks that the name can be written and opens the temporary file; commit
-// writes and renames it. Either throws VelliskError "Cannot create file
+// writes and names it. Either throws VelliskError "Cannot create file
 // <name>"; a file never committed leaves nothing behind.
+//
+// Where the file system allows it the temporary file has no name at all
+// (O_TMPFILE) until it is linked in complete, so that even a process killed
+// outright leaves nothing. Elsewhere it is named ".vellisk-*.tmp" and
+// registered with InterruptCleanup while it exists.
 //
 // A name that is a symbolic link stands for the file it points to: that file
 // is replaced and the link stays. Where the folder takes no new file but the
 // existing file may be written, no temporary file can be made; the file's
-// contents are then replaced in place.
+// contents are then replaced in place, once room for all of the new
+// contents is reserved: a full disk fails before the old contents change.
 class SafeFile
 {
 public:
@@ -39,9 +45,11 @@ public:
     const QString &fileName() const { return m_fileName; }
     void commit(const char *data, std::size_t size);
 
-    // For a writer that fills the temporary file through its own handle:
-    // where it is, and the rename once that writer has closed it.
-    const QByteArray &temporaryPath() const { return m_temporary; }
+    // For a writer that opens the temporary file by a name of its own: a
+    // path that opens it ("/proc/self/fd/N" for a file without a name),
+    // and the naming once that writer has closed it. Empty where the file
+    // is replaced in place.
+    const QByteArray &writingPath() const { return m_writingPath; }
     void commit();
 
     // What creating one checks first, without creating anything: throws when
@@ -53,12 +61,23 @@ private:
     static Target targetOf(const QString &fileName);
     static QByteArray followLinks(const QString &fileName, QByteArray path);
     [[noreturn]] static void fail(const QString &fileName);
+    static QByteArray temporaryName(const QByteArray &folder);
+    bool openUnnamed(const QByteArray &folder);
+    bool openNamed(const QByteArray &folder);
     void openInPlace();
+    void reserve(std::size_t size);
+    bool linkUnnamed(const QByteArray &to) const;
+    void nameUnnamed();
+    void forgetTemporary();
 
     QString m_fileName;
     QByteArray m_target;
-    QByteArray m_temporary;
+    QByteArray m_folder;
+    QByteArray m_temporary;   // the named temporary file, or a name linked to the unnamed one
+    QByteArray m_writingPath; // where a writer of its own opens the file
+    bool m_replacing = false;
+    bool m_unnamed = false;
     bool m_inPlace = false;
     int m_fd = -1;
-    int m_cleanupSlot = -1; // removed on an interrupt while it exists
+    int m_cleanupSlot = -1; // m_temporary, removed on an interrupt while it exists
 };

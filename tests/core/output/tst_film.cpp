@@ -4,6 +4,7 @@
 #include "ErrorMessage.h"
 #include "FilmReader.h"
 #include "FilmRecorder.h"
+#include "FilmWriter.h"
 #include "FilePalette.h"
 #include "PanelTexts.h"
 #include "PictureSurface.h"
@@ -11,6 +12,7 @@
 #include "PlotFrame.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QTest>
@@ -56,6 +58,17 @@ QStringList entries(const QString &dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+// Whether this process holds a file open in the folder, named or not.
+bool openFileUnder(const QString &folder)
+{
+    const QString prefix = QDir(folder).canonicalPath() + QLatin1Char('/');
+    const QDir handles(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : handles.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFile::symLinkTarget(handles.filePath(fd)).startsWith(prefix))
+            return true;
+    return false;
+}
+
 // Y'CbCr as the film's tags name it (BT.709, limited range) back to 8-bit R'G'B'.
 QRgb rgbFromYuv(int y, int cb, int cr)
 {
@@ -93,6 +106,8 @@ private slots:
     void failuresLeaveNothing();
     void diskFullLeavesNothing();
     void cancelLeavesNothing();
+    void pictureOfWrongSize_data();
+    void pictureOfWrongSize();
 };
 
 void TestFilm::framesPerDrawing_data()
@@ -318,7 +333,41 @@ void TestFilm::cancelLeavesNothing()
         FilmRecorder film(settings, trailPicture(QSize(64, 48), 0), {});
         for (int i = 0; i < 10; ++i)
             film.stepDrawn(i, trailPicture(QSize(64, 48), i));
-        QCOMPARE(entries(dir.path()).size(), 1); // the temporary file
+        // Being written, without a name in the folder.
+        QCOMPARE(entries(dir.path()), QStringList());
+        QVERIFY(openFileUnder(dir.path()));
+    }
+    QCOMPARE(entries(dir.path()), QStringList());
+}
+
+void TestFilm::pictureOfWrongSize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("narrower") << QSize(63, 48);
+    QTest::newRow("shorter") << QSize(64, 47);
+    QTest::newRow("larger") << QSize(80, 60);
+    QTest::newRow("empty") << QSize(0, 0);
+}
+
+// A picture of another size than the film's is an error naming both sizes,
+// not a copy read past its end; the film fails and leaves nothing.
+void TestFilm::pictureOfWrongSize()
+{
+    QFETCH(QSize, size);
+    const QTemporaryDir dir;
+    FilmSettings settings;
+    settings.fileName = dir.filePath(QStringLiteral("w.webm"));
+    const QString expected = QStringLiteral("Cannot write file %1: a picture of %2x%3 pixels, the film's are 64x48")
+                                 .arg(settings.fileName)
+                                 .arg(size.width())
+                                 .arg(size.height());
+    {
+        FilmWriter film(settings, QSize(64, 48), {});
+        film.add(trailPicture(QSize(64, 48), 0));
+        const QImage wrong = size.isEmpty() ? QImage() : trailPicture(size, 1);
+        QCOMPARE(messageOf([&] { film.add(wrong); }), expected);
+        QCOMPARE(messageOf([&] { film.add(trailPicture(QSize(64, 48), 2)); }), expected);
+        QCOMPARE(messageOf([&] { film.finish(); }), expected);
     }
     QCOMPARE(entries(dir.path()), QStringList());
 }
