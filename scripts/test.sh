@@ -9,7 +9,9 @@ scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
 
 scripts/build.sh release
-ctest --test-dir build/release --output-on-failure -j2
+# The release suite runs once; its log gives the summary printed at the end.
+release_log=build/release/release-suite.log
+ctest --test-dir build/release --output-on-failure -j2 2>&1 | tee "$release_log"
 
 if [ "${VELLISK_SKIP_SANITIZE:-0}" != 1 ]; then
   scripts/build.sh sanitize
@@ -27,4 +29,4 @@ if [ "${VELLISK_SKIP_FUZZ:-0}" != 1 ] && [ -x fuzz/run-fuzz.sh ]; then
 fi
 
 # The last word is the release suite's summary line.
-ctest --test-dir build/release -j2 2>&1 | tail -n 3
+sed -n '/^[0-9]*% tests passed/,$p' "$release_log"

@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <QtTest>
+#include <QTest>
 
 #include <sys/stat.h>
 

@@ -20,7 +20,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
-#include <QtTest>
+#include <QTest>
 
 #include <chrono>
 #include <condition_variable>

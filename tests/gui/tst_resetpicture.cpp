@@ -5,7 +5,7 @@
 
 #include <QTemporaryDir>
 #include <QWindow>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
