@@ -304,16 +304,17 @@ void DrawBeam(AnimationHost &host)
         drawBeamEnd(host, frame);
         return;
     }
+    // A stop left from an earlier drawing does not count; one while the
+    // files load ends the load and the drawing, before its first step (the
+    // player keeps the drawing before it).
+    host.setStopFlag(0);
     std::optional<BeamTables> loaded = loadBeam(host, s.FileStride, log != nullptr);
     if (!loaded) {
-        // Stopped while loading: the drawing ends before its first step,
-        // and the player keeps the drawing before it.
         host.drawingEnded();
         return;
     }
     const auto beam = std::make_shared<const BeamTables>(std::move(*loaded));
     host.setReloadPending(false);
-    host.setStopFlag(0);
 
     std::unordered_map<std::uint64_t, int> rowOfId;
     for (std::size_t r = 0; r < beam->rows.size(); ++r)
