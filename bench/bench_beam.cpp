@@ -6,7 +6,10 @@
 // threads, a step's drawing per trajectory, and a whole drawing when only
 // its final picture is kept (each file drawn as it is read). The files are generated first
 // and read from the page cache, so the load figures measure the program, not
-// a disk. Built with the program's own flags and libraries.
+// a disk. The load also tells the longest the windows went without handling
+// an event from the click to the first step: the wait for the loading
+// threads, and the drawing's own setting up before and after it on the
+// user-interface thread. Built with the program's own flags and libraries.
 //
 // Usage: bench_beam [files for the large beam, default 10000] [repeats, default 3] [--path-only]
 
@@ -19,6 +22,7 @@
 #include "UMain.h"
 #include "UPic.h"
 #include "FileGroups.h"
+#include "Player.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -125,15 +129,34 @@ public:
     }
 
     // The beam stopped at its first step: its setting up and the load,
-    // nothing drawn.
-    Timing loadOnly()
+    // nothing drawn. The stop comes at the first pass of the step loop's
+    // pump: a stop while the files load would cancel the load. Meanwhile a
+    // timer of 1 ms measures the longest the windows went without handling
+    // an event, in seconds, into *longestWait.
+    Timing loadOnly(double *longestWait = nullptr)
     {
-        QTimer::singleShot(0, m_form1.get(), [this] { m_form1->StopFlag = 1; });
+        const QMetaObject::Connection stop = QObject::connect(
+            m_form2->player(), &Player::followed, m_form1.get(), [this] { m_form1->StopFlag = 1; });
         m_form1->Run.DelayMs = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        auto last = Clock::now();
+        double longest = 0;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const auto now = Clock::now();
+            longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+            last = now;
+        });
+        tick.start(1);
         const double cpu = processSeconds();
         const auto start = Clock::now();
+        last = start;
         ErrorReport::guard([this] { m_form1->DrawBeam(); });
-        return {std::chrono::duration<double>(Clock::now() - start).count(), processSeconds() - cpu};
+        const Timing t{std::chrono::duration<double>(Clock::now() - start).count(), processSeconds() - cpu};
+        QObject::disconnect(stop);
+        if (longestWait)
+            *longestWait = longest;
+        return t;
     }
 
     // A whole beam run; the animation is timed from its first message pass
@@ -299,12 +322,17 @@ int main(int argc, char **argv)
     for (const QStringList *list : std::initializer_list<const QStringList *>{&beam300, &all}) {
         bench.useList(*list);
         std::vector<Timing> runs;
-        for (int r = 0; r < repeats; ++r)
-            runs.push_back(bench.loadOnly());
+        double longestWait = 0;
+        for (int r = 0; r < repeats; ++r) {
+            double wait = 0;
+            runs.push_back(bench.loadOnly(&wait));
+            longestWait = std::max(longestWait, wait);
+        }
         const Timing t = median(runs);
         std::printf("  %6lld files: %8.1f ms / %8.1f ms   (%.1f us per file)%s\n", qlonglong(list->size()),
                     t.wall * 1e3, t.cpu * 1e3, t.wall * 1e6 / list->size(),
                     list->size() == 300 ? (t.wall < 0.050 ? "   goal < 50 ms: met" : "   goal < 50 ms: MISSED") : "");
+        std::printf("          the windows' longest time without handling an event: %.1f ms\n", longestWait * 1e3);
     }
 
     std::printf("\nanimation at no pause (801 steps; median of %d, wall / cpu)\n", repeats);

@@ -1,15 +1,18 @@
 // "导出视频" on the picture window, driven through its real dialogs: the film
 // equals the one --render makes with the same settings, the windows and the
-// run state are left as they were, and cancelling leaves nothing behind.
+// run state are left as they were, and cancelling returns at once and leaves
+// nothing behind once the film's thread has ended.
 
 #include "AppFixture.h"
 #include "FilmExport.h"
 #include "FilmExportDialog.h"
+#include "FilmWriter.h"
 #include "ModalScript.h"
 #include "PictureToolBar.h"
 #include "PictureView.h"
 
 #include "../core/FilmReader.h"
+#include "../core/WorkGate.h"
 
 #include <QAction>
 #include <QCryptographicHash>
@@ -22,12 +25,16 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -264,13 +271,26 @@ void TestFilmExport::equalsRender()
 void TestFilmExport::cancelLeavesNothing_data()
 {
     QTest::addColumn<bool>("closeMainWindow");
-    QTest::newRow("Cancel") << false;
-    QTest::newRow("main window closed") << true;
+    // The windows are destroyed, as the program's end destroys them, while
+    // the cancelled film's encoder is still held.
+    QTest::addColumn<bool>("windowsGoneFirst");
+    QTest::newRow("Cancel") << false << false;
+    QTest::newRow("main window closed") << true << false;
+    QTest::newRow("main window closed, windows gone before the encoder") << true << true;
 }
 
 void TestFilmExport::cancelLeavesNothing()
 {
     QFETCH(bool, closeMainWindow);
+    QFETCH(bool, windowsGoneFirst);
+    // An encoder held at its first frame, as a slow one is (a frame at
+    // scale 4 takes seconds): the film's thread cannot end before it goes on.
+    const auto encoder = std::make_shared<WorkGate>();
+    FilmWriter::setFrameHook([encoder] { encoder->pass(); });
+    const auto unhook = qScopeGuard([encoder] {
+        encoder->open();
+        FilmWriter::setFrameHook({});
+    });
     // A long film: every step at scale 4.
     ModalScript script;
     answerDialogs(script, QStringLiteral("MP4 (*.mp4)"), path(QStringLiteral("long")), 25, 1, 4);
@@ -280,6 +300,7 @@ void TestFilmExport::cancelLeavesNothing()
     QVERIFY(film->running());
     QTRY_VERIFY(film->ProgressDialog->isVisible());
     QTRY_VERIFY(film->ProgressDialog->value() > 0);
+    QTRY_COMPARE(encoder->arrived(), 1);
     // The film is being written, without a name beside the data.
     QCOMPARE(entries(dir->path()), fixtureAnd({}));
     if (closeMainWindow) {
@@ -289,11 +310,39 @@ void TestFilmExport::cancelLeavesNothing()
         QVERIFY(cancel);
         QTest::mouseClick(cancel, Qt::LeftButton);
     }
+    // Back at once, with the encoder still held: nothing waited for the thread.
+    QCOMPARE(encoder->arrived(), 1);
+    QVERIFY(!encoder->timedOut());
     QCOMPARE(ended.size(), 1);
     QVERIFY(!film->running());
     QVERIFY(!film->ProgressDialog->isVisible());
-    QCOMPARE(entries(dir->path()), fixtureAnd({}));
     QCOMPARE(app->form2->ToolBar->status(), QStringLiteral("已取消导出视频"));
+    QVERIFY(film->ExportAction->isEnabled());
+    QCOMPARE(film->Cancelled.count(), 1);
+    // The thread goes on, and its unnamed film never gets a name.
+    QCOMPARE(entries(dir->path()), fixtureAnd({}));
+
+    if (windowsGoneFirst) {
+        // The encoder goes on a little after the windows begin to go; their
+        // end waits for the film's thread, which removes the film.
+        std::thread slowEncoder([encoder] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            encoder->open();
+        });
+        app.reset();
+        slowEncoder.join();
+        film = nullptr;
+        QCOMPARE(entries(dir->path()), fixtureAnd({}));
+        QVERIFY(!encoder->timedOut());
+        return;
+    }
+    encoder->open();
+    // Not a signal wait: once the main window has closed, the program is
+    // quitting and a nested event loop would return at once.
+    QTRY_COMPARE_WITH_TIMEOUT(film->Cancelled.count(), 0, 120000);
+    QCOMPARE(entries(dir->path()), fixtureAnd({}));
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!encoder->timedOut());
 }
 
 void TestFilmExport::optionsOpenOnTheirFirstField()

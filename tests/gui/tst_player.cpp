@@ -15,9 +15,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSlider>
 #include <QTest>
+
+#include <chrono>
+#include <thread>
 
 using namespace GuiDrive;
 
@@ -78,10 +82,18 @@ private:
     QString dataPath(const QString &name) const { return m_data->filePath(name); }
     // The writer keeps its files in order: once a file written now is in
     // place, so is every snapshot taken before it.
+    // Waits until the snapshots taken so far are written: the writer stores
+    // files in the order taken, so they are once a probe queued after them
+    // is. The wait handles no events, as a wait of the windows for a slow
+    // disk would: the script's later steps must not run inside this one.
     void waitForSnapshots()
     {
+        const QString name = dataPath("probe.bin");
+        QFile::remove(name);
         SnapshotWriter::Run probe(form().snapshotWriter());
-        probe.write(probe.prepare(dataPath("probe.bin")), [](QByteArray) { return QByteArray("probe"); });
+        probe.write(probe.prepare(name), [](QByteArray) { return QByteArray("probe"); });
+        while (!QFileInfo::exists(name))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         probe.finish();
     }
     void addEntry(const QString &name, const QList<QPointF> &points)

@@ -4,6 +4,7 @@
 #include "DragPanel.h"
 #include "DrawCommands.h"
 #include "AppInfo.h"
+#include "BackgroundLoad.h"
 #include "ErrorReport.h"
 #include "FieldConversion.h"
 #include "FieldLock.h"
@@ -101,7 +102,7 @@ void onSignal(Sender *sender, Signal signal, QObject *context, std::function<voi
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window), m_snapshotWriter(std::make_unique<SnapshotWriter>())
+TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window), m_snapshotWriter(std::make_unique<SnapshotWriter>(&m_wait))
 {
     setWindowTitle(AppInfo::Title);
     setWindowIcon(QIcon(QStringLiteral(":/vellisk.png")));
@@ -642,6 +643,13 @@ void TForm1::pumpMessages()
 void TForm1::holdWhilePaused()
 {
     Form2->player()->holdWhilePaused([this] { return stopFlag() != 0; });
+}
+
+// A beam of thousands of files takes a while to load: the windows go on
+// meanwhile, the picture window tells how far it is, and "停止" ends it.
+void TForm1::runLoad(LoadControl &control, const std::function<void()> &load)
+{
+    BackgroundLoad::run(control, load, m_wait, *Form2->ToolBar, [this] { return stopFlag() != 0; });
 }
 
 DrawingLog *TForm1::drawingLog() { return &Form2->player()->log(); }

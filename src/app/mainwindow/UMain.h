@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnimationHost.h"
+#include "EventWait.h"
 #include "PictureSaveDialog.h"
 #include "QuietFileDialog.h"
 #include "RunState.h"
@@ -151,6 +152,7 @@ public:
     void pause(std::int32_t milliseconds) override;
     void pumpMessages() override;
     void holdWhilePaused() override;
+    void runLoad(LoadControl &control, const std::function<void()> &load) override;
     DrawingLog *drawingLog() override;
     SnapshotWriter &snapshotWriter() override;
     int entryCount() const override;
@@ -175,6 +177,8 @@ private:
     bool m_closed = false;
     QuietFileDialog *m_openDialog = nullptr;
     PictureSaveDialog *m_saveDialog = nullptr;
+    // Where the drawings wait for loads and snapshot files; it outlives the writer.
+    EventWait m_wait;
     std::unique_ptr<SnapshotWriter> m_snapshotWriter;
 };
 

@@ -55,7 +55,13 @@ FilmExport::FilmExport(PictureToolBar *bar, QWidget *window) : QObject(window), 
         Form1->installEventFilter(this);
 }
 
-FilmExport::~FilmExport() { m_job.reset(); }
+// A film still running ends with the windows, which are gone by now; the
+// wait for its thread is Cancelled's.
+FilmExport::~FilmExport()
+{
+    if (m_job)
+        Cancelled.add(std::move(m_job));
+}
 
 bool FilmExport::eventFilter(QObject *watched, QEvent *event)
 {
@@ -144,7 +150,8 @@ void FilmExport::cancel()
 {
     if (!m_job)
         return;
-    m_job.reset();
+    // Never waited for here: the frame being encoded may take seconds.
+    Cancelled.add(std::move(m_job));
     end(tr("已取消导出视频"));
 }
 

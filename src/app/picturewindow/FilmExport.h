@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CancelledFilms.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -17,8 +19,9 @@ class QProgressDialog;
 // "导出视频" on the picture window's bar: asks for the film's name and
 // options, then films what "全绘" would draw now on a thread of its own,
 // showing its progress in a dialog that leaves every window usable. One
-// film at a time; Cancel, or closing the main window, ends it and leaves no
-// file behind. The bar's status line tells where the film went.
+// film at a time; Cancel, or closing the main window, ends it at once and
+// its thread leaves no file behind when it has finished its frame. The
+// bar's status line tells where the film went.
 class FilmExport : public QObject
 {
     Q_OBJECT
@@ -35,8 +38,12 @@ public:
     bool running() const { return m_job != nullptr; }
     // The click: asks, then starts the film and returns at once.
     void start();
-    // Ends a running film; nothing of it is left.
+    // Ends a running film and returns at once; nothing of it is left once
+    // its thread has ended (see Cancelled).
     void cancel();
+
+    // The cancelled films whose threads are still ending.
+    CancelledFilms Cancelled;
 
 signals:
     // A film has been completed, failed or been cancelled.

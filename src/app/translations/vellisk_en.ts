@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>BackgroundLoad</name>
+    <message>
+        <source>载入 %1 / %2</source>
+        <translation>Loading %1 / %2</translation>
+    </message>
+</context>
+<context>
     <name>FilmExport</name>
     <message>
         <source>导出视频</source>

@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class DrawingLog;
+class LoadControl;
 class PictureSurface;
 class SnapshotWriter;
 
@@ -47,6 +49,13 @@ public:
     virtual void pumpMessages() = 0;
     // Where a drawing waits while it is paused, right before it draws a step.
     virtual void holdWhilePaused() {}
+
+    // Runs a load of many files to its end, or until it is cancelled: `load`
+    // reads them, counting its files in `control`. By default it runs right
+    // here and the caller waits; the windows run it on a thread of its own,
+    // keep handling events meanwhile, show how far it is and cancel it when
+    // the drawing is stopped.
+    virtual void runLoad(LoadControl & /*control*/, const std::function<void()> &load) { load(); }
 
     // Where the drawings log what they draw for the player; none without one.
     virtual DrawingLog *drawingLog() { return nullptr; }

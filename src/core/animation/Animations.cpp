@@ -304,14 +304,23 @@ void DrawBeam(AnimationHost &host)
         drawBeamEnd(host, frame);
         return;
     }
-    const auto beam = std::make_shared<const BeamTables>(loadBeam(host, s.FileStride, log != nullptr));
-    host.setReloadPending(false);
+    // A stop left from an earlier drawing does not count; one while the
+    // files load ends the load and the drawing, before its first step (the
+    // player keeps the drawing before it).
     host.setStopFlag(0);
+    std::optional<BeamTables> loaded = loadBeam(host, s.FileStride, log != nullptr);
+    if (!loaded) {
+        host.drawingEnded();
+        return;
+    }
+    const auto beam = std::make_shared<const BeamTables>(std::move(*loaded));
+    host.setReloadPending(false);
 
     std::unordered_map<std::uint64_t, int> rowOfId;
     for (std::size_t r = 0; r < beam->rows.size(); ++r)
         rowOfId.emplace(beam->rows[r].id, int(r));
-    const std::uint64_t loadedRevision = host.listRevision();
+    // The list may have changed while it loaded.
+    const std::uint64_t loadedRevision = beam->listRevision;
 
     const bool insetOn = host.insetShown();
     PictureSurface &picture = host.picture();
@@ -322,14 +331,8 @@ void DrawBeam(AnimationHost &host)
     SnapshotRun snapshots(host);
     Recording recording(host, frame, insetOn);
     std::uint32_t firstTrajectory = 0;
-    if (log) {
-        QStringList names(qsizetype(beam->rows.size()));
-        for (std::size_t p = 0; p < beam->rowAtPosition.size(); ++p) {
-            if (const int r = beam->rowAtPosition[p]; r >= 0)
-                names[r] = host.entryCaption(int(p));
-        }
-        firstTrajectory = log->addBeamRows(beam, names, insetOn ? 2 : 1);
-    }
+    if (log)
+        firstTrajectory = log->addBeamRows(beam, beam->files, insetOn ? 2 : 1);
     for (int step = 0; step < Steps; ++step) {
         host.pumpMessages();
         host.pause(s.DelayMs);

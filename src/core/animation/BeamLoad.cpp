@@ -1,21 +1,27 @@
 #include "BeamLoad.h"
 
 #include "AnimationHost.h"
+#include "LoadControl.h"
 #include "PointLimit.h"
 
-BeamTables loadBeam(AnimationHost &host, int stride, bool keepZ)
+std::optional<BeamTables> loadBeam(AnimationHost &host, int stride, bool keepZ)
 {
     RunState &s = host.runState();
     std::vector<BeamTables::Row> rows;
     std::vector<int> rowAtPosition(std::size_t(host.entryCount()), -1);
     QStringList files;
+    const std::uint64_t revision = host.listRevision();
     for (int p = 0; p < host.entryCount(); p += stride) {
         rowAtPosition[std::size_t(p)] = int(rows.size());
         rows.push_back({host.entryId(p), s.assignColour(p)});
         files.append(host.entryCaption(p));
     }
-    BeamTables tables{std::move(rows), std::move(rowAtPosition), TrajectoryTables(files, PointsPerTrajectory, 0, keepZ)};
-    if (const auto z = tables.points.lastZ())
+    LoadControl control(std::size_t(files.size()));
+    std::optional<TrajectoryTables> points;
+    host.runLoad(control, [&] { points.emplace(files, PointsPerTrajectory, 0, keepZ, &control); });
+    if (control.cancelled() || !points)
+        return std::nullopt;
+    if (const auto z = points->lastZ())
         s.ZValue = *z;
-    return tables;
+    return BeamTables{std::move(rows), std::move(rowAtPosition), std::move(files), revision, std::move(*points)};
 }

@@ -3,7 +3,10 @@
 #include "FilePalette.h"
 #include "TrajectoryTables.h"
 
+#include <QStringList>
+
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class AnimationHost;
@@ -22,12 +25,17 @@ struct BeamTables
     std::vector<Row> rows;
     // The row loaded at each list position, or -1.
     std::vector<int> rowAtPosition;
+    // The file each row was read from.
+    QStringList files;
+    // The list's revision when its entries were taken.
+    std::uint64_t listRevision = 0;
     // The points of each row; NaN where a file has none.
     TrajectoryTables points;
 };
 
 // Reads the first points of every stride-th entry (stride at least 1), on
-// all processors; the host's messages wait until all are in. The z of the
-// last point read is left in the run state, as reading the files one after
-// another leaves it. With keepZ every point's z is kept too.
-BeamTables loadBeam(AnimationHost &host, int stride, bool keepZ = false);
+// all processors, through the host's runLoad. The z of the last point read
+// is left in the run state, as reading the files one after another leaves
+// it. With keepZ every point's z is kept too. None when the host cancelled
+// the load (the drawing was stopped while it loaded).
+std::optional<BeamTables> loadBeam(AnimationHost &host, int stride, bool keepZ = false);

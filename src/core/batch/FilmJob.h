@@ -44,6 +44,15 @@ public:
     // Read from any thread.
     Progress progress() const;
 
+    // Asks the drawing to stop at its next step and returns at once; the
+    // thread then drops the unfinished film and ends on its own, once the
+    // frame being encoded is done.
+    void cancel() { m_cancelled = true; }
+    // Whether the thread has ended (completed, failed or cancelled): the
+    // film is then complete or gone, and destroying the job waits for
+    // nothing.
+    bool ended() const { return progress().finished; }
+
 private:
     void run();
     void publish(std::int64_t done, std::int64_t total);

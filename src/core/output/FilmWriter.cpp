@@ -7,6 +7,15 @@
 
 namespace {
 
+std::mutex frameHookLock;
+FilmWriter::FrameHook frameHook;
+
+FilmWriter::FrameHook currentFrameHook()
+{
+    const std::lock_guard lock(frameHookLock);
+    return frameHook;
+}
+
 // A name without a film's extension is reported before its folder is looked at.
 SafeFile::Target checkedTarget(const QString &fileName)
 {
@@ -20,7 +29,7 @@ FilmWriter::FilmWriter(const FilmSettings &settings, QSize pictureSize, const st
     : m_file(checkedTarget(settings.fileName)),
       m_encoder(FilmEncoding::open(settings, pictureSize, palette, m_file.writingPath())),
       m_pictureSize(pictureSize),
-      m_frameSize(m_encoder->frameSize())
+      m_frameSize(m_encoder->frameSize()), m_frameHook(currentFrameHook())
 {
     for (int i = 0; i < Buffers; ++i) {
         m_free.emplace_back(pictureSize, QImage::Format_RGB32);
@@ -40,6 +49,12 @@ FilmWriter::~FilmWriter()
     m_thread.join();
     // The encoder, if it never finished, removes its temporary file.
     m_encoder.reset();
+}
+
+void FilmWriter::setFrameHook(FrameHook hook)
+{
+    const std::lock_guard lock(frameHookLock);
+    frameHook = std::move(hook);
 }
 
 std::int64_t FilmWriter::framesEncoded() const
@@ -141,6 +156,8 @@ void FilmWriter::run()
         QString failure;
         int frames = 0;
         try {
+            if (m_frameHook)
+                m_frameHook();
             if (!job.picture.isNull()) {
                 m_encoder->encode(job.picture);
                 ++frames;

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -44,6 +45,12 @@ public:
     // Frames encoded so far; read from any thread.
     std::int64_t framesEncoded() const;
 
+    // Runs on the encoder's thread before each frame, in every writer made
+    // after it is set; empty for none. A test holds the encoder there, as a
+    // slow encoder would be held by its work.
+    using FrameHook = std::function<void()>;
+    static void setFrameHook(FrameHook hook);
+
 private:
     // A frame for the encoder: a picture, or repeats of the previous one.
     struct Job
@@ -61,6 +68,7 @@ private:
     std::unique_ptr<FilmEncoding> m_encoder; // used by the thread only, once it runs
     QSize m_pictureSize;
     QSize m_frameSize;
+    const FrameHook m_frameHook;
     mutable std::mutex m_mutex;
     std::condition_variable m_forCaller;  // a buffer free, or the queue drained
     std::condition_variable m_forEncoder; // a job, or stop

@@ -1,6 +1,7 @@
 #include "SnapshotWriter.h"
 
 #include "SafeFile.h"
+#include "ThreadWait.h"
 #include "VelliskError.h"
 
 #include <exception>
@@ -16,7 +17,32 @@ constexpr std::size_t MaxSpare = MaxMade + 1;
 
 } // namespace
 
-SnapshotWriter::SnapshotWriter() : m_maker([this] { make(); }), m_storer([this] { store(); }) {}
+namespace {
+
+void storeSafely(const SafeFile::Target &target, const QByteArray &bytes)
+{
+    SafeFile(target).commit(bytes.constData(), std::size_t(bytes.size()));
+}
+
+} // namespace
+
+SnapshotWriter::SnapshotWriter(ThreadWait *callerWait)
+    : m_callerWait(callerWait), m_store(storeSafely), m_maker([this] { make(); }), m_storer([this] { store(); })
+{
+}
+
+void SnapshotWriter::setStore(Store store)
+{
+    const std::lock_guard lock(m_mutex);
+    m_store = store ? std::move(store) : Store(storeSafely);
+}
+
+void SnapshotWriter::wakeCallers()
+{
+    m_forCaller.notify_all();
+    if (m_callerWait)
+        m_callerWait->wake();
+}
 
 SnapshotWriter::~SnapshotWriter()
 {
@@ -45,13 +71,33 @@ SafeFile::Target SnapshotWriter::Run::prepare(const QString &fileName)
     return SafeFile::check(fileName);
 }
 
+void SnapshotWriter::Run::waitUntil(std::unique_lock<std::mutex> &lock, const std::function<bool()> &ready)
+{
+    if (!m_writer.m_callerWait) {
+        m_writer.m_forCaller.wait(lock, ready);
+        return;
+    }
+    // The waiter may run other handlers meanwhile, a run of this same
+    // writer among them: the lock is taken only to look. Taken again, the
+    // condition may have ceased to hold if another waiter's handler queued
+    // more in between.
+    while (!ready()) {
+        lock.unlock();
+        m_writer.m_callerWait->until([&] {
+            const std::lock_guard look(m_writer.m_mutex);
+            return ready();
+        });
+        lock.lock();
+    }
+}
+
 void SnapshotWriter::Run::write(SafeFile::Target target, Bytes bytes)
 {
     std::unique_lock lock(m_writer.m_mutex);
     // A full queue is let drain by half, so that the caller is not woken
     // for every single job made.
     if (m_writer.m_jobs.size() >= MaxPending)
-        m_writer.m_forCaller.wait(lock, [this] { return m_writer.m_jobs.size() <= MaxPending / 2; });
+        waitUntil(lock, [this] { return m_writer.m_jobs.size() <= MaxPending / 2; });
     ++m_record->inFlight;
     m_writer.m_jobs.push_back(Job{m_record, m_record->epoch, std::move(target), std::move(bytes)});
     lock.unlock();
@@ -62,7 +108,7 @@ void SnapshotWriter::Run::finish()
 {
     {
         std::unique_lock lock(m_writer.m_mutex);
-        m_writer.m_forCaller.wait(lock, [this] { return m_record->inFlight == 0; });
+        waitUntil(lock, [this] { return m_record->inFlight == 0; });
     }
     m_writer.throwFailure(*m_record);
 }
@@ -98,7 +144,7 @@ void SnapshotWriter::make()
         const bool drained = m_jobs.size() == MaxPending / 2;
         lock.unlock();
         if (drained)
-            m_forCaller.notify_all();
+            wakeCallers();
 
         File file{std::move(job.run), job.epoch, std::move(job.target), {}};
         try {
@@ -129,6 +175,7 @@ void SnapshotWriter::store()
         // A file its run took after one that failed is dropped, until the run
         // hears of the failure (and ends, in an animation).
         const bool dropped = file.run->failedEpoch == file.epoch;
+        const Store storeFile = m_store;
         lock.unlock();
         m_forMaker.notify_one();
 
@@ -137,7 +184,7 @@ void SnapshotWriter::store()
             try {
                 if (file.bytes.isEmpty())
                     throw VelliskError(QStringLiteral("Cannot create file ") + file.target.fileName);
-                SafeFile(file.target).commit(file.bytes.constData(), std::size_t(file.bytes.size()));
+                storeFile(file.target, file.bytes);
             } catch (const VelliskError &e) {
                 failure = e.message();
             }
@@ -157,7 +204,7 @@ void SnapshotWriter::store()
             m_spare.push_back(std::move(file.bytes));
         file.bytes = QByteArray();
         if (--run.inFlight == 0)
-            m_forCaller.notify_all(); // the run's files are all done, for finish()
+            wakeCallers(); // the run's files are all done, for finish()
         file.run.reset();
     }
 }

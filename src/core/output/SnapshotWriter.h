@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+class ThreadWait;
+
 // Makes and writes snapshot files in the background, in the order they were
 // taken, so that an animation does not wait for the disk: one thread makes
 // each file's bytes, another writes the files. Every run of a program goes
@@ -30,7 +32,14 @@ public:
     // means the file cannot be made.
     using Bytes = std::function<QByteArray(QByteArray buffer)>;
 
-    SnapshotWriter();
+    // Writes a file's bytes under its name, on the writer's storing thread;
+    // throws VelliskError when it cannot.
+    using Store = std::function<void(const SafeFile::Target &target, const QByteArray &bytes)>;
+
+    // With a callerWait, the runs wait through it for room in the queue and
+    // for their files (the windows keep handling events meanwhile); without,
+    // they block. The wait must outlive the writer.
+    explicit SnapshotWriter(ThreadWait *callerWait = nullptr);
     // Waits for the files still pending; a failure among them is dropped.
     ~SnapshotWriter();
     SnapshotWriter(const SnapshotWriter &) = delete;
@@ -65,9 +74,17 @@ public:
         void finish();
 
     private:
+        // Blocks, or waits through the writer's callerWait, until ready()
+        // holds with the writer's lock held; returns with it held.
+        void waitUntil(std::unique_lock<std::mutex> &lock, const std::function<bool()> &ready);
+
         SnapshotWriter &m_writer;
         std::shared_ptr<RunRecord> m_record;
     };
+
+    // Where the files go from now on: by default each is written through
+    // SafeFile; a test may put a slow or failing disk in its place.
+    void setStore(Store store);
 
 private:
     // A run's state, shared by the run and its files on their way; guarded
@@ -97,8 +114,12 @@ private:
     void make();
     void store();
     void throwFailure(RunRecord &run);
+    // Wakes whoever waits for room or for a run's files.
+    void wakeCallers();
 
+    ThreadWait *const m_callerWait;
     std::mutex m_mutex;
+    Store m_store;
     // Each party waits on its own, so that a change wakes only whom it concerns.
     std::condition_variable m_forCaller; // room for a job, or a run's files all done
     std::condition_variable m_forMaker;  // a job, and room for its file

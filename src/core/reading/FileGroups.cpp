@@ -1,5 +1,7 @@
 #include "FileGroups.h"
 
+#include "LoadControl.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -15,7 +17,22 @@ namespace {
 
 constexpr int MaxThreads = 8;
 
+std::mutex hookLock;
+FileHook fileHook;
+
+FileHook currentFileHook()
+{
+    const std::lock_guard lock(hookLock);
+    return fileHook;
+}
+
 } // namespace
+
+void setFileHook(FileHook hook)
+{
+    const std::lock_guard lock(hookLock);
+    fileHook = std::move(hook);
+}
 
 int defaultThreads()
 {
@@ -35,8 +52,9 @@ int threadsFor(std::size_t files, int threads)
 }
 
 void run(std::size_t files, int threads, const std::function<void(int thread, std::size_t file)> &work,
-         const std::function<void(std::size_t filesDone)> &progress)
+         const std::function<void(std::size_t filesDone)> &progress, LoadControl *control)
 {
+    const FileHook hook = currentFileHook();
     const std::size_t groups = (files + RowsPerGroup - 1) / RowsPerGroup;
     std::atomic<std::size_t> nextGroup{0};
     std::atomic<std::size_t> filesDone{0};
@@ -46,8 +64,15 @@ void run(std::size_t files, int threads, const std::function<void(int thread, st
         try {
             for (std::size_t g; (g = nextGroup.fetch_add(1, std::memory_order_relaxed)) < groups;) {
                 const std::size_t last = std::min(files, (g + 1) * RowsPerGroup);
-                for (std::size_t file = g * RowsPerGroup; file < last; ++file)
+                for (std::size_t file = g * RowsPerGroup; file < last; ++file) {
+                    if (control && control->cancelled())
+                        return;
+                    if (hook)
+                        hook(file);
                     work(thread, file);
+                }
+                if (control)
+                    control->addFilesDone(last - g * RowsPerGroup);
                 const std::size_t done = filesDone.fetch_add(last - g * RowsPerGroup, std::memory_order_relaxed) +
                                          (last - g * RowsPerGroup);
                 if (thread == 0 && progress)
@@ -71,6 +96,8 @@ void run(std::size_t files, int threads, const std::function<void(int thread, st
         t.join();
     if (failure)
         std::rethrow_exception(failure);
+    if (control && control->cancelled())
+        return;
     if (progress)
         progress(files);
 }

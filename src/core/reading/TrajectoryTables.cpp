@@ -16,7 +16,8 @@ constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
 
 } // namespace
 
-TrajectoryTables::TrajectoryTables(const QStringList &files, int points, int threads, bool keepZ)
+TrajectoryTables::TrajectoryTables(const QStringList &files, int points, int threads, bool keepZ,
+                                   LoadControl *control)
     : m_rows(std::size_t(files.size())), m_points(std::max(points, 0)),
       m_stride((m_rows + RowsPerGroup - 1) / RowsPerGroup * RowsPerGroup),
       m_x(m_stride * std::size_t(m_points)), m_y(m_stride * std::size_t(m_points)),
@@ -35,7 +36,7 @@ TrajectoryTables::TrajectoryTables(const QStringList &files, int points, int thr
     FileGroups::run(m_rows, threads, [&](int, std::size_t row) {
         float *const z = m_z ? &m_z[index(row, 0)] : nullptr;
         lastZ[row] = readRow(files[qsizetype(row)], m_points, &m_x[index(row, 0)], &m_y[index(row, 0)], z, m_stride);
-    });
+    }, {}, control);
 
     m_lastZ = lastZOf(lastZ);
 }

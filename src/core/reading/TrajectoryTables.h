@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+class LoadControl;
+
 // The first points of many trajectory files, x and y, read on several threads
 // into two tables laid out step by step: the points all files have at one
 // step lie side by side, as an animation step draws them. A point a file
@@ -22,7 +24,10 @@ public:
     // default, FileGroups::defaultThreads()) of which the caller's is one;
     // returns when all are read.
     // With keepZ the z of every point is kept too (NaN where none was read).
-    TrajectoryTables(const QStringList &files, int points, int threads = 0, bool keepZ = false);
+    // With a control, the load counts its files there and ends early when it
+    // is cancelled, leaving tables that must not be read: see FileGroups::run.
+    TrajectoryTables(const QStringList &files, int points, int threads = 0, bool keepZ = false,
+                     LoadControl *control = nullptr);
 
     std::size_t rows() const { return m_rows; }
     int points() const { return m_points; }

@@ -1,10 +1,15 @@
 // Loading many trajectory files into the step tables on several threads: the
 // tables and the last z are what one reader per file, one file after
-// another, leaves, whatever the number of threads.
+// another, leaves, whatever the number of threads; a load counts its files
+// as it goes and a cancelled one takes no further file.
 
 #include "CraftedTrajectories.h"
+#include "FileGroups.h"
+#include "LoadControl.h"
 #include "TrajectoryReader.h"
 #include "TrajectoryTables.h"
+
+#include "../WorkGate.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,7 +18,11 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -55,6 +64,8 @@ private slots:
     void sameAsSequential_data();
     void sameAsSequential();
     void lastZComesFromTheLastFileThatHasOne();
+    void cancelledLoadTakesNoFurtherFile_data();
+    void cancelledLoadTakesNoFurtherFile();
 };
 
 void TestTrajectoryTables::sameAsSequential_data()
@@ -111,6 +122,51 @@ void TestTrajectoryTables::lastZComesFromTheLastFileThatHasOne()
     }
     const TrajectoryTables none({c, folder.filePath("missing.dat")}, Points, 2);
     QVERIFY(!none.lastZ());
+}
+
+void TestTrajectoryTables::cancelledLoadTakesNoFurtherFile_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("one thread") << 1;
+    QTest::newRow("three threads") << 3;
+}
+
+void TestTrajectoryTables::cancelledLoadTakesNoFurtherFile()
+{
+    QFETCH(int, threads);
+    constexpr int Files = 300;
+    constexpr std::size_t Held = 100; // a slow disk holds every file from this one on
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QStringList names = craftedTrajectories(folder.path(), Files);
+
+    // Uncancelled, the load counts every file.
+    LoadControl whole(Files);
+    const TrajectoryTables complete(names, Points, threads, false, &whole);
+    QCOMPARE(whole.filesDone(), std::size_t(Files));
+
+    const auto disk = std::make_shared<WorkGate>();
+    const auto taken = std::make_shared<std::atomic<std::size_t>>(0);
+    FileGroups::setFileHook([disk, taken](std::size_t file) {
+        ++*taken;
+        if (file >= Held)
+            disk->pass();
+    });
+    LoadControl control(Files);
+    std::thread load([&] { TrajectoryTables(names, Points, threads, false, &control); });
+    while (disk->arrived() < threads && !disk->timedOut())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Counted in whole groups, none of them past the held file.
+    QVERIFY(control.filesDone() <= Held);
+    QCOMPARE(control.filesDone() % FileGroups::RowsPerGroup, std::size_t(0));
+    control.cancel();
+    disk->open();
+    load.join();
+    FileGroups::setFileHook({});
+    QVERIFY(!disk->timedOut());
+    // Each thread read the file it was held at, and no other after it.
+    QCOMPARE(taken->load(), Held + std::size_t(threads));
+    QVERIFY(control.filesDone() < std::size_t(Files));
 }
 
 QTEST_APPLESS_MAIN(TestTrajectoryTables)

@@ -1,0 +1,53 @@
+#include "BackgroundLoad.h"
+
+#include "EventWait.h"
+#include "LoadControl.h"
+#include "PictureToolBar.h"
+
+#include <atomic>
+#include <exception>
+#include <thread>
+
+void BackgroundLoad::run(LoadControl &control, const std::function<void()> &load, EventWait &wait,
+                         PictureToolBar &bar, const std::function<bool()> &stopped)
+{
+    if (control.files() < InPlaceFiles) {
+        load();
+        return;
+    }
+    std::atomic<bool> ended{false};
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            load();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ended.store(true, std::memory_order_release);
+        wait.wake();
+    });
+
+    const QString before = bar.status();
+    QString shown; // the progress last put on the status line
+    const auto poll = [&] {
+        if (stopped())
+            control.cancel();
+        const QString text = tr("载入 %1 / %2").arg(control.filesDone()).arg(control.files());
+        if (text != shown) {
+            shown = text;
+            bar.showStatus(text);
+        }
+    };
+    try {
+        wait.until([&] { return ended.load(std::memory_order_acquire); }, poll);
+    } catch (...) {
+        control.cancel();
+        worker.join();
+        throw;
+    }
+    worker.join();
+    if (!shown.isEmpty() && bar.status() == shown)
+        bar.showStatus(before);
+    if (failure)
+        std::rethrow_exception(failure);
+}
