@@ -94,19 +94,23 @@ void TestBackgroundWaits::beamLoadShowsProgressAndStops()
     });
 
     // Once the disk holds the load, the status line tells how far it is and
-    // "停止" is clicked; only then does the disk go on.
+    // "停止" is clicked; the disk goes on at the next tick, once the wait has
+    // seen the stop after the pass of events that carried the click.
     QString progress;
     bool stopClicked = false;
     QTimer watch;
     watch.setInterval(10);
     connect(&watch, &QTimer::timeout, this, [&] {
+        if (stopClicked) {
+            disk->open();
+            return;
+        }
         const QString status = m_app->form2->ToolBar->status();
-        if (stopClicked || disk->arrived() == 0 || !status.startsWith(QStringLiteral("载入 ")))
+        if (disk->arrived() == 0 || !status.startsWith(QStringLiteral("载入 ")))
             return;
         progress = status;
         stopClicked = true;
         QTest::mouseClick(form().SpeedButton10, Qt::LeftButton);
-        disk->open();
     });
     watch.start();
     drawAll();
