@@ -85,6 +85,19 @@ void writeFile(const QString &path, int i)
     }
 }
 
+// 30 points in a row at y 582.5 (pixel row 100), x 400 + k except at
+// stepAtCross, where the point lies on pixel (300, 100).
+void writeCrossing(const QString &path, int stepAtCross)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    for (int k = 0; k < 30; ++k) {
+        const int x = k == stepAtCross ? 300 : 400 + k;
+        f.write(QByteArray::number(x + 0.25) + " 582.5 " + QByteArray::number(k) + ".5\n");
+    }
+}
+
 } // namespace
 
 class TestDrawingLog : public QObject
@@ -190,16 +203,8 @@ void TestDrawingLog::pickingFollowsThePictureShown()
     // Two files cross at pixel (300, 100): the first reaches it at step 10,
     // the second at step 20.
     const QString a = m_dir->filePath("a.dat"), b = m_dir->filePath("b.dat");
-    auto write = [](const QString &path, int stepAtCross) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        for (int k = 0; k < 30; ++k) {
-            const int x = k == stepAtCross ? 300 : 400 + k;
-            f.write(QByteArray::number(x + 0.25) + " 582.5 " + QByteArray::number(k) + ".5\n");
-        }
-    };
-    write(a, 10);
-    write(b, 20);
+    writeCrossing(a, 10);
+    writeCrossing(b, 20);
     RecordingHost host(settings(true, false), {a, b});
     host.draw();
 
@@ -247,16 +252,8 @@ void TestDrawingLog::aRestingMouseReadsOnlyTheNewWrites()
     // step: a pixel the drawing crosses (file a at step 10, file b at step
     // 20) and one it never reaches.
     const QString a = m_dir->filePath("a.dat"), b = m_dir->filePath("b.dat");
-    auto write = [](const QString &path, int stepAtCross) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        for (int k = 0; k < 30; ++k) {
-            const int x = k == stepAtCross ? 300 : 400 + k;
-            f.write(QByteArray::number(x + 0.25) + " 582.5 " + QByteArray::number(k) + ".5\n");
-        }
-    };
-    write(a, 10);
-    write(b, 20);
+    writeCrossing(a, 10);
+    writeCrossing(b, 20);
     const QPoint cross(300, 100), empty(5, 5);
     for (const QPoint resting : {cross, empty}) {
         RecordingHost host(settings(true, false), {a, b});
