@@ -230,12 +230,13 @@ QString AxisTicks::steppedText(long long n, int mantissa, int exponent, bool sci
     const QString sign = whole < 0 ? QStringLiteral("-") : QString();
     QString digits = QString::number(std::llabs(whole));
     if (scientific) {
-        // One digit before the point, the rest after it: neighbours differ
-        // in the last digit at the most.
+        // One digit before the point, the rest after it, down to the step's
+        // digit: just enough to tell neighbours apart.
         const int power = exponent + int(digits.size()) - 1;
         if (digits.size() > 1)
             digits.insert(1, QLatin1Char('.'));
-        return sign + digits + QStringLiteral("e%1%2").arg(power < 0 ? '-' : '+').arg(std::abs(power), 2, 10, QLatin1Char('0'));
+        const QString powerText = QStringLiteral("%1").arg(std::abs(power), 2, 10, QLatin1Char('0'));
+        return sign + digits + QLatin1Char('e') + QLatin1Char(power < 0 ? '-' : '+') + powerText;
     }
     if (exponent >= 0)
         return sign + digits + QString(exponent, QLatin1Char('0'));

@@ -25,6 +25,7 @@ private slots:
     void steppedText_data();
     void steppedText();
     void keepsClearOfOtherLabels();
+    void pictureTooSmallForFour();
 };
 
 namespace {
@@ -256,6 +257,25 @@ void TestAxisTicks::keepsClearOfOtherLabels()
     const QRect onThird = own.labels()[2].ink;
     const AxisTicks blocked(AxisTicks::Axis::X, 0.2f, 1.3f, kx, picture, painter.fontMetrics(), {onThird});
     QVERIFY(!blocked.specified());
+}
+
+void TestAxisTicks::pictureTooSmallForFour()
+{
+    // Room for two labels at the most: fewer than four, but still apart and
+    // wholly inside rather than none or piled up.
+    QImage image(1, 1, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setFont(PlotFrame::labelFont());
+    const QSize picture(60, 40);
+    const AxisTicks ticks(AxisTicks::Axis::X, 0, 50, 60.0f / 50, picture, painter.fontMetrics());
+    const std::vector<AxisTicks::Label> &labels = ticks.labels();
+    QVERIFY(!labels.empty());
+    QVERIFY(labels.size() < 4);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        QVERIFY2(QRect(QPoint(0, 0), picture).contains(labels[i].ink), qPrintable(labels[i].text));
+        if (i > 0)
+            QVERIFY(!labels[i].ink.intersects(labels[i - 1].ink));
+    }
 }
 
 QTEST_MAIN(TestAxisTicks)
