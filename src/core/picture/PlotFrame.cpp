@@ -1,5 +1,6 @@
 #include "PlotFrame.h"
 
+#include "AxisTicks.h"
 #include "FieldConversion.h"
 #include "InsetMap.h"
 #include "PictureSurface.h"
@@ -41,14 +42,6 @@ std::optional<Box> box(Extended left, Extended top, Extended right, Extended bot
     return Box{*l, *t, *r, *b};
 }
 
-std::optional<QPoint> place(Extended column, Extended row)
-{
-    const auto c = truncate(column), r = truncate(row);
-    if (!c || !r)
-        return std::nullopt;
-    return QPoint(*c, *r);
-}
-
 // A line from one point toward another, the end point itself left out.
 void lineTo(QPainter &p, QPoint from, QPoint to)
 {
@@ -76,31 +69,23 @@ std::optional<Box> insetCircleBox(const InsetMap &inset, float sx, float sy, flo
     return box(il, it, Extended(il) + 2 * Extended(sr) * inset.ikx(), Extended(it) + 2 * Extended(sr) * inset.iky());
 }
 
-std::optional<QPoint> xLabelPosition(int i, float kx, float height)
+QFont labelFont()
 {
-    return place(Extended(i * 0.1) * kx - 5, Extended(height) - 10);
+    // The system's default face follows the language (a CJK face under a
+    // Chinese or Japanese locale, with other digits set lower).
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    return font;
 }
 
-std::optional<QPoint> yLabelPosition(int i, float ky, float height)
+Ticks ticks(const QFontMetrics &metrics, QSize picture, const PlotMap &plot, float xs, float xe, float ys, float ye)
 {
-    return place(5, Extended(height) - Extended(i * 0.1) * ky - 5);
-}
-
-QString labelText(long double value)
-{
-    // Three significant digits, at most one of them after the point.
-    const long double magnitude = std::fabs(value);
-    if (magnitude >= 999.5L)
-        return QString::number(double(value), 'e', 2);
-    const int decimals = magnitude >= 99.95L ? 0 : 1;
-    const long double factor = decimals ? 10.0L : 1.0L;
-    long double rounded = std::round(value * factor) / factor; // halves away from zero
-    if (rounded == 0)
-        rounded = 0; // no "-0.0"
-    QString text = QString::number(double(rounded), 'f', decimals);
-    if (!decimals)
-        text += QStringLiteral(".0");
-    return text;
+    AxisTicks y(AxisTicks::Axis::Y, ys, ye, plot.ky(), picture, metrics);
+    std::vector<QRect> yInk;
+    for (const AxisTicks::Label &l : y.labels())
+        yInk.push_back(l.ink);
+    AxisTicks x(AxisTicks::Axis::X, xs, xe, plot.kx(), picture, metrics, yInk);
+    return {std::move(y), std::move(x)};
 }
 
 namespace {
@@ -132,25 +117,17 @@ void drawOn(QImage &picture, const PanelTexts &texts, bool insetOn)
         ellipse(painter, insetCircleBox(InsetMap(w, texts.insetParameters()), sx, sy, sr));
 
     painter.setPen(QPen(QColor::fromRgb(Black), 1));
-    const int axisRow = picture.height() - 10;
-    lineTo(painter, QPoint(10, 10), QPoint(10, axisRow));
-    lineTo(painter, QPoint(10, axisRow), QPoint(picture.width(), axisRow));
+    const int offset = AxisTicks::AxisOffset;
+    const int axisRow = picture.height() - offset;
+    lineTo(painter, QPoint(offset, offset), QPoint(offset, axisRow));
+    lineTo(painter, QPoint(offset, axisRow), QPoint(picture.width(), axisRow));
 
-    // A face named outright: the system's default face follows the language
-    // (a CJK face under a Chinese or Japanese locale, with other digits set
-    // lower), and the picture must not.
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(11);
-    painter.setFont(font);
+    painter.setFont(labelFont());
+    const Ticks frameTicks = ticks(painter.fontMetrics(), picture.size(), plot, xs, xe, ys, ye);
     const QRect textBox(0, 0, 200, 40);
-    auto label = [&](const std::optional<QPoint> &at, Extended value) {
-        if (at)
-            painter.drawText(textBox.translated(*at), Qt::AlignLeft | Qt::AlignTop, labelText(value));
-    };
-    for (int i = 1; i <= 11; ++i) {
-        label(xLabelPosition(i, plot.kx(), h), Extended(xs) + i * 0.1);
-        label(yLabelPosition(i, plot.ky(), h), Extended(ys) + i * 0.1);
-    }
+    for (const AxisTicks *axis : {&frameTicks.y, &frameTicks.x})
+        for (const AxisTicks::Label &l : axis->labels())
+            painter.drawText(textBox.translated(l.corner), Qt::AlignLeft | Qt::AlignTop, l.text);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "AxisTicks.h"
 #include "PanelTexts.h"
 
-#include <QPoint>
-#include <QString>
+#include <QFont>
+#include <QFontMetrics>
+#include <QSize>
 
 #include <optional>
 
@@ -13,7 +15,7 @@ class PlotMap;
 class PictureSurface;
 
 // The plot frame that a picture reset draws: white field, sphere circle, the
-// sphere's circle in the inset, two axes and their labels.
+// sphere's circle in the inset, two axes and their labels (AxisTicks).
 namespace PlotFrame {
 
 // Clears the picture and draws the frame from the field texts. A field that
@@ -32,10 +34,19 @@ struct Box
 };
 std::optional<Box> sphereBox(const PlotMap &plot, float xs, float ys, float sx, float sy, float sr);
 std::optional<Box> insetCircleBox(const InsetMap &inset, float sx, float sy, float sr);
-std::optional<QPoint> xLabelPosition(int i, float kx, float height);
-std::optional<QPoint> yLabelPosition(int i, float ky, float height);
 
-// A tick label's text: fixed-point with one decimal, three significant digits.
-QString labelText(long double value);
+// The labels' face: DejaVu Sans at 11 pixels, named outright so that the
+// picture is the same under every language.
+QFont labelFont();
+
+// The tick labels of both axes as the frame draws them, measured with the
+// label font's metrics: the y axis's first, then the x axis's, which keep
+// clear of them where the two meet.
+struct Ticks
+{
+    AxisTicks y;
+    AxisTicks x;
+};
+Ticks ticks(const QFontMetrics &metrics, QSize picture, const PlotMap &plot, float xs, float xe, float ys, float ye);
 
 } // namespace PlotFrame

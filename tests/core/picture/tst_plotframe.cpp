@@ -304,7 +304,9 @@ void TestPlotFrame::farOffGeometryIsNotDrawn_data()
     // must not be drawn as if they were at its edge.
     QTest::newRow("sphere centre far to the right") << QStringList{"SXEdit=3e6"} << true << true;
     QTest::newRow("sphere centre far above") << QStringList{"SYEdit=-4e6"} << true << true;
-    QTest::newRow("x range a hair wide") << QStringList{"XELEdit=0.20000002"} << false << false;
+    // The frame's own x labels lie beyond the 32-bit range here; labels at
+    // steps of the range's own size stand in for them, on the picture.
+    QTest::newRow("x range a hair wide") << QStringList{"XELEdit=0.20000002"} << false << true;
 }
 
 void TestPlotFrame::farOffGeometryIsNotDrawn()

@@ -1,6 +1,7 @@
 // The world-to-pixel mappings of the main plot and the inset, and the frame
 // geometry computed from them.
 
+#include "AxisTicks.h"
 #include "ErrorMessage.h"
 #include "FieldConversion.h"
 #include "InsetMap.h"
@@ -368,8 +369,8 @@ void TestPlotMap::labelPositions()
     QFETCH(int, column);
     QFETCH(int, row);
     const PlotMap plot = initialPlot();
-    QCOMPARE(PlotFrame::xLabelPosition(i, plot.kx(), plot.height()), Pixel(QPoint(column, 673)));
-    QCOMPARE(PlotFrame::yLabelPosition(i, plot.ky(), plot.height()), Pixel(QPoint(5, row)));
+    QCOMPARE(AxisTicks::specifiedXCorner(i, plot.kx(), plot.height()), Pixel(QPoint(column, 673)));
+    QCOMPARE(AxisTicks::specifiedYCorner(i, plot.ky(), plot.height()), Pixel(QPoint(5, row)));
 }
 
 void TestPlotMap::labelText_data()
@@ -390,7 +391,7 @@ void TestPlotMap::labelText()
 {
     QFETCH(long double, value);
     QFETCH(QString, text);
-    QCOMPARE(PlotFrame::labelText(value), text);
+    QCOMPARE(AxisTicks::specifiedText(value), text);
 }
 
 QTEST_MAIN(TestPlotMap)
