@@ -230,7 +230,7 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
         if (host.stopFlag() != 0)
             break;
         host.pause(s.DelayMs);
-        const int read = reader.next(x, y, s.ZValue);
+        const int read = reader.nextCounted(x, y, s.ZValue);
         host.pumpMessages();
         host.holdWhilePaused();
 

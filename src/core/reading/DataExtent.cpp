@@ -40,14 +40,12 @@ void DataExtent::addFile(const QString &fileName, int steps, const PointSelectio
     float y = Unread;
     float third = Unread;
     for (int step = 0; step < steps; ++step) {
-        if (cut == CutPoint::NotDrawn) {
-            if (reader.state() != TrajectoryReader::State::Good)
-                break;
+        // A beam's point starts unread; a file on its own holds the last one.
+        if (cut == CutPoint::NotDrawn)
             x = y = Unread;
-        }
         reader.next(x, y, third);
         add(x, y);
-        // Every later step draws this same point again.
+        // Every later step draws this same point again, or nothing.
         if (reader.state() != TrajectoryReader::State::Good)
             break;
     }

@@ -24,13 +24,11 @@ public:
     // third, as TrajectoryReader::ReadPoint reads x, y and z: each number is
     // stored as it is read, and a destination whose number is not there
     // keeps its value. A point passed over never stores anything here.
-    // Returns how many of the point's three numbers were read.
-    int next(float &h, float &v, float &third)
+    void next(float &h, float &v, float &third)
     {
         if (m_toPass > 0)
             passOver();
         m_toPass = m_selection.stride - 1;
-        const std::int64_t before = m_reader->numbersRead();
         switch (m_selection.plane) {
         case PointSelection::Plane::XY:
             m_reader->ReadPoint(h, v, third);
@@ -42,6 +40,14 @@ public:
             m_reader->ReadPoint(third, h, v);
             break;
         }
+    }
+    // The same, telling how many of the point's three numbers were read.
+    int nextCounted(float &h, float &v, float &third)
+    {
+        if (m_toPass > 0)
+            passOver(); // its numbers are not the point's
+        const std::int64_t before = m_reader->numbersRead();
+        next(h, v, third);
         return int(m_reader->numbersRead() - before);
     }
 

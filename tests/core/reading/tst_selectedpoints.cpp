@@ -87,7 +87,7 @@ void TestSelectedPoints::defaultIsTheReader()
     for (int step = 0; step < 6; ++step) {
         const auto before = reader->numbersRead();
         reader->ReadPoint(rx, ry, rz);
-        const int read = selected.next(sx, sy, sz);
+        const int read = selected.nextCounted(sx, sy, sz);
         QCOMPARE(read, int(reader->numbersRead() - before));
         QVERIFY2(sameBits(rx, sx) && sameBits(ry, sy) && sameBits(rz, sz), qPrintable(QString::number(step)));
         QCOMPARE(selected.state(), reader->state());
@@ -115,7 +115,7 @@ void TestSelectedPoints::firstStepAndStride()
     float x = Unread, y = Unread, z = Unread;
     float lastX = Unread;
     for (int step = 0; step < 801; ++step) {
-        const int read = selected.next(x, y, z);
+        const int read = selected.nextCounted(x, y, z);
         const std::int64_t k = selected.selection().pointAt(step);
         if (k < Points) {
             QCOMPARE(read, 3);
@@ -138,11 +138,11 @@ void TestSelectedPoints::pointPassedOverNeverReachesTheDrawnOne()
     {
         SelectedPoints selected(bytes(content), selection(0, 2));
         float x = Unread, y = Unread, z = Unread;
-        QCOMPARE(selected.next(x, y, z), 3);
-        QCOMPARE(selected.next(x, y, z), 3);
+        QCOMPARE(selected.nextCounted(x, y, z), 3);
+        QCOMPARE(selected.nextCounted(x, y, z), 3);
         QCOMPARE(x, 7.0f);
         // Point 4 would come after the cut point 3, which is passed over.
-        QCOMPARE(selected.next(x, y, z), 0);
+        QCOMPARE(selected.nextCounted(x, y, z), 0);
         QCOMPARE(x, 7.0f);
         QCOMPARE(y, 8.0f);
         QCOMPARE(z, 9.0f);
@@ -150,10 +150,10 @@ void TestSelectedPoints::pointPassedOverNeverReachesTheDrawnOne()
     {
         SelectedPoints selected(bytes(content), selection(1, 2));
         float x = Unread, y = Unread, z = Unread;
-        QCOMPARE(selected.next(x, y, z), 3);
+        QCOMPARE(selected.nextCounted(x, y, z), 3);
         QCOMPARE(x, 4.0f);
         // Point 3 is drawn: its two numbers go in, z keeps point 1's.
-        QCOMPARE(selected.next(x, y, z), 2);
+        QCOMPARE(selected.nextCounted(x, y, z), 2);
         QCOMPARE(x, 10.0f);
         QCOMPARE(y, 11.0f);
         QCOMPARE(z, 6.0f);
@@ -179,9 +179,9 @@ void TestSelectedPoints::planes()
     QFETCH(QList<float>, cut);
     SelectedPoints selected(bytes("1 2 3\n4"), selection(0, 1, PointSelection::Plane(plane)));
     float h = Unread, v = Unread, third = Unread;
-    QCOMPARE(selected.next(h, v, third), 3);
+    QCOMPARE(selected.nextCounted(h, v, third), 3);
     QCOMPARE((QList<float>{h, v, third}), whole);
-    QCOMPARE(selected.next(h, v, third), 1);
+    QCOMPARE(selected.nextCounted(h, v, third), 1);
     QCOMPARE((QList<float>{h, v, third}), cut);
 }
 
