@@ -187,12 +187,13 @@ int run(const QCommandLineParser &parser, QTextStream &err)
         host.Run.FileStride = stride;
     if (fit) {
         // The ranges for the points this very drawing will plot.
-        const std::optional<RangeFit::Ranges> ranges = FitToData::fit(host, settings.beam);
+        // Read right here: nothing cancels it.
+        const RangeFit::Ranges ranges = FitToData::fit(host, settings.beam).value();
         PanelTexts texts = settings.texts;
-        texts.XSLEdit = ranges->x.startText;
-        texts.XELEdit = ranges->x.endText;
-        texts.YSLEdit = ranges->y.startText;
-        texts.YELEdit = ranges->y.endText;
+        texts.XSLEdit = ranges.x.startText;
+        texts.XELEdit = ranges.x.endText;
+        texts.YSLEdit = ranges.y.startText;
+        texts.YELEdit = ranges.y.endText;
         host.setTexts(texts);
     }
 
