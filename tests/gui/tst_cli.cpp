@@ -22,6 +22,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -197,6 +198,7 @@ private slots:
     void interruptedFilmLeavesNothing();
     void librariesLoadedOnlyWhenNeeded_data();
     void librariesLoadedOnlyWhenNeeded();
+    void fitWithAPlaneAndAStride();
     void scaledPicture_data();
     void scaledPicture();
     void pictureIsTheSameInEveryLanguage_data();
@@ -457,6 +459,15 @@ void TestCli::renderErrors_data()
                                           << "vellisk: --points works only with --check" << 2;
     QTest::newRow("check with render") << QStringList{"--check"} << ""
                                        << "vellisk: --check cannot be combined with --render" << 2;
+    QTest::newRow("bad plane") << QStringList{"--plane", "zx"} << "" << "--plane: 'zx' is not xy, xz or yz" << 2;
+    QTest::newRow("step stride 0") << QStringList{"--step-stride", "0"} << "" << "--step-stride: '0' is below 1"
+                                   << 2;
+    QTest::newRow("negative first step") << QStringList{"--first-step", "-1"} << ""
+                                         << "--first-step: '-1' is below 0" << 2;
+    QTest::newRow("first step not a number") << QStringList{"--first-step", "1e3"} << ""
+                                             << "--first-step: '1e3' is not a valid integer value" << 2;
+    QTest::newRow("fit with a range") << QStringList{"--fit", "--y-end", "2"} << ""
+                                      << "--fit sets the ranges: it cannot be combined with --y-end" << 2;
 }
 
 void TestCli::renderErrors()
@@ -708,6 +719,42 @@ void TestCli::librariesLoadedOnlyWhenNeeded()
     const QByteArray trace = process.readAllStandardError();
     QVERIFY(trace.contains("libQt6Core")); // the trace is there at all
     QCOMPARE(trace.contains(library), loaded);
+}
+
+// --plane, --first-step and --step-stride with --fit draw a long file in
+// other units as the file cut down to those points, its coordinates swapped
+// to match, is drawn fitted in the xy plane: the options reach the drawing
+// and the fit alike.
+void TestCli::fitWithAPlaneAndAStride()
+{
+    QTemporaryDir dir;
+    QByteArray whole;
+    QByteArray cut;
+    for (int k = 0; k < 1200; ++k) {
+        const QByteArray x = QByteArray::number(k / 24.0, 'f', 4);
+        const QByteArray z = QByteArray::number(25 + 20 * std::sin(k / 50.0), 'f', 4);
+        whole += x + " 3 " + z + '\n';
+        if (k >= 5 && (k - 5) % 3 == 0)
+            cut += x + ' ' + z + " 3\n";
+    }
+    QDir(dir.path()).mkdir("cut");
+    const QString longFile = dir.filePath("long.dat");
+    const QString cutFile = dir.filePath("cut/long.dat");
+    for (const auto &[name, text] : {std::pair{longFile, whole}, std::pair{cutFile, cut}}) {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    const Run selected = runProgram({"--render", "--plane", "xz", "--first-step", "5", "--step-stride", "3", "--fit",
+                                     "--picture", dir.filePath("a.png"), longFile});
+    QCOMPARE(selected.exitCode, 0);
+    QCOMPARE(runProgram({"--render", "--fit", "--picture", dir.filePath("b.png"), cutFile}).exitCode, 0);
+    QCOMPARE(runProgram({"--render", "--picture", dir.filePath("c.png"), cutFile}).exitCode, 0);
+    const QImage a(dir.filePath("a.png"));
+    QVERIFY(!a.isNull());
+    QVERIFY(a == QImage(dir.filePath("b.png")));
+    // Unfitted, the file lies outside the default range and draws nothing.
+    QVERIFY(a != QImage(dir.filePath("c.png")));
 }
 
 void TestCli::scaledPicture_data()

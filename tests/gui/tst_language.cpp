@@ -3,6 +3,7 @@
 // with the locale.
 
 #include "AppFixture.h"
+#include "SelectionGroup.h"
 #include "CommandLine.h"
 #include "ErrorReport.h"
 #include "Language.h"
@@ -272,6 +273,9 @@ void TestLanguage::noCaptionClipped()
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QTest::mouseClick(f.CheckBox7, Qt::LeftButton); // the inset's controls too
     QVERIFY(f.GroupBox1->isVisible());
+    // And the point selection's.
+    QTest::mouseClick(f.SelectionBox, Qt::LeftButton, {}, QPoint(6, f.SelectionBox->height() / 2));
+    QVERIFY(f.Selection->isVisible());
 
     int checked = 0;
     for (QWidget *w : f.findChildren<QWidget *>()) {

@@ -11,6 +11,7 @@
 #include "FileDrop.h"
 #include "FileListItem.h"
 #include "FileListView.h"
+#include "FitToData.h"
 #include "FullWords.h"
 #include "FilePaths.h"
 #include "KeyFilter.h"
@@ -19,6 +20,7 @@
 #include "PictureWriter.h"
 #include "Player.h"
 #include "QuietFileDialog.h"
+#include "SelectionGroup.h"
 #include "SnapshotWriter.h"
 #include "UAbout.h"
 #include "UPic.h"
@@ -28,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -46,6 +49,7 @@ constexpr int ListWidth = 219;
 constexpr int PanelWidth = 153;
 constexpr int PanelHeightWithInset = 478;
 constexpr int PanelHeightWithoutInset = 344; // down to the bottom of "局部图"
+constexpr int SelectionGroupHeight = 95;
 
 QFont windowFont() { return UiFonts::window(); }
 
@@ -192,6 +196,15 @@ void TForm1::buildControls()
     LYSLEdit = labeledEdit(tr(" Y范围 "), QStringLiteral("0.45"), {41, 109, 41, 22}, g);
     LYELEdit = labeledEdit(QStringLiteral("－ "), QStringLiteral("0.55"), {99, 109, 41, 22}, g);
 
+    // In the one free place of the panel, below "退出" beside "局部图", so
+    // that no control moves. Reached by clicking, not by Tab: the tab order
+    // runs through the panel's controls as designed.
+    SelectionBox = checkBox(tr("取点"), {74, 330, 78, 14}, false, p);
+    SelectionBox->setObjectName(QStringLiteral("SelectionBox"));
+    SelectionBox->setFocusPolicy(Qt::ClickFocus);
+    Selection = new SelectionGroup(p);
+    Selection->hide();
+
     // Captions shortened to fit their boxes show their full words as tooltips.
     const std::pair<QWidget *, QString> fullWords[] = {
         {XSLEdit->label(), tr(" X范围 ", "full words")},   {YSLEdit->label(), tr(" Y范围 ", "full words")},
@@ -206,6 +219,7 @@ void TForm1::buildControls()
         {SpeedButton9, tr("清图", "full words")},          {SpeedButton5, tr("说明", "full words")},
         {CheckBox2, tr("总在最前", "full words")},          {CheckBox7, tr("局部图", "full words")},
         {Label4, tr("左上", "full words")},               {Label5, tr("边长", "full words")},
+        {SelectionBox, tr("取点", "full words")},
     };
     for (const auto &[control, words] : fullWords)
         FullWords::attach(control, words);
@@ -227,16 +241,22 @@ void TForm1::setTabOrder()
     const QList<QWidget *> order = {XSLEdit, XELEdit, YSLEdit,  YELEdit, SXEdit,    SYEdit,   SREdit,
                                     CheckBox2, LabeledEdit4, CheckBox3, CheckBox1, CheckBox4, SeEdit, SaveEdit,
                                     CheckBox5, LEdit,   LXEdit,   SLEdit,  LXSLEdit,  LXELEdit, LYELEdit,
-                                    LYSLEdit, LYEdit,   CheckBox6, CheckBox7, ListView1};
+                                    LYSLEdit, LYEdit,   CheckBox6, CheckBox7, Selection->FirstStepEdit,
+                                    Selection->StepStrideEdit, Selection->PlaneBox, ListView1};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 // The window and the panel follow the inset group: with the group hidden
 // they end just below "局部图", and the list follows the window's height.
+// The selection's group, when shown, stands below whatever is there.
 void TForm1::fitToContents()
 {
-    const int height = GroupBox1->isVisibleTo(Panel1) ? PanelHeightWithInset : PanelHeightWithoutInset;
+    int height = GroupBox1->isVisibleTo(Panel1) ? PanelHeightWithInset : PanelHeightWithoutInset;
+    if (Selection->isVisibleTo(Panel1)) {
+        Selection->setGeometry(1, height, PanelWidth - 2, SelectionGroupHeight);
+        height += SelectionGroupHeight + 1;
+    }
     Panel1->setGeometry(ListWidth, 0, PanelWidth, height);
     ListView1->setGeometry(0, 0, ListWidth, height);
     setFixedSize(ClientWidth, height);
@@ -280,6 +300,9 @@ void TForm1::connectHandlers()
     onSignal(CheckBox5, &QCheckBox::clicked, this, [this] { CheckBox5Click(); });
     onSignal(CheckBox6, &QCheckBox::clicked, this, [this] { CheckBox6Click(); });
     onSignal(CheckBox7, &QCheckBox::clicked, this, [this] { CheckBox7Click(); });
+    onSignal(SelectionBox, &QCheckBox::clicked, this, [this] { SelectionBoxClick(); });
+    onSignal(Selection, &SelectionGroup::selectionChanged, this, [this] { SelectionChange(); });
+    onSignal(Selection, &SelectionGroup::fitClicked, this, [this] { FitClick(); });
 }
 
 // ---- Start-up and closing ----
@@ -419,6 +442,7 @@ void TForm1::CheckBox1Click()
                   {SeEdit, QStringLiteral("5")},
                   {LabeledEdit4, QStringLiteral("1000")}},
                  CheckBox1->isChecked());
+    Selection->applyPresets(CheckBox1->isChecked());
 }
 
 void TForm1::CheckBox6Click()
@@ -455,6 +479,30 @@ void TForm1::CheckBox7Click()
     GroupBox1->setVisible(CheckBox7->isChecked());
     fitToContents();
     ResetPending = 1;
+}
+
+// The selection changes what a drawing plots, so the next one starts fresh.
+void TForm1::SelectionBoxClick()
+{
+    Selection->setVisible(SelectionBox->isChecked());
+    fitToContents();
+    ResetPending = 1;
+}
+
+void TForm1::SelectionChange() { ResetPending = 1; }
+
+void TForm1::FitClick()
+{
+    // As "加绘": a stop left from an earlier drawing does not end the read.
+    clearStopFlag();
+    const std::optional<RangeFit::Ranges> ranges = FitToData::fit(*this, CheckBox3->isChecked());
+    if (!ranges)
+        return; // stopped while the files were read
+    // Through the fields' own change handlers, as typing them would.
+    XSLEdit->setText(ranges->x.startText);
+    XELEdit->setText(ranges->x.endText);
+    YSLEdit->setText(ranges->y.startText);
+    YELEdit->setText(ranges->y.endText);
 }
 
 // ---- Draw commands ----
@@ -608,6 +656,7 @@ PanelTexts TForm1::panelTexts() const
     t.LXELEdit = LXELEdit->text();
     t.LYSLEdit = LYSLEdit->text();
     t.LYELEdit = LYELEdit->text();
+    Selection->fillTexts(t, SelectionBox->isChecked());
     return t;
 }
 

@@ -19,6 +19,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class SelectionGroup;
 class SnapshotWriter;
 
 // The main window: the data-file list on the left, the panel of fields, check
@@ -78,6 +79,10 @@ public:
     QCheckBox *CheckBox6;
     QCheckBox *CheckBox7;
     QToolButton *SpeedButton9;
+    // Shows the point selection's group, below the panel (and the inset's
+    // group); only while it is checked do drawings take its selection.
+    QCheckBox *SelectionBox;
+    SelectionGroup *Selection;
 
     std::int32_t StopFlag = 0;
     std::uint8_t ResetPending = 0;
@@ -127,6 +132,10 @@ public:
     void CheckBox5Click();
     void CheckBox6Click();
     void CheckBox7Click();
+    void SelectionBoxClick();
+    void SelectionChange();
+    // "适合": the X and Y ranges set to the data of the listed files.
+    void FitClick();
 
     // AnimationHost
     RunState &runState() override { return Run; }

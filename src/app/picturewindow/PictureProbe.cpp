@@ -83,24 +83,39 @@ PictureProbe::Description PictureProbe::describeParts(QPoint pixel) const
     // row down, as rows grow downwards).
     const QPointF lowCorner(pixel.x(), pixel.y() + 1);
     Description parts;
+    const PointSelection &plane = log.selection();
     if (log.insetMap() && log.insetMap()->square().contains(middle)) {
         const InsetMap &inset = *log.insetMap();
         const QPointF low = inset.unmap(lowCorner);
-        parts.where = tr("局部图 x = %1  y = %2")
-                          .arg(inPixel(low.x(), PixelMath::decimalsResolving(inset.ikx()), true),
+        parts.where = tr("局部图 %1 = %2  %3 = %4")
+                          .arg(plane.horizontalName(),
+                               inPixel(low.x(), PixelMath::decimalsResolving(inset.ikx()), true),
+                               plane.verticalName(),
                                inPixel(low.y(), PixelMath::decimalsResolving(inset.iky()), false));
     } else if (log.plotMap()) {
         const PlotMap &plot = *log.plotMap();
         const QPointF low = plot.unmap(lowCorner);
-        parts.where = tr("x = %1  y = %2")
-                          .arg(inPixel(low.x(), PixelMath::decimalsResolving(plot.kx()), true),
+        parts.where = tr("%1 = %2  %3 = %4")
+                          .arg(plane.horizontalName(),
+                               inPixel(low.x(), PixelMath::decimalsResolving(plot.kx()), true),
+                               plane.verticalName(),
                                inPixel(low.y(), PixelMath::decimalsResolving(plot.ky()), false));
     }
     if (const auto p = log.pick(pixel)) {
-        parts.point = tr("%1 步 %2 (%3, %4, %5)")
-                          .arg(QFileInfo(p->fileName).fileName())
-                          .arg(p->step)
-                          .arg(asRead(p->x), asRead(p->y), asRead(p->z));
+        const PointSelection &s = p->selection;
+        // In the xy plane the numbers stand in the file's order; in another
+        // they are named, the plotted two first.
+        const QString coordinates =
+            s.plane == PointSelection::Plane::XY
+                ? QStringLiteral("%1, %2, %3").arg(asRead(p->x), asRead(p->y), asRead(p->z))
+                : QStringLiteral("%1 = %2, %3 = %4, %5 = %6")
+                      .arg(s.horizontalName(), asRead(p->x), s.verticalName(), asRead(p->y), s.thirdName(),
+                           asRead(p->z));
+        const QString file = QFileInfo(p->fileName).fileName();
+        // The file's own point number, where it is not the step's.
+        parts.point = s.takesEveryPoint()
+                          ? tr("%1 步 %2 (%3)").arg(file).arg(p->step).arg(coordinates)
+                          : tr("%1 步 %2 点 %3 (%4)").arg(file).arg(p->step).arg(p->point).arg(coordinates);
     }
     return parts;
 }

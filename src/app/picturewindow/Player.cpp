@@ -151,9 +151,10 @@ void Player::waitFor(std::int32_t milliseconds)
     wait.exec();
 }
 
-void Player::pictureReset(const std::optional<PlotMap> &plot, const std::optional<InsetMap> &inset)
+void Player::pictureReset(const std::optional<PlotMap> &plot, const std::optional<InsetMap> &inset,
+                          const PointSelection &selection)
 {
-    m_log.pictureReset(m_view->surface(), plot, inset);
+    m_log.pictureReset(m_view->surface(), plot, inset, selection);
     if (!m_log.hasDrawing())
         m_replayingEnded = false;
     updateReplayTimer();

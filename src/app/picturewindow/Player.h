@@ -49,8 +49,10 @@ public:
     // The pause between two steps: a local event loop ended by a precise timer.
     static void waitFor(std::int32_t milliseconds);
 
-    // The picture was reset; the mappings of its frame, if its fields converted.
-    void pictureReset(const std::optional<PlotMap> &plot, const std::optional<InsetMap> &inset);
+    // The picture was reset; the mappings of its frame, if its fields
+    // converted, and the plane it plots.
+    void pictureReset(const std::optional<PlotMap> &plot, const std::optional<InsetMap> &inset,
+                      const PointSelection &selection = {});
 
     // Tells the controls what changed; called at every pass of the pump.
     void follow();

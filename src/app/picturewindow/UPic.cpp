@@ -93,6 +93,7 @@ void TForm2::pictureWasReset()
     // field that does not has already been reported by the reset itself.
     std::optional<PlotMap> plot;
     std::optional<InsetMap> inset;
+    PointSelection selection;
     const PanelTexts texts = Form1->panelTexts();
     const PictureSurface &surface = Image1->surface();
     try {
@@ -101,9 +102,10 @@ void TForm2::pictureWasReset()
                      toDecimal(texts.XELEdit), toDecimal(texts.YSLEdit), toDecimal(texts.YELEdit));
         if (Form1->CheckBox7->isChecked())
             inset.emplace(float(surface.width()), texts.insetParameters());
+        selection = PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox);
     } catch (const VelliskError &) {
     }
-    m_player->pictureReset(plot, inset);
+    m_player->pictureReset(plot, inset, selection);
     Image1->followPicture();
 }
 

@@ -92,16 +92,20 @@
 <context>
     <name>PictureProbe</name>
     <message>
-        <source>局部图 x = %1  y = %2</source>
-        <translation>Inset x = %1  y = %2</translation>
+        <source>局部图 %1 = %2  %3 = %4</source>
+        <translation>Inset %1 = %2  %3 = %4</translation>
     </message>
     <message>
-        <source>x = %1  y = %2</source>
-        <translation>x = %1  y = %2</translation>
+        <source>%1 = %2  %3 = %4</source>
+        <translation>%1 = %2  %3 = %4</translation>
     </message>
     <message>
-        <source>%1 步 %2 (%3, %4, %5)</source>
-        <translation>%1 step %2 (%3, %4, %5)</translation>
+        <source>%1 步 %2 (%3)</source>
+        <translation>%1 step %2 (%3)</translation>
+    </message>
+    <message>
+        <source>%1 步 %2 点 %3 (%4)</source>
+        <translation>%1 step %2 point %3 (%4)</translation>
     </message>
 </context>
 <context>
@@ -133,6 +137,48 @@
     <message>
         <source>步 %1 / %2</source>
         <translation>Step %1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>SelectionGroup</name>
+    <message>
+        <source>取点参数</source>
+        <translation>Point selection</translation>
+    </message>
+    <message>
+        <source>首步</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>步距</source>
+        <translation>Stride</translation>
+    </message>
+    <message>
+        <source>平面</source>
+        <translation>Plane</translation>
+    </message>
+    <message>
+        <source>适合</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>把 X、Y 范围设成所列文件要画的点：留 5% 边，两轴一个单位一样长</source>
+        <translation>Set the X and Y ranges to the points the listed files draw: a 5% margin, and one data unit as long on both axes</translation>
+    </message>
+    <message>
+        <source>首步</source>
+        <comment>full words</comment>
+        <translation>First step: the file&apos;s point drawn at step 0</translation>
+    </message>
+    <message>
+        <source>步距</source>
+        <comment>full words</comment>
+        <translation>Step stride: step s draws the file&apos;s point first step + s × stride</translation>
+    </message>
+    <message>
+        <source>平面</source>
+        <comment>full words</comment>
+        <translation>Plane: the two coordinates plotted; the sphere&apos;s centre is given in them</translation>
     </message>
 </context>
 <context>
@@ -168,6 +214,15 @@
 </context>
 <context>
     <name>TForm1</name>
+    <message>
+        <source>取点</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>取点</source>
+        <comment>full words</comment>
+        <translation>Points: which points of each file are drawn, and in which plane</translation>
+    </message>
     <message>
         <source>选择正确的数据文件，否则也许要完完的！一切后果概不负责！</source>
         <translation>Choose proper data files, or it may all end badly! No responsibility is taken for the consequences!</translation>

@@ -15,7 +15,7 @@
 #include "SnapshotWriter.h"
 #include "SurfaceSeries.h"
 #include "VelliskError.h"
-#include "TrajectoryReader.h"
+#include "SelectedPoints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,11 +34,12 @@ constexpr int Steps = PointsPerTrajectory;
 constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
 
 // The values a drawing fixes at its start: the world window (stored in the
-// run state as it is converted) and both mappings.
+// run state as it is converted), both mappings and the points it takes.
 struct Frame
 {
     PlotMap plot;
     InsetMap inset;
+    PointSelection selection;
 };
 
 Frame readFrame(AnimationHost &host)
@@ -54,7 +55,8 @@ Frame readFrame(AnimationHost &host)
     const float w = float(picture.width());
     const float h = float(picture.height());
     PlotMap plot(w, h, s.XStart, s.XEnd, s.YStart, s.YEnd);
-    return {plot, InsetMap(w, texts.insetParameters())};
+    InsetMap inset(w, texts.insetParameters());
+    return {plot, inset, PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox)};
 }
 
 // Disables the three commands for the guard's life. They come back however
@@ -105,7 +107,8 @@ public:
         : m_log(recorded ? host.drawingLog() : nullptr), m_picture(host.picture())
     {
         if (m_log)
-            m_log->beginRecording(m_picture, frame.plot, insetOn ? std::optional(frame.inset) : std::nullopt);
+            m_log->beginRecording(m_picture, frame.plot, insetOn ? std::optional(frame.inset) : std::nullopt,
+                                  frame.selection);
     }
     ~Recording()
     {
@@ -162,7 +165,7 @@ void drawEndPicture(AnimationHost &host, const Frame &frame, EndPicture::Order o
                     const std::vector<EndPicture::Entry> &entries)
 {
     const EndPicture end(order, frame.plot, frame.inset, host.insetShown(), host.picture().image().size(),
-                         host.entryCount(), Steps);
+                         host.entryCount(), Steps, frame.selection);
     const std::optional<float> z = end.draw(host.picture(), entries, 0, [&](std::size_t done) {
         host.filesDrawn(done, entries.size());
     });
@@ -213,20 +216,21 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
 
     RunState &s = host.runState();
     s.assignColour(s.FileNumber);
-    TrajectoryReader reader(fileName);
+    SelectedPoints reader(fileName, frame.selection);
     SnapshotRun snapshots(host);
     Recording recording(host, frame, host.insetShown(), !stoppedAlready);
-    const std::uint32_t trajectory = recording.log() ? recording.log()->addFileTrajectory(fileName, entryId) : 0;
+    const std::uint32_t trajectory =
+        recording.log() ? recording.log()->addFileTrajectory(fileName, entryId, frame.selection) : 0;
+    // The plotted coordinates; ZValue gets the third.
     float x = Unread;
     float y = Unread;
-    float z = Unread; // the point's own z, for the log; ZValue is everyone's
+    float z = Unread; // the point's own third coordinate, for the log; ZValue is everyone's
     int readStep = 0;
     for (int step = 0; step < Steps; ++step) {
         if (host.stopFlag() != 0)
             break;
         host.pause(s.DelayMs);
-        const std::int64_t numbersBefore = reader.numbersRead();
-        reader.ReadPoint(x, y, s.ZValue);
+        const int read = reader.nextCounted(x, y, s.ZValue);
         host.pumpMessages();
         host.holdWhilePaused();
 
@@ -234,7 +238,7 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
         // left and bottom ends; they are looked up at every step.
         const BgrColour colour = s.colourOf(s.FileNumber);
         if (DrawingLog *log = recording.log()) {
-            if (const std::int64_t read = reader.numbersRead() - numbersBefore; read > 0) {
+            if (read > 0) {
                 readStep = step;
                 z = read >= 3 ? s.ZValue : Unread;
             }
@@ -308,7 +312,7 @@ void DrawBeam(AnimationHost &host)
     // files load ends the load and the drawing, before its first step (the
     // player keeps the drawing before it).
     host.setStopFlag(0);
-    std::optional<BeamTables> loaded = loadBeam(host, s.FileStride, log != nullptr);
+    std::optional<BeamTables> loaded = loadBeam(host, s.FileStride, log != nullptr, frame.selection);
     if (!loaded) {
         host.drawingEnded();
         return;

@@ -4,7 +4,7 @@
 #include "LoadControl.h"
 #include "PointLimit.h"
 
-std::optional<BeamTables> loadBeam(AnimationHost &host, int stride, bool keepZ)
+std::optional<BeamTables> loadBeam(AnimationHost &host, int stride, bool keepZ, const PointSelection &selection)
 {
     RunState &s = host.runState();
     std::vector<BeamTables::Row> rows;
@@ -18,7 +18,7 @@ std::optional<BeamTables> loadBeam(AnimationHost &host, int stride, bool keepZ)
     }
     LoadControl control(std::size_t(files.size()));
     std::optional<TrajectoryTables> points;
-    host.runLoad(control, [&] { points.emplace(files, PointsPerTrajectory, 0, keepZ, &control); });
+    host.runLoad(control, [&] { points.emplace(files, PointsPerTrajectory, 0, keepZ, &control, selection); });
     if (control.cancelled() || !points)
         return std::nullopt;
     if (const auto z = points->lastZ())

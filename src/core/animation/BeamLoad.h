@@ -33,9 +33,11 @@ struct BeamTables
     TrajectoryTables points;
 };
 
-// Reads the first points of every stride-th entry (stride at least 1), on
-// all processors, through the host's runLoad. The z of the last point read
-// is left in the run state, as reading the files one after another leaves
-// it. With keepZ every point's z is kept too. None when the host cancelled
-// the load (the drawing was stopped while it loaded).
-std::optional<BeamTables> loadBeam(AnimationHost &host, int stride, bool keepZ = false);
+// Reads the selected points of every stride-th entry (stride at least 1), on
+// all processors, through the host's runLoad. The third coordinate of the
+// last point read is left in the run state's ZValue, as reading the files
+// one after another leaves it. With keepZ every point's third coordinate is
+// kept too. None when the host cancelled the load (the drawing was stopped
+// while it loaded).
+std::optional<BeamTables> loadBeam(AnimationHost &host, int stride, bool keepZ = false,
+                                   const PointSelection &selection = {});

@@ -8,9 +8,10 @@ namespace {
 constexpr float Unknown = std::numeric_limits<float>::quiet_NaN();
 }
 
-std::uint32_t DrawingLog::addFileTrajectory(const QString &fileName, std::uint64_t entryId)
+std::uint32_t DrawingLog::addFileTrajectory(const QString &fileName, std::uint64_t entryId,
+                                            const PointSelection &selection)
 {
-    Trajectory t{fileName, entryId, legendSlotOf(entryId), nullptr, 0, 0, {}};
+    Trajectory t{fileName, entryId, legendSlotOf(entryId), nullptr, 0, 0, selection, {}};
     // Every step has its place, so that any ref names a point that exists.
     t.points.assign(Steps, {Unknown, Unknown, Unknown, 0, 0});
     m_trajectories.push_back(std::move(t));
@@ -31,7 +32,7 @@ std::uint32_t DrawingLog::addBeamRows(std::shared_ptr<const BeamTables> beam, co
     m_trajectories.reserve(m_trajectories.size() + rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r)
         m_trajectories.push_back({fileNames.value(qsizetype(r)), rows[r].id, legendSlotOf(rows[r].id), beam, r,
-                                  rows[r].colour, {}});
+                                  rows[r].colour, beam->points.selection(), {}});
     // Room for every write, taken and touched now: the log then never grows
     // or faults its pages in during the steps.
     const std::size_t used = m_writes.size();
@@ -81,7 +82,8 @@ void DrawingLog::drawingStarts(PictureSurface &surface)
         m_ended.reset();
 }
 
-void DrawingLog::beginRecording(PictureSurface &surface, const PlotMap &plot, const std::optional<InsetMap> &inset)
+void DrawingLog::beginRecording(PictureSurface &surface, const PlotMap &plot, const std::optional<InsetMap> &inset,
+                                const PointSelection &selection)
 {
     showLive(surface);
     useSize(surface);
@@ -91,6 +93,7 @@ void DrawingLog::beginRecording(PictureSurface &surface, const PlotMap &plot, co
     m_running.back().stepEnds.reserve(Steps);
     m_plot = plot;
     m_inset = inset;
+    m_selection = selection;
 }
 
 void DrawingLog::stepDrawn()
@@ -111,7 +114,7 @@ void DrawingLog::endRecording(PictureSurface &surface)
 }
 
 void DrawingLog::pictureReset(const PictureSurface &surface, const std::optional<PlotMap> &plot,
-                              const std::optional<InsetMap> &inset)
+                              const std::optional<InsetMap> &inset, const PointSelection &selection)
 {
     useSize(surface);
     if (m_running.empty()) {
@@ -122,6 +125,7 @@ void DrawingLog::pictureReset(const PictureSurface &surface, const std::optional
     }
     m_plot = plot;
     m_inset = inset;
+    m_selection = selection;
 }
 
 void DrawingLog::forgetAll()
@@ -264,11 +268,11 @@ DrawingLog::Picked DrawingLog::pickedAt(std::size_t write) const
     const int step = int(w.ref & ((1u << StepBits) - 1));
     if (!t.beam) {
         const Trajectory::Point &q = t.points[std::size_t(step)];
-        return {t.fileName, t.entryId, q.readStep, q.x, q.y, q.z};
+        return {t.fileName, t.entryId, q.readStep, q.x, q.y, q.z, t.selection.pointAt(q.readStep), t.selection};
     }
     const TrajectoryTables &points = t.beam->points;
     return {t.fileName, t.entryId, step, points.x(t.beamRow, step), points.y(t.beamRow, step),
-            points.hasZ() ? points.z(t.beamRow, step) : Unknown};
+            points.hasZ() ? points.z(t.beamRow, step) : Unknown, t.selection.pointAt(step), t.selection};
 }
 
 std::optional<DrawingLog::Picked> DrawingLog::pick(QPoint pixel) const

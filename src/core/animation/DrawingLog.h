@@ -7,6 +7,7 @@
 #include "PixelRun.h"
 #include "PlotMap.h"
 #include "PointLimit.h"
+#include "PointSelection.h"
 
 #include <QImage>
 #include <QPoint>
@@ -51,14 +52,17 @@ public:
         QString fileName;
         std::uint64_t entryId = 0; // 0: not a list entry (a dropped file)
         int step = 0;              // the step that read the point
-        float x = 0, y = 0, z = 0;
+        float x = 0, y = 0, z = 0; // the plotted coordinates and the third
+        std::int64_t point = 0;    // the file's own number of the point
+        PointSelection selection;  // the points the drawing took, and its plane
     };
 
     // ---- Trajectories
 
     // A file drawn one point per step; entryId 0 for a file that is not a
     // list entry. Returns the trajectory's number for ref().
-    std::uint32_t addFileTrajectory(const QString &fileName, std::uint64_t entryId);
+    std::uint32_t addFileTrajectory(const QString &fileName, std::uint64_t entryId,
+                                    const PointSelection &selection = {});
     // The point a file's drawing holds at a step, read at step readStep, and
     // the colour it is drawn in.
     void recordFilePoint(std::uint32_t trajectory, int step, int readStep, float x, float y, float z,
@@ -95,7 +99,9 @@ public:
     void drawingStarts(PictureSurface &surface);
     // Its steps begin: the picture as it stands is kept. The mappings are the
     // drawing's, for the status line's coordinates.
-    void beginRecording(PictureSurface &surface, const PlotMap &plot, const std::optional<InsetMap> &inset);
+    // The selection tells the plotted plane.
+    void beginRecording(PictureSurface &surface, const PlotMap &plot, const std::optional<InsetMap> &inset,
+                        const PointSelection &selection = {});
     // The innermost drawing has drawn its next step.
     void stepDrawn();
     // The innermost drawing ends; the last one to end stays replayable.
@@ -104,7 +110,7 @@ public:
     // forgets everything; inside one the reset is logged, so replay follows it.
     // The mappings are the frame's, none when its fields did not convert.
     void pictureReset(const PictureSurface &surface, const std::optional<PlotMap> &plot,
-                      const std::optional<InsetMap> &inset);
+                      const std::optional<InsetMap> &inset, const PointSelection &selection = {});
 
     // ---- The player
 
@@ -145,6 +151,8 @@ public:
     // The mappings of the picture (of the drawing, or of the last reset).
     const std::optional<PlotMap> &plotMap() const { return m_plot; }
     const std::optional<InsetMap> &insetMap() const { return m_inset; }
+    // The points and plane of the picture, as its mappings.
+    const PointSelection &selection() const { return m_selection; }
 
     // The colour in which each list entry was last drawn since the last
     // reset, brought up to date with the writes so far; the revision changes
@@ -168,6 +176,8 @@ private:
         std::shared_ptr<const BeamTables> beam;
         std::size_t beamRow = 0;
         BgrColour colour = 0;
+        // The points it takes (a beam row's are its tables').
+        PointSelection selection;
         // A file: the point held at each step.
         struct Point
         {
@@ -224,6 +234,7 @@ private:
     int m_view = -1; // the step shown, or -1 for the live picture
     std::optional<PlotMap> m_plot;
     std::optional<InsetMap> m_inset;
+    PointSelection m_selection;
 
     // The legend, kept by slot (one per list entry met since the last
     // forgetting), followed up to m_legendScanned writes.

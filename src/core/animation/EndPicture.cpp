@@ -3,7 +3,7 @@
 #include "FileGroups.h"
 #include "PictureSurface.h"
 #include "PixelRun.h"
-#include "TrajectoryReader.h"
+#include "SelectedPoints.h"
 #include "TrajectoryTables.h"
 
 #include <algorithm>
@@ -91,9 +91,10 @@ bool EndPicture::fits(Order order, int positions, int steps)
 }
 
 EndPicture::EndPicture(Order order, const PlotMap &plot, const InsetMap &inset, bool insetOn, QSize picture,
-                       int positions, int steps)
+                       int positions, int steps, const PointSelection &selection)
     : m_order(order), m_plot(plot.grid(picture)), m_inset(inset),
-      m_insetGrid(insetOn ? std::optional(inset.grid(picture)) : std::nullopt), m_positions(positions), m_steps(steps)
+      m_insetGrid(insetOn ? std::optional(inset.grid(picture)) : std::nullopt), m_positions(positions), m_steps(steps),
+      m_selection(selection)
 {
 }
 
@@ -110,7 +111,7 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
     const auto drawInLockstep = [&](const Entry &entry, ThreadWork &mine) {
         float *const x = mine.x.data();
         float *const y = mine.y.data();
-        const std::optional<float> z = TrajectoryTables::readRow(entry.fileName, m_steps, x, y, nullptr, 1);
+        const std::optional<float> z = TrajectoryTables::readRow(entry.fileName, m_steps, x, y, nullptr, 1, m_selection);
         Key key = Key(entry.position) * 2 + 1;
         for (int k = 0; k < m_steps; ++k, key += 2 * positions) {
             mine.writes.write(m_plot.pixel(x[k], y[k]), key);
@@ -123,12 +124,12 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
     // drawing reads them, every write keyed by the list position alone.
     const auto drawAfterTheOthers = [&](const Entry &entry, ThreadWork &mine) -> std::optional<float> {
         const Key key = Key(entry.position) + 1;
-        TrajectoryReader reader(entry.fileName);
+        SelectedPoints reader(entry.fileName, m_selection);
         float x = Unread;
         float y = Unread;
         float z = Unread; // the reader never stores NaN
         for (int k = 0; k < m_steps; ++k) {
-            reader.ReadPoint(x, y, z);
+            reader.next(x, y, z);
             mine.writes.write(m_plot.pixel(x, y), key);
             if (m_insetGrid && m_inset.contains(x, y))
                 mine.writes.write(m_insetGrid->pixel(x, y), key);

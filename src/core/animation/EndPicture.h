@@ -4,6 +4,7 @@
 #include "InsetMap.h"
 #include "PixelGrid.h"
 #include "PlotMap.h"
+#include "PointSelection.h"
 
 #include <QSize>
 #include <QString>
@@ -49,8 +50,9 @@ public:
     static bool fits(Order order, int positions, int steps);
 
     // The mappings for a picture of the given size; the inset is drawn when on.
+    // Each file gives its selected points (SelectedPoints).
     EndPicture(Order order, const PlotMap &plot, const InsetMap &inset, bool insetOn, QSize picture, int positions,
-               int steps);
+               int steps, const PointSelection &selection = {});
 
     // Reads the entries' files on `threads` threads (0: the loading default)
     // and draws their points on the picture. After each group of files the
@@ -66,4 +68,5 @@ private:
     std::optional<PixelGrid> m_insetGrid;
     int m_positions;
     int m_steps;
+    PointSelection m_selection;
 };

@@ -32,6 +32,8 @@ public:
     // What "全绘" does once the picture is reset and the pause is set.
     void draw();
     const Settings &settings() const { return m_settings; }
+    // The panel's texts from now on (--fit's ranges).
+    void setTexts(const PanelTexts &texts) { m_settings.texts = texts; }
     const QStringList &files() const { return m_files; }
 
     // Called once per step with the number of steps taken so far. A beam

@@ -7,10 +7,12 @@
 #include "OptionValues.h"
 #include "FilmOptions.h"
 #include "FilmRun.h"
+#include "FitToData.h"
 #include "InterruptCleanup.h"
 #include "PictureWriter.h"
 #include "PixelScale.h"
 #include "PointLimit.h"
+#include "PointSelection.h"
 #include "RenderProgress.h"
 #include "UsageError.h"
 #include "VelliskError.h"
@@ -94,6 +96,15 @@ void addOptions(QCommandLineParser &parser)
                       QStringLiteral("Beam: extra name part of the snapshot names (附加名字)."), QStringLiteral("text")});
     parser.addOption({QStringLiteral("speed"),
                       QStringLiteral("Steps per second (速度); without it there is no pause."), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("plane"),
+                      QStringLiteral("The plane drawn: xy (default), xz or yz; the sphere's centre is given in it."),
+                      QStringLiteral("xy|xz|yz")});
+    parser.addOption({QStringLiteral("first-step"),
+                      QStringLiteral("The file's point drawn at step 0 (default 0)."), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("step-stride"),
+                      QStringLiteral("Step s draws the file's point N + s * K (default 1)."), QStringLiteral("K")});
+    parser.addOption({QStringLiteral("fit"),
+                      QStringLiteral("Set the x and y ranges to the points drawn, with a margin, at one scale.")});
     parser.addOption({QStringLiteral("picture"),
                       QStringLiteral("Save the final picture; the format follows the extension: .jpg, .bmp or .png."),
                       QStringLiteral("file")});
@@ -118,6 +129,24 @@ int run(const QCommandLineParser &parser, QTextStream &err)
     checkRange(settings.texts, &PanelTexts::YSLEdit, &PanelTexts::YELEdit);
     checkRange(settings.texts, &PanelTexts::LXSLEdit, &PanelTexts::LXELEdit);
     checkRange(settings.texts, &PanelTexts::LYSLEdit, &PanelTexts::LYELEdit);
+    if (parser.isSet(QStringLiteral("plane"))) {
+        const QString plane = parser.value(QStringLiteral("plane"));
+        if (!PointSelection::planeNamed(plane))
+            throw OptionValues::UsageError{QStringLiteral("--plane: '%1' is not xy, xz or yz").arg(plane)};
+        settings.texts.PlaneBox = plane;
+    }
+    if (parser.isSet(QStringLiteral("first-step")))
+        settings.texts.FirstStepEdit = OptionValues::integerText(parser, QStringLiteral("first-step"), 0);
+    if (parser.isSet(QStringLiteral("step-stride")))
+        settings.texts.StepStrideEdit = OptionValues::integerText(parser, QStringLiteral("step-stride"), 1);
+    const bool fit = parser.isSet(QStringLiteral("fit"));
+    if (fit) {
+        for (const char *range : {"x-start", "x-end", "y-start", "y-end"}) {
+            if (parser.isSet(QString::fromLatin1(range)))
+                throw OptionValues::UsageError{QStringLiteral("--fit sets the ranges: it cannot be combined with --%1")
+                                                   .arg(QString::fromLatin1(range))};
+        }
+    }
     settings.insetOn = parser.isSet(QStringLiteral("inset"));
     settings.extraName = parser.value(QStringLiteral("extra-name"));
     // Below 1 the panel counts an interval as 1; here it is a mistake.
@@ -156,6 +185,17 @@ int run(const QCommandLineParser &parser, QTextStream &err)
         host.Run.SnapshotInterval = interval;
     if (stride > 0)
         host.Run.FileStride = stride;
+    if (fit) {
+        // The ranges for the points this very drawing will plot.
+        // Read right here: nothing cancels it.
+        const RangeFit::Ranges ranges = FitToData::fit(host, settings.beam).value();
+        PanelTexts texts = settings.texts;
+        texts.XSLEdit = ranges.x.startText;
+        texts.XELEdit = ranges.x.endText;
+        texts.YSLEdit = ranges.y.startText;
+        texts.YELEdit = ranges.y.endText;
+        host.setTexts(texts);
+    }
 
     // As "全绘": reset the picture, turn the speed into the pause, draw.
     host.resetPicture();

@@ -23,6 +23,11 @@ struct PanelTexts
     QString LXELEdit = QStringLiteral("0.8");
     QString LYSLEdit = QStringLiteral("0.45");
     QString LYELEdit = QStringLiteral("0.55");
+    // Which points are drawn and in which plane: the first step, the step
+    // stride and the plane (xy, xz or yz).
+    QString FirstStepEdit = QStringLiteral("0");
+    QString StepStrideEdit = QStringLiteral("1");
+    QString PlaneBox = QStringLiteral("xy");
 
     // The inset fields in the order the animations read them.
     InsetParameters insetParameters() const;

@@ -1,7 +1,7 @@
 #include "TrajectoryTables.h"
 
 #include "FileGroups.h"
-#include "TrajectoryReader.h"
+#include "SelectedPoints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +17,8 @@ constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
 } // namespace
 
 TrajectoryTables::TrajectoryTables(const QStringList &files, int points, int threads, bool keepZ,
-                                   LoadControl *control)
-    : m_rows(std::size_t(files.size())), m_points(std::max(points, 0)),
+                                   LoadControl *control, const PointSelection &selection)
+    : m_rows(std::size_t(files.size())), m_points(std::max(points, 0)), m_selection(selection),
       m_stride((m_rows + RowsPerGroup - 1) / RowsPerGroup * RowsPerGroup),
       m_x(m_stride * std::size_t(m_points)), m_y(m_stride * std::size_t(m_points)),
       m_z(keepZ ? Table(m_stride * std::size_t(m_points)) : Table())
@@ -35,7 +35,8 @@ TrajectoryTables::TrajectoryTables(const QStringList &files, int points, int thr
     }
     FileGroups::run(m_rows, threads, [&](int, std::size_t row) {
         float *const z = m_z ? &m_z[index(row, 0)] : nullptr;
-        lastZ[row] = readRow(files[qsizetype(row)], m_points, &m_x[index(row, 0)], &m_y[index(row, 0)], z, m_stride);
+        lastZ[row] = readRow(files[qsizetype(row)], m_points, &m_x[index(row, 0)], &m_y[index(row, 0)], z, m_stride,
+                            m_selection);
     }, {}, control);
 
     m_lastZ = lastZOf(lastZ);
@@ -51,9 +52,9 @@ std::optional<float> TrajectoryTables::lastZOf(const std::vector<std::optional<f
 }
 
 std::optional<float> TrajectoryTables::readRow(const QString &fileName, int points, float *x, float *y, float *z,
-                                               std::size_t stride)
+                                               std::size_t stride, const PointSelection &selection)
 {
-    TrajectoryReader reader(fileName);
+    SelectedPoints reader(fileName, selection);
     // The reader never stores NaN (text that is not a number stores 0), so a
     // z still NaN at the end was never stored.
     float lastZ = Unread;
@@ -63,13 +64,13 @@ std::optional<float> TrajectoryTables::readRow(const QString &fileName, int poin
             // The point's own z: NaN unless this point read one.
             z[at] = Unread;
             if (reader.state() == TrajectoryReader::State::Good)
-                reader.ReadPoint(x[at], y[at], z[at]);
+                reader.next(x[at], y[at], z[at]);
             if (!std::isnan(z[at]))
                 lastZ = z[at];
             continue;
         }
         if (reader.state() == TrajectoryReader::State::Good)
-            reader.ReadPoint(x[at], y[at], lastZ);
+            reader.next(x[at], y[at], lastZ);
     }
     if (std::isnan(lastZ))
         return std::nullopt;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QGroupBox>
+
+class PanelTexts;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+// The panel's group "取点参数": which points of each file a drawing takes
+// (the first step and the step stride) and the plane it plots, with "适合",
+// which sets the picture's ranges to the data. Shown by its own check box,
+// as the inset's parameters are; while hidden, drawings take the default
+// selection (0, 1, xy).
+class SelectionGroup : public QGroupBox
+{
+    Q_OBJECT
+public:
+    explicit SelectionGroup(QWidget *parent);
+
+    QLabel *FirstStepLabel;
+    QLineEdit *FirstStepEdit;
+    QLabel *StepStrideLabel;
+    QLineEdit *StepStrideEdit;
+    QLabel *PlaneLabel;
+    QComboBox *PlaneBox;
+    QToolButton *FitButton;
+
+    // The selection's texts into the panel's; the defaults while the group
+    // is not in use.
+    void fillTexts(PanelTexts &texts, bool inUse) const;
+
+    // The main presets ("默认"): checked writes 0, 1 and xy and locks the
+    // fields, "适合" included, since it would change the locked ranges;
+    // unchecked unlocks them, their values staying.
+    void applyPresets(bool checked);
+
+signals:
+    // A field's value changed, by the user or by the presets.
+    void selectionChanged();
+    void fitClicked();
+};

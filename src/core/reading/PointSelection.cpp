@@ -1,0 +1,60 @@
+#include "PointSelection.h"
+
+#include "FieldConversion.h"
+#include "VelliskError.h"
+
+#include <algorithm>
+
+namespace {
+
+// The file's coordinate shown on each axis, and the third.
+struct Names
+{
+    char horizontal, vertical, third;
+};
+
+Names namesOf(PointSelection::Plane plane)
+{
+    switch (plane) {
+    case PointSelection::Plane::XZ:
+        return {'x', 'z', 'y'};
+    case PointSelection::Plane::YZ:
+        return {'y', 'z', 'x'};
+    case PointSelection::Plane::XY:
+        break;
+    }
+    return {'x', 'y', 'z'};
+}
+
+} // namespace
+
+QString PointSelection::horizontalName() const { return QString(QLatin1Char(namesOf(plane).horizontal)); }
+QString PointSelection::verticalName() const { return QString(QLatin1Char(namesOf(plane).vertical)); }
+QString PointSelection::thirdName() const { return QString(QLatin1Char(namesOf(plane).third)); }
+
+QString PointSelection::nameOf(Plane plane)
+{
+    const Names n = namesOf(plane);
+    return QString(QLatin1Char(n.horizontal)) + QLatin1Char(n.vertical);
+}
+
+std::optional<PointSelection::Plane> PointSelection::planeNamed(const QString &name)
+{
+    for (Plane p : {Plane::XY, Plane::XZ, Plane::YZ}) {
+        if (name == nameOf(p))
+            return p;
+    }
+    return std::nullopt;
+}
+
+PointSelection PointSelection::fromTexts(const QString &firstStep, const QString &stride, const QString &plane)
+{
+    PointSelection s;
+    s.firstStep = std::max(FieldConversion::toInteger(firstStep), 0);
+    s.stride = std::max(FieldConversion::toInteger(stride), 1);
+    const std::optional<Plane> p = planeNamed(plane);
+    if (!p)
+        throw VelliskError(QStringLiteral("'%1' is not a plane: xy, xz or yz").arg(plane));
+    s.plane = *p;
+    return s;
+}

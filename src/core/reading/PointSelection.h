@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// Which points of a trajectory file a drawing takes and which two of their
+// coordinates it plots: drawing step s takes the file's point
+// firstStep + s * stride, and the picture's horizontal and vertical axes
+// show two of its coordinates (the plane), the third being kept beside them.
+// The default (0, 1, xy) is the drawing of the first points, x against y.
+struct PointSelection
+{
+    enum class Plane { XY, XZ, YZ };
+
+    std::int32_t firstStep = 0;
+    std::int32_t stride = 1;
+    Plane plane = Plane::XY;
+
+    bool isDefault() const { return firstStep == 0 && stride == 1 && plane == Plane::XY; }
+    bool takesEveryPoint() const { return firstStep == 0 && stride == 1; }
+
+    // The file's own number (from 0) of the point drawn at a step.
+    std::int64_t pointAt(int step) const { return std::int64_t(firstStep) + std::int64_t(step) * stride; }
+
+    // The coordinates' names: the plotted horizontal one, the plotted
+    // vertical one and the third ("x", "z" and "y" for the xz plane).
+    QString horizontalName() const;
+    QString verticalName() const;
+    QString thirdName() const;
+
+    static QString nameOf(Plane plane);
+    static std::optional<Plane> planeNamed(const QString &name);
+
+    // The selection the panel's texts give. The step fields go through the
+    // integer conversion (and its error); as with the panel's other counts, a
+    // first step below 0 counts as 0 and a stride below 1 as 1. A plane
+    // other than xy, xz or yz is an error.
+    static PointSelection fromTexts(const QString &firstStep, const QString &stride, const QString &plane);
+
+    friend bool operator==(const PointSelection &, const PointSelection &) = default;
+};

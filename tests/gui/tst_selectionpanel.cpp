@@ -1,0 +1,295 @@
+// The panel's point selection, driven on the real windows: its check box
+// shows the group below whatever the panel shows, moving no other control;
+// the fields take digits only and follow "默认"; while the group is hidden
+// drawings take the default selection; "适合" sets the ranges to the listed
+// files' points; the status line names the plane's coordinates and the
+// file's own point.
+
+#include "AppFixture.h"
+#include "GuiDrive.h"
+#include "PictureProbe.h"
+#include "PictureToolBar.h"
+#include "PictureView.h"
+#include "PlotMap.h"
+#include "RangeFit.h"
+#include "SelectionGroup.h"
+
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace GuiDrive;
+
+class TestSelectionPanel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_app = std::make_unique<AppFixture>();
+        m_data = std::make_unique<QTemporaryDir>();
+        form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        m_data.reset();
+    }
+
+    void groupStandsBelowThePanel_data();
+    void groupStandsBelowThePanel();
+    void fieldsTakeDigitsAndFollowThePresets();
+    void hiddenGroupDrawsTheDefaultSelection();
+    void fitSetsTheRangesToTheData();
+    void fitWithoutPointsSaysSo();
+    void statusLineNamesThePlaneAndThePoint();
+
+private:
+    TForm1 &form() { return *m_app->form1; }
+    SelectionGroup &group() { return *form().Selection; }
+    QString dataPath(const QString &name) const { return m_data->filePath(name); }
+    // On its box: "局部图" has its box at the right.
+    void click(QCheckBox *box)
+    {
+        const bool boxRight = box->layoutDirection() == Qt::RightToLeft;
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(boxRight ? box->width() - 6 : 6, box->height() / 2));
+    }
+    void click(QToolButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    void showGroup()
+    {
+        if (!form().SelectionBox->isChecked())
+            click(form().SelectionBox);
+        QVERIFY(group().isVisible());
+    }
+    void choosePlane(const QString &plane)
+    {
+        // As the user picks it: the list opened, the entry chosen by keys.
+        QComboBox *box = group().PlaneBox;
+        box->setFocus();
+        while (box->currentText() != plane) {
+            const QString before = box->currentText();
+            QTest::keyClick(box, Qt::Key_Down);
+            QVERIFY(box->currentText() != before);
+        }
+    }
+    void drawAll()
+    {
+        form().LabeledEdit4->setText("2000");
+        QTest::mouseClick(form().SpeedButton3, Qt::LeftButton);
+    }
+
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<QTemporaryDir> m_data;
+};
+
+void TestSelectionPanel::groupStandsBelowThePanel_data()
+{
+    QTest::addColumn<bool>("inset");
+    QTest::newRow("inset's group hidden") << false;
+    QTest::newRow("inset's group shown") << true;
+}
+
+void TestSelectionPanel::groupStandsBelowThePanel()
+{
+    QFETCH(bool, inset);
+    if (inset)
+        click(form().CheckBox7);
+    const int below = inset ? 478 : 344;
+    QCOMPARE(form().size(), QSize(372, below));
+    // Beside "局部图", below "退出", clear of both.
+    const QRect box = form().SelectionBox->geometry();
+    QVERIFY(!box.intersects(form().CheckBox7->geometry()));
+    QVERIFY(!box.intersects(form().SpeedButton6->geometry()));
+    QVERIFY(form().Panel1->rect().contains(box));
+
+    QList<QRect> places;
+    for (QWidget *w : form().Panel1->findChildren<QWidget *>())
+        places.append(w->geometry());
+    form().ResetPending = 0;
+    click(form().SelectionBox);
+    QVERIFY(group().isVisible());
+    QCOMPARE(group().geometry(), QRect(1, below, 151, 95));
+    QCOMPARE(form().size(), QSize(372, below + 96));
+    QCOMPARE(form().ListView1->height(), below + 96);
+    QCOMPARE(int(form().ResetPending), 1);
+    // No other control moved.
+    const QList<QWidget *> children = form().Panel1->findChildren<QWidget *>();
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        if (children[i] != &group())
+            QCOMPARE(children[i]->geometry(), places[i]);
+    }
+
+    // The inset's group shown afterwards goes in between.
+    if (!inset) {
+        click(form().CheckBox7);
+        QCOMPARE(form().GroupBox1->geometry(), QRect(1, 344, 151, 133));
+        QCOMPARE(group().geometry(), QRect(1, 478, 151, 95));
+        QCOMPARE(form().size(), QSize(372, 478 + 96));
+        click(form().CheckBox7);
+    }
+    click(form().SelectionBox);
+    QVERIFY(!group().isVisible());
+    QCOMPARE(form().size(), QSize(372, below));
+    QVERIFY(m_app->reports.isEmpty());
+}
+
+void TestSelectionPanel::fieldsTakeDigitsAndFollowThePresets()
+{
+    showGroup();
+    AppFixture::typeInto(group().FirstStepEdit, "1a2-");
+    QCOMPARE(group().FirstStepEdit->text(), QStringLiteral("12"));
+    AppFixture::typeInto(group().StepStrideEdit, "3.5");
+    QCOMPARE(group().StepStrideEdit->text(), QStringLiteral("35"));
+    choosePlane("yz");
+    QCOMPARE(form().panelTexts().PlaneBox, QStringLiteral("yz"));
+    QCOMPARE(form().panelTexts().FirstStepEdit, QStringLiteral("12"));
+    QCOMPARE(form().panelTexts().StepStrideEdit, QStringLiteral("35"));
+
+    // "默认" writes 0, 1 and xy, and locks them with "适合".
+    form().ResetPending = 0;
+    click(form().CheckBox1);
+    QCOMPARE(group().FirstStepEdit->text(), QStringLiteral("0"));
+    QCOMPARE(group().StepStrideEdit->text(), QStringLiteral("1"));
+    QCOMPARE(group().PlaneBox->currentText(), QStringLiteral("xy"));
+    QCOMPARE(int(form().ResetPending), 1);
+    QTest::keyClicks(group().FirstStepEdit, "7");
+    QCOMPARE(group().FirstStepEdit->text(), QStringLiteral("0"));
+    QVERIFY(!group().PlaneBox->isEnabled());
+    QVERIFY(!group().FitButton->isEnabled());
+    const QString xStart = form().XSLEdit->text();
+    writeBytes(dataPath("far.dat"), "100 100 0\n200 300 0\n");
+    form().ListView1->addEntry(dataPath("far.dat"));
+    click(group().FitButton);
+    QCOMPARE(form().XSLEdit->text(), xStart);
+
+    // Unchecked, the fields are free again and keep their values.
+    click(form().CheckBox1);
+    QVERIFY(group().PlaneBox->isEnabled());
+    QVERIFY(group().FitButton->isEnabled());
+    QTest::keyClicks(group().FirstStepEdit, "7");
+    QCOMPARE(group().FirstStepEdit->text(), QStringLiteral("07"));
+    QVERIFY(m_app->reports.isEmpty());
+}
+
+// The selection is in force only while its group is shown, as the inset's
+// parameters only while "局部图" is checked.
+void TestSelectionPanel::hiddenGroupDrawsTheDefaultSelection()
+{
+    showGroup();
+    AppFixture::typeInto(group().FirstStepEdit, "3");
+    choosePlane("xz");
+    QCOMPARE(form().panelTexts().FirstStepEdit, QStringLiteral("3"));
+    click(form().SelectionBox);
+    const PanelTexts hidden = form().panelTexts();
+    QCOMPARE(hidden.FirstStepEdit, QStringLiteral("0"));
+    QCOMPARE(hidden.StepStrideEdit, QStringLiteral("1"));
+    QCOMPARE(hidden.PlaneBox, QStringLiteral("xy"));
+
+    // Drawn, a file's points land where the default selection puts them.
+    usePixelWorld(form());
+    QByteArray text;
+    for (int j = 0; j < 10; ++j)
+        text += QByteArray::number(j) + ".5 582.5 0.5\n";
+    writeBytes(dataPath("t.dat"), text);
+    form().ListView1->addEntry(dataPath("t.dat"));
+    drawAll();
+    QCOMPARE(picture().pixel(0, 100), fileRgb(0));
+    // Shown again, the next drawing starts at point 3 in the xz plane, on
+    // the picture's last row.
+    click(form().SelectionBox);
+    drawAll();
+    QVERIFY(picture().pixel(0, 100) != fileRgb(0));
+    QCOMPARE(picture().pixel(3, PictureSurface::DefaultHeight - 1), fileRgb(0));
+    QVERIFY(m_app->reports.isEmpty());
+}
+
+void TestSelectionPanel::fitSetsTheRangesToTheData()
+{
+    // A file in other units with its extremes at 0 and 50, and a second one
+    // whose z only counts in the xz plane from its second point on.
+    QByteArray units;
+    for (int k = 0; k <= 50; ++k)
+        units += QByteArray::number(k) + ' ' + QByteArray::number(50 - k) + " -1000\n";
+    writeBytes(dataPath("units.dat"), units);
+    writeBytes(dataPath("z.dat"), "10 0 9000\n20 0 -40\n30 0 60\n");
+    form().ListView1->addEntry(dataPath("units.dat"));
+    form().ListView1->addEntry(dataPath("z.dat"));
+    showGroup();
+
+    const QSize size(PictureSurface::DefaultWidth, PictureSurface::DefaultHeight);
+    const RangeFit::Ranges xy = RangeFit::fit(0, 50, 0, 50, size);
+    form().ResetPending = 0;
+    form().ReloadPending = 0;
+    click(group().FitButton);
+    QCOMPARE(form().XSLEdit->text(), xy.x.startText);
+    QCOMPARE(form().XELEdit->text(), xy.x.endText);
+    QCOMPARE(form().YSLEdit->text(), xy.y.startText);
+    QCOMPARE(form().YELEdit->text(), xy.y.endText);
+    QCOMPARE(form().YSLEdit->text(), QStringLiteral("-3"));
+    // Through the fields' own change handlers.
+    QCOMPARE(int(form().ResetPending), 1);
+    QCOMPARE(int(form().ReloadPending), 1);
+
+    // Drawn, both extreme points are on the picture, one unit as many pixels
+    // across as up.
+    drawAll();
+    const PlotMap map(size.width(), size.height(), xy.x.start, xy.x.end, xy.y.start, xy.y.end);
+    for (const QPointF p : {QPointF(0, 50), QPointF(50, 0)}) {
+        const auto pixel = map.map(float(p.x()), float(p.y()));
+        QVERIFY(pixel && QRect(QPoint(0, 0), size).contains(*pixel));
+        QCOMPARE(picture().pixel(*pixel), fileRgb(0));
+    }
+    QVERIFY(std::fabs(map.kx() / map.ky() - 1) < 1e-5);
+
+    // The plane and the first step take part: z from the second point on.
+    AppFixture::typeInto(group().FirstStepEdit, "1");
+    choosePlane("xz");
+    click(group().FitButton);
+    const RangeFit::Ranges xz = RangeFit::fit(1, 50, -1000, 60, size);
+    QCOMPARE(form().XSLEdit->text(), xz.x.startText);
+    QCOMPARE(form().XELEdit->text(), xz.x.endText);
+    QCOMPARE(form().YSLEdit->text(), xz.y.startText);
+    QCOMPARE(form().YELEdit->text(), xz.y.endText);
+    // The sphere's fields are left alone.
+    QCOMPARE(form().SXEdit->text(), QStringLiteral("0.75"));
+    QCOMPARE(form().SREdit->text(), QStringLiteral("0.032"));
+    QVERIFY(m_app->reports.isEmpty());
+}
+
+void TestSelectionPanel::fitWithoutPointsSaysSo()
+{
+    showGroup();
+    writeBytes(dataPath("header.dat"), "x y z\n1 2 3\n");
+    form().ListView1->addEntry(dataPath("header.dat"));
+    click(group().FitButton);
+    QCOMPARE(m_app->reports, QStringList{"No points to fit the ranges to."});
+    QCOMPARE(form().XSLEdit->text(), QStringLiteral("0.2"));
+    QCOMPARE(form().YELEdit->text(), QStringLiteral("1.3"));
+}
+
+// Step s takes point 5 + 2s, plotted x against z: the status line says so.
+void TestSelectionPanel::statusLineNamesThePlaneAndThePoint()
+{
+    QByteArray text;
+    for (int j = 0; j < 40; ++j)
+        text += QByteArray::number(j) + ".5 7 582.5\n";
+    writeBytes(dataPath("t.dat"), text);
+    form().ListView1->addEntry(dataPath("t.dat"));
+    usePixelWorld(form());
+    showGroup();
+    AppFixture::typeInto(group().FirstStepEdit, "5");
+    AppFixture::typeInto(group().StepStrideEdit, "2");
+    choosePlane("xz");
+    drawAll();
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    const QString status = "x = 15  z = 583    t.dat 步 5 点 15 (x = 15.5, z = 582.5, y = 7)";
+    QCOMPARE(Form2->probe()->describe(QPoint(15, 100)), status);
+    // Point 16 is passed over: nothing drew its pixel.
+    QCOMPARE(Form2->probe()->describe(QPoint(16, 100)), QStringLiteral("x = 16  z = 583"));
+    QVERIFY(m_app->reports.isEmpty());
+}
+
+QTEST_MAIN(TestSelectionPanel)
+#include "tst_selectionpanel.moc"
