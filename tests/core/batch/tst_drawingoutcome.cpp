@@ -70,9 +70,15 @@ void TestDrawingOutcome::everyPathTellsTheSame()
     write(path("e-inset-only.dat"), "1.55 1.55 0\n");
     write(path("f-marked.dat"), "\xEF\xBB\xBF" "0.5 0.5 0\n");
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("g-folder.dat")));
-    const QStringList files = {path("a-inside.dat"), path("b-outside.dat"), path("c-header.dat"),
-                               path("d-empty.dat"),  path("e-inset-only.dat"), path("f-marked.dat"),
-                               path("g-folder.dat"), path("h-missing.dat")};
+    QStringList files = {path("a-inside.dat"), path("b-outside.dat"), path("c-header.dat"),
+                         path("d-empty.dat"),  path("e-inset-only.dat"), path("f-marked.dat"),
+                         path("g-folder.dat"), path("h-missing.dat")};
+    // Enough files for the loading threads to share them, those drawn and
+    // those read again alike: every other one lies outside.
+    for (int i = 0; i < 48; ++i) {
+        files.append(dir.filePath(QStringLiteral("p%1.dat").arg(i, 2, 10, QLatin1Char('0'))));
+        write(files.last(), i % 2 ? "9 9 0\n" : "0.5 0.5 0\n");
+    }
 
     qputenv("VELLISK_LOAD_THREADS", QByteArray::number(threads));
     BatchHost::Settings settings;
@@ -94,7 +100,7 @@ void TestDrawingOutcome::everyPathTellsTheSame()
     host.draw();
     qunsetenv("VELLISK_LOAD_THREADS");
 
-    const Reasons expected = {
+    Reasons expected = {
         {"b-outside.dat", "all 2 points lie outside the range; the data's x runs from 0 to 50, y from -3 to 4; "
                           "try --fit"},
         {"c-header.dat", "no points read; line 1, column 1: 'x' is not a number"},
@@ -102,6 +108,10 @@ void TestDrawingOutcome::everyPathTellsTheSame()
         {"g-folder.dat", "no points read; cannot open: not a regular file"},
         {"h-missing.dat", "the file does not exist"},
     };
+    for (int i = 1; i < 48; i += 2) {
+        expected.emplace(QStringLiteral("p%1.dat").arg(i, 2, 10, QLatin1Char('0')),
+                         "the 1 point lies outside the range; the data's x runs from 9 to 9, y from 9 to 9; try --fit");
+    }
     QCOMPARE(reasons, expected);
 }
 
