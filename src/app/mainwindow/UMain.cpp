@@ -15,6 +15,7 @@
 #include "FilePaths.h"
 #include "KeyFilter.h"
 #include "LabeledEdit.h"
+#include "NothingDrawnNotes.h"
 #include "PictureSaveDialog.h"
 #include "PictureWriter.h"
 #include "Player.h"
@@ -485,6 +486,8 @@ void TForm1::SpeedButton7Click()
         if (FilePaths::isExistingFile(caption)) {
             ++Run.FileNumber;
             DrawFile(caption, id);
+        } else {
+            drawingOutcome({{id, caption, NothingDrawnReason::notDrawable(caption)}});
         }
         const int now = ListView1->positionOf(id);
         entry = ListView1->firstSelectedFrom(now >= 0 ? now + 1 : position);
@@ -502,6 +505,8 @@ void TForm1::ListView1DblClick()
     if (FilePaths::isExistingFile(caption)) {
         ++Run.FileNumber;
         DrawFile(caption, id);
+    } else {
+        drawingOutcome({{id, caption, NothingDrawnReason::notDrawable(caption)}});
     }
 }
 
@@ -653,6 +658,8 @@ void TForm1::runLoad(LoadControl &control, const std::function<void()> &load)
 }
 
 DrawingLog *TForm1::drawingLog() { return &Form2->player()->log(); }
+
+void TForm1::drawingOutcome(const std::vector<DrawnFile> &files) { Form2->nothingDrawn()->take(files); }
 
 SnapshotWriter &TForm1::snapshotWriter() { return *m_snapshotWriter; }
 
