@@ -443,11 +443,14 @@ void DrawBeam(AnimationHost &host)
                 const BgrColour colour = beam->rows[std::size_t(r)].colour;
                 const std::uint32_t ref = DrawingLog::ref(firstTrajectory + std::uint32_t(r), step);
                 const std::optional<QPoint> pixel = plotGrid.pixel(x, y);
-                drewInside[std::size_t(r)] |= std::uint8_t(pixel.has_value());
+                // A store only where a pixel is set anyway: no load in the loop.
+                if (pixel)
+                    drewInside[std::size_t(r)] = 1;
                 recording.draw(pixels, pixel, colour, ref);
                 if (insetGrid && frame.inset.contains(x, y)) {
                     const std::optional<QPoint> insetPixel = insetGrid->pixel(x, y);
-                    drewInside[std::size_t(r)] |= std::uint8_t(insetPixel.has_value());
+                    if (insetPixel)
+                        drewInside[std::size_t(r)] = 1;
                     recording.draw(pixels, insetPixel, colour, ref);
                 }
             }
