@@ -77,6 +77,11 @@ float referenceValue(const char *begin, const char *end)
 Expected referenceScan(const std::uint8_t *data, std::size_t size)
 {
     Expected out;
+    // A UTF-8 byte-order mark at the very start is no part of the data.
+    if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) {
+        data += 3;
+        size -= 3;
+    }
     if (const void *mark = std::memchr(data, 0x1A, size))
         size = static_cast<std::size_t>(static_cast<const std::uint8_t *>(mark) - data);
     std::int64_t line = 1;

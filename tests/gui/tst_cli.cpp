@@ -207,6 +207,8 @@ private slots:
     void checkTellsWhyReadingStopped();
     void checkPointsRoundTrip();
     void checkExitStatus();
+    void renderTellsFilesThatDrewNothing_data();
+    void renderTellsFilesThatDrewNothing();
 };
 
 void TestCli::filesForTheWindows_data()
@@ -873,6 +875,37 @@ void TestCli::checkTellsWhyReadingStopped_data()
                                            << "801 points; more data follows, which no drawing uses";
     QTest::newRow("numbers after 801 points") << rows801 + "4 5 6\n"
                                               << "801 points; more data follows, which no drawing uses";
+
+    // A UTF-8 byte-order mark, as editors write it, is no part of the data.
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" "0.200000 0.3 0.4\r\n0.5 0.6 0.7\r\n")
+                                     << "2 points; end of data";
+    QTest::newRow("byte-order mark, then a header row")
+        << QByteArray("\xEF\xBB\xBF" "x y z\n1 2 3\n") << "0 points; line 1, column 1: 'x' is not a number";
+
+    // Rows that do not hold three numbers shift every later point.
+    const QString shifted = QStringLiteral("; points are taken three numbers at a time, so every later point is shifted");
+    QTest::newRow("rows of two numbers") << QByteArray("1 2\n3 4\n5 6\n7 8\n9 10\n11 12\n")
+                                         << "4 points; end of data; rows hold 2 numbers" + shifted;
+    QTest::newRow("rows of one number") << QByteArray("1\n2\n3\n4\n5\n6\n")
+                                        << "2 points; end of data; rows hold 1 number" + shifted;
+    QTest::newRow("one row of four numbers")
+        << QByteArray("1 2 3\n4 5 6 7\n8 9\n\n10 11 12\n") << "4 points; end of data; line 2 holds 4 numbers" + shifted;
+    QTest::newRow("numbers glued by their signs count one by one")
+        << QByteArray("1-2\n3 4\n5 6\n") << "2 points; end of data; rows hold 2 numbers" + shifted;
+    QTest::newRow("rows of two numbers, then a word")
+        << QByteArray("1 2\n3 4\n5 6\nend\n")
+        << "2 points, and one more drawn one by one only; line 4, column 1: 'end' is not a number; rows hold 2 numbers"
+               + shifted;
+    QTest::newRow("rows of six numbers") << QByteArray("1 2 3 4 5 6\n7 8 9 10 11 12\n") << "4 points; end of data";
+    QTest::newRow("short last row") << QByteArray("1 2 3\n4 5 6\n7\n")
+                                    << "2 points, and one more drawn one by one only; end of data";
+    QTest::newRow("all on one row") << QByteArray("1 2 3 4 5 6 7 8\n")
+                                    << "3 points (the last without z); end of data";
+    QByteArray pairs;
+    for (int i = 0; i < 1300; ++i)
+        pairs += "1 2\n";
+    QTest::newRow("rows of two numbers, cut at the 801st point")
+        << pairs << "801 points; more data follows, which no drawing uses; rows hold 2 numbers" + shifted;
 }
 
 void TestCli::checkTellsWhyReadingStopped()
@@ -942,6 +975,41 @@ void TestCli::checkExitStatus()
              good + QStringLiteral(": 2 points (the last without z); end of data\n") + header
                  + QStringLiteral(": 0 points; line 1, column 1: 'x' is not a number\n") + missing
                  + QStringLiteral(": 0 points; cannot open: No such file or directory\n"));
+}
+
+void TestCli::renderTellsFilesThatDrewNothing_data()
+{
+    QTest::addColumn<QStringList>("options");
+
+    QTest::newRow("beam") << QStringList{};
+    QTest::newRow("beam, step by step") << QStringList{"--snapshots", "400"};
+    QTest::newRow("one by one") << QStringList{"--one-by-one"};
+    QTest::newRow("one by one, step by step") << QStringList{"--one-by-one", "--snapshots", "400"};
+}
+
+// One line on standard error for each file that drew nothing, in the list's
+// order; the status stays 0, and the files that drew are not named.
+void TestCli::renderTellsFilesThatDrewNothing()
+{
+    QFETCH(QStringList, options);
+
+    QTemporaryDir dir;
+    const QString inside = writeFile(dir.filePath(QStringLiteral("a-inside.dat")), "0.5 0.5 0\n");
+    const QString outside = writeFile(dir.filePath(QStringLiteral("b-outside.dat")), "0 0 0\n50 2.5 0\n25 -1 0\n");
+    const QString header = writeFile(dir.filePath(QStringLiteral("c-header.dat")), "x y z\n0.5 0.5 0\n");
+    const QString empty = writeFile(dir.filePath(QStringLiteral("d-empty.dat")), "");
+    const QString marked = writeFile(dir.filePath(QStringLiteral("e-marked.dat")), "\xEF\xBB\xBF" "0.200000 0.3 0\n");
+
+    const Run run = runProgram(QStringList{QStringLiteral("--render")} + options
+                                   + QStringList{marked, empty, header, outside, inside},
+                               dir.path());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(lines(run.err),
+             QStringList({outside + ": drew nothing: all 3 points lie outside the range; the data's x runs from 0 to "
+                                    "50, y from -1 to 2.5; try --fit",
+                          header + ": drew nothing: no points read; line 1, column 1: 'x' is not a number",
+                          empty + ": drew nothing: no points read; end of data"}));
+    QVERIFY(run.out.isEmpty());
 }
 
 QTEST_MAIN(TestCli)

@@ -1,7 +1,10 @@
 #include "FileNameDelegate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <utility>
 
@@ -21,9 +24,34 @@ QString FileNameDelegate::fitted(const QString &path, const QFontMetrics &metric
 
 void FileNameDelegate::setDecoration(Decoration decoration) { m_decoration = std::move(decoration); }
 
+void FileNameDelegate::setRemark(Remark remark) { m_remark = std::move(remark); }
+
+QString FileNameDelegate::remarkOf(const QModelIndex &entry) const
+{
+    if (!m_remark || !entry.isValid() || entry.parent().isValid())
+        return {};
+    return m_remark(entry);
+}
+
+bool FileNameDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index)
+{
+    if (event->type() == QEvent::ToolTip) {
+        if (const QString remark = remarkOf(index); !remark.isEmpty()) {
+            QToolTip::showText(event->globalPos(), remark, view->viewport(), option.rect);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
 void FileNameDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
+    // Drawn as a disabled entry is: the style's own grey. The entry's data
+    // stays untouched, so the sorted list does not sort itself again.
+    if (!remarkOf(index).isEmpty())
+        option->state &= ~QStyle::State_Enabled;
     if (!m_decoration || index.parent().isValid())
         return;
     const QIcon icon = m_decoration(index);

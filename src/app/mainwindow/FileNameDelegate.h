@@ -25,6 +25,15 @@ public:
     using Decoration = std::function<QIcon(const QModelIndex &entry)>;
     void setDecoration(Decoration decoration);
 
+    // A remark on an entry: an entry with one is shown greyed, the remark
+    // as its tooltip. Unset, or an empty remark, leaves the entry as it is.
+    using Remark = std::function<QString(const QModelIndex &entry)>;
+    void setRemark(Remark remark);
+    QString remarkOf(const QModelIndex &entry) const;
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
@@ -34,4 +43,5 @@ protected:
 
 private:
     Decoration m_decoration;
+    Remark m_remark;
 };

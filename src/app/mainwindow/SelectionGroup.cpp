@@ -3,6 +3,7 @@
 #include "FieldLock.h"
 #include "FullWords.h"
 #include "KeyFilter.h"
+#include "PanelWidgets.h"
 #include "PanelTexts.h"
 #include "PointSelection.h"
 
@@ -13,20 +14,8 @@
 
 namespace {
 
-QLabel *label(const QString &text, const QRect &place, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(place);
-    return l;
-}
-
-QLineEdit *edit(const QString &text, const QRect &place, QWidget *parent)
-{
-    auto *e = new QLineEdit(text, parent);
-    e->setGeometry(place);
-    e->setAcceptDrops(false);
-    return e;
-}
+using PanelWidgets::edit;
+using PanelWidgets::label;
 
 const PanelTexts defaults;
 

@@ -16,6 +16,8 @@
 #include "FilePaths.h"
 #include "KeyFilter.h"
 #include "LabeledEdit.h"
+#include "PanelWidgets.h"
+#include "NothingDrawnNotes.h"
 #include "PictureSaveDialog.h"
 #include "PictureWriter.h"
 #include "Player.h"
@@ -56,6 +58,9 @@ QFont windowFont() { return UiFonts::window(); }
 // The Kai face used for the labelled fields and some buttons.
 QFont kaiFont() { return UiFonts::kai(); }
 
+using PanelWidgets::edit;
+using PanelWidgets::label;
+
 QToolButton *flatButton(const QString &caption, const QRect &place, QWidget *parent)
 {
     auto *b = new QToolButton(parent);
@@ -66,27 +71,12 @@ QToolButton *flatButton(const QString &caption, const QRect &place, QWidget *par
     return b;
 }
 
-QLineEdit *edit(const QString &text, const QRect &place, QWidget *parent)
-{
-    auto *e = new QLineEdit(text, parent);
-    e->setGeometry(place);
-    e->setAcceptDrops(false);
-    return e;
-}
-
 LabeledEdit *labeledEdit(const QString &label, const QString &text, const QRect &place, QWidget *parent)
 {
     auto *e = new LabeledEdit(label, text, place, parent);
     e->setFont(kaiFont());
     e->setAcceptDrops(false);
     return e;
-}
-
-QLabel *label(const QString &text, const QRect &place, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(place);
-    return l;
 }
 
 QCheckBox *checkBox(const QString &caption, const QRect &place, bool checked, QWidget *parent)
@@ -533,6 +523,8 @@ void TForm1::SpeedButton7Click()
         if (FilePaths::isExistingFile(caption)) {
             ++Run.FileNumber;
             DrawFile(caption, id);
+        } else {
+            drawingOutcome({{id, caption, NothingDrawnReason::notDrawable(caption)}});
         }
         const int now = ListView1->positionOf(id);
         entry = ListView1->firstSelectedFrom(now >= 0 ? now + 1 : position);
@@ -550,6 +542,8 @@ void TForm1::ListView1DblClick()
     if (FilePaths::isExistingFile(caption)) {
         ++Run.FileNumber;
         DrawFile(caption, id);
+    } else {
+        drawingOutcome({{id, caption, NothingDrawnReason::notDrawable(caption)}});
     }
 }
 
@@ -702,6 +696,8 @@ void TForm1::runLoad(LoadControl &control, const std::function<void()> &load)
 }
 
 DrawingLog *TForm1::drawingLog() { return &Form2->player()->log(); }
+
+void TForm1::drawingOutcome(const std::vector<DrawnFile> &files) { Form2->nothingDrawn()->take(files); }
 
 SnapshotWriter &TForm1::snapshotWriter() { return *m_snapshotWriter; }
 

@@ -163,6 +163,7 @@ public:
     void holdWhilePaused() override;
     void runLoad(LoadControl &control, const std::function<void()> &load) override;
     DrawingLog *drawingLog() override;
+    void drawingOutcome(const std::vector<DrawnFile> &files) override;
     SnapshotWriter &snapshotWriter() override;
     int entryCount() const override;
     QString entryCaption(int position) const override;

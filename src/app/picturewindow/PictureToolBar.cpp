@@ -39,3 +39,7 @@ void PictureToolBar::showStatus(const QString &text, const QStringList &shorter,
 }
 
 QString PictureToolBar::status() const { return m_status->whole(); }
+
+void PictureToolBar::showNote(const QString &note, const QString &details) { m_status->setNote(note, details); }
+
+QString PictureToolBar::note() const { return m_status->note(); }

@@ -26,6 +26,13 @@ public:
     void showStatus(const QString &text, const QStringList &shorter = {}, Qt::TextElideMode cut = Qt::ElideMiddle);
     QString status() const;
 
+    // A note the status line shows whenever it has no message, its details
+    // a hover away; it takes the line at once. An empty note leaves none.
+    void showNote(const QString &note, const QString &details);
+    QString note() const;
+    // The status line itself, as it stands.
+    const StatusLine *statusLine() const { return m_status; }
+
 private:
     QAction *m_statusSeparator;
     StatusLine *m_status;

@@ -13,7 +13,17 @@ void StatusLine::showText(const QString &whole, const QStringList &shorter, Qt::
     m_whole = whole;
     m_shorter = shorter;
     m_cut = cut;
-    setToolTip(whole);
+    fit();
+}
+
+void StatusLine::setNote(const QString &note, const QString &details)
+{
+    m_note = note;
+    m_noteDetails = details;
+    if (!note.isEmpty()) {
+        m_whole.clear();
+        m_shorter.clear();
+    }
     fit();
 }
 
@@ -21,6 +31,12 @@ void StatusLine::fit()
 {
     const int room = contentsRect().width() - 2 * margin() - std::max(0, indent());
     const QFontMetrics metrics = fontMetrics();
+    if (m_whole.isEmpty() && !m_note.isEmpty()) {
+        setToolTip(m_noteDetails);
+        setText(metrics.elidedText(m_note, Qt::ElideRight, room));
+        return;
+    }
+    setToolTip(m_whole);
     QString shown = m_whole;
     if (metrics.horizontalAdvance(shown) > room) {
         for (const QString &form : m_shorter) {

@@ -19,6 +19,12 @@ public:
     void showText(const QString &whole, const QStringList &shorter = {}, Qt::TextElideMode cut = Qt::ElideMiddle);
     QString whole() const { return m_whole; }
 
+    // A note that stands in the line whenever it shows no text (an empty
+    // one), with its own tooltip: what the last drawing left to say. A new
+    // note takes the line at once; an empty one leaves none.
+    void setNote(const QString &note, const QString &details);
+    QString note() const { return m_note; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -31,4 +37,6 @@ private:
     QString m_whole;
     QStringList m_shorter;
     Qt::TextElideMode m_cut = Qt::ElideMiddle;
+    QString m_note;
+    QString m_noteDetails;
 };

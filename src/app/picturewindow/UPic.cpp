@@ -8,6 +8,7 @@
 #include "FilmExport.h"
 #include "FilePaths.h"
 #include "ListLegend.h"
+#include "NothingDrawnNotes.h"
 #include "PictureProbe.h"
 #include "PlayerControls.h"
 #include "PlotFrame.h"
@@ -56,6 +57,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
         list->scrollToItem(entry);
     });
     m_legend = new ListLegend(m_player, Form1->ListView1);
+    m_nothingDrawn = new NothingDrawnNotes(Form1->ListView1, ToolBar, this);
     Export = new FilmExport(ToolBar, this);
     resize(PictureSurface::DefaultWidth, PictureSurface::DefaultHeight + ToolBar->sizeHint().height());
     ErrorReport::guard([this] { FormCreate(); });
@@ -107,6 +109,7 @@ void TForm2::pictureWasReset()
     }
     m_player->pictureReset(plot, inset, selection);
     Image1->followPicture();
+    m_nothingDrawn->clear();
 }
 
 void TForm2::FormShow() { ResetPicture(); }

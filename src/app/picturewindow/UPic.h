@@ -12,6 +12,7 @@ class FilmExport;
 // The picture window: the picture, its frame reset, and files dropped on it,
 // which are drawn at once.
 class ListLegend;
+class NothingDrawnNotes;
 class PictureProbe;
 class PlayerControls;
 
@@ -34,6 +35,8 @@ public:
     PlayerControls *playerControls() const { return m_playerControls; }
     PictureProbe *probe() const { return m_probe; }
     ListLegend *legend() const { return m_legend; }
+    // The word on files that drew nothing, in the list and on the status line.
+    NothingDrawnNotes *nothingDrawn() const { return m_nothingDrawn; }
 
     // Clears the picture and draws the frame from the panel's fields.
     void ResetPicture();
@@ -63,6 +66,7 @@ private:
     PlayerControls *m_playerControls;
     PictureProbe *m_probe;
     ListLegend *m_legend;
+    NothingDrawnNotes *m_nothingDrawn;
     bool m_keepShowError = false;
     std::exception_ptr m_showError;
 };

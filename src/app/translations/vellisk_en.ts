@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>FileListView</name>
+    <message>
+        <source>文件名</source>
+        <translation>File name</translation>
+    </message>
+</context>
+<context>
     <name>FilmExport</name>
     <message>
         <source>导出视频</source>
@@ -83,10 +90,39 @@
     </message>
 </context>
 <context>
-    <name>FileListView</name>
+    <name>NothingDrawnNotes</name>
     <message>
-        <source>文件名</source>
-        <translation>File name</translation>
+        <source>文件不存在</source>
+        <translation>The file does not exist</translation>
+    </message>
+    <message>
+        <source>没有读到点：%1</source>
+        <translation>No points read: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个点都在范围之外：数据的 %5 从 %1 到 %2，%6 从 %3 到 %4；试试“适合”</source>
+        <translation>
+            <numerusform>The %n point lies outside the range: the data&apos;s %5 runs from %1 to %2, %6 from %3 to %4; try Fit</numerusform>
+            <numerusform>All %n points lie outside the range: the data&apos;s %5 runs from %1 to %2, %6 from %3 to %4; try Fit</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>……还有 %n 个</source>
+        <translation>
+            <numerusform>… and %n more</numerusform>
+            <numerusform>… and %n more</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个文件没有画出点</source>
+        <translation>
+            <numerusform>%n file drew nothing</numerusform>
+            <numerusform>%n files drew nothing</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DrawnFile.h"
 #include "PanelTexts.h"
 #include "RunState.h"
 
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class DrawingLog;
 class LoadControl;
@@ -73,6 +75,11 @@ public:
     // its snapshot), and when a drawing ends, however it ends.
     virtual void stepDrawn(int /*step*/) {}
     virtual void drawingEnded() {}
+
+    // After a drawing that ran to its end: each of its files, with why
+    // nothing of it landed on the picture where nothing did. Listed files
+    // that a drawing skips because they do not exist are told as well.
+    virtual void drawingOutcome(const std::vector<DrawnFile> & /*files*/) {}
 
     // The file list. An entry keeps its id for as long as it stays in the
     // list; the revision changes whenever the list does.

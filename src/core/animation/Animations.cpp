@@ -7,6 +7,8 @@
 #include "FieldConversion.h"
 #include "FilePaths.h"
 #include "InsetMap.h"
+#include "LoadControl.h"
+#include "NothingDrawnReason.h"
 #include "PictureSurface.h"
 #include "PixelRun.h"
 #include "PlotMap.h"
@@ -57,6 +59,59 @@ Frame readFrame(AnimationHost &host)
     PlotMap plot(w, h, s.XStart, s.XEnd, s.YStart, s.YEnd);
     InsetMap inset(w, texts.insetParameters());
     return {plot, inset, PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox)};
+}
+
+// Whether a point lands on the picture as the frame maps it: on the plot, or
+// in the inset when it is shown. Safe to call from several threads.
+NothingDrawnReason::LandsInside landsInside(const Frame &frame, bool insetOn, QSize picture)
+{
+    const PixelGrid plot = frame.plot.grid(picture);
+    const std::optional<PixelGrid> insetGrid = insetOn ? std::optional(frame.inset.grid(picture)) : std::nullopt;
+    const InsetMap inset = frame.inset;
+    return [plot, insetGrid, inset](float x, float y) {
+        return plot.pixel(x, y).has_value() || (insetGrid && inset.contains(x, y) && insetGrid->pixel(x, y));
+    };
+}
+
+bool onPicture(const std::optional<QPoint> &pixel, QSize picture)
+{
+    return pixel && unsigned(pixel->x()) < unsigned(picture.width()) && unsigned(pixel->y()) < unsigned(picture.height());
+}
+
+// A file of a drawing that ran to its end, and whether any of its points
+// landed on the picture.
+struct Drawn
+{
+    std::uint64_t entryId;
+    QString fileName;
+    bool drewInside;
+};
+
+// Tells the host what the drawing left of each file; only the files that
+// drew nothing are read again, to find why. The search is a load of its
+// own, which the host may run on other threads and stop; a stopped one
+// tells nothing.
+void tellOutcome(AnimationHost &host, const std::vector<Drawn> &files,
+                 const NothingDrawnReason::LandsInside &inside, const PointSelection &selection,
+                 std::vector<DrawnFile> outcome = {})
+{
+    QStringList unexplained;
+    for (const Drawn &f : files) {
+        if (!f.drewInside)
+            unexplained.append(f.fileName);
+    }
+    std::vector<std::optional<NothingDrawnReason>> reasons;
+    if (!unexplained.isEmpty()) {
+        LoadControl control(std::size_t(unexplained.size()));
+        host.runLoad(control, [&] { reasons = NothingDrawnReason::findAll(unexplained, inside, selection, &control); });
+        if (control.cancelled() || reasons.size() != std::size_t(unexplained.size()))
+            return;
+    }
+    outcome.reserve(outcome.size() + files.size());
+    std::size_t next = 0;
+    for (const Drawn &f : files)
+        outcome.push_back({f.entryId, f.fileName, f.drewInside ? std::nullopt : reasons[next++]});
+    host.drawingOutcome(outcome);
 }
 
 // Disables the three commands for the guard's life. They come back however
@@ -162,16 +217,22 @@ bool onlyEndPicture(AnimationHost &host, EndPicture::Order order)
 // Draws the picture the entries leave when drawn in the given order, each
 // file as it is read, on every loading thread, and ends the drawing.
 void drawEndPicture(AnimationHost &host, const Frame &frame, EndPicture::Order order,
-                    const std::vector<EndPicture::Entry> &entries)
+                    const std::vector<EndPicture::Entry> &entries, std::vector<DrawnFile> notFiles = {})
 {
-    const EndPicture end(order, frame.plot, frame.inset, host.insetShown(), host.picture().image().size(),
-                         host.entryCount(), Steps, frame.selection);
-    const std::optional<float> z = end.draw(host.picture(), entries, 0, [&](std::size_t done) {
-        host.filesDrawn(done, entries.size());
-    });
+    const QSize size = host.picture().image().size();
+    const EndPicture end(order, frame.plot, frame.inset, host.insetShown(), size, host.entryCount(), Steps,
+                         frame.selection);
+    std::vector<std::uint8_t> drewInside;
+    const std::optional<float> z = end.draw(
+        host.picture(), entries, 0, [&](std::size_t done) { host.filesDrawn(done, entries.size()); }, &drewInside);
     if (z)
         host.runState().ZValue = *z;
     host.drawingEnded();
+    std::vector<Drawn> files;
+    files.reserve(entries.size());
+    for (std::size_t e = 0; e < entries.size(); ++e)
+        files.push_back({host.entryId(entries[e].position), entries[e].fileName, drewInside[e] != 0});
+    tellOutcome(host, files, landsInside(frame, host.insetShown(), size), frame.selection, std::move(notFiles));
 }
 
 // A beam when only the picture it leaves matters: no step is taken one by one.
@@ -226,7 +287,9 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
     float y = Unread;
     float z = Unread; // the point's own third coordinate, for the log; ZValue is everyone's
     int readStep = 0;
-    for (int step = 0; step < Steps; ++step) {
+    bool drewInside = false;
+    int step = 0;
+    for (; step < Steps; ++step) {
         if (host.stopFlag() != 0)
             break;
         host.pause(s.DelayMs);
@@ -245,9 +308,15 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
             log->recordFilePoint(trajectory, step, readStep, x, y, z, colour);
         }
         const std::uint32_t ref = DrawingLog::ref(trajectory, step);
-        recording.draw(frame.plot.mapFrom(x, y, s.XStart, s.YStart), colour, ref);
-        if (host.insetShown() && frame.inset.contains(x, y))
-            recording.draw(frame.inset.map(x, y), colour, ref);
+        const QSize size = host.picture().image().size();
+        const std::optional<QPoint> pixel = frame.plot.mapFrom(x, y, s.XStart, s.YStart);
+        drewInside = drewInside || onPicture(pixel, size);
+        recording.draw(pixel, colour, ref);
+        if (host.insetShown() && frame.inset.contains(x, y)) {
+            const std::optional<QPoint> insetPixel = frame.inset.map(x, y);
+            drewInside = drewInside || onPicture(insetPixel, size);
+            recording.draw(insetPixel, colour, ref);
+        }
         recording.stepDrawn();
 
         if (host.snapshotsOn()) {
@@ -260,6 +329,9 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
     }
     host.drawingEnded();
     snapshots.finish();
+    if (step == Steps)
+        tellOutcome(host, {{entryId, fileName, drewInside}},
+                    landsInside(frame, host.insetShown(), host.picture().image().size()), frame.selection);
 }
 
 bool DrawFilesToEndPicture(AnimationHost &host)
@@ -270,19 +342,25 @@ bool DrawFilesToEndPicture(AnimationHost &host)
     // As DrawFile for each listed file that exists, in the list's order.
     RunState &s = host.runState();
     std::vector<EndPicture::Entry> entries;
+    std::vector<DrawnFile> notFiles;
     for (int p = 0; p < count; ++p) {
         if (QString caption = host.entryCaption(p); FilePaths::isExistingFile(caption))
             entries.push_back({p, std::move(caption), s.assignColour(p)});
+        else
+            notFiles.push_back({host.entryId(p), caption, NothingDrawnReason::notDrawable(caption)});
     }
     s.FileNumber = count;
-    if (entries.empty())
+    if (entries.empty()) {
+        if (!notFiles.empty())
+            host.drawingOutcome(notFiles);
         return true;
+    }
     host.showPicture();
     if (host.resetPending())
         host.resetPicture();
     const Frame frame = readFrame(host);
     const CommandsDisabled disabled(host);
-    drawEndPicture(host, frame, EndPicture::Order::FileAfterFile, entries);
+    drawEndPicture(host, frame, EndPicture::Order::FileAfterFile, entries, std::move(notFiles));
     return true;
 }
 
@@ -337,7 +415,10 @@ void DrawBeam(AnimationHost &host)
     std::uint32_t firstTrajectory = 0;
     if (log)
         firstTrajectory = log->addBeamRows(beam, beam->files, insetOn ? 2 : 1);
-    for (int step = 0; step < Steps; ++step) {
+    // Per row, whether any of its points landed on the picture.
+    std::vector<std::uint8_t> drewInside(beam->rows.size(), 0);
+    int step = 0;
+    for (; step < Steps; ++step) {
         host.pumpMessages();
         host.pause(s.DelayMs);
         host.holdWhilePaused();
@@ -367,9 +448,17 @@ void DrawBeam(AnimationHost &host)
                 const float y = beam->points.y(std::size_t(r), step);
                 const BgrColour colour = beam->rows[std::size_t(r)].colour;
                 const std::uint32_t ref = DrawingLog::ref(firstTrajectory + std::uint32_t(r), step);
-                recording.draw(pixels, plotGrid.pixel(x, y), colour, ref);
-                if (insetGrid && frame.inset.contains(x, y))
-                    recording.draw(pixels, insetGrid->pixel(x, y), colour, ref);
+                const std::optional<QPoint> pixel = plotGrid.pixel(x, y);
+                // A store only where a pixel is set anyway: no load in the loop.
+                if (pixel)
+                    drewInside[std::size_t(r)] = 1;
+                recording.draw(pixels, pixel, colour, ref);
+                if (insetGrid && frame.inset.contains(x, y)) {
+                    const std::optional<QPoint> insetPixel = insetGrid->pixel(x, y);
+                    if (insetPixel)
+                        drewInside[std::size_t(r)] = 1;
+                    recording.draw(pixels, insetPixel, colour, ref);
+                }
             }
         }
         recording.stepDrawn();
@@ -382,6 +471,13 @@ void DrawBeam(AnimationHost &host)
     }
     host.drawingEnded();
     snapshots.finish();
+    if (step < Steps)
+        return;
+    std::vector<Drawn> files;
+    files.reserve(beam->rows.size());
+    for (std::size_t r = 0; r < beam->rows.size(); ++r)
+        files.push_back({beam->rows[r].id, beam->files[qsizetype(r)], drewInside[r] != 0});
+    tellOutcome(host, files, landsInside(frame, insetOn, picture.image().size()), frame.selection);
 }
 
 } // namespace Animations

@@ -4,6 +4,7 @@
 #include "Animations.h"
 #include "FieldConversion.h"
 #include "FilePaths.h"
+#include "NothingDrawnReason.h"
 #include "VelliskError.h"
 
 namespace DrawCommands {
@@ -38,6 +39,8 @@ void DrawAll(AnimationHost &host, bool beam)
         const QString caption = host.entryCaption(s.FileNumber);
         if (FilePaths::isExistingFile(caption))
             Animations::DrawFile(host, caption, host.entryId(s.FileNumber));
+        else if (host.stopFlag() == 0)
+            host.drawingOutcome({{host.entryId(s.FileNumber), caption, NothingDrawnReason::notDrawable(caption)}});
     }
 }
 

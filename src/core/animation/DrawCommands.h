@@ -17,7 +17,8 @@ namespace DrawCommands {
 bool setDelayFromSpeed(const QString &speedText, std::int32_t &delayMs);
 
 // Draws every listed file: in lockstep (beam) or one after another, each in
-// the colour of its list position, skipping entries that are not files.
+// the colour of its list position, skipping entries that are not files
+// (which the host is told of as files that drew nothing).
 void DrawAll(AnimationHost &host, bool beam);
 
 } // namespace DrawCommands

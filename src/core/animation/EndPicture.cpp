@@ -99,45 +99,63 @@ EndPicture::EndPicture(Order order, const PlotMap &plot, const InsetMap &inset, 
 }
 
 std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector<Entry> &entries, int threads,
-                                      const std::function<void(std::size_t done)> &progress) const
+                                      const std::function<void(std::size_t done)> &progress,
+                                      std::vector<std::uint8_t> *drewInside) const
 {
     const int threadCount = FileGroups::threadsFor(entries.size(), threads);
     std::vector<std::unique_ptr<ThreadWork>> work(static_cast<std::size_t>(threadCount));
     std::vector<std::optional<float>> lastZ(entries.size());
+    // One byte per entry, each written by the thread that draws the entry.
+    std::vector<std::uint8_t> inside(entries.size(), 0);
     const Key positions = Key(m_positions);
 
     // A beam's file: its points as the beam's tables read them, each write
     // keyed by its step and list position.
-    const auto drawInLockstep = [&](const Entry &entry, ThreadWork &mine) {
+    const auto drawInLockstep = [&](const Entry &entry, ThreadWork &mine, std::uint8_t &drew) {
         float *const x = mine.x.data();
         float *const y = mine.y.data();
         const std::optional<float> z = TrajectoryTables::readRow(entry.fileName, m_steps, x, y, nullptr, 1, m_selection);
         Key key = Key(entry.position) * 2 + 1;
+        bool any = false;
         for (int k = 0; k < m_steps; ++k, key += 2 * positions) {
-            mine.writes.write(m_plot.pixel(x[k], y[k]), key);
-            if (m_insetGrid && m_inset.contains(x[k], y[k]))
-                mine.writes.write(m_insetGrid->pixel(x[k], y[k]), key + 1);
+            const std::optional<QPoint> pixel = m_plot.pixel(x[k], y[k]);
+            any |= pixel.has_value();
+            mine.writes.write(pixel, key);
+            if (m_insetGrid && m_inset.contains(x[k], y[k])) {
+                const std::optional<QPoint> insetPixel = m_insetGrid->pixel(x[k], y[k]);
+                any |= insetPixel.has_value();
+                mine.writes.write(insetPixel, key + 1);
+            }
         }
+        drew = std::uint8_t(any);
         return z;
     };
     // A file drawn after the ones before it: its points as a single file's
     // drawing reads them, every write keyed by the list position alone.
-    const auto drawAfterTheOthers = [&](const Entry &entry, ThreadWork &mine) -> std::optional<float> {
+    const auto drawAfterTheOthers = [&](const Entry &entry, ThreadWork &mine,
+                                        std::uint8_t &drew) -> std::optional<float> {
         const Key key = Key(entry.position) + 1;
         SelectedPoints reader(entry.fileName, m_selection);
         float x = Unread;
         float y = Unread;
         float z = Unread; // the reader never stores NaN
+        bool any = false;
         for (int k = 0; k < m_steps; ++k) {
             reader.next(x, y, z);
-            mine.writes.write(m_plot.pixel(x, y), key);
-            if (m_insetGrid && m_inset.contains(x, y))
-                mine.writes.write(m_insetGrid->pixel(x, y), key);
+            const std::optional<QPoint> pixel = m_plot.pixel(x, y);
+            any |= pixel.has_value();
+            mine.writes.write(pixel, key);
+            if (m_insetGrid && m_inset.contains(x, y)) {
+                const std::optional<QPoint> insetPixel = m_insetGrid->pixel(x, y);
+                any |= insetPixel.has_value();
+                mine.writes.write(insetPixel, key);
+            }
             // Once reading has stopped, every further step draws this same
             // point again.
             if (reader.state() != TrajectoryReader::State::Good)
                 break;
         }
+        drew = std::uint8_t(any);
         if (std::isnan(z))
             return std::nullopt;
         return z;
@@ -151,8 +169,8 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
             if (!mine)
                 mine = std::make_unique<ThreadWork>(picture.width(), picture.height(),
                                                     m_order == Order::Lockstep ? m_steps : 0);
-            lastZ[e] = m_order == Order::Lockstep ? drawInLockstep(entries[e], *mine)
-                                                  : drawAfterTheOthers(entries[e], *mine);
+            lastZ[e] = m_order == Order::Lockstep ? drawInLockstep(entries[e], *mine, inside[e])
+                                                  : drawAfterTheOthers(entries[e], *mine, inside[e]);
         },
         progress);
 
@@ -182,5 +200,7 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
         pixels.set(QPoint(int(pixel % std::size_t(width)), int(pixel / std::size_t(width))), colourAt[position]);
     }
 
+    if (drewInside)
+        *drewInside = std::move(inside);
     return TrajectoryTables::lastZOf(lastZ);
 }

@@ -57,9 +57,12 @@ public:
     // Reads the entries' files on `threads` threads (0: the loading default)
     // and draws their points on the picture. After each group of files the
     // caller's thread calls progress(files done). Returns the z of the last
-    // point read, as reading the files one after another leaves it.
+    // point read, as reading the files one after another leaves it. With
+    // drewInside, it gets per entry 1 when a point of it landed on the
+    // picture, else 0.
     std::optional<float> draw(PictureSurface &picture, const std::vector<Entry> &entries, int threads = 0,
-                              const std::function<void(std::size_t done)> &progress = {}) const;
+                              const std::function<void(std::size_t done)> &progress = {},
+                              std::vector<std::uint8_t> *drewInside = nullptr) const;
 
 private:
     Order m_order;

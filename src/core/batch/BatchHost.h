@@ -41,6 +41,8 @@ public:
     // onFiles with the files drawn so far instead.
     std::function<void(long long steps)> onStep;
     std::function<void(std::size_t done, std::size_t total)> onFiles;
+    // Called for each file that a drawing drew nothing of, with why.
+    std::function<void(const DrawnFile &file)> onNothingDrawn;
 
     // Takes the film's frames while set.
     FilmRecorder *film = nullptr;
@@ -84,6 +86,13 @@ public:
     {
         if (film)
             film->drawingEnded(m_picture.image());
+    }
+    void drawingOutcome(const std::vector<DrawnFile> &files) override
+    {
+        for (const DrawnFile &file : files) {
+            if (file.nothingDrawn && onNothingDrawn)
+                onNothingDrawn(file);
+        }
     }
     SnapshotWriter &snapshotWriter() override { return m_snapshotWriter; }
     int entryCount() const override { return int(m_files.size()); }

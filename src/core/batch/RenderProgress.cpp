@@ -25,6 +25,14 @@ void RenderProgress::update()
     write("");
 }
 
+void RenderProgress::clear()
+{
+    if (!m_shown)
+        return;
+    std::fputs("\r\x1b[K", stderr);
+    std::fflush(stderr);
+}
+
 void RenderProgress::write(const char *end)
 {
     std::fprintf(stderr, "\r%s\x1b[K%s", m_describe().toLocal8Bit().constData(), end);

@@ -20,6 +20,9 @@ public:
 
     // The run has moved on.
     void update();
+    // Takes the line off the terminal, so that a message can be written
+    // where it stood; the next update (or the end) shows it again.
+    void clear();
 
 private:
     void write(const char *end);

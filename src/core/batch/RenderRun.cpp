@@ -232,6 +232,12 @@ int run(const QCommandLineParser &parser, QTextStream &err)
         filesDrawn.emplace(done, total);
         progress.update();
     };
+    // A word for each file that drew nothing; the status stays as it is.
+    host.onNothingDrawn = [&](const DrawnFile &file) {
+        progress.clear();
+        err << file.fileName << ": drew nothing: " << file.nothingDrawn->text() << '\n';
+        err.flush();
+    };
     host.draw();
     if (film)
         film->finish();

@@ -1,10 +1,12 @@
 #include "FileCheck.h"
 
+#include "DecimalNumber.h"
 #include "PointLimit.h"
 #include "TrajectoryReader.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <charconv>
@@ -56,6 +58,74 @@ QString number(float v)
 
 const char *const axis[3] = {"x", "y", "z"};
 
+// The rows are looked at only in the part of a file a drawing reads; a file
+// that hides its numbers among more blanks than this gets no note.
+constexpr qint64 MaxRowBytes = qint64(16) << 20;
+
+struct Row
+{
+    std::int64_t line;
+    int numbers;
+};
+
+// The lines that hold the first `numbers` numbers of a file, as the reader
+// takes them, and how many each holds; `bytes` is what the reader took to
+// read them.
+std::vector<Row> rowsOf(const QString &fileName, std::int64_t numbers, std::int64_t bytes)
+{
+    std::vector<Row> rows;
+    QFile file(fileName);
+    if (numbers <= 0 || bytes > MaxRowBytes || !file.open(QIODevice::ReadOnly))
+        return rows;
+    // Ends in a NUL, which continues no number.
+    QByteArray data = file.read(bytes);
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    if (const qsizetype mark = data.indexOf('\x1A'); mark >= 0)
+        data.truncate(mark);
+    const char *q = data.constData();
+    const char *const end = q + data.size();
+    std::int64_t line = 1;
+    for (std::int64_t taken = 0; taken < numbers && q != end;) {
+        if (*q == '\n')
+            ++line;
+        if (*q == ' ' || (*q >= '\t' && *q <= '\r')) {
+            ++q;
+            continue;
+        }
+        DecimalNumber::Parts parts;
+        const char *const after = DecimalNumber::match(q, parts);
+        if (!after)
+            break;
+        if (rows.empty() || rows.back().line != line)
+            rows.push_back({line, 0});
+        ++rows.back().numbers;
+        ++taken;
+        q = after;
+    }
+    return rows;
+}
+
+// Rows carry no meaning to the reader, but a user who writes one point per
+// row expects them to: a row of another count shifts every later point.
+QString rowNote(std::vector<Row> rows)
+{
+    // The last row may be cut where the drawing stops reading; a row counts
+    // when more numbers follow it.
+    if (rows.size() < 2)
+        return {};
+    rows.pop_back();
+    const auto odd = std::find_if(rows.begin(), rows.end(), [](const Row &r) { return r.numbers % 3 != 0; });
+    if (odd == rows.end())
+        return {};
+    const bool allAlike =
+        std::all_of(rows.begin(), rows.end(), [&](const Row &r) { return r.numbers == odd->numbers; });
+    const QString numbers = odd->numbers == 1 ? QStringLiteral("1 number") : QStringLiteral("%1 numbers").arg(odd->numbers);
+    const QString holds = allAlike ? QStringLiteral("rows hold ") + numbers
+                                   : QStringLiteral("line %1 holds ").arg(odd->line) + numbers;
+    return holds + QStringLiteral("; points are taken three numbers at a time, so every later point is shifted");
+}
+
 Result read(const QString &fileName, std::vector<Point> *points)
 {
     TrajectoryReader reader(fileName);
@@ -94,6 +164,7 @@ Result read(const QString &fileName, std::vector<Point> *points)
         if (points)
             points->push_back(p);
     }
+    result.rowNote = rowNote(rowsOf(fileName, reader.numbersRead(), reader.bytesRead()));
     // After the most a drawing reads, one look further tells whether the file
     // ends there or goes on unused.
     bool moreFollows = false;
@@ -134,7 +205,10 @@ Result report(QTextStream &out, const QString &fileName, bool withPoints)
         out << " (the last without z)";
     if (r.oneByOneOnly)
         out << ", and one more drawn one by one only";
-    out << "; " << r.stopReason << '\n';
+    out << "; " << r.stopReason;
+    if (!r.rowNote.isEmpty())
+        out << "; " << r.rowNote;
+    out << '\n';
     for (const Point &p : points) {
         out << number(p.x) << ' ' << number(p.y) << ' ' << number(p.z) << '\n';
         if (!p.reason.isEmpty())

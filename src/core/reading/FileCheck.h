@@ -14,6 +14,11 @@ struct Result
     bool lastYZero = false;   // the last point's y was stored as 0 on a non-number
     bool oneByOneOnly = false; // one more point, x only, which only a one-by-one drawing plots
     QString stopReason;       // "end of data", "line L, column C: 'text' is not a number", ...
+    // When a row that more numbers follow does not hold three numbers (or a
+    // multiple of three): "rows hold 2 numbers; ..." or "line L holds 4
+    // numbers; ...", telling that the points after it are shifted. Empty
+    // otherwise.
+    QString rowNote;
     bool yieldsPoint() const { return pointsUsed > 0; }
 };
 

@@ -30,6 +30,10 @@ constexpr std::int64_t ExponentLimit = std::int64_t(1) << 40;
 constexpr std::size_t BlockPadding = 1;
 constexpr char NoBlock[BlockPadding] = {};
 
+// The UTF-8 byte-order mark that editors put at the start of a text file.
+constexpr char ByteOrderMark[] = {'\xEF', '\xBB', '\xBF'};
+constexpr std::size_t MarkLength = sizeof ByteOrderMark;
+
 inline bool isSpace(int c)
 {
     return c == ' ' || static_cast<unsigned>(c - '\t') <= 4u;
@@ -69,6 +73,12 @@ public:
     std::int64_t blockLength = 0;
     std::int64_t bytesRead = 0;
     bool sourceDone = false;
+    // The data's first bytes are looked at once, for a byte-order mark; with
+    // blocks shorter than the mark, those that are not one wait here.
+    bool started = false;
+    char headBytes[MarkLength];
+    std::size_t headLength = 0;
+    std::size_t headTaken = 0;
     // The file's size when opened, when it tells one: reading stops there
     // without asking the system once more only to hear of the end.
     std::int64_t knownSize = 0;
@@ -116,6 +126,8 @@ private:
         return c;
     }
     std::int64_t readSome(char *into, std::size_t size);
+    std::int64_t readData(char *into, std::size_t size);
+    std::int64_t readFirst(char *into, std::size_t size);
     void keepTokenHead();
     void fail(float &dest);
     float magnitudeOf(int kept, std::uint64_t mantissa, std::int64_t exponent, bool sticky);
@@ -161,15 +173,63 @@ std::int64_t TrajectoryReader::Private::readSome(char *into, std::size_t size)
         const auto n = std::min<qsizetype>(static_cast<qsizetype>(size), memory.size() - memoryPos);
         std::memcpy(into, memory.constData() + memoryPos, static_cast<std::size_t>(n));
         memoryPos += n;
+        bytesRead += n;
         return n;
     }
     for (;;) {
         const ssize_t n = ::read(fd, into, size);
-        if (n >= 0)
+        if (n >= 0) {
+            bytesRead += n;
             return n;
+        }
         if (errno != EINTR)
             return 0; // an unreadable rest reads as the end of the data
     }
+}
+
+std::int64_t TrajectoryReader::Private::readData(char *into, std::size_t size)
+{
+    if (!started) {
+        started = true;
+        return readFirst(into, size);
+    }
+    if (headTaken < headLength) {
+        const std::size_t n = std::min(size, headLength - headTaken);
+        std::memcpy(into, headBytes + headTaken, n);
+        headTaken += n;
+        return std::int64_t(n);
+    }
+    return readSome(into, size);
+}
+
+// The first bytes of the data, a byte-order mark at their very start left
+// out: numbers and columns are counted from after it, as an editor shows
+// them.
+std::int64_t TrajectoryReader::Private::readFirst(char *into, std::size_t size)
+{
+    // The mark's bytes are gathered whole, even when a read gives fewer.
+    const bool inPlace = size >= MarkLength;
+    char *const to = inPlace ? into : headBytes;
+    const std::size_t room = inPlace ? size : MarkLength;
+    std::size_t have = 0;
+    while (have < MarkLength) {
+        const std::int64_t n = readSome(to + have, room - have);
+        if (n <= 0)
+            break;
+        have += std::size_t(n);
+    }
+    const bool mark = have >= MarkLength && std::memcmp(to, ByteOrderMark, MarkLength) == 0;
+    if (!inPlace) {
+        headLength = mark ? 0 : have;
+        return readData(into, size);
+    }
+    if (!mark)
+        return std::int64_t(have);
+    if (have > MarkLength) {
+        std::memmove(into, into + MarkLength, have - MarkLength);
+        return std::int64_t(have - MarkLength);
+    }
+    return readSome(into, size); // the block held the mark alone
 }
 
 void TrajectoryReader::Private::keepTokenHead()
@@ -190,13 +250,12 @@ bool TrajectoryReader::Private::refill()
         return false;
     if (!buffer)
         buffer = std::make_unique_for_overwrite<char[]>(blockSize + BlockPadding);
-    const std::int64_t n = readSome(buffer.get(), blockSize);
+    const std::int64_t n = readData(buffer.get(), blockSize);
     if (n <= 0) {
         sourceDone = true;
         return false;
     }
-    bytesRead += n;
-    if (knownSize > 0 && bytesRead >= knownSize)
+    if (knownSize > 0 && bytesRead >= knownSize && headTaken == headLength)
         sourceDone = true;
     std::int64_t length = n;
     // 0x1A is the end-of-file mark of old text files: nothing after it is data.

@@ -8,7 +8,9 @@
 #include <memory>
 
 // Reads the numbers of one trajectory file, three at a time (x, y, z).
-// Text mode: CR LF reads as LF and a byte 0x1A ends the data. The file is read
+// Text mode: CR LF reads as LF and a byte 0x1A ends the data. A UTF-8
+// byte-order mark at the very start of the file, which many editors write,
+// is no part of the data: columns count from after it. The file is read
 // in small blocks as points are asked for, never loaded whole. A name that is
 // not a regular file (a folder, a FIFO, a device) reads as a file that could
 // not be opened, and opening it never blocks.

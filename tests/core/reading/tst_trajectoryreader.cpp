@@ -83,6 +83,8 @@ private slots:
     void decimalSuite();
     void stopInfo_data();
     void stopInfo();
+    void byteOrderMark_data();
+    void byteOrderMark();
 };
 
 void TrajectoryReaderTest::fixtures_data()
@@ -126,6 +128,9 @@ void TrajectoryReaderTest::fixtures_data()
         << "exponent-without-digit.dat" << Points{{1, 2, 3}, {4, 5, 0}, {4, 5, 0}} << State::Failed;
     QTest::newRow("0x1A ends the data, also inside a number")
         << "end-of-file-mark.dat" << Points{{1, 2, 3}, {4, 5, 6}, {4, 5, 6}} << State::Ended;
+    QTest::newRow("UTF-8 byte-order mark before CR LF rows")
+        << "byte-order-mark.dat" << Points{{0.2f, 0.3f, 0.4f}, {0.5f, 0.6f, 0.7f}, {0.5f, 0.6f, 0.7f}}
+        << State::Ended;
     QTest::newRow("non-ASCII bytes")
         << "non-ascii.dat" << Points{{1, 2, 3}, {4, 5, 0}, {4, 5, 0}} << State::Failed;
     // Overflow gives an infinity (the pixel mapping drops it), underflow the
@@ -384,6 +389,87 @@ void TrajectoryReaderTest::stopInfo()
         QCOMPARE(info.line, line);
         QCOMPARE(info.column, column);
         QCOMPARE(info.text, text);
+    }
+}
+
+void TrajectoryReaderTest::byteOrderMark_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<Points>("expected"); // every point read, the failing one included
+    QTest::addColumn<State>("finalState");
+    QTest::addColumn<qint64>("column"); // where reading failed, on line 1
+    QTest::addColumn<QByteArray>("text");
+
+    const QByteArray mark("\xEF\xBB\xBF");
+    QTest::newRow("mark, then rows") << mark + "0.2 0.3 0.4\n5 6 7\n"
+                                     << Points{{0.2f, 0.3f, 0.4f}, {5, 6, 7}} << State::Ended << qint64(0)
+                                     << QByteArray();
+    QTest::newRow("mark alone") << mark << Points{} << State::Ended << qint64(0) << QByteArray();
+    QTest::newRow("mark, then a number without a newline")
+        << mark + "1 2 3" << Points{{1, 2, 3}} << State::Ended << qint64(0) << QByteArray();
+    // Columns count from after the mark, as an editor shows them.
+    QTest::newRow("mark, then a header row")
+        << mark + "x y z\n1 2 3\n" << Points{{0, U, U}} << State::Failed << qint64(1) << QByteArray("x");
+    QTest::newRow("mark, then text after a number")
+        << mark + "1 2 abc\n" << Points{{1, 2, 0}} << State::Failed << qint64(5) << QByteArray("abc");
+    // Only one mark, and only at the very start, is left out.
+    QTest::newRow("two marks") << mark + mark + "1 2 3\n" << Points{{0, U, U}} << State::Failed << qint64(1)
+                               << mark + "1";
+    QTest::newRow("mark after a number")
+        << "1 " + mark + "2 3\n" << Points{{1, 0, U}} << State::Failed << qint64(3) << mark + "2";
+    QTest::newRow("first two bytes of a mark")
+        << QByteArray("\xEF\xBB") + "1 2 3\n" << Points{{0, U, U}} << State::Failed << qint64(1)
+        << QByteArray("\xEF\xBB") + "1";
+    QTest::newRow("first byte of a mark alone")
+        << QByteArray("\xEF") << Points{{0, U, U}} << State::Failed << qint64(1) << QByteArray("\xEF");
+}
+
+// The mark is left out whatever the blocks the data comes in, and from a file
+// as from memory.
+void TrajectoryReaderTest::byteOrderMark()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(Points, expected);
+    QFETCH(State, finalState);
+    QFETCH(qint64, column);
+    QFETCH(QByteArray, text);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("marked.dat"));
+    QVERIFY(writeFile(path, content));
+
+    std::vector<std::size_t> blockSizes{TrajectoryReader::DefaultBlockSize};
+    for (std::size_t size = 1; size <= 8; ++size)
+        blockSizes.push_back(size);
+    for (std::size_t blockSize : blockSizes) {
+        for (const bool fromFile : {false, true}) {
+            if (fromFile && blockSize != TrajectoryReader::DefaultBlockSize)
+                continue; // a file's blocks are the default ones, or the file's size
+            const QString where = QStringLiteral("block size %1%2").arg(blockSize).arg(fromFile ? ", file" : "");
+            auto reader = fromFile ? std::make_unique<TrajectoryReader>(path)
+                                   : TrajectoryReader::fromBytes(content, blockSize);
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                Point p = {U, U, U};
+                reader->ReadPoint(p[0], p[1], p[2]);
+                QVERIFY2(samePoint(p, expected[i]), qPrintable(QStringLiteral("%1, read %2: got %3, expected %4")
+                                                                   .arg(where).arg(i + 1)
+                                                                   .arg(describe(p), describe(expected[i]))));
+            }
+            Point p = {U, U, U};
+            reader->ReadPoint(p[0], p[1], p[2]);
+            QVERIFY2(samePoint(p, {U, U, U}), qPrintable(where));
+            QVERIFY2(reader->state() == finalState, qPrintable(where));
+            const TrajectoryReader::StopInfo info = reader->stopInfo();
+            QVERIFY(!info.openFailed);
+            if (finalState == State::Failed) {
+                QCOMPARE(info.line, qint64(1));
+                QVERIFY2(info.column == column, qPrintable(where + QStringLiteral(": column %1").arg(info.column)));
+                QVERIFY2(info.text == text, qPrintable(where + QStringLiteral(": ") + QString::fromLatin1(info.text)));
+            }
+            // Every byte is taken, the mark's too, and none twice.
+            QVERIFY2(reader->bytesRead() <= content.size(), qPrintable(where));
+        }
     }
 }
 

@@ -66,6 +66,7 @@ private slots:
     void lastZComesFromTheLastFileThatHasOne();
     void cancelledLoadTakesNoFurtherFile_data();
     void cancelledLoadTakesNoFurtherFile();
+    void byteOrderMarkIsNoPartOfARow();
 };
 
 void TestTrajectoryTables::sameAsSequential_data()
@@ -167,6 +168,33 @@ void TestTrajectoryTables::cancelledLoadTakesNoFurtherFile()
     // Each thread read the file it was held at, and no other after it.
     QCOMPARE(taken->load(), Held + std::size_t(threads));
     QVERIFY(control.filesDone() < std::size_t(Files));
+}
+
+// A file saved with a UTF-8 byte-order mark loads as the same file without.
+void TestTrajectoryTables::byteOrderMarkIsNoPartOfARow()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray rows;
+    for (int k = 0; k < 40; ++k)
+        rows += QByteArray::number(0.2 + k * 0.01) + ' ' + QByteArray::number(0.5 - k * 0.005) + " 0.75\r\n";
+    const QString plain = dir.filePath(QStringLiteral("plain.dat"));
+    const QString marked = dir.filePath(QStringLiteral("marked.dat"));
+    for (const auto &[name, content] : {std::pair{plain, rows}, std::pair{marked, "\xEF\xBB\xBF" + rows}}) {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(content), content.size());
+    }
+
+    const TrajectoryTables tables({plain, marked}, Points, 2, true);
+    for (int k = 0; k < Points; ++k) {
+        QVERIFY2(sameBits(tables.x(0, k), tables.x(1, k)) && sameBits(tables.y(0, k), tables.y(1, k))
+                     && sameBits(tables.z(0, k), tables.z(1, k)),
+                 qPrintable(QStringLiteral("point %1").arg(k)));
+    }
+    QCOMPARE(tables.x(1, 0), 0.2f);
+    QVERIFY(std::isnan(tables.x(1, 40)));
+    QCOMPARE(tables.lastZ(), std::optional<float>(0.75f));
 }
 
 QTEST_APPLESS_MAIN(TestTrajectoryTables)

@@ -1,0 +1,19 @@
+#include "PanelWidgets.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+QLineEdit *PanelWidgets::edit(const QString &text, const QRect &place, QWidget *parent)
+{
+    auto *e = new QLineEdit(text, parent);
+    e->setGeometry(place);
+    e->setAcceptDrops(false);
+    return e;
+}
+
+QLabel *PanelWidgets::label(const QString &text, const QRect &place, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setGeometry(place);
+    return l;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "PointSelection.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class LoadControl;
+
+// Why a file drew nothing on the picture. A drawing only notes whether any
+// point of a file landed on the picture; for the files where none did, the
+// reason is found afterwards by reading them once more.
+class NothingDrawnReason
+{
+public:
+    enum class Kind {
+        Missing,    // there is no such file
+        NoPoints,   // reading gave no point at all (why: as the file checker says it)
+        AllOutside, // every point lies outside the picture's ranges
+    };
+
+    // Whether a point (x, y) lands on the picture, as the drawing maps it.
+    using LandsInside = std::function<bool(float x, float y)>;
+
+    // Reads the file again as a drawing with the selection reads it; none
+    // when some point of it lands inside after all (a drawing stopped before
+    // it got there).
+    static std::optional<NothingDrawnReason> find(const QString &fileName, const LandsInside &landsInside,
+                                                  const PointSelection &selection = {});
+    // The same for many files, on the loading threads. With a control, the
+    // files are counted there and a cancelled search ends early, its
+    // results incomplete.
+    static std::vector<std::optional<NothingDrawnReason>> findAll(const QStringList &fileNames,
+                                                                  const LandsInside &landsInside,
+                                                                  const PointSelection &selection = {},
+                                                                  LoadControl *control = nullptr);
+    // For a listed name that a drawing skips, being no regular file: the
+    // file missing, or (a folder) no points read.
+    static NothingDrawnReason notDrawable(const QString &fileName);
+
+    Kind kind() const { return m_kind; }
+    // NoPoints: why reading stopped, in the file checker's words.
+    const QString &whyNoPoints() const { return m_whyNoPoints; }
+    // AllOutside: how many points were read, and the data's own ranges in
+    // the plotted coordinates, named as the selection names them.
+    int points() const { return m_points; }
+    float xMin() const { return m_xMin; }
+    float xMax() const { return m_xMax; }
+    float yMin() const { return m_yMin; }
+    float yMax() const { return m_yMax; }
+    QString horizontalName() const { return m_selection.horizontalName(); }
+    QString verticalName() const { return m_selection.verticalName(); }
+
+    // A number of the data's range as the texts show it: six significant
+    // digits, '.' whatever the locale.
+    static QString number(float value);
+    // The reason in English, for the command line: "no points read; ...",
+    // "all 801 points lie outside the range; ... try --fit", "the file does
+    // not exist".
+    QString text() const;
+
+private:
+    explicit NothingDrawnReason(Kind kind) : m_kind(kind) {}
+
+    Kind m_kind;
+    QString m_whyNoPoints;
+    int m_points = 0;
+    float m_xMin = 0, m_xMax = 0, m_yMin = 0, m_yMax = 0;
+    PointSelection m_selection;
+};

@@ -1,0 +1,168 @@
+// Why a file drew nothing: read again after the drawing, a file tells apart
+// being missing, giving no point (and why, as the file checker says it) and
+// lying wholly outside the picture's ranges (with the data's own ranges).
+
+#include "LoadControl.h"
+#include "NothingDrawnReason.h"
+#include "PlotMap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+using Kind = NothingDrawnReason::Kind;
+
+Q_DECLARE_METATYPE(std::optional<Kind>)
+
+namespace {
+
+// The default picture and ranges: x and y from 0.2 to 1.3.
+NothingDrawnReason::LandsInside defaultPicture()
+{
+    const PixelGrid grid = PlotMap(810, 683, 0.2f, 1.3f, 0.2f, 1.3f).grid(QSize(810, 683));
+    return [grid](float x, float y) { return grid.pixel(x, y).has_value(); };
+}
+
+void write(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(content), content.size());
+}
+
+} // namespace
+
+class TestNothingDrawnReason : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reasons_data();
+    void reasons();
+    void manyFilesOnSeveralThreads();
+    void cancelledSearchEndsEarly();
+};
+
+void TestNothingDrawnReason::reasons_data()
+{
+    QTest::addColumn<QByteArray>("content"); // "@missing": no file; "@folder": a folder of that name
+    QTest::addColumn<std::optional<Kind>>("kind");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("missing file") << QByteArray("@missing") << std::optional(Kind::Missing)
+                                  << "the file does not exist";
+    QTest::newRow("folder") << QByteArray("@folder") << std::optional(Kind::NoPoints)
+                            << "no points read; cannot open: not a regular file";
+    QTest::newRow("empty file") << QByteArray() << std::optional(Kind::NoPoints) << "no points read; end of data";
+    QTest::newRow("header row") << QByteArray("x y z\n0.5 0.5 0\n") << std::optional(Kind::NoPoints)
+                                << "no points read; line 1, column 1: 'x' is not a number";
+    QTest::newRow("text that is not a number")
+        << QByteArray("\n  time=0 0.5 0.5\n") << std::optional(Kind::NoPoints)
+        << "no points read; line 2, column 3: 'time=0' is not a number";
+    QTest::newRow("one number, no point") << QByteArray("0.5\n") << std::optional(Kind::NoPoints)
+                                          << "no points read; end of data";
+    // Other units: x from 0 to 50, past the default range.
+    QTest::newRow("all points outside")
+        << QByteArray("0 -3 1\n25 4 1\n50 0.5 1\n") << std::optional(Kind::AllOutside)
+        << "all 3 points lie outside the range; the data's x runs from 0 to 50, y from -3 to 4; try --fit";
+    QTest::newRow("a single point outside")
+        << QByteArray("1e-05 -2.5e+06 0\n") << std::optional(Kind::AllOutside)
+        << "the 1 point lies outside the range; the data's x runs from 1e-05 to 1e-05, y from -2.5e+06 to -2.5e+06; "
+           "try --fit";
+    // A y stored as 0 on a decimal comma is drawn there, outside the range.
+    QTest::newRow("decimal comma, points outside")
+        << QByteArray("0,5 0,5 0\n") << std::optional(Kind::AllOutside)
+        << "the 1 point lies outside the range; the data's x runs from 0 to 0, y from 0 to 0; try --fit";
+    QTest::newRow("one point inside among others outside")
+        << QByteArray("5 5 0\n0.75 0.5 0\n9 9 0\n") << std::optional<Kind>() << QString();
+    // The last point inside, after 800 outside: a drawing stopped before it
+    // is no file that draws nothing.
+    QByteArray late;
+    for (int k = 0; k < 800; ++k)
+        late += "2 2 0\n";
+    QTest::newRow("only the last point inside") << late + "0.5 0.5 0\n" << std::optional<Kind>() << QString();
+    QTest::newRow("a point inside after the 801st")
+        << late + "2 2 0\n0.5 0.5 0\n" << std::optional(Kind::AllOutside)
+        << "all 801 points lie outside the range; the data's x runs from 2 to 2, y from 2 to 2; try --fit";
+    QTest::newRow("byte-order mark, then points inside")
+        << QByteArray("\xEF\xBB\xBF" "0.5 0.5 0\n") << std::optional<Kind>() << QString();
+}
+
+void TestNothingDrawnReason::reasons()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(std::optional<Kind>, kind);
+    QFETCH(QString, text);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.dat"));
+    if (content == "@folder")
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("t.dat")));
+    else if (content != "@missing")
+        write(path, content);
+
+    const std::optional<NothingDrawnReason> reason = NothingDrawnReason::find(path, defaultPicture());
+    QCOMPARE(reason.has_value(), kind.has_value());
+    if (!reason)
+        return;
+    QCOMPARE(reason->kind(), *kind);
+    QCOMPARE(reason->text(), text);
+}
+
+// Each file gets its own reason, whichever thread reads it.
+void TestNothingDrawnReason::manyFilesOnSeveralThreads()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList files;
+    for (int i = 0; i < 100; ++i) {
+        const QString path = dir.filePath(QStringLiteral("f%1.dat").arg(i));
+        switch (i % 4) {
+        case 0:
+            write(path, QByteArray::number(i + 10) + " 7 0\n");
+            break;
+        case 1:
+            write(path, "x\n");
+            break;
+        case 2:
+            write(path, "0.5 0.5 0\n");
+            break;
+        default:
+            break; // missing
+        }
+        files.append(path);
+    }
+    LoadControl control(std::size_t(files.size()));
+    const auto reasons = NothingDrawnReason::findAll(files, defaultPicture(), {}, &control);
+    QCOMPARE(int(reasons.size()), files.size());
+    QCOMPARE(control.filesDone(), std::size_t(files.size()));
+    for (int i = 0; i < files.size(); ++i) {
+        const auto &r = reasons[std::size_t(i)];
+        QVERIFY2(r.has_value() == (i % 4 != 2), qPrintable(files[i]));
+        if (!r)
+            continue;
+        QCOMPARE(r->kind(), i % 4 == 0 ? Kind::AllOutside : i % 4 == 1 ? Kind::NoPoints : Kind::Missing);
+        if (i % 4 == 0)
+            QCOMPARE(r->xMin(), float(i + 10));
+    }
+}
+
+void TestNothingDrawnReason::cancelledSearchEndsEarly()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList files;
+    for (int i = 0; i < 64; ++i)
+        files.append(dir.filePath(QStringLiteral("missing-%1.dat").arg(i)));
+    LoadControl control(std::size_t(files.size()));
+    control.cancel();
+    NothingDrawnReason::findAll(files, defaultPicture(), {}, &control);
+    QCOMPARE(control.filesDone(), std::size_t(0));
+}
+
+QTEST_APPLESS_MAIN(TestNothingDrawnReason)
+#include "tst_nothingdrawnreason.moc"

@@ -1,0 +1,144 @@
+// Every way of drawing tells, after the drawing, which files put no point on
+// the picture and why: the beam's step loop and its straight-to-the-end
+// picture, the files drawn one after another step by step and straight to
+// the end, on one loading thread and on two. A file whose points land only
+// in the inset drew something; a listed name that is no file is told too.
+
+#include "BatchHost.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
+
+namespace {
+
+void write(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(content), content.size());
+}
+
+// The English reasons given, by file name (the folder left off).
+using Reasons = std::map<QString, QString>;
+
+} // namespace
+
+class TestDrawingOutcome : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyPathTellsTheSame_data();
+    void everyPathTellsTheSame();
+    void stoppedDrawingTellsNothing();
+};
+
+void TestDrawingOutcome::everyPathTellsTheSame_data()
+{
+    QTest::addColumn<bool>("beam");
+    QTest::addColumn<bool>("everyStep");
+    QTest::addColumn<int>("threads");
+
+    QTest::newRow("beam, step loop") << true << true << 1;
+    QTest::newRow("beam, step loop, two loading threads") << true << true << 2;
+    QTest::newRow("beam, end picture") << true << false << 1;
+    QTest::newRow("beam, end picture, two threads") << true << false << 2;
+    QTest::newRow("one by one, step loop") << false << true << 1;
+    QTest::newRow("one by one, end picture") << false << false << 1;
+    QTest::newRow("one by one, end picture, two threads") << false << false << 2;
+}
+
+void TestDrawingOutcome::everyPathTellsTheSame()
+{
+    QFETCH(bool, beam);
+    QFETCH(bool, everyStep);
+    QFETCH(int, threads);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto path = [&](const char *name) { return dir.filePath(QLatin1String(name)); };
+    write(path("a-inside.dat"), "5 5 0\n0.75 0.5 0\n");
+    write(path("b-outside.dat"), "0 -3 0\n50 4 0\n");
+    write(path("c-header.dat"), "x y z\n0.5 0.5 0\n");
+    write(path("d-empty.dat"), "");
+    // Off the plot's ranges, inside the inset's window: drawn in the inset.
+    write(path("e-inset-only.dat"), "1.55 1.55 0\n");
+    write(path("f-marked.dat"), "\xEF\xBB\xBF" "0.5 0.5 0\n");
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("g-folder.dat")));
+    QStringList files = {path("a-inside.dat"), path("b-outside.dat"), path("c-header.dat"),
+                         path("d-empty.dat"),  path("e-inset-only.dat"), path("f-marked.dat"),
+                         path("g-folder.dat"), path("h-missing.dat")};
+    // Enough files for the loading threads to share them, those drawn and
+    // those read again alike: every other one lies outside.
+    for (int i = 0; i < 48; ++i) {
+        files.append(dir.filePath(QStringLiteral("p%1.dat").arg(i, 2, 10, QLatin1Char('0'))));
+        write(files.last(), i % 2 ? "9 9 0\n" : "0.5 0.5 0\n");
+    }
+
+    qputenv("VELLISK_LOAD_THREADS", QByteArray::number(threads));
+    BatchHost::Settings settings;
+    settings.beam = beam;
+    settings.everyStep = everyStep;
+    settings.insetOn = true;
+    settings.texts.LXSLEdit = QStringLiteral("1.5");
+    settings.texts.LXELEdit = QStringLiteral("1.6");
+    settings.texts.LYSLEdit = QStringLiteral("1.5");
+    settings.texts.LYELEdit = QStringLiteral("1.6");
+    BatchHost host(settings, files);
+    host.resetPicture();
+    Reasons reasons;
+    host.onNothingDrawn = [&](const DrawnFile &file) {
+        QVERIFY2(reasons.emplace(QFileInfo(file.fileName).fileName(), file.nothingDrawn->text()).second,
+                 qPrintable(file.fileName + " told twice"));
+        QCOMPARE(file.entryId, std::uint64_t(files.indexOf(file.fileName) + 1));
+    };
+    host.draw();
+    qunsetenv("VELLISK_LOAD_THREADS");
+
+    Reasons expected = {
+        {"b-outside.dat", "all 2 points lie outside the range; the data's x runs from 0 to 50, y from -3 to 4; "
+                          "try --fit"},
+        {"c-header.dat", "no points read; line 1, column 1: 'x' is not a number"},
+        {"d-empty.dat", "no points read; end of data"},
+        {"g-folder.dat", "no points read; cannot open: not a regular file"},
+        {"h-missing.dat", "the file does not exist"},
+    };
+    for (int i = 1; i < 48; i += 2) {
+        expected.emplace(QStringLiteral("p%1.dat").arg(i, 2, 10, QLatin1Char('0')),
+                         "the 1 point lies outside the range; the data's x runs from 9 to 9, y from 9 to 9; try --fit");
+    }
+    QCOMPARE(reasons, expected);
+}
+
+// A drawing stopped before its end leaves nothing to say: its files may
+// simply not have got that far.
+void TestDrawingOutcome::stoppedDrawingTellsNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString outside = dir.filePath(QStringLiteral("outside.dat"));
+    write(outside, "5 5 0\n");
+    for (const bool beam : {true, false}) {
+        BatchHost::Settings settings;
+        settings.beam = beam;
+        settings.everyStep = true;
+        BatchHost host(settings, {outside});
+        host.resetPicture();
+        int told = 0;
+        host.onNothingDrawn = [&](const DrawnFile &) { ++told; };
+        host.onStep = [&](long long steps) {
+            if (steps == 10)
+                host.StopFlag = 1;
+        };
+        host.draw();
+        QCOMPARE(told, 0);
+    }
+}
+
+QTEST_MAIN(TestDrawingOutcome)
+#include "tst_drawingoutcome.moc"
