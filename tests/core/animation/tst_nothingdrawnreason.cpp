@@ -16,6 +16,7 @@
 using Kind = NothingDrawnReason::Kind;
 
 Q_DECLARE_METATYPE(std::optional<Kind>)
+Q_DECLARE_METATYPE(PointSelection)
 
 namespace {
 
@@ -51,44 +52,67 @@ void TestNothingDrawnReason::reasons_data()
     QTest::addColumn<QByteArray>("content"); // "@missing": no file; "@folder": a folder of that name
     QTest::addColumn<std::optional<Kind>>("kind");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<PointSelection>("selection");
 
     QTest::newRow("missing file") << QByteArray("@missing") << std::optional(Kind::Missing)
-                                  << "the file does not exist";
+                                  << "the file does not exist"
+        << PointSelection{};
     QTest::newRow("folder") << QByteArray("@folder") << std::optional(Kind::NoPoints)
-                            << "no points read; cannot open: not a regular file";
-    QTest::newRow("empty file") << QByteArray() << std::optional(Kind::NoPoints) << "no points read; end of data";
+                            << "no points read; cannot open: not a regular file"
+        << PointSelection{};
+    QTest::newRow("empty file") << QByteArray() << std::optional(Kind::NoPoints) << "no points read; end of data"
+        << PointSelection{};
     QTest::newRow("header row") << QByteArray("x y z\n0.5 0.5 0\n") << std::optional(Kind::NoPoints)
-                                << "no points read; line 1, column 1: 'x' is not a number";
+                                << "no points read; line 1, column 1: 'x' is not a number"
+        << PointSelection{};
     QTest::newRow("text that is not a number")
         << QByteArray("\n  time=0 0.5 0.5\n") << std::optional(Kind::NoPoints)
-        << "no points read; line 2, column 3: 'time=0' is not a number";
+        << "no points read; line 2, column 3: 'time=0' is not a number"
+        << PointSelection{};
     QTest::newRow("one number, no point") << QByteArray("0.5\n") << std::optional(Kind::NoPoints)
-                                          << "no points read; end of data";
+                                          << "no points read; end of data"
+        << PointSelection{};
     // Other units: x from 0 to 50, past the default range.
     QTest::newRow("all points outside")
         << QByteArray("0 -3 1\n25 4 1\n50 0.5 1\n") << std::optional(Kind::AllOutside)
-        << "all 3 points lie outside the range; the data's x runs from 0 to 50, y from -3 to 4; try --fit";
+        << "all 3 points lie outside the range; the data's x runs from 0 to 50, y from -3 to 4; try --fit"
+        << PointSelection{};
     QTest::newRow("a single point outside")
         << QByteArray("1e-05 -2.5e+06 0\n") << std::optional(Kind::AllOutside)
         << "the 1 point lies outside the range; the data's x runs from 1e-05 to 1e-05, y from -2.5e+06 to -2.5e+06; "
-           "try --fit";
+           "try --fit"
+        << PointSelection{};
     // A y stored as 0 on a decimal comma is drawn there, outside the range.
     QTest::newRow("decimal comma, points outside")
         << QByteArray("0,5 0,5 0\n") << std::optional(Kind::AllOutside)
-        << "the 1 point lies outside the range; the data's x runs from 0 to 0, y from 0 to 0; try --fit";
+        << "the 1 point lies outside the range; the data's x runs from 0 to 0, y from 0 to 0; try --fit"
+        << PointSelection{};
     QTest::newRow("one point inside among others outside")
-        << QByteArray("5 5 0\n0.75 0.5 0\n9 9 0\n") << std::optional<Kind>() << QString();
+        << QByteArray("5 5 0\n0.75 0.5 0\n9 9 0\n") << std::optional<Kind>() << QString()
+        << PointSelection{};
     // The last point inside, after 800 outside: a drawing stopped before it
     // is no file that draws nothing.
     QByteArray late;
     for (int k = 0; k < 800; ++k)
         late += "2 2 0\n";
-    QTest::newRow("only the last point inside") << late + "0.5 0.5 0\n" << std::optional<Kind>() << QString();
+    QTest::newRow("only the last point inside") << late + "0.5 0.5 0\n" << std::optional<Kind>() << QString()
+        << PointSelection{};
     QTest::newRow("a point inside after the 801st")
         << late + "2 2 0\n0.5 0.5 0\n" << std::optional(Kind::AllOutside)
-        << "all 801 points lie outside the range; the data's x runs from 2 to 2, y from 2 to 2; try --fit";
+        << "all 801 points lie outside the range; the data's x runs from 2 to 2, y from 2 to 2; try --fit"
+        << PointSelection{};
     QTest::newRow("byte-order mark, then points inside")
-        << QByteArray("\xEF\xBB\xBF" "0.5 0.5 0\n") << std::optional<Kind>() << QString();
+        << QByteArray("\xEF\xBB\xBF" "0.5 0.5 0\n") << std::optional<Kind>() << QString()
+        << PointSelection{};
+    // The reasons read the points the drawing takes and name what it plots.
+    QTest::newRow("xz plane, points outside")
+        << QByteArray("0.5 0.5 7\n0.6 0.5 9\n") << std::optional(Kind::AllOutside)
+        << "all 2 points lie outside the range; the data's x runs from 0.5 to 0.6, z from 7 to 9; try --fit"
+        << PointSelection{0, 1, PointSelection::Plane::XZ};
+    QTest::newRow("the point inside before the first step")
+        << QByteArray("0.5 0.5 0\n5 5 0\n") << std::optional(Kind::AllOutside)
+        << "the 1 point lies outside the range; the data's x runs from 5 to 5, y from 5 to 5; try --fit"
+        << PointSelection{1, 1, PointSelection::Plane::XY};
 }
 
 void TestNothingDrawnReason::reasons()
@@ -96,6 +120,7 @@ void TestNothingDrawnReason::reasons()
     QFETCH(QByteArray, content);
     QFETCH(std::optional<Kind>, kind);
     QFETCH(QString, text);
+    QFETCH(PointSelection, selection);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -105,7 +130,7 @@ void TestNothingDrawnReason::reasons()
     else if (content != "@missing")
         write(path, content);
 
-    const std::optional<NothingDrawnReason> reason = NothingDrawnReason::find(path, defaultPicture());
+    const std::optional<NothingDrawnReason> reason = NothingDrawnReason::find(path, defaultPicture(), selection);
     QCOMPARE(reason.has_value(), kind.has_value());
     if (!reason)
         return;
