@@ -14,6 +14,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   python3-matplotlib python3-numpy
   ffmpeg
+  dpkg-dev file help2man lintian desktop-file-utils appstream bash-completion
 )
 
 missing=()
