@@ -5,6 +5,7 @@
 #include "PixelRun.h"
 #include "SelectedPoints.h"
 #include "TrajectoryTables.h"
+#include "TrailCanvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,11 +91,16 @@ bool EndPicture::fits(Order order, int positions, int steps)
     return writes < std::numeric_limits<Key>::max();
 }
 
+bool EndPicture::draws(Order order, const TrailStyle &trail)
+{
+    return order == Order::Lockstep || (!trail.fade && !trail.head);
+}
+
 EndPicture::EndPicture(Order order, const PlotMap &plot, const InsetMap &inset, bool insetOn, QSize picture,
-                       int positions, int steps, const PointSelection &selection)
+                       int positions, int steps, const PointSelection &selection, const TrailStyle &trail)
     : m_order(order), m_plot(plot.grid(picture)), m_inset(inset),
       m_insetGrid(insetOn ? std::optional(inset.grid(picture)) : std::nullopt), m_positions(positions), m_steps(steps),
-      m_selection(selection)
+      m_selection(selection), m_trail(trail)
 {
 }
 
@@ -105,6 +111,9 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
     std::vector<std::unique_ptr<ThreadWork>> work(static_cast<std::size_t>(threadCount));
     std::vector<std::optional<float>> lastZ(entries.size());
     const Key positions = Key(m_positions);
+    // Only the last `kept` steps stay on the picture.
+    const int kept = std::max(m_trail.stepsKept(m_steps), 1);
+    const int firstKept = std::max(m_steps - kept, 0);
 
     // A beam's file: its points as the beam's tables read them, each write
     // keyed by its step and list position.
@@ -112,8 +121,8 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
         float *const x = mine.x.data();
         float *const y = mine.y.data();
         const std::optional<float> z = TrajectoryTables::readRow(entry.fileName, m_steps, x, y, nullptr, 1, m_selection);
-        Key key = Key(entry.position) * 2 + 1;
-        for (int k = 0; k < m_steps; ++k, key += 2 * positions) {
+        Key key = Key(entry.position) * 2 + 1 + Key(firstKept) * 2 * positions;
+        for (int k = firstKept; k < m_steps; ++k, key += 2 * positions) {
             mine.writes.write(m_plot.pixel(x[k], y[k]), key);
             if (m_insetGrid && m_inset.contains(x[k], y[k]))
                 mine.writes.write(m_insetGrid->pixel(x[k], y[k]), key + 1);
@@ -130,12 +139,15 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
         float z = Unread; // the reader never stores NaN
         for (int k = 0; k < m_steps; ++k) {
             reader.next(x, y, z);
-            mine.writes.write(m_plot.pixel(x, y), key);
-            if (m_insetGrid && m_inset.contains(x, y))
-                mine.writes.write(m_insetGrid->pixel(x, y), key);
             // Once reading has stopped, every further step draws this same
-            // point again.
-            if (reader.state() != TrajectoryReader::State::Good)
+            // point again, up to the last step: it stays in the trail.
+            const bool last = reader.state() != TrajectoryReader::State::Good;
+            if (k >= firstKept || last) {
+                mine.writes.write(m_plot.pixel(x, y), key);
+                if (m_insetGrid && m_inset.contains(x, y))
+                    mine.writes.write(m_insetGrid->pixel(x, y), key);
+            }
+            if (last)
                 break;
         }
         if (std::isnan(z))
@@ -160,6 +172,9 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
     std::vector<BgrColour> colourAt(std::size_t(m_positions), 0);
     for (const Entry &entry : entries)
         colourAt[std::size_t(entry.position)] = entry.colour;
+    const QImage background = m_trail.fade ? picture.image().copy() : QImage();
+    // The heads: the last step's writes, in the run's order.
+    std::vector<std::pair<Key, std::size_t>> heads;
     PixelRun pixels(picture);
     const int width = picture.width();
     std::size_t first = SIZE_MAX;
@@ -179,7 +194,30 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
         if (key == 0)
             continue;
         const Key position = m_order == Order::FileAfterFile ? key - 1 : ((key - 1) / 2) % positions;
-        pixels.set(QPoint(int(pixel % std::size_t(width)), int(pixel / std::size_t(width))), colourAt[position]);
+        const QPoint at(int(pixel % std::size_t(width)), int(pixel / std::size_t(width)));
+        BgrColour colour = colourAt[position];
+        if (m_order == Order::Lockstep && (m_trail.fade || m_trail.head)) {
+            const int age = m_steps - 1 - int((key - 1) / (2 * positions));
+            if (m_trail.fade) {
+                const QRgb under = background.pixel(at);
+                colour = TrailCanvas::faded(colour, BgrColour(qRed(under)) | (BgrColour(qGreen(under)) << 8) |
+                                                        (BgrColour(qBlue(under)) << 16),
+                                            age, kept);
+            }
+            if (m_trail.head && age == 0)
+                heads.emplace_back(key, pixel);
+        }
+        pixels.set(at, colour);
+    }
+    // Each head's 3 x 3 dot over the trails, later writes over earlier ones.
+    std::sort(heads.begin(), heads.end());
+    for (const auto &[key, pixel] : heads) {
+        const int cx = int(pixel % std::size_t(width));
+        const int cy = int(pixel / std::size_t(width));
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx)
+                pixels.set(QPoint(cx + dx, cy + dy), colourAt[((key - 1) / 2) % positions]);
+        }
     }
 
     return TrajectoryTables::lastZOf(lastZ);
