@@ -3,6 +3,7 @@
 #include "DrawnFile.h"
 #include "PanelTexts.h"
 #include "RunState.h"
+#include "TrailColourSettings.h"
 
 #include <QString>
 
@@ -58,6 +59,10 @@ public:
     // keep handling events meanwhile, show how far it is and cancel it when
     // the drawing is stopped.
     virtual void runLoad(LoadControl & /*control*/, const std::function<void()> &load) { load(); }
+
+    // How trails look and what colour means; by default whole trails in the
+    // files' palette colours.
+    virtual TrailColourSettings trailColour() const { return {}; }
 
     // Where the drawings log what they draw for the player; none without one.
     virtual DrawingLog *drawingLog() { return nullptr; }

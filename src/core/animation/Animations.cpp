@@ -11,6 +11,9 @@
 #include "NothingDrawnReason.h"
 #include "PictureSurface.h"
 #include "PixelRun.h"
+#include "QuantityColours.h"
+#include "QuantitySource.h"
+#include "TrailCanvas.h"
 #include "PlotMap.h"
 #include "PointLimit.h"
 #include "SaveSnapshot.h"
@@ -157,13 +160,17 @@ private:
 class Recording
 {
 public:
-    // A drawing that is not recorded leaves the log as it was.
-    Recording(AnimationHost &host, const Frame &frame, bool insetOn, bool recorded = true)
+    // A drawing that is not recorded leaves the log as it was. Trails of
+    // any but the whole path, fading or heads are kept per pixel from the
+    // picture as the drawing starts.
+    Recording(AnimationHost &host, const Frame &frame, bool insetOn, bool recorded, const TrailStyle &trail)
         : m_log(recorded ? host.drawingLog() : nullptr), m_picture(host.picture())
     {
         if (m_log)
             m_log->beginRecording(m_picture, frame.plot, insetOn ? std::optional(frame.inset) : std::nullopt,
-                                  frame.selection);
+                                  frame.selection, trail);
+        if (trail.needsCanvas())
+            m_canvas.emplace(m_picture.image(), trail, Steps);
     }
     ~Recording()
     {
@@ -176,28 +183,38 @@ public:
     DrawingLog *log() const { return m_log; }
     void draw(const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
     {
-        if (m_log)
-            m_log->draw(m_picture, p, colour, ref);
-        else
-            m_picture.setPixel(p, colour);
+        const bool set = m_log ? m_log->draw(m_picture, p, colour, ref) : m_picture.setPixel(p, colour);
+        if (set && m_canvas)
+            m_canvas->written(*p, colour, stepOf(ref));
     }
     void draw(PixelRun &run, const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
     {
-        if (m_log)
-            m_log->draw(run, p, colour, ref);
-        else
-            run.set(p, colour);
+        const bool set = m_log ? m_log->draw(run, p, colour, ref) : run.set(p, colour);
+        if (set && m_canvas)
+            m_canvas->written(*p, colour, stepOf(ref));
     }
-    void stepDrawn()
+    // Step `step` is written: the picture becomes its frame.
+    void stepDrawn(int step)
     {
+        if (m_canvas)
+            m_canvas->settle(m_picture, step);
         if (m_log)
             m_log->stepDrawn();
     }
 
 private:
+    static int stepOf(std::uint32_t ref) { return int(ref & ((1u << DrawingLog::StepBits) - 1)); }
+
     DrawingLog *m_log;
     PictureSurface &m_picture;
+    std::optional<TrailCanvas> m_canvas;
 };
+
+// The source of the quantity colour shows, none when colouring by file.
+std::unique_ptr<QuantitySource> quantitySource(const TrailColourSettings &settings)
+{
+    return settings.byFile() ? nullptr : QuantitySource::named(settings.colourBy);
+}
 
 // A drawing about to start brings the picture back to its live state first.
 void drawingStarts(AnimationHost &host)
@@ -211,7 +228,9 @@ void drawingStarts(AnimationHost &host)
 // writes fits the per-pixel key.
 bool onlyEndPicture(AnimationHost &host, EndPicture::Order order)
 {
-    return !host.drawingLog() && host.onlyEndPictureMatters() && EndPicture::fits(order, host.entryCount(), Steps);
+    const TrailColourSettings look = host.trailColour();
+    return !host.drawingLog() && host.onlyEndPictureMatters() && EndPicture::fits(order, host.entryCount(), Steps) &&
+           look.byFile() && EndPicture::draws(order, look.trail);
 }
 
 // Draws the picture the entries leave when drawn in the given order, each
@@ -221,7 +240,7 @@ void drawEndPicture(AnimationHost &host, const Frame &frame, EndPicture::Order o
 {
     const QSize size = host.picture().image().size();
     const EndPicture end(order, frame.plot, frame.inset, host.insetShown(), size, host.entryCount(), Steps,
-                         frame.selection);
+                         frame.selection, host.trailColour().trail);
     std::vector<std::uint8_t> drewInside;
     const std::optional<float> z = end.draw(
         host.picture(), entries, 0, [&](std::size_t done) { host.filesDrawn(done, entries.size()); }, &drewInside);
@@ -277,11 +296,20 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
 
     RunState &s = host.runState();
     s.assignColour(s.FileNumber);
+    TrailColourSettings look = host.trailColour();
+    if (!look.range)
+        look.range = s.QuantityRange;
+    // Colour by a quantity: its values over the whole file, for the range.
+    std::shared_ptr<const QuantityColours> quantity;
+    if (const auto source = quantitySource(look))
+        quantity = std::make_shared<const QuantityColours>(fileName, Steps, frame.selection, *source, look);
     SelectedPoints reader(fileName, frame.selection);
     SnapshotRun snapshots(host);
-    Recording recording(host, frame, host.insetShown(), !stoppedAlready);
+    Recording recording(host, frame, host.insetShown(), !stoppedAlready, look.trail);
     const std::uint32_t trajectory =
         recording.log() ? recording.log()->addFileTrajectory(fileName, entryId, frame.selection) : 0;
+    if (recording.log() && quantity)
+        recording.log()->setFileQuantity(trajectory, quantity);
     // The plotted coordinates; ZValue gets the third.
     float x = Unread;
     float y = Unread;
@@ -299,14 +327,14 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
 
         // A drawing started inside the pump may have moved the colour and the
         // left and bottom ends; they are looked up at every step.
-        const BgrColour colour = s.colourOf(s.FileNumber);
-        if (DrawingLog *log = recording.log()) {
-            if (read > 0) {
-                readStep = step;
-                z = read >= 3 ? s.ZValue : Unread;
-            }
-            log->recordFilePoint(trajectory, step, readStep, x, y, z, colour);
+        if (read > 0) {
+            readStep = step;
+            z = read >= 3 ? s.ZValue : Unread;
         }
+        // A point kept from an earlier step keeps that step's quantity.
+        const BgrColour colour = quantity ? quantity->colour(0, readStep) : s.colourOf(s.FileNumber);
+        if (DrawingLog *log = recording.log())
+            log->recordFilePoint(trajectory, step, readStep, x, y, z, colour);
         const std::uint32_t ref = DrawingLog::ref(trajectory, step);
         const QSize size = host.picture().image().size();
         const std::optional<QPoint> pixel = frame.plot.mapFrom(x, y, s.XStart, s.YStart);
@@ -317,7 +345,7 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
             drewInside = drewInside || onPicture(insetPixel, size);
             recording.draw(insetPixel, colour, ref);
         }
-        recording.stepDrawn();
+        recording.stepDrawn(step);
 
         if (host.snapshotsOn()) {
             if (s.SnapshotInterval < 1)
@@ -382,6 +410,9 @@ void DrawBeam(AnimationHost &host)
     // The player keeps the tables for picking after the run, z included;
     // without a log z is not kept.
     DrawingLog *log = host.drawingLog();
+    const TrailColourSettings look = host.trailColour();
+    // An unknown quantity is told before anything loads.
+    const std::unique_ptr<QuantitySource> source = quantitySource(look);
     if (onlyEndPicture(host, EndPicture::Order::Lockstep)) {
         drawBeamEnd(host, frame);
         return;
@@ -390,13 +421,16 @@ void DrawBeam(AnimationHost &host)
     // files load ends the load and the drawing, before its first step (the
     // player keeps the drawing before it).
     host.setStopFlag(0);
-    std::optional<BeamTables> loaded = loadBeam(host, s.FileStride, log != nullptr, frame.selection);
+    std::optional<BeamTables> loaded =
+        loadBeam(host, s.FileStride, log != nullptr || (source && source->needsThird()), frame.selection);
     if (!loaded) {
         host.drawingEnded();
         return;
     }
     const auto beam = std::make_shared<const BeamTables>(std::move(*loaded));
     host.setReloadPending(false);
+    const std::shared_ptr<const QuantityColours> quantity =
+        source ? std::make_shared<const QuantityColours>(beam->points, beam->files, *source, look) : nullptr;
 
     std::unordered_map<std::uint64_t, int> rowOfId;
     for (std::size_t r = 0; r < beam->rows.size(); ++r)
@@ -411,10 +445,10 @@ void DrawBeam(AnimationHost &host)
     const std::optional<PixelGrid> insetGrid =
         insetOn ? std::optional(frame.inset.grid(picture.image().size())) : std::nullopt;
     SnapshotRun snapshots(host);
-    Recording recording(host, frame, insetOn);
+    Recording recording(host, frame, insetOn, true, look.trail);
     std::uint32_t firstTrajectory = 0;
     if (log)
-        firstTrajectory = log->addBeamRows(beam, beam->files, insetOn ? 2 : 1);
+        firstTrajectory = log->addBeamRows(beam, beam->files, insetOn ? 2 : 1, quantity);
     // Per row, whether any of its points landed on the picture.
     std::vector<std::uint8_t> drewInside(beam->rows.size(), 0);
     int step = 0;
@@ -446,7 +480,8 @@ void DrawBeam(AnimationHost &host)
                     continue;
                 const float x = beam->points.x(std::size_t(r), step);
                 const float y = beam->points.y(std::size_t(r), step);
-                const BgrColour colour = beam->rows[std::size_t(r)].colour;
+                const BgrColour colour =
+                    quantity ? quantity->colour(std::size_t(r), step) : beam->rows[std::size_t(r)].colour;
                 const std::uint32_t ref = DrawingLog::ref(firstTrajectory + std::uint32_t(r), step);
                 const std::optional<QPoint> pixel = plotGrid.pixel(x, y);
                 // A store only where a pixel is set anyway: no load in the loop.
@@ -461,7 +496,7 @@ void DrawBeam(AnimationHost &host)
                 }
             }
         }
-        recording.stepDrawn();
+        recording.stepDrawn(step);
         if (host.snapshotsOn()) {
             const int interval = std::max(s.SnapshotInterval, 1);
             if (step % interval == 0)

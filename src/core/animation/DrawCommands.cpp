@@ -5,6 +5,9 @@
 #include "FieldConversion.h"
 #include "FilePaths.h"
 #include "NothingDrawnReason.h"
+#include "PointLimit.h"
+#include "QuantityColours.h"
+#include "QuantitySource.h"
 #include "VelliskError.h"
 
 namespace DrawCommands {
@@ -35,6 +38,20 @@ void DrawAll(AnimationHost &host, bool beam)
     // The entry at position FileNumber is fetched anew at every pass: the list
     // and FileNumber may both change while a file is drawn.
     RunState &s = host.runState();
+    const TrailColourSettings look = host.trailColour();
+    s.QuantityRange.reset();
+    if (!look.byFile() && !look.range) {
+        QStringList files;
+        for (int p = 0; p < host.entryCount(); ++p) {
+            if (QString caption = host.entryCaption(p); FilePaths::isExistingFile(caption))
+                files << caption;
+        }
+        const PanelTexts texts = host.panelTexts();
+        s.QuantityRange = QuantityColours::rangeOver(
+            files, PointsPerTrajectory,
+            PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox),
+            *QuantitySource::named(look.colourBy));
+    }
     for (s.FileNumber = 0; s.FileNumber < host.entryCount(); ++s.FileNumber) {
         const QString caption = host.entryCaption(s.FileNumber);
         if (FilePaths::isExistingFile(caption))
@@ -42,6 +59,7 @@ void DrawAll(AnimationHost &host, bool beam)
         else if (host.stopFlag() == 0)
             host.drawingOutcome({{host.entryId(s.FileNumber), caption, NothingDrawnReason::notDrawable(caption)}});
     }
+    s.QuantityRange.reset();
 }
 
 } // namespace DrawCommands

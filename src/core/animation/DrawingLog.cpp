@@ -1,5 +1,7 @@
 #include "DrawingLog.h"
 
+#include "TrailCanvas.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,7 +13,7 @@ constexpr float Unknown = std::numeric_limits<float>::quiet_NaN();
 std::uint32_t DrawingLog::addFileTrajectory(const QString &fileName, std::uint64_t entryId,
                                             const PointSelection &selection)
 {
-    Trajectory t{fileName, entryId, legendSlotOf(entryId), nullptr, 0, 0, selection, {}};
+    Trajectory t{fileName, entryId, legendSlotOf(entryId), nullptr, 0, 0, nullptr, selection, {}};
     // Every step has its place, so that any ref names a point that exists.
     t.points.assign(Steps, {Unknown, Unknown, Unknown, 0, 0});
     m_trajectories.push_back(std::move(t));
@@ -24,15 +26,20 @@ void DrawingLog::recordFilePoint(std::uint32_t trajectory, int step, int readSte
     m_trajectories[trajectory].points[std::size_t(step)] = {x, y, z, colour, readStep};
 }
 
+void DrawingLog::setFileQuantity(std::uint32_t trajectory, std::shared_ptr<const QuantityColours> colours)
+{
+    m_trajectories[trajectory].colours = std::move(colours);
+}
+
 std::uint32_t DrawingLog::addBeamRows(std::shared_ptr<const BeamTables> beam, const QStringList &fileNames,
-                                      int writesPerPoint)
+                                      int writesPerPoint, std::shared_ptr<const QuantityColours> colours)
 {
     const auto first = std::uint32_t(m_trajectories.size());
     const std::vector<BeamTables::Row> &rows = beam->rows;
     m_trajectories.reserve(m_trajectories.size() + rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r)
         m_trajectories.push_back({fileNames.value(qsizetype(r)), rows[r].id, legendSlotOf(rows[r].id), beam, r,
-                                  rows[r].colour, beam->points.selection(), {}});
+                                  rows[r].colour, colours, beam->points.selection(), {}});
     // Room for every write, taken and touched now: the log then never grows
     // or faults its pages in during the steps.
     const std::size_t used = m_writes.size();
@@ -83,13 +90,13 @@ void DrawingLog::drawingStarts(PictureSurface &surface)
 }
 
 void DrawingLog::beginRecording(PictureSurface &surface, const PlotMap &plot, const std::optional<InsetMap> &inset,
-                                const PointSelection &selection)
+                                const PointSelection &selection, const TrailStyle &trail)
 {
     showLive(surface);
     useSize(surface);
     // A copy of its own: sharing the picture would make the first pixel of
     // the first step copy it.
-    m_running.push_back({surface.image().copy(), m_writes.size(), {}});
+    m_running.push_back({surface.image().copy(), m_writes.size(), {}, false, 0, trail});
     m_running.back().stepEnds.reserve(Steps);
     m_plot = plot;
     m_inset = inset;
@@ -144,6 +151,31 @@ void DrawingLog::forgetAll()
     ++m_legendRevision;
 }
 
+void DrawingLog::replayTrail(PictureSurface &surface, const Recording &drawing, int k) const
+{
+    const int kept = std::max(drawing.trail.stepsKept(Steps), 1);
+    surface.restore(drawing.start);
+    TrailCanvas canvas(drawing.start, drawing.trail, Steps);
+    for (int s = std::max(0, k - kept + 1); s <= k; ++s) {
+        const std::size_t from = s == 0 ? drawing.firstWrite : drawing.stepEnds[std::size_t(s) - 1];
+        for (std::size_t i = from; i < drawing.stepEnds[std::size_t(s)]; ++i) {
+            const Write w = m_writes[i];
+            if (w.pixel == NoPixel) {
+                surface.restore(m_resets[w.ref]);
+                continue;
+            }
+            const QPoint p(int(w.pixel % m_width), int(w.pixel / m_width));
+            const BgrColour colour = colourOf(w.ref);
+            surface.setPixel(p, colour);
+            canvas.written(p, colour, s);
+        }
+        if (s < k)
+            canvas.pass(s);
+        else
+            canvas.settle(surface, k);
+    }
+}
+
 void DrawingLog::replay(PictureSurface &surface, std::size_t from, std::size_t to) const
 {
     for (std::size_t i = from; i < to; ++i) {
@@ -175,6 +207,11 @@ void DrawingLog::showStep(PictureSurface &surface, int k)
         showLive(surface);
         return;
     }
+    if (t->trail.needsCanvas()) {
+        replayTrail(surface, *t, k);
+        m_view = k;
+        return;
+    }
     const std::size_t to = t->stepEnds[std::size_t(k)];
     if (m_view >= 0 && m_view <= k) {
         replay(surface, endOfShownStep(), to);
@@ -189,7 +226,13 @@ void DrawingLog::showLive(PictureSurface &surface)
 {
     if (m_view < 0)
         return;
-    replay(surface, endOfShownStep(), m_writes.size());
+    if (const Recording *t = target(); t && t->trail.needsCanvas() && !t->stepEnds.empty()) {
+        // The live frame, then whatever was drawn after the drawing's steps.
+        replayTrail(surface, *t, int(t->stepEnds.size()) - 1);
+        replay(surface, t->stepEnds.back(), m_writes.size());
+    } else {
+        replay(surface, endOfShownStep(), m_writes.size());
+    }
     m_view = -1;
 }
 
@@ -268,11 +311,23 @@ DrawingLog::Picked DrawingLog::pickedAt(std::size_t write) const
     const int step = int(w.ref & ((1u << StepBits) - 1));
     if (!t.beam) {
         const Trajectory::Point &q = t.points[std::size_t(step)];
-        return {t.fileName, t.entryId, q.readStep, q.x, q.y, q.z, t.selection.pointAt(q.readStep), t.selection};
+        Picked picked{t.fileName, t.entryId, q.readStep, q.x, q.y, q.z, t.selection.pointAt(q.readStep),
+                      t.selection, {}, 0};
+        if (t.colours) {
+            picked.quantity = t.colours->name();
+            picked.value = t.colours->value(0, q.readStep);
+        }
+        return picked;
     }
     const TrajectoryTables &points = t.beam->points;
-    return {t.fileName, t.entryId, step, points.x(t.beamRow, step), points.y(t.beamRow, step),
-            points.hasZ() ? points.z(t.beamRow, step) : Unknown, t.selection.pointAt(step), t.selection};
+    Picked picked{t.fileName, t.entryId, step, points.x(t.beamRow, step), points.y(t.beamRow, step),
+                  points.hasZ() ? points.z(t.beamRow, step) : Unknown, t.selection.pointAt(step), t.selection,
+                  {}, 0};
+    if (t.colours) {
+        picked.quantity = t.colours->name();
+        picked.value = t.colours->value(t.beamRow, step);
+    }
+    return picked;
 }
 
 std::optional<DrawingLog::Picked> DrawingLog::pick(QPoint pixel) const
@@ -284,6 +339,13 @@ std::optional<DrawingLog::Picked> DrawingLog::pick(QPoint pixel) const
     // Nothing drew there, or a reset wiped whatever was drawn before it.
     if (write == std::size_t(-1) || m_writes[write].pixel == NoPixel)
         return std::nullopt;
+    // A point that has left its drawing's trail is no longer shown.
+    if (const Recording *t = target(); t && t->trail.needsCanvas() && write >= t->firstWrite && !t->stepEnds.empty() &&
+                                       write < t->stepEnds.back()) {
+        const int step = int(m_writes[write].ref & ((1u << StepBits) - 1));
+        if (shownStep() - step >= std::max(t->trail.stepsKept(Steps), 1))
+            return std::nullopt;
+    }
     return pickedAt(write);
 }
 

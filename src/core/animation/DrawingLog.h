@@ -8,6 +8,8 @@
 #include "PlotMap.h"
 #include "PointLimit.h"
 #include "PointSelection.h"
+#include "QuantityColours.h"
+#include "TrailStyle.h"
 
 #include <QImage>
 #include <QPoint>
@@ -55,6 +57,9 @@ public:
         float x = 0, y = 0, z = 0; // the plotted coordinates and the third
         std::int64_t point = 0;    // the file's own number of the point
         PointSelection selection;  // the points the drawing took, and its plane
+        // The quantity the point's colour shows, when colour shows one.
+        QString quantity;
+        float value = 0;
     };
 
     // ---- Trajectories
@@ -67,11 +72,15 @@ public:
     // the colour it is drawn in.
     void recordFilePoint(std::uint32_t trajectory, int step, int readStep, float x, float y, float z,
                          BgrColour colour);
+    // The quantity its colours show, when they show one; the file's point
+    // at each step then records its value.
+    void setFileQuantity(std::uint32_t trajectory, std::shared_ptr<const QuantityColours> colours);
     // The rows of a beam as loaded, with each row's file; row r is
     // trajectory first + r. A point makes at most writesPerPoint writes (two
     // with the inset).
+    // With colours, each point is drawn in its quantity's colour.
     std::uint32_t addBeamRows(std::shared_ptr<const BeamTables> beam, const QStringList &fileNames,
-                              int writesPerPoint);
+                              int writesPerPoint, std::shared_ptr<const QuantityColours> colours = nullptr);
 
     static std::uint32_t ref(std::uint32_t trajectory, int step)
     {
@@ -82,16 +91,20 @@ public:
 
     // Sets a pixel of the live picture and logs it; a pixel outside the
     // picture is no change and is not logged.
-    void draw(PictureSurface &surface, const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
+    bool draw(PictureSurface &surface, const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
     {
-        if (surface.setPixel(p, colour))
-            m_writes.push_back({std::uint32_t(p->y()) * m_width + std::uint32_t(p->x()), ref});
+        if (!surface.setPixel(p, colour))
+            return false;
+        m_writes.push_back({std::uint32_t(p->y()) * m_width + std::uint32_t(p->x()), ref});
+        return true;
     }
     // The same within a run of pixels set in one go.
-    void draw(PixelRun &run, const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
+    bool draw(PixelRun &run, const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
     {
-        if (run.set(p, colour))
-            m_writes.push_back({std::uint32_t(p->y()) * m_width + std::uint32_t(p->x()), ref});
+        if (!run.set(p, colour))
+            return false;
+        m_writes.push_back({std::uint32_t(p->y()) * m_width + std::uint32_t(p->x()), ref});
+        return true;
     }
 
     // A drawing is about to start: the picture goes back to its live state,
@@ -99,9 +112,10 @@ public:
     void drawingStarts(PictureSurface &surface);
     // Its steps begin: the picture as it stands is kept. The mappings are the
     // drawing's, for the status line's coordinates.
-    // The selection tells the plotted plane.
+    // The selection tells the plotted plane; the trail style how a step's
+    // picture follows from its writes (a TrailCanvas's frame).
     void beginRecording(PictureSurface &surface, const PlotMap &plot, const std::optional<InsetMap> &inset,
-                        const PointSelection &selection = {});
+                        const PointSelection &selection = {}, const TrailStyle &trail = {});
     // The innermost drawing has drawn its next step.
     void stepDrawn();
     // The innermost drawing ends; the last one to end stays replayable.
@@ -176,6 +190,8 @@ private:
         std::shared_ptr<const BeamTables> beam;
         std::size_t beamRow = 0;
         BgrColour colour = 0;
+        // The quantity a beam row's or a file's colours show, if any.
+        std::shared_ptr<const QuantityColours> colours;
         // The points it takes (a beam row's are its tables').
         PointSelection selection;
         // A file: the point held at each step.
@@ -194,15 +210,22 @@ private:
         std::vector<std::size_t> stepEnds; // the log's size after each step
         bool paused = false;
         int granted = 0;
+        TrailStyle trail;
     };
 
     const Recording *target() const;
     BgrColour colourOf(std::uint32_t ref) const
     {
         const Trajectory &t = m_trajectories[ref >> StepBits];
-        return t.beam ? t.colour : t.points[ref & ((1u << StepBits) - 1)].colour;
+        const int step = int(ref & ((1u << StepBits) - 1));
+        if (t.beam)
+            return t.colours ? t.colours->colour(t.beamRow, step) : t.colour;
+        return t.points[std::size_t(step)].colour;
     }
     void replay(PictureSurface &surface, std::size_t from, std::size_t to) const;
+    // Shows step k of a drawing with trails: its frame from the writes of
+    // the steps still in the trail, over the picture it started on.
+    void replayTrail(PictureSurface &surface, const Recording &drawing, int k) const;
     std::size_t endOfShownStep() const;
     // The index of the last write before `end` that set the pixel or wiped
     // it (a reset), or npos when there is none.

@@ -5,6 +5,7 @@
 #include "PixelRun.h"
 #include "SelectedPoints.h"
 #include "TrajectoryTables.h"
+#include "TrailCanvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,11 +91,16 @@ bool EndPicture::fits(Order order, int positions, int steps)
     return writes < std::numeric_limits<Key>::max();
 }
 
+bool EndPicture::draws(Order order, const TrailStyle &trail)
+{
+    return order == Order::Lockstep || (!trail.fade && !trail.head);
+}
+
 EndPicture::EndPicture(Order order, const PlotMap &plot, const InsetMap &inset, bool insetOn, QSize picture,
-                       int positions, int steps, const PointSelection &selection)
+                       int positions, int steps, const PointSelection &selection, const TrailStyle &trail)
     : m_order(order), m_plot(plot.grid(picture)), m_inset(inset),
       m_insetGrid(insetOn ? std::optional(inset.grid(picture)) : std::nullopt), m_positions(positions), m_steps(steps),
-      m_selection(selection)
+      m_selection(selection), m_trail(trail)
 {
 }
 
@@ -108,6 +114,9 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
     // One byte per entry, each written by the thread that draws the entry.
     std::vector<std::uint8_t> inside(entries.size(), 0);
     const Key positions = Key(m_positions);
+    // Only the last `kept` steps stay on the picture.
+    const int kept = std::max(m_trail.stepsKept(m_steps), 1);
+    const int firstKept = std::max(m_steps - kept, 0);
 
     // A beam's file: its points as the beam's tables read them, each write
     // keyed by its step and list position.
@@ -118,14 +127,18 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
         Key key = Key(entry.position) * 2 + 1;
         bool any = false;
         for (int k = 0; k < m_steps; ++k, key += 2 * positions) {
+            // Every step counts for whether the file drew anything; only the
+            // steps still in the trail stay on the picture.
             const std::optional<QPoint> pixel = m_plot.pixel(x[k], y[k]);
             any |= pixel.has_value();
+            const bool inInset = m_insetGrid && m_inset.contains(x[k], y[k]);
+            const std::optional<QPoint> insetPixel = inInset ? m_insetGrid->pixel(x[k], y[k]) : std::nullopt;
+            any |= insetPixel.has_value();
+            if (k < firstKept)
+                continue;
             mine.writes.write(pixel, key);
-            if (m_insetGrid && m_inset.contains(x[k], y[k])) {
-                const std::optional<QPoint> insetPixel = m_insetGrid->pixel(x[k], y[k]);
-                any |= insetPixel.has_value();
+            if (inInset)
                 mine.writes.write(insetPixel, key + 1);
-            }
         }
         drew = std::uint8_t(any);
         return z;
@@ -142,17 +155,20 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
         bool any = false;
         for (int k = 0; k < m_steps; ++k) {
             reader.next(x, y, z);
+            // Once reading has stopped, every further step draws this same
+            // point again, up to the last step: it stays in the trail.
+            const bool last = reader.state() != TrajectoryReader::State::Good;
             const std::optional<QPoint> pixel = m_plot.pixel(x, y);
             any |= pixel.has_value();
-            mine.writes.write(pixel, key);
-            if (m_insetGrid && m_inset.contains(x, y)) {
-                const std::optional<QPoint> insetPixel = m_insetGrid->pixel(x, y);
-                any |= insetPixel.has_value();
-                mine.writes.write(insetPixel, key);
+            const bool inInset = m_insetGrid && m_inset.contains(x, y);
+            const std::optional<QPoint> insetPixel = inInset ? m_insetGrid->pixel(x, y) : std::nullopt;
+            any |= insetPixel.has_value();
+            if (k >= firstKept || last) {
+                mine.writes.write(pixel, key);
+                if (inInset)
+                    mine.writes.write(insetPixel, key);
             }
-            // Once reading has stopped, every further step draws this same
-            // point again.
-            if (reader.state() != TrajectoryReader::State::Good)
+            if (last)
                 break;
         }
         drew = std::uint8_t(any);
@@ -178,6 +194,9 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
     std::vector<BgrColour> colourAt(std::size_t(m_positions), 0);
     for (const Entry &entry : entries)
         colourAt[std::size_t(entry.position)] = entry.colour;
+    const QImage background = m_trail.fade ? picture.image().copy() : QImage();
+    // The heads: the last step's writes, in the run's order.
+    std::vector<std::pair<Key, std::size_t>> heads;
     PixelRun pixels(picture);
     const int width = picture.width();
     std::size_t first = SIZE_MAX;
@@ -197,7 +216,30 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
         if (key == 0)
             continue;
         const Key position = m_order == Order::FileAfterFile ? key - 1 : ((key - 1) / 2) % positions;
-        pixels.set(QPoint(int(pixel % std::size_t(width)), int(pixel / std::size_t(width))), colourAt[position]);
+        const QPoint at(int(pixel % std::size_t(width)), int(pixel / std::size_t(width)));
+        BgrColour colour = colourAt[position];
+        if (m_order == Order::Lockstep && (m_trail.fade || m_trail.head)) {
+            const int age = m_steps - 1 - int((key - 1) / (2 * positions));
+            if (m_trail.fade) {
+                const QRgb under = background.pixel(at);
+                colour = TrailCanvas::faded(colour, BgrColour(qRed(under)) | (BgrColour(qGreen(under)) << 8) |
+                                                        (BgrColour(qBlue(under)) << 16),
+                                            age, kept);
+            }
+            if (m_trail.head && age == 0)
+                heads.emplace_back(key, pixel);
+        }
+        pixels.set(at, colour);
+    }
+    // Each head's 3 x 3 dot over the trails, later writes over earlier ones.
+    std::sort(heads.begin(), heads.end());
+    for (const auto &[key, pixel] : heads) {
+        const int cx = int(pixel % std::size_t(width));
+        const int cy = int(pixel / std::size_t(width));
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx)
+                pixels.set(QPoint(cx + dx, cy + dy), colourAt[((key - 1) / 2) % positions]);
+        }
     }
 
     if (drewInside)

@@ -5,6 +5,7 @@
 #include "PixelGrid.h"
 #include "PlotMap.h"
 #include "PointSelection.h"
+#include "TrailStyle.h"
 
 #include <QSize>
 #include <QString>
@@ -48,11 +49,14 @@ public:
     // A run over `positions` list positions and `steps` steps; false when
     // the order of its writes does not fit the per-pixel key.
     static bool fits(Order order, int positions, int steps);
+    // Whether the end picture can show trails of this style: a beam any,
+    // files one after another only unfaded and unmarked ones.
+    static bool draws(Order order, const TrailStyle &trail);
 
     // The mappings for a picture of the given size; the inset is drawn when on.
     // Each file gives its selected points (SelectedPoints).
     EndPicture(Order order, const PlotMap &plot, const InsetMap &inset, bool insetOn, QSize picture, int positions,
-               int steps, const PointSelection &selection = {});
+               int steps, const PointSelection &selection = {}, const TrailStyle &trail = {});
 
     // Reads the entries' files on `threads` threads (0: the loading default)
     // and draws their points on the picture. After each group of files the
@@ -72,4 +76,5 @@ private:
     int m_positions;
     int m_steps;
     PointSelection m_selection;
+    TrailStyle m_trail;
 };

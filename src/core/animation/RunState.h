@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 // The program-wide values shared by the panel's handlers and the animations.
 // The three flags (StopFlag, ResetPending, ReloadPending) belong to the main
@@ -22,6 +24,9 @@ struct RunState
     float YStart = 0.0f;
     float YEnd = 0.0f;
     float ZValue = 0.0f;
+    // While files are drawn one after another coloured by a quantity, the
+    // range over all of them, so that each maps one value to one colour.
+    std::optional<std::pair<double, double>> QuantityRange;
 
     // Colour of file number (or list position) n. Numbers beyond the table are
     // drawn in their palette colour without being stored, so the slots of

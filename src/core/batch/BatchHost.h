@@ -25,6 +25,8 @@ public:
         // Draws every step even where only the final picture is kept, as
         // the windows do: for comparisons and benchmarks of the step loop.
         bool everyStep = false;
+        // Trails and what colour shows.
+        TrailColourSettings look;
     };
 
     BatchHost(const Settings &settings, const QStringList &files);
@@ -63,6 +65,7 @@ public:
     PictureSurface &picture() override { return m_picture; }
     PanelTexts panelTexts() const override { return m_settings.texts; }
     bool insetShown() const override { return m_settings.insetOn; }
+    TrailColourSettings trailColour() const override { return m_settings.look; }
     bool snapshotsOn() const override { return m_settings.snapshotsOn; }
     QString extraName() const override { return m_settings.extraName; }
     void setDrawCommandsEnabled(bool) override {}

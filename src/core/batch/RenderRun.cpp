@@ -14,6 +14,7 @@
 #include "PointLimit.h"
 #include "PointSelection.h"
 #include "RenderProgress.h"
+#include "TrailOptions.h"
 #include "UsageError.h"
 #include "VelliskError.h"
 
@@ -108,6 +109,7 @@ void addOptions(QCommandLineParser &parser)
     parser.addOption({QStringLiteral("picture"),
                       QStringLiteral("Save the final picture; the format follows the extension: .jpg, .bmp or .png."),
                       QStringLiteral("file")});
+    TrailOptions::add(parser);
     FilmOptions::add(parser);
 }
 
@@ -147,6 +149,7 @@ int run(const QCommandLineParser &parser, QTextStream &err)
                                                    .arg(QString::fromLatin1(range))};
         }
     }
+    settings.look = TrailOptions::settings(parser);
     settings.insetOn = parser.isSet(QStringLiteral("inset"));
     settings.extraName = parser.value(QStringLiteral("extra-name"));
     // Below 1 the panel counts an interval as 1; here it is a mistake.

@@ -1,0 +1,94 @@
+// Trails against the plain beam on the drawing path as --render runs it (no
+// window): the time of one animation step with whole trails in file colours,
+// and with --trail 50 --fade, --trail 50 --fade --head coloured by speed, and
+// --trail 800 --fade, for one beam. The per-pixel record makes a step's cost
+// independent of the trail's length; the goal is at most twice the plain
+// beam's step.
+//
+// Usage: bench_trails [files, default 30000]
+
+#include "BatchHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QStringList writeFiles(const QString &folder, int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QDir(folder).filePath(QString("t%1.dat").arg(i, 5, 10, QLatin1Char('0')));
+        QFile f(name);
+        if (!f.open(QIODevice::WriteOnly))
+            std::abort();
+        QByteArray text;
+        for (int k = 0; k < 801; ++k) {
+            const double x = 0.2 + 1.1 * k / 800.0 + 0.002 * std::sin(i * 0.7 + k * 0.05);
+            const double y = 0.2 + 1.1 * double(i % 997) / 997.0 + 0.05 * std::sin(k * 0.01 + i);
+            text += QByteArray::number(x, 'f', 6) + ' ' + QByteArray::number(y, 'f', 6) + " 0.5\n";
+        }
+        f.write(text);
+        names << name;
+    }
+    return names;
+}
+
+// Milliseconds per step of a whole beam drawn step by step, load excluded.
+double stepTime(const QStringList &files, const TrailColourSettings &look)
+{
+    BatchHost::Settings s;
+    s.everyStep = true;
+    s.look = look;
+    BatchHost host(s, files);
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point first;
+    long long steps = 0;
+    host.onStep = [&](long long n) {
+        if (n == 1)
+            first = Clock::now();
+        steps = n;
+    };
+    host.draw();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - first).count();
+    return ms / double(std::max(steps - 1, 1LL));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30000;
+    QTemporaryDir folder;
+    std::printf("writing %d trajectory files of 801 points...\n", count);
+    const QStringList files = writeFiles(folder.path(), count);
+
+    const TrailColourSettings plain;
+    TrailColourSettings fading;
+    fading.trail = {50, true, false};
+    TrailColourSettings bySpeed;
+    bySpeed.trail = {50, true, true};
+    bySpeed.colourBy = QStringLiteral("speed");
+    TrailColourSettings longFade;
+    longFade.trail = {800, true, false};
+    TrailColourSettings cut;
+    cut.trail = {50, false, false};
+
+    const double base = stepTime(files, plain);
+    std::printf("%-40s %8.3f ms/step\n", "plain beam", base);
+    for (const auto &[name, look] : {std::pair("--trail 50", cut), std::pair("--trail 50 --fade", fading),
+                                     std::pair("--trail 50 --fade --head --color-by speed", bySpeed),
+                                     std::pair("--trail 800 --fade", longFade)}) {
+        const double t = stepTime(files, look);
+        std::printf("%-40s %8.3f ms/step  (%.2fx)\n", name, t, t / base);
+    }
+    return 0;
+}

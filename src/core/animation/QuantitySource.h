@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+
+// Where the quantity that colours a drawing comes from, for one file at a
+// time: its value at each drawing step. The built-in ones follow from the
+// points drawn; a quantity the data carries (an extra column) reads it from
+// the file, so another source can be plugged in without touching the
+// drawings.
+class QuantitySource
+{
+public:
+    // The points of one file's drawing: x, y and the third coordinate of
+    // step k at [k * stride]; NaN where the file has none. `third` is null
+    // unless the source asks for it.
+    struct Points
+    {
+        const float *x;
+        const float *y;
+        const float *third;
+        std::size_t stride;
+        int steps;
+    };
+
+    virtual ~QuantitySource() = default;
+    // The quantity's name, as the colour bar shows it.
+    virtual QString name() const = 0;
+    virtual bool needsThird() const { return false; }
+    // Writes the value at each of the points' steps to out[0 .. steps).
+    // NaN where the quantity has no value.
+    virtual void values(const QString &fileName, const Points &points, float *out) const = 0;
+
+    // The source of "step", "speed", "z" (the plane's third coordinate);
+    // any other name raises a VelliskError naming it: no data format read
+    // here carries extra quantities.
+    static std::unique_ptr<QuantitySource> named(const QString &name);
+};

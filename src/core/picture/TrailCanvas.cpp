@@ -1,0 +1,124 @@
+#include "TrailCanvas.h"
+
+#include "PictureSurface.h"
+#include "PixelRun.h"
+
+#include <algorithm>
+
+namespace {
+
+BgrColour fromRgb(QRgb rgb)
+{
+    return BgrColour(qRed(rgb)) | (BgrColour(qGreen(rgb)) << 8) | (BgrColour(qBlue(rgb)) << 16);
+}
+
+} // namespace
+
+TrailCanvas::TrailCanvas(const QImage &background, TrailStyle style, int steps)
+    : m_background(background.convertToFormat(QImage::Format_RGB32)), m_style(style),
+      m_length(std::max(style.stepsKept(steps), 1)), m_width(background.width()), m_height(background.height()),
+      m_step(std::size_t(m_width) * std::size_t(m_height), -1), m_colour(m_step.size(), 0)
+{
+    if (!style.fade)
+        m_byStep.resize(std::size_t(m_length));
+}
+
+BgrColour TrailCanvas::faded(BgrColour colour, BgrColour background, int age, int length)
+{
+    if (age <= 0)
+        return colour;
+    BgrColour out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int c = int((colour >> shift) & 0xFFu);
+        const int b = int((background >> shift) & 0xFFu);
+        const int mixed = (c * (length - age) + b * age + length / 2) / length;
+        out |= BgrColour(mixed) << shift;
+    }
+    return out;
+}
+
+BgrColour TrailCanvas::backgroundAt(std::uint32_t pixel) const
+{
+    const auto *line = reinterpret_cast<const QRgb *>(m_background.constScanLine(int(pixel / std::uint32_t(m_width))));
+    return fromRgb(line[pixel % std::uint32_t(m_width)]);
+}
+
+void TrailCanvas::written(QPoint p, BgrColour colour, int step)
+{
+    const std::uint32_t pixel = std::uint32_t(p.y()) * std::uint32_t(m_width) + std::uint32_t(p.x());
+    if (m_style.fade && m_step[pixel] < 0)
+        m_live.push_back(pixel);
+    m_step[pixel] = step;
+    m_colour[pixel] = colour;
+    m_thisStep.push_back({pixel, colour});
+}
+
+void TrailCanvas::pass(int step)
+{
+    if (!m_style.fade) {
+        std::vector<std::uint32_t> &slot = m_byStep[std::size_t(step % m_length)];
+        slot.clear();
+        for (const Written &w : m_thisStep)
+            slot.push_back(w.pixel);
+    }
+    m_thisStep.clear();
+}
+
+void TrailCanvas::settle(PictureSurface &surface, int step)
+{
+    const auto point = [this](std::uint32_t pixel) {
+        return QPoint(int(pixel % std::uint32_t(m_width)), int(pixel / std::uint32_t(m_width)));
+    };
+    // What the pixel shows in this step's frame, dots aside.
+    const auto look = [&](std::uint32_t pixel) {
+        const int age = step - m_step[pixel];
+        if (m_step[pixel] < 0 || age >= m_length)
+            return backgroundAt(pixel);
+        return m_style.fade ? faded(m_colour[pixel], backgroundAt(pixel), age, m_length) : m_colour[pixel];
+    };
+    {
+        PixelRun pixels(surface);
+        // Last frame's dots go first: what lies under them may have changed.
+        for (const std::uint32_t pixel : m_heads)
+            pixels.set(point(pixel), look(pixel));
+        m_heads.clear();
+        if (m_style.fade) {
+            for (std::size_t i = 0; i < m_live.size();) {
+                const std::uint32_t pixel = m_live[i];
+                if (step - m_step[pixel] >= m_length) {
+                    m_step[pixel] = -1;
+                    pixels.set(point(pixel), backgroundAt(pixel));
+                    m_live[i] = m_live.back();
+                    m_live.pop_back();
+                    continue;
+                }
+                if (m_step[pixel] != step)
+                    pixels.set(point(pixel), look(pixel));
+                ++i;
+            }
+        } else if (step >= m_length) {
+            // The points of step - length leave the trail now, unless a later
+            // point has been written on their pixel since.
+            const int leaving = step - m_length;
+            for (const std::uint32_t pixel : m_byStep[std::size_t(step % m_length)]) {
+                if (m_step[pixel] == leaving) {
+                    m_step[pixel] = -1;
+                    pixels.set(point(pixel), backgroundAt(pixel));
+                }
+            }
+        }
+        if (m_style.head) {
+            for (const Written &w : m_thisStep) {
+                const QPoint c = point(w.pixel);
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const QPoint p(c.x() + dx, c.y() + dy);
+                        if (pixels.set(p, w.colour))
+                            m_heads.push_back(std::uint32_t(p.y()) * std::uint32_t(m_width) + std::uint32_t(p.x()));
+                    }
+                }
+            }
+        }
+    }
+    pass(step);
+}

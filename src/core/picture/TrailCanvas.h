@@ -1,0 +1,65 @@
+#pragma once
+
+#include "FilePalette.h"
+#include "TrailStyle.h"
+
+#include <QImage>
+#include <QPoint>
+
+#include <cstdint>
+#include <vector>
+
+class PictureSurface;
+
+// The per-pixel record behind trails of limited length, fading and marked
+// heads. It keeps, for every pixel, the step and colour of the latest point
+// written on it, and the picture as the drawing started (the background).
+// The frame of step k follows from that alone: a pixel whose latest point is
+// within the last `length` steps shows that point's colour, moved toward the
+// background by its age when fading, and any other pixel the background.
+// Only the pixels whose look changes are touched, so the cost of a step does
+// not grow with the trail's length: without fading those written this step
+// and those that leave the trail now, with fading those in the trail (at
+// most the picture).
+class TrailCanvas
+{
+public:
+    // A drawing of `steps` steps on a picture that shows `background` now.
+    TrailCanvas(const QImage &background, TrailStyle style, int steps);
+
+    // The drawing has set the pixel (inside the picture) to the point's full
+    // colour during step `step`.
+    void written(QPoint p, BgrColour colour, int step);
+    // Step `step` is written: brings the surface to its frame.
+    void settle(PictureSurface &surface, int step);
+    // Step `step` is written and its frame will not be shown (a replay on its
+    // way to a later step): only the record moves on.
+    void pass(int step);
+
+    // The colour of a point of the given age (0: the current step) over the
+    // background colour; exact integer arithmetic, so every path agrees.
+    static BgrColour faded(BgrColour colour, BgrColour background, int age, int length);
+
+private:
+    struct Written
+    {
+        std::uint32_t pixel;
+        BgrColour colour;
+    };
+    BgrColour backgroundAt(std::uint32_t pixel) const;
+    void expire(std::uint32_t pixel, int step, std::vector<std::uint32_t> &changed);
+
+    QImage m_background;
+    TrailStyle m_style;
+    int m_length; // steps a point stays
+    int m_width;
+    int m_height;
+    std::vector<std::int32_t> m_step; // per pixel, the step of its latest point, -1 for none
+    std::vector<BgrColour> m_colour;  // per pixel, that point's colour
+    std::vector<Written> m_thisStep;  // this step's writes, in order
+    // Without fading: the pixels written at each of the last `length` steps.
+    std::vector<std::vector<std::uint32_t>> m_byStep;
+    // With fading: every pixel whose latest point is within the trail.
+    std::vector<std::uint32_t> m_live;
+    std::vector<std::uint32_t> m_heads; // pixels under the dots shown now
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ColourMap.h"
+#include "TrailStyle.h"
+
+#include <QString>
+
+#include <optional>
+
+// What a drawing's colour means and how its trails look. The default (whole
+// trails, each file in its palette colour) draws the pictures as always.
+struct TrailColourSettings
+{
+    TrailStyle trail;
+    // "file", "step", "speed", "z" (the plane's third coordinate) or the
+    // name of a quantity that the data carries.
+    QString colourBy = QStringLiteral("file");
+    ColourMap::Name colourMap = ColourMap::Name::Viridis;
+    // The quantity's range; none: the drawing's own minimum and maximum.
+    std::optional<std::pair<double, double>> range;
+
+    bool byFile() const { return colourBy == QLatin1String("file"); }
+    bool isDefault() const { return !trail.needsCanvas() && byFile(); }
+};

@@ -1,0 +1,402 @@
+// Trails and colour on the windowless host: a trail of N steps is the picture
+// of drawing only its steps (beam and one by one, step by step and straight
+// to the end, crossing trails of different files); fading and heads give the
+// colours of their age; colour by a quantity maps one value to one colour;
+// the player rewinds a trail to the very picture drawing to that step gives;
+// the options' mistakes are usage errors.
+
+#include "Animations.h"
+#include "BatchHost.h"
+#include "ColourMap.h"
+#include "DrawingLog.h"
+#include "TrailCanvas.h"
+#include "OptionValues.h"
+#include "TrailOptions.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+// The batch host that keeps the picture of one step and may keep a log.
+class WatchedHost : public BatchHost
+{
+public:
+    using BatchHost::BatchHost;
+
+    int keepStep = -1;
+    QImage kept;
+    DrawingLog *log = nullptr;
+    int stopAfter = -1;
+
+    DrawingLog *drawingLog() override { return log; }
+    void stepDrawn(int step) override
+    {
+        BatchHost::stepDrawn(step);
+        if (step == keepStep)
+            kept = picture().image().copy();
+        if (step == stopAfter)
+            StopFlag = 1;
+    }
+    void resetPicture() override
+    {
+        BatchHost::resetPicture();
+        if (log)
+            log->pictureReset(picture(), std::nullopt, std::nullopt);
+    }
+};
+
+BatchHost::Settings settings(bool beam, bool inset, bool everyStep)
+{
+    BatchHost::Settings s;
+    // One world unit a pixel: x from 0 to 810, y from 0 to 683.
+    s.texts.XSLEdit = "0";
+    s.texts.XELEdit = "810";
+    s.texts.YSLEdit = "0";
+    s.texts.YELEdit = "683";
+    s.texts.LXSLEdit = "100";
+    s.texts.LXELEdit = "200";
+    s.texts.LYSLEdit = "500";
+    s.texts.LYELEdit = "600";
+    s.beam = beam;
+    s.insetOn = inset;
+    s.everyStep = everyStep;
+    return s;
+}
+
+// Trajectories that cross each other and come back over their own path, some
+// points in the inset's window; `points` of them.
+void writeCrossing(const QString &path, int i, int points = 801)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    for (int k = 0; k < points; ++k) {
+        const double x = 50 + (k * (i + 1)) % 300 + 0.5;
+        const double y = 520 + (k * 7 + i * 13) % 90 + 0.5;
+        f.write(QByteArray::number(x) + ' ' + QByteArray::number(y) + ' ' + QByteArray::number(k * 0.25) + '\n');
+    }
+}
+
+// A straight line at pixel row 300: step k on pixel column 5 + k * speed.
+void writeLine(const QString &path, double speed, double row = 382.5)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    for (int k = 0; k < 801; ++k)
+        f.write(QByteArray::number(5.5 + k * speed) + ' ' + QByteArray::number(row) + " " + QByteArray::number(k) +
+                '\n');
+}
+
+BgrColour bgr(QRgb rgb)
+{
+    return BgrColour(qRed(rgb)) | (BgrColour(qGreen(rgb)) << 8) | (BgrColour(qBlue(rgb)) << 16);
+}
+
+} // namespace
+
+class TestTrails : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void trailEqualsThePictureOfItsSteps_data();
+    void trailEqualsThePictureOfItsSteps();
+    void trailInTheMiddleOfADrawing_data();
+    void trailInTheMiddleOfADrawing();
+    void fadingAndHeadFollowTheAge_data();
+    void fadingAndHeadFollowTheAge();
+    void colourByQuantityMapsOneValueToOneColour();
+    void rewoundTrailEqualsStoppedDrawing_data();
+    void rewoundTrailEqualsStoppedDrawing();
+    void pickingTellsTheQuantityAndForgetsOldPoints();
+    void optionMistakesAreUsageErrors_data();
+    void optionMistakesAreUsageErrors();
+
+private:
+    QStringList crossing(int n, int points = 801, const QString &prefix = "c")
+    {
+        QStringList names;
+        for (int i = 0; i < n; ++i) {
+            names.append(m_dir->filePath(QString("%1%2.dat").arg(prefix).arg(i)));
+            writeCrossing(names.last(), i, points);
+        }
+        return names;
+    }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestTrails::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestTrails::trailEqualsThePictureOfItsSteps_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("beam");
+    QTest::addColumn<bool>("inset");
+    QTest::addColumn<bool>("everyStep");
+
+    for (int length : {1, 50, 800}) {
+        for (bool beam : {true, false}) {
+            for (bool everyStep : {true, false}) {
+                QTest::addRow("%d steps, %s, %s", length, beam ? "beam" : "one by one",
+                              everyStep ? "step by step" : "straight to the end")
+                    << length << beam << (length == 50) << everyStep;
+            }
+        }
+    }
+}
+
+// For files of 801 points, --trail N ends as the picture of steps 801-N .. 800
+// (drawn with the first step 801 - N).
+void TestTrails::trailEqualsThePictureOfItsSteps()
+{
+    QFETCH(int, length);
+    QFETCH(bool, beam);
+    QFETCH(bool, inset);
+    QFETCH(bool, everyStep);
+
+    const QStringList files = crossing(4);
+    BatchHost::Settings trail = settings(beam, inset, everyStep);
+    trail.look.trail.length = length;
+    BatchHost drawn(trail, files);
+    drawn.draw();
+
+    BatchHost::Settings plain = settings(beam, inset, everyStep);
+    plain.texts.FirstStepEdit = QString::number(801 - length);
+    BatchHost reference(plain, files);
+    reference.draw();
+
+    QVERIFY(drawn.picture().image() == reference.picture().image());
+    // Not the whole path: even 800 of the 801 steps leave the first behind.
+    BatchHost whole(settings(beam, inset, everyStep), files);
+    whole.draw();
+    QVERIFY(drawn.picture().image() != whole.picture().image());
+}
+
+void TestTrails::trailInTheMiddleOfADrawing_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("beam");
+
+    QTest::newRow("beam, 50 at step 300") << 50 << 300 << true;
+    QTest::newRow("beam, 7 at step 6") << 7 << 6 << true;
+    QTest::newRow("beam, 1 at step 0") << 1 << 0 << true;
+    QTest::newRow("one file, 50 at step 420") << 50 << 420 << false;
+}
+
+// At step k a trail of N is the picture of steps k-N+1 .. k: files cut after
+// point k, drawn from point k-N+1.
+void TestTrails::trailInTheMiddleOfADrawing()
+{
+    QFETCH(int, length);
+    QFETCH(int, step);
+    QFETCH(bool, beam);
+
+    const int count = beam ? 4 : 1;
+    BatchHost::Settings trail = settings(beam, true, true);
+    trail.look.trail.length = length;
+    WatchedHost drawn(trail, crossing(count));
+    drawn.keepStep = step;
+    drawn.draw();
+    QVERIFY(!drawn.kept.isNull());
+
+    BatchHost::Settings plain = settings(beam, true, false);
+    plain.texts.FirstStepEdit = QString::number(std::max(0, step - length + 1));
+    BatchHost reference(plain, crossing(count, step + 1, "cut"));
+    reference.draw();
+    QVERIFY(drawn.kept == reference.picture().image());
+}
+
+void TestTrails::fadingAndHeadFollowTheAge_data()
+{
+    QTest::addColumn<bool>("everyStep");
+    QTest::addColumn<bool>("beam");
+    QTest::newRow("beam step by step") << true << true;
+    QTest::newRow("beam straight to the end") << false << true;
+    QTest::newRow("one file") << true << false;
+}
+
+// One red line, one pixel a step: with --trail 10 --fade --head the last ten
+// pixels go from full red toward the background by tenths, the one before is
+// the background again, and a 3 x 3 red dot marks the last point.
+void TestTrails::fadingAndHeadFollowTheAge()
+{
+    QFETCH(bool, everyStep);
+    QFETCH(bool, beam);
+    const QString line = m_dir->filePath("line.dat");
+    writeLine(line, 1.0);
+
+    BatchHost::Settings s = settings(beam, false, everyStep);
+    s.look.trail = {10, true, true};
+    BatchHost drawn(s, {line});
+    drawn.draw();
+    BatchHost empty(settings(beam, false, everyStep), {});
+    empty.resetPicture();
+
+    const QImage &image = drawn.picture().image();
+    const int row = 300;
+    const BgrColour red = 0x0000FF;
+    for (int age = 2; age < 10; ++age) {
+        const QPoint p(5 + 800 - age, row);
+        const BgrColour under = bgr(empty.picture().image().pixel(p));
+        QCOMPARE(bgr(image.pixel(p)), TrailCanvas::faded(red, under, age, 10));
+    }
+    // Over a white background half-way is (255, 128, 128), nearly gone (255, 230, 230).
+    QCOMPARE(bgr(empty.picture().image().pixel(5 + 795, row)), 0xFFFFFFu);
+    QCOMPARE(image.pixel(5 + 795, row), qRgb(255, 128, 128));
+    QCOMPARE(image.pixel(5 + 791, row), qRgb(255, 230, 230));
+    QCOMPARE(image.pixel(5 + 790, row), empty.picture().image().pixel(5 + 790, row));
+    QCOMPARE(image.pixel(5 + 500, row), empty.picture().image().pixel(5 + 500, row));
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx)
+            QCOMPARE(image.pixel(805 + dx, row + dy), qRgb(255, 0, 0));
+    }
+    QCOMPARE(image.pixel(805, row + 2), empty.picture().image().pixel(805, row + 2));
+}
+
+// Colour by step, speed and a given range: the colour of a pixel is the map's
+// colour of the value of the point on it, the range the drawing's own.
+void TestTrails::colourByQuantityMapsOneValueToOneColour()
+{
+    const QString slow = m_dir->filePath("slow.dat");
+    const QString fast = m_dir->filePath("fast.dat");
+    writeLine(slow, 0.5, 282.5);
+    writeLine(fast, 1.0, 482.5);
+
+    for (const bool beam : {true, false}) {
+        BatchHost::Settings s = settings(beam, false, false);
+        s.look.colourBy = "step";
+        s.look.colourMap = ColourMap::Name::Turbo;
+        BatchHost byStep(s, {slow, fast});
+        byStep.draw();
+        const ColourMap turbo(ColourMap::Name::Turbo);
+        QCOMPARE(bgr(byStep.picture().image().pixel(5, 200)), turbo.at(0));
+        QCOMPARE(bgr(byStep.picture().image().pixel(5 + 400, 200)), turbo.of(400, 0, 800));
+        QCOMPARE(bgr(byStep.picture().image().pixel(805, 200)), turbo.at(1));
+
+        // Speeds 0.5 and 1: the slow line is the low end, the fast the high end.
+        s.look.colourBy = "speed";
+        s.look.colourMap = ColourMap::Name::Viridis;
+        BatchHost bySpeed(s, {slow, fast});
+        bySpeed.draw();
+        QCOMPARE(bySpeed.picture().image().pixel(5 + 200, 400), qRgb(68, 1, 84));
+        QCOMPARE(bySpeed.picture().image().pixel(5 + 400, 200), qRgb(253, 231, 37));
+
+        // A range given: 0.75 lies in the middle of 0.5 .. 1.
+        s.look.range = std::pair(0.0, 1.5);
+        BatchHost ranged(s, {slow, fast});
+        ranged.draw();
+        QCOMPARE(bgr(ranged.picture().image().pixel(5 + 400, 200)), ColourMap().of(1.0, 0, 1.5));
+        QCOMPARE(bgr(ranged.picture().image().pixel(5 + 200, 400)), ColourMap().of(0.5, 0, 1.5));
+    }
+}
+
+void TestTrails::rewoundTrailEqualsStoppedDrawing_data()
+{
+    QTest::addColumn<bool>("beam");
+    QTest::addColumn<bool>("fade");
+    QTest::addColumn<QString>("colourBy");
+    QTest::newRow("beam, fading, heads, by speed") << true << true << "speed";
+    QTest::newRow("beam, heads, by file") << true << false << "file";
+    QTest::newRow("one file, fading, by step") << false << true << "step";
+}
+
+void TestTrails::rewoundTrailEqualsStoppedDrawing()
+{
+    QFETCH(bool, beam);
+    QFETCH(bool, fade);
+    QFETCH(QString, colourBy);
+
+    const QStringList files = beam ? crossing(3) : crossing(1);
+    BatchHost::Settings s = settings(beam, true, true);
+    s.look.trail = {40, fade, true};
+    s.look.colourBy = colourBy;
+    DrawingLog log;
+    WatchedHost whole(s, files);
+    whole.log = &log;
+    whole.draw();
+    const QImage live = whole.picture().image().copy();
+
+    for (int k : {0, 1, 39, 40, 41, 300, 799, 800, 17}) {
+        WatchedHost stopped(s, files);
+        stopped.stopAfter = k;
+        stopped.draw();
+        log.showStep(whole.picture(), k);
+        QCOMPARE(log.shownStep(), k);
+        QVERIFY2(whole.picture().image() == stopped.picture().image(), qPrintable(QString("step %1").arg(k)));
+    }
+    log.showLive(whole.picture());
+    QVERIFY(whole.picture().image() == live);
+}
+
+// The status line's answer: the coloured quantity's value, and nothing for a
+// pixel whose point has left the trail.
+void TestTrails::pickingTellsTheQuantityAndForgetsOldPoints()
+{
+    const QString line = m_dir->filePath("line.dat");
+    writeLine(line, 1.0);
+    BatchHost::Settings s = settings(true, false, true);
+    s.look.trail.length = 10;
+    s.look.colourBy = "step";
+    DrawingLog log;
+    WatchedHost host(s, {line});
+    host.log = &log;
+    host.draw();
+
+    const auto picked = log.pick(QPoint(5 + 795, 300));
+    QVERIFY(picked);
+    QCOMPARE(picked->quantity, QString("step"));
+    QCOMPARE(picked->value, 795.0f);
+    QVERIFY(!log.pick(QPoint(5 + 700, 300)));
+    log.showStep(host.picture(), 700);
+    QVERIFY(log.pick(QPoint(5 + 700, 300)));
+    QVERIFY(!log.pick(QPoint(5 + 690, 300)));
+}
+
+void TestTrails::optionMistakesAreUsageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("negative trail") << QStringList{"--trail", "-1"} << "--trail";
+    QTest::newRow("unknown map") << QStringList{"--colormap", "jet"} << "--colormap: 'jet' is not one of";
+    QTest::newRow("range of one end") << QStringList{"--color-range", "3"} << "--color-range: '3'";
+    QTest::newRow("range upside down") << QStringList{"--color-range", "2:1"} << "--color-range: '2:1'";
+    QTest::newRow("range not numbers") << QStringList{"--color-range", "a:b"} << "--color-range: 'a:b'";
+    QTest::newRow("good ones") << QStringList{"--trail", "50", "--fade", "--color-by", "speed", "--colormap",
+                                              "Gray", "--color-range", "-1.5:2e3"}
+                               << QString();
+}
+
+void TestTrails::optionMistakesAreUsageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QCommandLineParser parser;
+    TrailOptions::add(parser);
+    QVERIFY(parser.parse(QStringList{"vellisk"} + arguments));
+    try {
+        const TrailColourSettings s = TrailOptions::settings(parser);
+        QVERIFY2(message.isEmpty(), "no usage error");
+        QCOMPARE(s.trail, (TrailStyle{50, true, false}));
+        QCOMPARE(s.colourBy, QString("speed"));
+        QCOMPARE(s.colourMap, ColourMap::Name::Grey);
+        QCOMPARE(s.range, std::optional(std::pair(-1.5, 2000.0)));
+    } catch (const OptionValues::UsageError &e) {
+        QVERIFY2(!message.isEmpty() && e.message.startsWith(message), qPrintable(e.message));
+    }
+}
+
+QTEST_MAIN(TestTrails)
+#include "tst_trails.moc"
