@@ -27,7 +27,7 @@ const char *RowParser::refuse(const char *start, int f, Role role, Fault &fault)
 
 const char *RowParser::tooFew(int f, Fault &fault) const
 {
-    fault.field = f;
+    fault.field = -1; // the line as a whole
     fault.text.clear();
     fault.reason = QStringLiteral("%1 fields where %2 are expected").arg(f).arg(m_fields.size());
     return nullptr;
@@ -35,7 +35,7 @@ const char *RowParser::tooFew(int f, Fault &fault) const
 
 const char *RowParser::tooMany(const char *s, Fault &fault) const
 {
-    fault.field = int(m_fields.size());
+    fault.field = -1;
     const char *end = s;
     while (*end != '\n' && end - s < MaxFaultText)
         ++end;

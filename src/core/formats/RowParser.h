@@ -35,7 +35,8 @@ public:
         float *extras = nullptr; // room for every extra column
     };
 
-    // Why a line was refused: the field (0-based), its text and the reason.
+    // Why a line was refused: the field (0-based; -1 when the line has too
+    // few or too many), its text and the reason.
     struct Fault
     {
         int field = -1;

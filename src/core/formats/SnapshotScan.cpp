@@ -156,7 +156,8 @@ void SnapshotScan::parseJob(RowJob &job)
         const char *next = parser.parse(s, values, fault);
         if (next == nullptr) {
             const std::int64_t line = job.firstLine + (row - job.firstRow);
-            QString reason = QStringLiteral("column %1: %2").arg(fault.field + 1).arg(fault.reason);
+            QString reason = fault.field < 0 ? fault.reason
+                                             : QStringLiteral("column %1: %2").arg(fault.field + 1).arg(fault.reason);
             // A row that is no row: the count disagrees with the rows.
             if (std::strncmp(s, "ITEM:", 5) == 0 || isLoneWholeNumber(s))
                 reason = QStringLiteral("the snapshot should have %1 rows but has %2 (%3)").arg(snap.count).arg(row).arg(reason);
