@@ -84,7 +84,10 @@ void DumpScan::line(const char *s)
 void DumpScan::item(const QByteArray &text)
 {
     if (!text.startsWith("ITEM:")) {
-        throw Fault{m_atoms >= 0 && !inSnapshot()
+        // A number where the next item should start: a row too many.
+        float first = 0;
+        const bool row = DecimalText::toFloat(text.constData(), first) != nullptr;
+        throw Fault{row && m_atoms >= 0 && !inSnapshot()
                         ? QStringLiteral("more rows than NUMBER OF ATOMS (%1) in the snapshot of timestep %2").arg(m_atoms).arg(m_timestep)
                         : QStringLiteral("'%1' where an ITEM: line is expected").arg(QString::fromUtf8(text.left(40)))};
     }

@@ -160,7 +160,7 @@ void SnapshotScan::parseJob(RowJob &job)
                                              : QStringLiteral("column %1: %2").arg(fault.field + 1).arg(fault.reason);
             // A row that is no row: the count disagrees with the rows.
             if (std::strncmp(s, "ITEM:", 5) == 0 || isLoneWholeNumber(s))
-                reason = QStringLiteral("the snapshot should have %1 rows but has %2 (%3)").arg(snap.count).arg(row).arg(reason);
+                reason = QStringLiteral("the snapshot should have %1 rows but has %2").arg(snap.count).arg(row);
             job.fault = LineFault{line, reason};
             return;
         }

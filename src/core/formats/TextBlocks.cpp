@@ -99,6 +99,9 @@ std::size_t TextBlocks::Private::readSome(char *into, std::size_t size)
     if (gz) {
         const unsigned ask = unsigned(std::min<std::size_t>(size, 1u << 30));
         const int n = gzread(gz.get(), into, ask);
+        // Text before a fault is handed out first; the fault comes with the next read.
+        if (n > 0)
+            return std::size_t(n);
         int code = Z_OK;
         const char *message = gzerror(gz.get(), &code);
         if (n < 0 || (code != Z_OK && code != Z_STREAM_END)) {
