@@ -91,7 +91,8 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
 
     t.m_stepLabels.assign(std::size_t(t.m_rows), std::numeric_limits<double>::quiet_NaN());
     for (const auto &[row, label] : m_labels) {
-        if (row < t.m_rows)
+        // The first label of a step stands (H5MD's first group).
+        if (row < t.m_rows && std::isnan(t.m_stepLabels[std::size_t(row)]))
             t.m_stepLabels[std::size_t(row)] = label;
     }
 

@@ -18,7 +18,8 @@ public:
     TableBuilder(const StepSelection &selection, QStringList extraNames, QStringList groups = {QString()});
 
     void add(RowChunk &&chunk);
-    // The file's own label of a drawing step (only requested steps are kept).
+    // The file's own label of a drawing step (only requested steps are kept;
+    // the first label given to a step stands).
     void setStepLabel(std::int64_t drawingStep, double label);
 
     // The tables of every drawing step up to lastDrawingStep (-1: none). A
