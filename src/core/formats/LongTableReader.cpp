@@ -192,7 +192,7 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
             missing << ColumnChoice::roleName(ColumnChoice::Role(r));
     }
     if (columns[ColumnChoice::Step] < 0 && columns[ColumnChoice::Time] < 0)
-        missing.insert(1, QStringLiteral("step"));
+        missing.insert(columns[ColumnChoice::Particle] < 0 ? 1 : 0, QStringLiteral("step"));
     if (!missing.isEmpty()) {
         throw ColumnError(QStringLiteral("%1: no column recognised for the %2 among the header's names: %3")
                               .arg(name, missing.join(QStringLiteral(", ")), header.join(QStringLiteral(", "))),
@@ -202,17 +202,25 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
     begin = headerEnd;
     ++line;
 
-    // The other columns that hold numbers in the first data row are kept.
-    std::vector<bool> numeric(std::size_t(header.size()), true);
-    {
-        const char *s = begin;
-        while (s < end && isBlankLine(s))
-            s = RowParser::nextLine(s);
-        if (s < end) {
-            const QList<QByteArray> fields = splitFields(QByteArray(s, RowParser::nextLine(s) - s - 1), separator);
-            for (int i = 0; i < header.size() && i < fields.size(); ++i)
-                numeric[std::size_t(i)] = numericField(fields[i]);
+    // The other columns that hold numbers in the first data row are kept;
+    // that row may lie blocks further on.
+    const auto skipped = [&](const char *s) {
+        return isBlankLine(s) || (separator == Separator::Whitespace && *s == '#');
+    };
+    for (;;) {
+        while (begin < end && skipped(begin)) {
+            begin = RowParser::nextLine(begin);
+            ++line;
         }
+        if (begin < end || !more)
+            break;
+        more = blocks.next(begin, end);
+    }
+    std::vector<bool> numeric(std::size_t(header.size()), true);
+    if (more) {
+        const QList<QByteArray> fields = splitFields(QByteArray(begin, RowParser::nextLine(begin) - begin - 1), separator);
+        for (int i = 0; i < header.size() && i < fields.size(); ++i)
+            numeric[std::size_t(i)] = numericField(fields[i]);
     }
     std::vector<RowParser::Field> fields(std::size_t(header.size()));
     QStringList extraNames;

@@ -200,12 +200,14 @@ void LongTableReaderTest::selection()
 // a line), split among the cores, give the same table.
 void LongTableReaderTest::blockBoundaries()
 {
-    QByteArray text = "id,step,x,y,z,v\n";
+    // A blank line first: the text column is known as such from the first
+    // row even when that row lies blocks after the header.
+    QByteArray text = "id,step,x,y,z,species,v\n\n";
     for (int step = 0; step < 30; ++step) {
         for (int id = 40; id > 0; id -= 3)
             text += QByteArray::number(id) + ',' + QByteArray::number(step) + ','
                     + QByteArray::number(id * 0.013 + step, 'g', 9) + ",-" + QByteArray::number(step) + ".25,1e-"
-                    + QByteArray::number(id % 30) + ',' + QByteArray::number(id) + "\n";
+                    + QByteArray::number(id % 30) + ",Ar," + QByteArray::number(id) + "\n";
     }
     text.chop(1); // no line end after the last row
     const auto whole = readTable(text);
@@ -215,6 +217,7 @@ void LongTableReaderTest::blockBoundaries()
         const auto t = readTable(text, Separator::Comma, {}, {}, blockSize);
         const QString difference = FormatFixtures::difference(*whole, *t);
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("block %1: %2").arg(blockSize).arg(difference)));
+        QCOMPARE(t->extraNames(), QStringList{"v"});
         for (std::int64_t r = 0; r < 30; ++r)
             QVERIFY(sameBits(t->extra(0, r, 3), whole->extra(0, r, 3)));
     }
@@ -304,6 +307,14 @@ void LongTableReaderTest::unrecognisedColumn()
         QCOMPARE(e.message(), QStringLiteral("t.csv: no column recognised for the particle, step, x among the header's names: pid, when, px, y"));
         QCOMPARE(e.headerNames(), (QStringList{"pid", "when", "px", "y"}));
         QCOMPARE(e.missingRoles(), (QStringList{"particle", "step", "x"}));
+    }
+    // Only the step missing.
+    try {
+        readTable("id,x,y\n1,1,1\n");
+        QFAIL("no error");
+    } catch (const ColumnError &e) {
+        QCOMPARE(e.message(), QStringLiteral("t.csv: no column recognised for the step among the header's names: id, x, y"));
+        QCOMPARE(e.missingRoles(), QStringList{"step"});
     }
     // The dialog's answer makes the same file readable.
     const auto t = readTable("pid,when,px,y\n1,0,1,1\n", Separator::Comma, {},
