@@ -112,22 +112,12 @@ void SnapshotScan::startRows(std::int64_t count, std::shared_ptr<const RowParser
     if (count < 0 || count > (std::int64_t(1) << 31))
         throw Fault{QStringLiteral("%1 rows cannot be read").arg(count)};
     Snapshot &snap = *m_current;
-    const std::int64_t row = m_selection.rowOf(snap.drawingStep);
     snap.count = count;
-    snap.requested = row >= 0;
+    snap.requested = m_selection.rowOf(snap.drawingStep) >= 0;
     snap.idsByPlace = idsByPlace;
     snap.box = box;
     snap.extraCount = int(m_summary.extraColumns.size());
     snap.parser = snap.requested ? std::move(parser) : std::move(idParser);
-    const std::size_t n = std::size_t(count);
-    if (snap.requested) {
-        snap.chunk.ids.resize(n);
-        snap.chunk.tableRows.assign(n, row);
-        snap.chunk.xyz.resize(3 * n);
-        snap.chunk.extras.resize(n * std::size_t(snap.extraCount));
-    } else {
-        snap.chunk.seenIds.resize(n);
-    }
     m_inRows = true;
     if (count == 0)
         finishSnapshot();
@@ -199,6 +189,17 @@ void SnapshotScan::scanBlock(const char *s, const char *end)
             }
             job.end = s;
             m_jobs.push_back(job);
+            // Room for the rows that are there, not for what the count
+            // claims: a damaged count cannot take the memory.
+            const std::size_t n = std::size_t(snap.rowsSeen);
+            if (snap.requested) {
+                snap.chunk.ids.resize(n);
+                snap.chunk.tableRows.resize(n, m_selection.rowOf(snap.drawingStep));
+                snap.chunk.xyz.resize(3 * n);
+                snap.chunk.extras.resize(n * std::size_t(snap.extraCount));
+            } else {
+                snap.chunk.seenIds.resize(n);
+            }
             if (snap.rowsSeen == snap.count)
                 finishSnapshot();
             continue;

@@ -79,6 +79,9 @@ void TextBlocks::Private::open(const QString &fileName)
     struct stat st;
     if (f < 0 || ::fstat(f, &st) != 0 || !S_ISREG(st.st_mode))
         fail(QStringLiteral("cannot be opened"));
+    // A small file needs no more room than itself (and the line end added).
+    if (st.st_size > 0 && !fileName.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive))
+        blockSize = std::min<std::size_t>(blockSize, std::size_t(st.st_size) + 1);
     if (fileName.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive)) {
         gz.reset(gzdopen(f, "rb"));
         if (!gz)
@@ -172,6 +175,8 @@ TextBlocks::TextBlocks(const QByteArray &content, bool gzip, std::size_t blockSi
     d->fromMemory = true;
     d->memory = content;
     d->blockSize = std::max<std::size_t>(blockSize, 1);
+    if (!gzip)
+        d->blockSize = std::min<std::size_t>(d->blockSize, std::size_t(content.size()) + 1);
     if (gzip) {
         // zlib reads the compressed bytes through a pipe-free descriptor: a
         // memory file.
