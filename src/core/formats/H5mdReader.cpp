@@ -255,6 +255,9 @@ std::shared_ptr<ParticleTables> H5mdReader::read(const QString &fileName)
                     continue;
                 }
                 readSlab(g.value, g.valuePath, g.dims, s, 1, H5T_NATIVE_FLOAT, buffer.data());
+                chunk.ids.reserve(particles);
+                chunk.tableRows.reserve(particles);
+                chunk.xyz.reserve(3 * particles);
                 for (hsize_t p = 0; p < particles; ++p) {
                     if (g.idFill && ids[p] == *g.idFill)
                         continue;
@@ -271,7 +274,7 @@ std::shared_ptr<ParticleTables> H5mdReader::read(const QString &fileName)
             if (!fixedIds.empty()) {
                 RowChunk chunk;
                 chunk.group = int(gi);
-                chunk.seenIds = fixedIds;
+                chunk.seenIds.assign(fixedIds.begin(), fixedIds.end());
                 builder->add(std::move(chunk));
             }
             lastDrawingStep = std::max(lastDrawingStep, std::int64_t(lastSample) - 1);

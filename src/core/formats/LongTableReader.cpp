@@ -19,17 +19,35 @@ namespace {
 using Separator = RowParser::Separator;
 using Role = RowParser::Role;
 
-// The rows one part of a block parsed, with their step keys, and the fault
-// that stopped it (line counted within the part).
+// The rows one part of every block parsed, with their step keys, and the
+// fault that stopped it in the last block (line counted within the part).
 struct TablePart
 {
     RowChunk chunk;
-    std::vector<std::int64_t> steps;
-    std::vector<double> times;
+    LargeColumn<std::int64_t> steps;
+    LargeColumn<double> times;
     std::int64_t lines = 0;
     bool failed = false;
     std::int64_t faultLine = 0;
     RowParser::Fault fault;
+
+    // The rows before the last block, for taking back those after a fault.
+    std::size_t mark = 0;
+    void setMark()
+    {
+        mark = chunk.ids.size();
+        lines = 0;
+    }
+    void backToMark(int extraCount)
+    {
+        chunk.ids.resize(mark);
+        chunk.xyz.resize(3 * mark);
+        chunk.extras.resize(std::size_t(extraCount) * mark);
+        if (!steps.empty())
+            steps.resize(mark);
+        if (!times.empty())
+            times.resize(mark);
+    }
 };
 
 QStringList splitHeader(QByteArray line, Separator separator)
@@ -98,11 +116,6 @@ void parsePart(const RowParser &parser, bool byTime, bool whitespace, int extraC
     std::vector<float> extras(std::size_t(std::max(extraCount, 1)));
     values.extras = extras.data();
     RowChunk &chunk = part.chunk;
-    // About 40 bytes a row: room once rather than growth.
-    const std::size_t expected = std::size_t(end - s) / 40 + 16;
-    chunk.ids.reserve(expected);
-    chunk.xyz.reserve(3 * expected);
-    (byTime ? void(part.times.reserve(expected)) : part.steps.reserve(expected));
     while (s < end) {
         if (isBlankLine(s) || (whitespace && *s == '#')) {
             s = RowParser::nextLine(s);
@@ -243,11 +256,23 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
     const RowParser parser(separator, fields);
     const int extraCount = int(extraNames.size());
 
-    std::vector<TablePart> parts;
+    // Each part of a block adds to the same rows block after block, so the
+    // columns grow large (on huge pages) rather than many.
+    const int partsPerBlock = parallelPartCount();
+    std::vector<TablePart> parts(static_cast<std::size_t>(partsPerBlock));
+    if (blocks.sizeHint() > 0) {
+        // About 40 bytes a row: room once rather than growth.
+        const std::size_t expected = std::size_t(blocks.sizeHint() / 40 / partsPerBlock) + 16;
+        for (TablePart &part : parts) {
+            part.chunk.ids.reserve(expected);
+            part.chunk.xyz.reserve(3 * expected);
+            part.chunk.extras.reserve(std::size_t(extraCount) * expected);
+            (byTime ? void(part.times.reserve(expected)) : part.steps.reserve(expected));
+        }
+    }
     bool failed = false;
     std::int64_t faultLine = 0;
     QString faultReason;
-    const int partsPerBlock = parallelPartCount();
     while (more && !failed) {
         // The block's lines in equal parts, each starting at a line start.
         std::vector<const char *> cuts{begin};
@@ -259,13 +284,13 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
             cuts.push_back(std::min(cut, end));
         }
         cuts.push_back(end);
-        const std::size_t first = parts.size();
-        parts.resize(first + std::size_t(partsPerBlock));
+        for (TablePart &part : parts)
+            part.setMark();
         runParallelParts(partsPerBlock, [&](int p) {
             parsePart(parser, byTime, separator == Separator::Whitespace, extraCount, cuts[std::size_t(p)],
-                      cuts[std::size_t(p) + 1], parts[first + std::size_t(p)]);
+                      cuts[std::size_t(p) + 1], parts[std::size_t(p)]);
         });
-        for (std::size_t p = first; p < parts.size(); ++p) {
+        for (std::size_t p = 0; p < parts.size(); ++p) {
             if (parts[p].failed) {
                 failed = true;
                 faultLine = line + parts[p].faultLine;
@@ -276,7 +301,9 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
                 faultReason = fault.field >= 0 && fault.field < header.size()
                                   ? QStringLiteral("column %1%2: %3").arg(fault.field + 1).arg(field, fault.reason)
                                   : fault.reason;
-                parts.resize(p + 1); // the rows after the fault are not used
+                // The rows after the fault are not used.
+                for (std::size_t q = p + 1; q < parts.size(); ++q)
+                    parts[q].backToMark(extraCount);
                 break;
             }
             line += parts[p].lines;
@@ -321,14 +348,18 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
                                  double(firstStep + m_selection.first + row * m_selection.stride));
     }
     for (TablePart &part : parts) {
-        const std::size_t n = part.chunk.ids.size();
-        part.chunk.tableRows.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::int64_t drawingStep = byTime ? timeRank[part.times[i]] : part.steps[i] - firstStep;
-            part.chunk.tableRows[i] = m_selection.rowOf(drawingStep);
+        if (byTime) {
+            const std::size_t n = part.chunk.ids.size();
+            part.chunk.tableRows.resize(n);
+            for (std::size_t i = 0; i < n; ++i)
+                part.chunk.tableRows[i] = m_selection.rowOf(timeRank[part.times[i]]);
+            part.times = {};
+        } else {
+            // The step numbers become table rows in place.
+            for (std::int64_t &step : part.steps)
+                step = m_selection.rowOf(step - firstStep);
+            part.chunk.tableRows = std::move(part.steps);
         }
-        part.steps = {};
-        part.times = {};
         builder.add(std::move(part.chunk));
     }
     parts.clear();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-ParticleIndex::ParticleIndex(const std::vector<const std::vector<std::int64_t> *> &lists)
+ParticleIndex::ParticleIndex(const std::vector<const LargeColumn<std::int64_t> *> &lists)
 {
     std::int64_t lo = std::numeric_limits<std::int64_t>::max();
     std::int64_t hi = std::numeric_limits<std::int64_t>::min();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LargeColumn.h"
+
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -11,7 +13,7 @@ class ParticleIndex
 {
 public:
     // Every id of every list; an id may repeat.
-    explicit ParticleIndex(const std::vector<const std::vector<std::int64_t> *> &lists);
+    explicit ParticleIndex(const std::vector<const LargeColumn<std::int64_t> *> &lists);
 
     const std::vector<std::int64_t> &ids() const { return m_ids; }
 

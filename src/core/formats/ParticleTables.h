@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LargeColumn.h"
 #include "ParticleName.h"
 #include "ReadSummary.h"
 #include "StepSelection.h"
@@ -33,7 +34,7 @@ public:
     {
         return m_points.data() + std::size_t((row * particleCount() + particle) * 3);
     }
-    const std::vector<float> &points() const { return m_points; }
+    const LargeColumn<float> &points() const { return m_points; }
 
     const QStringList &extraNames() const { return m_extraNames; }
     float extra(int column, std::int64_t row, std::int64_t particle) const
@@ -56,8 +57,8 @@ private:
     QStringList m_groups;
     std::int64_t m_rows = 0;
     std::vector<double> m_stepLabels;
-    std::vector<float> m_points;
+    LargeColumn<float> m_points;
     QStringList m_extraNames;
-    std::vector<std::vector<float>> m_extras;
+    std::vector<LargeColumn<float>> m_extras;
     ReadSummary m_summary;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "LargeColumn.h"
+
 #include <cstdint>
-#include <vector>
 
 // Rows a reader has parsed, for TableBuilder. Row i belongs to table row
 // tableRows[i] (-1: a step that was not asked for, whose particle is only
@@ -9,12 +10,12 @@
 struct RowChunk
 {
     int group = 0;
-    std::vector<std::int64_t> tableRows;
-    std::vector<std::int64_t> ids;
-    std::vector<float> xyz;
-    std::vector<float> extras;
+    LargeColumn<std::int64_t> tableRows;
+    LargeColumn<std::int64_t> ids;
+    LargeColumn<float> xyz;
+    LargeColumn<float> extras;
     // Particles met at steps that were not asked for, parsed no further.
-    std::vector<std::int64_t> seenIds;
+    LargeColumn<std::int64_t> seenIds;
 
     std::size_t size() const { return ids.size(); }
     void clear()

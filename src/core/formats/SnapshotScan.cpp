@@ -43,13 +43,15 @@ struct SnapshotScan::Snapshot
     std::optional<SnapshotBox> box;
     std::shared_ptr<const RowParser> parser;
     int extraCount = 0;
-    RowChunk chunk;
+    // Where the snapshot's rows start in the scan's rows (or its seen ids).
+    std::size_t base = 0;
 };
 
 // Rows of one snapshot within one block, parsed on any core.
 struct SnapshotScan::RowJob
 {
     Snapshot *snapshot = nullptr;
+    RowChunk *rows = nullptr;
     std::int64_t firstRow = 0;
     std::int64_t firstLine = 0;
     const char *begin = nullptr;
@@ -114,6 +116,7 @@ void SnapshotScan::startRows(std::int64_t count, std::shared_ptr<const RowParser
     Snapshot &snap = *m_current;
     snap.count = count;
     snap.requested = m_selection.rowOf(snap.drawingStep) >= 0;
+    snap.base = snap.requested ? m_rows.ids.size() : m_rows.seenIds.size();
     snap.idsByPlace = idsByPlace;
     snap.box = box;
     snap.extraCount = int(m_summary.extraColumns.size());
@@ -141,7 +144,7 @@ void SnapshotScan::parseJob(RowJob &job)
     values.extras = extras.data();
     RowParser::Fault fault;
     std::int64_t row = job.firstRow;
-    RowChunk &chunk = snap.chunk;
+    RowChunk &chunk = *job.rows;
     for (const char *s = job.begin; s < job.end; ++row) {
         const char *next = parser.parse(s, values, fault);
         if (next == nullptr) {
@@ -156,7 +159,7 @@ void SnapshotScan::parseJob(RowJob &job)
         }
         if (snap.idsByPlace)
             values.id = row;
-        const std::size_t r = std::size_t(row);
+        const std::size_t r = snap.base + std::size_t(row);
         if (!snap.requested) {
             chunk.seenIds[r] = values.id;
         } else {
@@ -179,6 +182,7 @@ void SnapshotScan::scanBlock(const char *s, const char *end)
             Snapshot &snap = *m_current;
             RowJob job;
             job.snapshot = &snap;
+            job.rows = &m_rows;
             job.firstRow = snap.rowsSeen;
             job.firstLine = m_line;
             job.begin = s;
@@ -190,15 +194,18 @@ void SnapshotScan::scanBlock(const char *s, const char *end)
             job.end = s;
             m_jobs.push_back(job);
             // Room for the rows that are there, not for what the count
-            // claims: a damaged count cannot take the memory.
-            const std::size_t n = std::size_t(snap.rowsSeen);
+            // claims: a damaged count cannot take the memory. All snapshots
+            // share the columns, which grow large (on huge pages) rather
+            // than many; the jobs write at their places once the block is
+            // scanned, so growing here moves nothing they hold.
+            const std::size_t n = snap.base + std::size_t(snap.rowsSeen);
             if (snap.requested) {
-                snap.chunk.ids.resize(n);
-                snap.chunk.tableRows.resize(n, m_selection.rowOf(snap.drawingStep));
-                snap.chunk.xyz.resize(3 * n);
-                snap.chunk.extras.resize(n * std::size_t(snap.extraCount));
+                m_rows.ids.resize(n);
+                m_rows.tableRows.resize(n, m_selection.rowOf(snap.drawingStep));
+                m_rows.xyz.resize(3 * n);
+                m_rows.extras.resize(n * std::size_t(snap.extraCount));
             } else {
-                snap.chunk.seenIds.resize(n);
+                m_rows.seenIds.resize(n);
             }
             if (snap.rowsSeen == snap.count)
                 finishSnapshot();
@@ -267,9 +274,12 @@ std::shared_ptr<ParticleTables> SnapshotScan::run(TextBlocks &blocks)
             if (fault && fault->line < snap->endLine)
                 break;
             m_lastComplete = snap->drawingStep;
-            if (snap->requested)
+            if (snap->requested) {
                 m_builder->setStepLabel(snap->drawingStep, snap->label);
-            m_builder->add(std::move(snap->chunk));
+                m_keptRows = snap->base + std::size_t(snap->count);
+            } else {
+                m_keptSeen = snap->base + std::size_t(snap->count);
+            }
         }
         m_done.clear();
     }
@@ -284,6 +294,14 @@ std::shared_ptr<ParticleTables> SnapshotScan::run(TextBlocks &blocks)
         m_summary.stop = ReadSummary::Stop::LastRequestedStep;
     if (!m_builder)
         m_builder.emplace(m_selection, QStringList());
+    // The rows of complete snapshots only.
+    const std::size_t extraCount = std::size_t(m_summary.extraColumns.size());
+    m_rows.ids.resize(m_keptRows);
+    m_rows.tableRows.resize(m_keptRows);
+    m_rows.xyz.resize(3 * m_keptRows);
+    m_rows.extras.resize(extraCount * m_keptRows);
+    m_rows.seenIds.resize(m_keptSeen);
+    m_builder->add(std::move(m_rows));
     if (fault) {
         m_summary.stop = ReadSummary::Stop::Error;
         m_summary.stopWhere = QStringLiteral("line %1").arg(fault->line);

@@ -79,4 +79,8 @@ private:
     std::vector<std::unique_ptr<Snapshot>> m_done;
     std::optional<TableBuilder> m_builder;
     std::int64_t m_lastComplete = -1;
+    // The rows of every snapshot, and how many belong to complete ones.
+    RowChunk m_rows;
+    std::size_t m_keptRows = 0;
+    std::size_t m_keptSeen = 0;
 };

@@ -1,6 +1,10 @@
 #include "TableBuilder.h"
 
+#include "ParallelParts.h"
 #include "ParticleIndex.h"
+
+#include <algorithm>
+#include <cstdint>
 
 #include <cmath>
 #include <limits>
@@ -38,7 +42,7 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
     std::vector<ParticleIndex> indexes;
     std::vector<std::int64_t> groupStart;
     for (int g = 0; g < m_groups.size(); ++g) {
-        std::vector<const std::vector<std::int64_t> *> lists;
+        std::vector<const LargeColumn<std::int64_t> *> lists;
         for (const RowChunk &chunk : m_chunks) {
             if (chunk.group == g) {
                 lists.push_back(&chunk.ids);
@@ -56,36 +60,47 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
     constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
     t.m_points.assign(cells * 3, NaN);
     const int extraCount = int(m_extraNames.size());
-    t.m_extras.assign(std::size_t(extraCount), std::vector<float>(cells, NaN));
-    std::vector<bool> filled(cells, false);
-    bool duplicateFound = false;
-
-    for (RowChunk &chunk : m_chunks) {
-        const ParticleIndex &index = indexes[std::size_t(chunk.group)];
-        const std::size_t base = std::size_t(groupStart[std::size_t(chunk.group)]);
-        const std::size_t n = chunk.ids.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::int64_t row = chunk.tableRows[i];
-            if (row < 0 || row >= t.m_rows)
-                continue;
-            const std::size_t particle = base + std::size_t(index.find(chunk.ids[i]));
-            const std::size_t cell = std::size_t(row) * particles + particle;
-            if (filled[cell]) {
-                if (!duplicateFound && duplicate != nullptr) {
-                    *duplicate = QStringLiteral("particle %1 has two rows at drawing step %2")
-                                     .arg(t.particleText(std::int64_t(particle)))
-                                     .arg(t.drawingStep(row));
+    t.m_extras.assign(std::size_t(extraCount), LargeColumn<float>(cells, NaN));
+    // Each part of the work fills its own range of table rows, reading every
+    // chunk: no cell is written by two threads. A part notes the first
+    // duplicate it meets, as (chunk, row) so that the earliest of all is told.
+    std::vector<std::uint8_t> filled(cells, 0);
+    const int parts = std::max(1, std::min<int>(parallelPartCount(), int(t.m_rows)));
+    constexpr std::pair<std::size_t, std::size_t> NoDuplicate{SIZE_MAX, SIZE_MAX};
+    std::vector<std::pair<std::size_t, std::size_t>> duplicates(std::size_t(parts), NoDuplicate);
+    runParallelParts(parts, [&](int part) {
+        const std::int64_t firstRow = t.m_rows * part / parts;
+        const std::int64_t endRow = t.m_rows * (part + 1) / parts;
+        for (std::size_t c = 0; c < m_chunks.size(); ++c) {
+            const RowChunk &chunk = m_chunks[c];
+            const ParticleIndex &index = indexes[std::size_t(chunk.group)];
+            const std::size_t base = std::size_t(groupStart[std::size_t(chunk.group)]);
+            const std::size_t n = chunk.ids.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::int64_t row = chunk.tableRows[i];
+                if (row < firstRow || row >= endRow)
+                    continue;
+                const std::size_t particle = base + std::size_t(index.find(chunk.ids[i]));
+                const std::size_t cell = std::size_t(row) * particles + particle;
+                if (filled[cell]) {
+                    duplicates[std::size_t(part)] = std::min(duplicates[std::size_t(part)], std::pair(c, i));
+                    continue;
                 }
-                duplicateFound = true;
-                continue;
+                filled[cell] = 1;
+                std::copy_n(chunk.xyz.data() + 3 * i, 3, t.m_points.data() + 3 * cell);
+                for (int e = 0; e < extraCount; ++e)
+                    t.m_extras[std::size_t(e)][cell] = chunk.extras[i * std::size_t(extraCount) + std::size_t(e)];
             }
-            filled[cell] = true;
-            std::copy_n(chunk.xyz.data() + 3 * i, 3, t.m_points.data() + 3 * cell);
-            for (int e = 0; e < extraCount; ++e)
-                t.m_extras[std::size_t(e)][cell] = chunk.extras[i * std::size_t(extraCount) + std::size_t(e)];
         }
-        // The rows are in the tables now.
-        chunk = RowChunk();
+    });
+    const auto first = *std::min_element(duplicates.begin(), duplicates.end());
+    if (first != NoDuplicate && duplicate != nullptr) {
+        const RowChunk &chunk = m_chunks[first.first];
+        const std::size_t particle = std::size_t(groupStart[std::size_t(chunk.group)])
+                                     + std::size_t(indexes[std::size_t(chunk.group)].find(chunk.ids[first.second]));
+        *duplicate = QStringLiteral("particle %1 has two rows at drawing step %2")
+                         .arg(t.particleText(std::int64_t(particle)))
+                         .arg(t.drawingStep(chunk.tableRows[first.second]));
     }
     m_chunks.clear();
 

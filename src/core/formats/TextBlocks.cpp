@@ -53,6 +53,7 @@ public:
     bool sourceDone = false;
     std::int64_t bytesHandedOut = 0;
     char savedByte = 0;
+    std::int64_t sizeHint = 0;
 
     [[noreturn]] void fail(const QString &reason) const
     {
@@ -80,8 +81,10 @@ void TextBlocks::Private::open(const QString &fileName)
     if (f < 0 || ::fstat(f, &st) != 0 || !S_ISREG(st.st_mode))
         fail(QStringLiteral("cannot be opened"));
     // A small file needs no more room than itself (and the line end added).
-    if (st.st_size > 0 && !fileName.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive))
+    if (st.st_size > 0 && !fileName.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive)) {
         blockSize = std::min<std::size_t>(blockSize, std::size_t(st.st_size) + 1);
+        sizeHint = st.st_size;
+    }
     if (fileName.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive)) {
         gz.reset(gzdopen(f, "rb"));
         if (!gz)
@@ -175,8 +178,10 @@ TextBlocks::TextBlocks(const QByteArray &content, bool gzip, std::size_t blockSi
     d->fromMemory = true;
     d->memory = content;
     d->blockSize = std::max<std::size_t>(blockSize, 1);
-    if (!gzip)
+    if (!gzip) {
         d->blockSize = std::min<std::size_t>(d->blockSize, std::size_t(content.size()) + 1);
+        d->sizeHint = content.size();
+    }
     if (gzip) {
         // zlib reads the compressed bytes through a pipe-free descriptor: a
         // memory file.
@@ -217,6 +222,11 @@ bool TextBlocks::next(const char *&begin, const char *&end)
         d->bytesHandedOut += end - begin;
     }
     return more;
+}
+
+std::int64_t TextBlocks::sizeHint() const
+{
+    return d->sizeHint;
 }
 
 std::int64_t TextBlocks::bytesHandedOut() const

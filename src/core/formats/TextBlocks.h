@@ -32,6 +32,10 @@ public:
     // until the next call.
     bool next(const char *&begin, const char *&end);
 
+    // The text's size when it is known beforehand (a plain file), else 0:
+    // for making room once rather than growing it.
+    std::int64_t sizeHint() const;
+
     // Bytes of text handed out so far, and the largest buffer held.
     std::int64_t bytesHandedOut() const;
     std::size_t bufferSize() const;
