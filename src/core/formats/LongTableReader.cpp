@@ -273,6 +273,43 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
     bool failed = false;
     std::int64_t faultLine = 0;
     QString faultReason;
+    std::int64_t lowestStep = std::numeric_limits<std::int64_t>::max();
+    std::int64_t highestStep = std::numeric_limits<std::int64_t>::min(); // of every row, kept or not
+    const auto dropUnreachableRows = [&](std::vector<TablePart> &all, std::int64_t &lowest, int extras) {
+        // The smallest step can only fall, so a row beyond the smallest so far
+        // plus the last requested drawing step is never drawn: only its
+        // particle is kept. A table in the order of its steps is thus held
+        // to the requested steps, however long the file.
+        for (const TablePart &part : all) {
+            for (std::size_t i = part.mark; i < part.steps.size(); ++i) {
+                lowest = std::min(lowest, part.steps[i]);
+                highestStep = std::max(highestStep, part.steps[i]);
+            }
+        }
+        const std::int64_t last = m_selection.lastStep();
+        if (last < 0 || lowest > std::numeric_limits<std::int64_t>::max() - last)
+            return;
+        const std::int64_t limit = lowest + last;
+        for (TablePart &part : all) {
+            RowChunk &c = part.chunk;
+            std::size_t kept = part.mark;
+            for (std::size_t i = part.mark; i < part.steps.size(); ++i) {
+                if (part.steps[i] > limit) {
+                    c.seenIds.push_back(c.ids[i]);
+                    continue;
+                }
+                if (kept != i) {
+                    part.steps[kept] = part.steps[i];
+                    c.ids[kept] = c.ids[i];
+                    std::copy_n(c.xyz.data() + 3 * i, 3, c.xyz.data() + 3 * kept);
+                    std::copy_n(c.extras.data() + std::size_t(extras) * i, extras, c.extras.data() + std::size_t(extras) * kept);
+                }
+                ++kept;
+            }
+            part.mark = kept;
+            part.backToMark(extras);
+        }
+    };
     while (more && !failed) {
         // The block's lines in equal parts, each starting at a line start.
         std::vector<const char *> cuts{begin};
@@ -308,6 +345,8 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
             }
             line += parts[p].lines;
         }
+        if (!byTime)
+            dropUnreachableRows(parts, lowestStep, extraCount);
         if (!failed)
             more = blocks.next(begin, end);
     }
@@ -327,7 +366,7 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
             timeRank.emplace(sortedTimes[i], std::int64_t(i));
         lastDrawingStep = std::int64_t(sortedTimes.size()) - 1;
     } else {
-        std::int64_t lastStep = std::numeric_limits<std::int64_t>::min();
+        std::int64_t lastStep = highestStep;
         for (const TablePart &part : parts) {
             for (const std::int64_t step : part.steps) {
                 firstStep = std::min(firstStep, step);

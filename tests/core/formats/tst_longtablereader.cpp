@@ -190,6 +190,26 @@ void LongTableReaderTest::selection()
     QCOMPARE(t->point(1, 0)[0], 7.0f);
     QCOMPARE(t->point(2, 0)[0], 11.0f);
     QCOMPARE(t->summary().steps, 20);
+    // Rows far beyond the requested steps are dropped as they are read, even
+    // before the smallest step comes (last here): the tables are the same.
+    QByteArray descending = "id,step,x,y\n";
+    for (int step = 3000; step >= 0; --step)
+        descending += "1," + QByteArray::number(step) + ',' + QByteArray::number(step) + ",0\n2,"
+                      + QByteArray::number(step + 10) + ",-" + QByteArray::number(step) + ",0\n";
+    for (const std::size_t blockSize : {std::size_t(100), TextBlocks::DefaultBlockSize}) {
+        const auto d = readTable(descending, Separator::Comma, StepSelection{2, 5, 3}, {}, blockSize);
+        QCOMPARE(d->rowCount(), 3);
+        QCOMPARE(d->particleCount(), 2);
+        QCOMPARE(d->summary().steps, 3011);
+        QCOMPARE(d->point(2, 0)[0], 12.0f);
+        QCOMPARE(d->point(2, 1)[0], -2.0f);
+        QVERIFY(std::isnan(d->point(0, 1)[0]));
+    }
+    // A gap after the last requested step: the rows up to it are still there.
+    const auto gap = readTable("id,step,x,y\n1,50,5,0\n1,0,1,0\n", Separator::Comma, StepSelection{0, 1, 5});
+    QCOMPARE(gap->rowCount(), 5);
+    QCOMPARE(gap->summary().steps, 51);
+    QVERIFY(std::isnan(gap->point(4, 0)[0]));
     // Fewer steps than asked for: as many rows as there are.
     const auto few = readTable(text, Separator::Comma, StepSelection{15, 2, 801});
     QCOMPARE(few->rowCount(), 3);
