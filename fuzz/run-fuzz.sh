@@ -1,28 +1,47 @@
 #!/usr/bin/env bash
-# Builds the reader fuzzer and runs it: fuzz/run-fuzz.sh SECONDS [extra libFuzzer options]
-# New inputs go to build/fuzz/corpus/reader (kept between runs, never committed);
-# the fixtures in tests/data/reader and the long numbers in fuzz/seeds seed it. A finding is saved under
-# build/fuzz/artifacts/ and makes the script exit non-zero.
+# Builds the fuzzers and runs them: fuzz/run-fuzz.sh SECONDS [extra libFuzzer options]
+# SECONDS is shared among the targets: the .dat reader gets its half, the
+# three readers of many-particle files (tables, LAMMPS dumps, XYZ) a sixth
+# each. New inputs go to build/fuzz/corpus/<target> (kept between runs, never
+# committed); the reader is seeded by the fixtures in tests/data/reader and
+# the long numbers in fuzz/seeds, the others by fuzz/seeds-formats/<format>.
+# A finding is saved under build/fuzz/artifacts/ and makes the script exit
+# non-zero.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:?usage: fuzz/run-fuzz.sh SECONDS [libFuzzer options]}
 shift
 
+targets=(fuzz_reader fuzz_table fuzz_dump fuzz_xyz)
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_reader --parallel "${VELLISK_JOBS:-2}"
+cmake --build --preset fuzz --target "${targets[@]}" --parallel "${VELLISK_JOBS:-2}"
 
-corpus=build/fuzz/corpus/reader
 artifacts=build/fuzz/artifacts/
-mkdir -p "$corpus" "$artifacts"
+mkdir -p "$artifacts"
 
 # Leak checks would only report Qt's own one-time allocations.
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} \
-UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
-  build/fuzz/fuzz/fuzz_reader \
-    -max_total_time="$seconds" \
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+# fuzz TARGET SECONDS DICT SEEDS...
+fuzz() {
+  local target=$1 time=$2 dict=$3
+  shift 3
+  local corpus=build/fuzz/corpus/${target#fuzz_}
+  mkdir -p "$corpus"
+  build/fuzz/fuzz/"$target" \
+    -max_total_time="$time" \
     -max_len=16384 \
-    -dict=fuzz/reader.dict \
+    -dict="$dict" \
     -artifact_prefix="$artifacts" \
     -print_final_stats=1 \
-    "$@" \
-    "$corpus" tests/data/reader fuzz/seeds
+    "${extra[@]}" \
+    "$corpus" "$@"
+}
+
+extra=("$@")
+share=$(( seconds / 6 > 0 ? seconds / 6 : 1 ))
+fuzz fuzz_reader $(( seconds - 3 * share > 0 ? seconds - 3 * share : 1 )) fuzz/reader.dict tests/data/reader fuzz/seeds
+fuzz fuzz_table "$share" fuzz/formats.dict fuzz/seeds-formats/table
+fuzz fuzz_dump "$share" fuzz/formats.dict fuzz/seeds-formats/dump
+fuzz fuzz_xyz "$share" fuzz/formats.dict fuzz/seeds-formats/xyz

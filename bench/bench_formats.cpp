@@ -1,0 +1,191 @@
+// Parsing many-particle files into the drawing's tables: the long table of
+// 10,000 particles x 801 steps (id,step,x,y,z with nine decimals, about
+// 358 MB), and the same points as a LAMMPS dump, extended XYZ and H5MD. The
+// files are generated into a temporary folder and read from the page cache
+// (they were just written), so this measures the readers, not a disk.
+//
+//     bench_formats [particles [steps]]
+//
+// With VELLISK_BENCH_DIR set, the files are written there, kept, and not
+// written again while they are there; VELLISK_BENCH_ONLY=csv (dump, xyz,
+// h5md) reads that one once, for a profiler.
+
+#include "DumpReader.h"
+#include "H5Handle.h"
+#include "H5mdReader.h"
+#include "LongTableReader.h"
+#include "XyzReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double processSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// The points: a slow random walk per particle, in [-1, 1) around its start.
+struct Points
+{
+    int particles = 0;
+    int steps = 0;
+    std::vector<double> xyz; // [step][particle][3]
+};
+
+Points makePoints(int particles, int steps)
+{
+    Points points{particles, steps, std::vector<double>(std::size_t(particles) * steps * 3)};
+    std::mt19937 random(42);
+    std::uniform_real_distribution<double> start(-1.0, 1.0), move(-0.001, 0.001);
+    for (int p = 0; p < particles; ++p) {
+        double v[3] = {start(random), start(random), start(random)};
+        for (int s = 0; s < steps; ++s) {
+            for (int c = 0; c < 3; ++c) {
+                v[c] += move(random);
+                points.xyz[(std::size_t(s) * particles + p) * 3 + c] = v[c];
+            }
+        }
+    }
+    return points;
+}
+
+// Writes rows through a large buffer; row(s, p, out) formats one row.
+bool writeText(const QString &path, const QByteArray &head, const Points &points,
+               const std::function<QByteArray(int step)> &stepHead,
+               const std::function<int(char *, int step, int particle, const double *xyz)> &row)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray buffer = head;
+    buffer.reserve(1 << 24);
+    char line[256];
+    for (int s = 0; s < points.steps; ++s) {
+        buffer += stepHead(s);
+        for (int p = 0; p < points.particles; ++p) {
+            buffer.append(line, row(line, s, p, &points.xyz[(std::size_t(s) * points.particles + p) * 3]));
+            if (buffer.size() > (1 << 24) - 256) {
+                f.write(buffer);
+                buffer.clear();
+            }
+        }
+    }
+    return f.write(buffer) == buffer.size();
+}
+
+bool writeH5md(const QString &path, const Points &points)
+{
+    const H5Handle file(H5Fcreate(QFile::encodeName(path).constData(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT));
+    const H5Handle group(H5Gcreate2(file.id(), "/particles", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+    const H5Handle all(H5Gcreate2(group.id(), "all", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+    const H5Handle position(H5Gcreate2(all.id(), "position", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+    const hsize_t dims[3] = {hsize_t(points.steps), hsize_t(points.particles), 3};
+    const H5Handle space(H5Screate_simple(3, dims, nullptr));
+    const H5Handle plist(H5Pcreate(H5P_DATASET_CREATE));
+    const hsize_t chunk[3] = {1, hsize_t(points.particles), 3};
+    H5Pset_chunk(plist.id(), 3, chunk);
+    const H5Handle value(H5Dcreate2(position.id(), "value", H5T_IEEE_F32LE, space.id(), H5P_DEFAULT, plist.id(), H5P_DEFAULT));
+    std::vector<float> floats(points.xyz.size());
+    for (std::size_t i = 0; i < floats.size(); ++i)
+        floats[i] = float(points.xyz[i]);
+    return file.valid() && value.valid()
+           && H5Dwrite(value.id(), H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, floats.data()) >= 0;
+}
+
+void measure(const char *what, const QString &path, const std::function<std::shared_ptr<ParticleTables>()> &read)
+{
+    double best = 1e9, bestCpu = 0;
+    std::int64_t rows = 0, particles = 0;
+    for (int round = 0; round < 3; ++round) {
+        const auto start = Clock::now();
+        const double cpu = processSeconds();
+        const auto tables = read();
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        if (wall < best) {
+            best = wall;
+            bestCpu = processSeconds() - cpu;
+        }
+        rows = tables->rowCount();
+        particles = tables->particleCount();
+    }
+    std::printf("%-22s %8.1f MB  %6.3f s wall  %6.3f s CPU  (%lld particles x %lld steps)\n", what,
+                double(QFileInfo(path).size()) / 1e6, best, bestCpu, static_cast<long long>(particles),
+                static_cast<long long>(rows));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int particles = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int steps = argc > 2 ? std::atoi(argv[2]) : 801;
+    QTemporaryDir temporary;
+    const QString kept = qEnvironmentVariable("VELLISK_BENCH_DIR");
+    const QDir dir(kept.isEmpty() ? temporary.path() : kept);
+    const bool write = kept.isEmpty() || !QFile::exists(dir.filePath("points.h5md"));
+    const Points points = write ? makePoints(particles, steps) : Points();
+    if (write)
+        std::printf("generating %d particles x %d steps in %s\n", particles, steps, qPrintable(dir.path()));
+    std::fflush(stdout);
+
+    const QString csv = dir.filePath("points.csv"), dump = dir.filePath("points.dump"),
+                  xyz = dir.filePath("points.extxyz"), h5md = dir.filePath("points.h5md");
+    const auto noHead = [](int) { return QByteArray(); };
+    if (write) {
+    writeText(csv, "id,step,x,y,z\n", points, noHead, [](char *out, int s, int p, const double *v) {
+        return std::snprintf(out, 256, "%d,%d,%.9f,%.9f,%.9f\n", p + 1, s, v[0], v[1], v[2]);
+    });
+    writeText(dump, QByteArray(), points,
+              [&](int s) {
+                  return "ITEM: TIMESTEP\n" + QByteArray::number(s * 100) + "\nITEM: NUMBER OF ATOMS\n"
+                         + QByteArray::number(particles)
+                         + "\nITEM: BOX BOUNDS pp pp pp\n-2 2\n-2 2\n-2 2\nITEM: ATOMS id x y z\n";
+              },
+              [](char *out, int, int p, const double *v) {
+                  return std::snprintf(out, 256, "%d %.9f %.9f %.9f\n", p + 1, v[0], v[1], v[2]);
+              });
+    writeText(xyz, QByteArray(), points,
+              [&](int s) {
+                  return QByteArray::number(particles) + "\nProperties=species:S:1:pos:R:3 Time="
+                         + QByteArray::number(s) + "\n";
+              },
+              [](char *out, int, int, const double *v) {
+                  return std::snprintf(out, 256, "Ar %.9f %.9f %.9f\n", v[0], v[1], v[2]);
+              });
+    writeH5md(h5md, points);
+    }
+
+    const StepSelection all;
+    const QByteArray only = qgetenv("VELLISK_BENCH_ONLY");
+    if (!only.isEmpty()) {
+        // One format alone, once, for a profiler.
+        const auto tables = only == "csv"    ? LongTableReader(all).read(csv)
+                            : only == "dump" ? DumpReader(all).read(dump)
+                            : only == "xyz"  ? XyzReader(all).read(xyz)
+                                             : H5mdReader(all).read(h5md);
+        std::printf("%lld particles x %lld steps\n", static_cast<long long>(tables->particleCount()),
+                    static_cast<long long>(tables->rowCount()));
+        return 0;
+    }
+    measure("long table (CSV)", csv, [&] { return LongTableReader(all).read(csv); });
+    measure("LAMMPS dump", dump, [&] { return DumpReader(all).read(dump); });
+    measure("extended XYZ", xyz, [&] { return XyzReader(all).read(xyz); });
+    measure("H5MD (float32)", h5md, [&] { return H5mdReader(all).read(h5md); });
+    return 0;
+}

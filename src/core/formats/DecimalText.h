@@ -1,0 +1,80 @@
+#pragma once
+
+#include "DecimalNumber.h"
+
+#include <cstdint>
+
+// Numbers of many-particle files, with the syntax and rounding of .dat files
+// (DecimalNumber): the same decimal text gives the same float bits. Every
+// function reads the number at s, which must be followed by a character that
+// continues no number, and returns where it ends, or nullptr when s holds none.
+namespace DecimalText {
+
+namespace detail {
+// Rounds a matched number's text once to the nearest float: beyond the float
+// range +-infinity, below it a zero that keeps its sign, as .dat files read.
+float slowFloat(const char *begin, const char *end);
+double slowDouble(const char *begin, const char *end);
+} // namespace detail
+
+inline const char *toFloat(const char *s, float &value)
+{
+    DecimalNumber::Parts parts;
+    const char *const end = DecimalNumber::match(s, parts);
+    if (end == nullptr)
+        return nullptr;
+    if (const auto fast = DecimalNumber::toFloat(parts))
+        value = *fast;
+    else
+        value = detail::slowFloat(s, end);
+    return end;
+}
+
+inline const char *toDouble(const char *s, double &value)
+{
+    DecimalNumber::Parts parts;
+    const char *const end = DecimalNumber::match(s, parts);
+    if (end == nullptr)
+        return nullptr;
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    // Mantissa and power both exact doubles: one operation rounds once.
+    if (parts.digits <= 19 && parts.mantissa <= (std::uint64_t(1) << 53) && parts.exponent >= -22
+        && parts.exponent <= 22) {
+        const double m = double(parts.mantissa);
+        const double v = parts.exponent < 0 ? m / powers[-parts.exponent] : m * powers[parts.exponent];
+        value = parts.negative ? -v : v;
+    } else {
+        value = detail::slowDouble(s, end);
+    }
+    return end;
+}
+
+// A whole number: digits, or a decimal whose value is whole ("17", "17.0",
+// "1.7e1"), within +-10^18.
+inline const char *toInteger(const char *s, std::int64_t &value)
+{
+    DecimalNumber::Parts parts;
+    const char *const end = DecimalNumber::match(s, parts);
+    if (end == nullptr || parts.digits > 19)
+        return nullptr;
+    std::uint64_t m = parts.mantissa;
+    std::int64_t e = parts.exponent;
+    for (; e < 0; ++e) {
+        if (m % 10 != 0)
+            return nullptr;
+        m /= 10;
+    }
+    constexpr std::uint64_t limit = 1000000000000000000ull;
+    for (; e > 0 && m != 0; --e) {
+        if (m > limit / 10)
+            return nullptr;
+        m *= 10;
+    }
+    if (m > limit)
+        return nullptr;
+    value = parts.negative ? -std::int64_t(m) : std::int64_t(m);
+    return end;
+}
+
+} // namespace DecimalText

@@ -1,0 +1,218 @@
+#include "DumpReader.h"
+
+#include "SnapshotScan.h"
+#include "TextBlocks.h"
+
+#include <cstring>
+
+namespace {
+
+using Role = RowParser::Role;
+
+class DumpScan : public SnapshotScan
+{
+public:
+    DumpScan(const StepSelection &selection, const QString &name)
+        : SnapshotScan(selection, name, QStringLiteral("LAMMPS dump"))
+    {
+    }
+
+private:
+    enum class Expect { Item, Timestep, AtomCount, BoxLine, Skip };
+
+    void line(const char *s) override;
+    QString endedInside() const override;
+    void item(const QByteArray &text);
+    void atoms(const QByteArray &columns);
+    std::int64_t wholeNumber(const char *s, const char *what) const;
+    void boxLine(const char *s);
+
+    Expect m_expect = Expect::Item;
+    std::int64_t m_timestep = 0;
+    std::int64_t m_atoms = -1;
+    int m_boxLine = 0;
+    bool m_triclinic = false;
+    SnapshotBox m_box;
+    // The ATOMS columns last met, reused while the dump keeps them.
+    QByteArray m_atomsLine;
+    std::shared_ptr<const RowParser> m_parser, m_idParser;
+    bool m_scaled = false;
+};
+
+std::int64_t DumpScan::wholeNumber(const char *s, const char *what) const
+{
+    std::int64_t value = 0;
+    while (*s == ' ' || *s == '\t')
+        ++s;
+    const char *e = DecimalText::toInteger(s, value);
+    while (e != nullptr && (*e == ' ' || *e == '\t' || *e == '\r'))
+        ++e;
+    if (e == nullptr || *e != '\n')
+        throw Fault{QStringLiteral("'%1' is not a whole number (%2)").arg(QString::fromUtf8(lineText(s)), QLatin1String(what))};
+    return value;
+}
+
+void DumpScan::line(const char *s)
+{
+    switch (m_expect) {
+    case Expect::Skip:
+        if (std::strncmp(s, "ITEM:", 5) != 0)
+            return;
+        [[fallthrough]];
+    case Expect::Item: {
+        const QByteArray text = lineText(s).trimmed();
+        if (!text.isEmpty())
+            item(text);
+        return;
+    }
+    case Expect::Timestep:
+        m_timestep = wholeNumber(s, "timestep");
+        beginSnapshot(double(m_timestep));
+        m_atoms = -1;
+        m_expect = Expect::Item;
+        return;
+    case Expect::AtomCount:
+        m_atoms = wholeNumber(s, "number of atoms");
+        m_expect = Expect::Item;
+        return;
+    case Expect::BoxLine:
+        boxLine(s);
+        return;
+    }
+}
+
+void DumpScan::item(const QByteArray &text)
+{
+    if (!text.startsWith("ITEM:")) {
+        // A number where the next item should start: a row too many.
+        float first = 0;
+        const bool row = DecimalText::toFloat(text.constData(), first) != nullptr;
+        throw Fault{row && m_atoms >= 0 && !inSnapshot()
+                        ? QStringLiteral("more rows than NUMBER OF ATOMS (%1) in the snapshot of timestep %2").arg(m_atoms).arg(m_timestep)
+                        : QStringLiteral("'%1' where an ITEM: line is expected").arg(QString::fromUtf8(text.left(40)))};
+    }
+    const QByteArray name = text.mid(5).trimmed();
+    if (name == "TIMESTEP") {
+        if (inSnapshot())
+            throw Fault{QStringLiteral("the snapshot of timestep %1 has no ATOMS").arg(m_timestep)};
+        m_expect = Expect::Timestep;
+    } else if (!inSnapshot()) {
+        throw Fault{QStringLiteral("'%1' before ITEM: TIMESTEP").arg(QString::fromUtf8(text.left(40)))};
+    } else if (name == "NUMBER OF ATOMS") {
+        m_expect = Expect::AtomCount;
+    } else if (name.startsWith("BOX BOUNDS")) {
+        m_triclinic = name.contains(" xy");
+        m_boxLine = 0;
+        m_box = SnapshotBox();
+        m_expect = Expect::BoxLine;
+    } else if (name.startsWith("ATOMS")) {
+        atoms(name.mid(5));
+    } else {
+        // Other items (UNITS, TIME, ...) carry nothing that is drawn.
+        m_expect = Expect::Skip;
+    }
+}
+
+void DumpScan::boxLine(const char *s)
+{
+    double v[3] = {0, 0, 0};
+    const char *p = s;
+    int n = 0;
+    for (; n < 3; ++n) {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (*p == '\n' || *p == '\r')
+            break;
+        const char *e = DecimalText::toDouble(p, v[n]);
+        if (e == nullptr || !(*e == ' ' || *e == '\t' || *e == '\r' || *e == '\n')) {
+            n = -1;
+            break;
+        }
+        p = e;
+    }
+    if (n < 2 || (m_triclinic && n < 3))
+        throw Fault{QStringLiteral("'%1' is not a line of box bounds").arg(QString::fromUtf8(lineText(s)))};
+    m_box.lo[m_boxLine] = v[0];
+    m_box.hi[m_boxLine] = v[1];
+    double *tilts[3] = {&m_box.xy, &m_box.xz, &m_box.yz};
+    *tilts[m_boxLine] = m_triclinic ? v[2] : 0.0;
+    if (++m_boxLine == 3) {
+        if (m_triclinic)
+            m_box.fromOutline();
+        m_expect = Expect::Item;
+    }
+}
+
+void DumpScan::atoms(const QByteArray &columnText)
+{
+    if (m_atoms < 0)
+        throw Fault{QStringLiteral("ITEM: ATOMS before NUMBER OF ATOMS")};
+    if (columnText != m_atomsLine || !m_parser) {
+        QList<QByteArray> names = columnText.simplified().split(' ');
+        names.removeAll(QByteArray());
+        std::vector<RowParser::Field> fields(std::size_t(names.size()));
+        std::vector<RowParser::Field> idOnly(std::size_t(names.size()));
+        const int id = int(names.indexOf("id"));
+        if (id < 0)
+            throw Fault{QStringLiteral("the ATOMS line has no id column")};
+        fields[std::size_t(id)].role = Role::Id;
+        idOnly[std::size_t(id)].role = Role::Id;
+        QStringList recognised{QStringLiteral("particle=id")};
+        static const char *const sets[4][3] = {{"x", "y", "z"}, {"xu", "yu", "zu"}, {"xs", "ys", "zs"}, {"xsu", "ysu", "zsu"}};
+        int chosen = -1;
+        for (int set = 0; set < 4 && chosen < 0; ++set) {
+            if (names.contains(sets[set][0]) && names.contains(sets[set][1]))
+                chosen = set;
+        }
+        if (chosen < 0)
+            throw Fault{QStringLiteral("the ATOMS line has no x y columns (x, xu, xs or xsu)")};
+        m_scaled = chosen >= 2;
+        const Role first = m_scaled ? Role::ScaledX : Role::X;
+        static const char *const roleNames[3] = {"x=", "y=", "z="};
+        for (int c = 0; c < 3; ++c) {
+            const int i = int(names.indexOf(sets[chosen][c]));
+            if (i >= 0) {
+                fields[std::size_t(i)].role = Role(int(first) + c);
+                recognised << QLatin1String(roleNames[c]) + QLatin1String(sets[chosen][c]);
+            }
+        }
+        QStringList extras;
+        for (int i = 0; i < names.size(); ++i) {
+            if (fields[std::size_t(i)].role == Role::Skip) {
+                fields[std::size_t(i)] = {Role::Extra, int(extras.size())};
+                extras << QString::fromUtf8(names[i]);
+            }
+        }
+        setColumns(recognised, extras);
+        m_atomsLine = columnText;
+        m_parser = std::make_shared<RowParser>(RowParser::Separator::Whitespace, std::move(fields));
+        m_idParser = std::make_shared<RowParser>(RowParser::Separator::Whitespace, std::move(idOnly));
+    }
+    m_expect = Expect::Item;
+    startRows(m_atoms, m_parser, m_idParser, false, m_scaled ? std::optional<SnapshotBox>(m_box) : std::nullopt);
+}
+
+QString DumpScan::endedInside() const
+{
+    if (!inSnapshot())
+        return QString();
+    return QStringLiteral("the snapshot of timestep %1 ends before its atoms").arg(m_timestep);
+}
+
+} // namespace
+
+DumpReader::DumpReader(const StepSelection &selection)
+    : m_selection(selection)
+{
+}
+
+std::shared_ptr<ParticleTables> DumpReader::read(const QString &fileName)
+{
+    TextBlocks blocks(fileName);
+    return read(blocks, fileName);
+}
+
+std::shared_ptr<ParticleTables> DumpReader::read(TextBlocks &blocks, const QString &name)
+{
+    return DumpScan(m_selection, name).run(blocks);
+}

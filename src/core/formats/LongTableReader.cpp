@@ -1,0 +1,421 @@
+#include "LongTableReader.h"
+
+#include "ColumnError.h"
+#include "FormatError.h"
+#include "ParallelParts.h"
+#include "TableBuilder.h"
+#include "TextBlocks.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+using Separator = RowParser::Separator;
+using Role = RowParser::Role;
+
+// The rows one part of every block parsed, with their step keys, and the
+// fault that stopped it in the last block (line counted within the part).
+struct TablePart
+{
+    RowChunk chunk;
+    LargeColumn<std::int64_t> steps;
+    LargeColumn<double> times;
+    std::int64_t lines = 0;
+    bool failed = false;
+    std::int64_t faultLine = 0;
+    RowParser::Fault fault;
+
+    // The rows before the last block, for taking back those after a fault.
+    std::size_t mark = 0;
+    void setMark()
+    {
+        mark = chunk.ids.size();
+        lines = 0;
+    }
+    void backToMark(int extraCount)
+    {
+        chunk.ids.resize(mark);
+        chunk.xyz.resize(3 * mark);
+        chunk.extras.resize(std::size_t(extraCount) * mark);
+        if (!steps.empty())
+            steps.resize(mark);
+        if (!times.empty())
+            times.resize(mark);
+    }
+};
+
+QStringList splitHeader(QByteArray line, Separator separator)
+{
+    if (line.endsWith('\r'))
+        line.chop(1);
+    if (line.startsWith("\xEF\xBB\xBF"))
+        line.remove(0, 3);
+    if (separator == Separator::Whitespace && line.startsWith('#'))
+        line.remove(0, 1);
+    QStringList names;
+    if (separator == Separator::Whitespace) {
+        for (const QByteArray &part : line.simplified().split(' '))
+            names << QString::fromUtf8(part);
+    } else {
+        const char sep = separator == Separator::Comma ? ',' : separator == Separator::Tab ? '\t' : ';';
+        for (const QByteArray &part : line.split(sep)) {
+            QString name = QString::fromUtf8(part).trimmed();
+            if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
+                name = name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            names << name;
+        }
+    }
+    if (names.size() == 1 && names[0].isEmpty())
+        names.clear();
+    return names;
+}
+
+bool isBlankLine(const char *s)
+{
+    return *s == '\n' || (*s == '\r' && s[1] == '\n');
+}
+
+// Whether the text at s, ending its field, is a number: decides which of the
+// other columns are numeric from the first data row.
+bool numericField(const QByteArray &field)
+{
+    const QByteArray text = field.trimmed();
+    if (text.isEmpty())
+        return true;
+    float value;
+    const char *end = DecimalText::toFloat(text.constData(), value);
+    return end != nullptr && end == text.constData() + text.size();
+}
+
+QList<QByteArray> splitFields(QByteArray line, Separator separator)
+{
+    if (line.endsWith('\r'))
+        line.chop(1);
+    if (separator == Separator::Whitespace)
+        return line.simplified().split(' ');
+    const char sep = separator == Separator::Comma ? ',' : separator == Separator::Tab ? '\t' : ';';
+    QList<QByteArray> fields = line.split(sep);
+    for (QByteArray &f : fields) {
+        f = f.trimmed();
+        if (f.size() >= 2 && f.startsWith('"') && f.endsWith('"'))
+            f = f.mid(1, f.size() - 2);
+    }
+    return fields;
+}
+
+void parsePart(const RowParser &parser, bool byTime, bool whitespace, int extraCount, const char *s,
+               const char *end, TablePart &part)
+{
+    RowParser::Values values;
+    std::vector<float> extras(std::size_t(std::max(extraCount, 1)));
+    values.extras = extras.data();
+    RowChunk &chunk = part.chunk;
+    while (s < end) {
+        if (isBlankLine(s) || (whitespace && *s == '#')) {
+            s = RowParser::nextLine(s);
+            ++part.lines;
+            continue;
+        }
+        const char *next = parser.parse(s, values, part.fault);
+        if (next == nullptr) {
+            part.failed = true;
+            part.faultLine = part.lines;
+            return;
+        }
+        chunk.ids.push_back(values.id);
+        chunk.xyz.insert(chunk.xyz.end(), values.xyz, values.xyz + 3);
+        if (extraCount > 0)
+            chunk.extras.insert(chunk.extras.end(), extras.begin(), extras.begin() + extraCount);
+        if (byTime)
+            part.times.push_back(values.time);
+        else
+            part.steps.push_back(values.step);
+        ++part.lines;
+        s = next;
+    }
+}
+
+QString formatName(Separator separator)
+{
+    switch (separator) {
+    case Separator::Comma:
+        return QStringLiteral("CSV table");
+    case Separator::Tab:
+        return QStringLiteral("TSV table");
+    case Separator::Semicolon:
+        return QStringLiteral("CSV table (semicolons)");
+    case Separator::Whitespace:
+        break;
+    }
+    return QStringLiteral("text table");
+}
+
+} // namespace
+
+LongTableReader::LongTableReader(const StepSelection &selection, ColumnChoice choice)
+    : m_selection(selection), m_choice(std::move(choice))
+{
+}
+
+std::shared_ptr<ParticleTables> LongTableReader::read(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    Separator separator = suffix == QLatin1String("csv")   ? Separator::Comma
+                          : suffix == QLatin1String("tsv") ? Separator::Tab
+                                                           : Separator::Whitespace;
+    TextBlocks blocks(fileName);
+    return read(blocks, fileName, separator);
+}
+
+std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const QString &name,
+                                                      Separator separator)
+{
+    const char *begin = nullptr;
+    const char *end = nullptr;
+    bool more = blocks.next(begin, end);
+    std::int64_t line = 1; // the line at begin
+    while (more && isBlankLine(begin)) {
+        begin = RowParser::nextLine(begin);
+        ++line;
+        if (begin == end)
+            more = blocks.next(begin, end);
+    }
+    if (!more)
+        throw ColumnError(QStringLiteral("%1: the table has no header row").arg(name), {}, {"particle", "step", "x", "y"});
+
+    const char *headerEnd = RowParser::nextLine(begin);
+    const QByteArray headerLine(begin, headerEnd - begin - 1);
+    if (separator == Separator::Comma && !headerLine.contains(',')) {
+        if (headerLine.contains(';'))
+            separator = Separator::Semicolon;
+        else if (headerLine.contains('\t'))
+            separator = Separator::Tab;
+    }
+    const QStringList header = splitHeader(headerLine, separator);
+    const auto columns = m_choice.resolve(header);
+    QStringList missing;
+    for (int r : {ColumnChoice::Particle, ColumnChoice::X, ColumnChoice::Y}) {
+        if (columns[r] < 0)
+            missing << ColumnChoice::roleName(ColumnChoice::Role(r));
+    }
+    if (columns[ColumnChoice::Step] < 0 && columns[ColumnChoice::Time] < 0)
+        missing.insert(columns[ColumnChoice::Particle] < 0 ? 1 : 0, QStringLiteral("step"));
+    if (!missing.isEmpty()) {
+        throw ColumnError(QStringLiteral("%1: no column recognised for the %2 among the header's names: %3")
+                              .arg(name, missing.join(QStringLiteral(", ")), header.join(QStringLiteral(", "))),
+                          header, missing);
+    }
+    const bool byTime = columns[ColumnChoice::Step] < 0;
+    begin = headerEnd;
+    ++line;
+
+    // The other columns that hold numbers in the first data row are kept;
+    // that row may lie blocks further on.
+    const auto skipped = [&](const char *s) {
+        return isBlankLine(s) || (separator == Separator::Whitespace && *s == '#');
+    };
+    for (;;) {
+        while (begin < end && skipped(begin)) {
+            begin = RowParser::nextLine(begin);
+            ++line;
+        }
+        if (begin < end || !more)
+            break;
+        more = blocks.next(begin, end);
+    }
+    std::vector<bool> numeric(std::size_t(header.size()), true);
+    if (more) {
+        const QList<QByteArray> fields = splitFields(QByteArray(begin, RowParser::nextLine(begin) - begin - 1), separator);
+        for (int i = 0; i < header.size() && i < fields.size(); ++i)
+            numeric[std::size_t(i)] = numericField(fields[i]);
+    }
+    std::vector<RowParser::Field> fields(std::size_t(header.size()));
+    QStringList extraNames;
+    ReadSummary summary;
+    summary.format = formatName(separator);
+    static constexpr Role roles[ColumnChoice::RoleCount] = {Role::Id, Role::Step, Role::Time, Role::X, Role::Y, Role::Z};
+    for (int r = 0; r < ColumnChoice::RoleCount; ++r) {
+        if (columns[r] >= 0) {
+            fields[std::size_t(columns[r])].role = roles[r];
+            summary.columns << ColumnChoice::roleName(ColumnChoice::Role(r)) + QLatin1Char('=') + header[columns[r]];
+        }
+    }
+    for (int i = 0; i < header.size(); ++i) {
+        if (fields[std::size_t(i)].role == Role::Skip && numeric[std::size_t(i)]) {
+            fields[std::size_t(i)] = {Role::Extra, int(extraNames.size())};
+            extraNames << header[i];
+        }
+    }
+    summary.extraColumns = extraNames;
+    const RowParser parser(separator, fields);
+    const int extraCount = int(extraNames.size());
+
+    // Each part of a block adds to the same rows block after block, so the
+    // columns grow large (on huge pages) rather than many.
+    const int partsPerBlock = parallelPartCount();
+    std::vector<TablePart> parts(static_cast<std::size_t>(partsPerBlock));
+    if (blocks.sizeHint() > 0) {
+        // About 40 bytes a row: room once rather than growth.
+        const std::size_t expected = std::size_t(blocks.sizeHint() / 40 / partsPerBlock) + 16;
+        for (TablePart &part : parts) {
+            part.chunk.ids.reserve(expected);
+            part.chunk.xyz.reserve(3 * expected);
+            part.chunk.extras.reserve(std::size_t(extraCount) * expected);
+            (byTime ? void(part.times.reserve(expected)) : part.steps.reserve(expected));
+        }
+    }
+    bool failed = false;
+    std::int64_t faultLine = 0;
+    QString faultReason;
+    std::int64_t lowestStep = std::numeric_limits<std::int64_t>::max();
+    std::int64_t highestStep = std::numeric_limits<std::int64_t>::min(); // of every row, kept or not
+    const auto dropUnreachableRows = [&](std::vector<TablePart> &all, std::int64_t &lowest, int extras) {
+        // The smallest step can only fall, so a row beyond the smallest so far
+        // plus the last requested drawing step is never drawn: only its
+        // particle is kept. A table in the order of its steps is thus held
+        // to the requested steps, however long the file.
+        for (const TablePart &part : all) {
+            for (std::size_t i = part.mark; i < part.steps.size(); ++i) {
+                lowest = std::min(lowest, part.steps[i]);
+                highestStep = std::max(highestStep, part.steps[i]);
+            }
+        }
+        const std::int64_t last = m_selection.lastStep();
+        if (last < 0 || lowest > std::numeric_limits<std::int64_t>::max() - last)
+            return;
+        const std::int64_t limit = lowest + last;
+        for (TablePart &part : all) {
+            RowChunk &c = part.chunk;
+            std::size_t kept = part.mark;
+            for (std::size_t i = part.mark; i < part.steps.size(); ++i) {
+                if (part.steps[i] > limit) {
+                    c.seenIds.push_back(c.ids[i]);
+                    continue;
+                }
+                if (kept != i) {
+                    part.steps[kept] = part.steps[i];
+                    c.ids[kept] = c.ids[i];
+                    std::copy_n(c.xyz.data() + 3 * i, 3, c.xyz.data() + 3 * kept);
+                    std::copy_n(c.extras.data() + std::size_t(extras) * i, extras, c.extras.data() + std::size_t(extras) * kept);
+                }
+                ++kept;
+            }
+            part.mark = kept;
+            part.backToMark(extras);
+        }
+    };
+    while (more && !failed) {
+        // The block's lines in equal parts, each starting at a line start.
+        std::vector<const char *> cuts{begin};
+        for (int p = 1; p < partsPerBlock; ++p) {
+            const char *cut = begin + (end - begin) * p / partsPerBlock;
+            cut = std::max(cut, cuts.back());
+            if (cut > begin && cut < end)
+                cut = RowParser::nextLine(cut - 1);
+            cuts.push_back(std::min(cut, end));
+        }
+        cuts.push_back(end);
+        for (TablePart &part : parts)
+            part.setMark();
+        runParallelParts(partsPerBlock, [&](int p) {
+            parsePart(parser, byTime, separator == Separator::Whitespace, extraCount, cuts[std::size_t(p)],
+                      cuts[std::size_t(p) + 1], parts[std::size_t(p)]);
+        });
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            if (parts[p].failed) {
+                failed = true;
+                faultLine = line + parts[p].faultLine;
+                const RowParser::Fault &fault = parts[p].fault;
+                const QString field = fault.field >= 0 && fault.field < header.size()
+                                          ? QStringLiteral(" (%1)").arg(header[fault.field])
+                                          : QString();
+                faultReason = fault.field >= 0 && fault.field < header.size()
+                                  ? QStringLiteral("column %1%2: %3").arg(fault.field + 1).arg(field, fault.reason)
+                                  : fault.reason;
+                // The rows after the fault are not used.
+                for (std::size_t q = p + 1; q < parts.size(); ++q)
+                    parts[q].backToMark(extraCount);
+                break;
+            }
+            line += parts[p].lines;
+        }
+        if (!byTime)
+            dropUnreachableRows(parts, lowestStep, extraCount);
+        if (!failed)
+            more = blocks.next(begin, end);
+    }
+
+    // Drawing steps: step numbers from the smallest, or the distinct times in order.
+    std::int64_t lastDrawingStep = -1;
+    std::unordered_map<double, std::int64_t> timeRank;
+    std::vector<double> sortedTimes;
+    std::int64_t firstStep = std::numeric_limits<std::int64_t>::max();
+    if (byTime) {
+        std::unordered_set<double> distinct;
+        for (const TablePart &part : parts)
+            distinct.insert(part.times.begin(), part.times.end());
+        sortedTimes.assign(distinct.begin(), distinct.end());
+        std::sort(sortedTimes.begin(), sortedTimes.end());
+        for (std::size_t i = 0; i < sortedTimes.size(); ++i)
+            timeRank.emplace(sortedTimes[i], std::int64_t(i));
+        lastDrawingStep = std::int64_t(sortedTimes.size()) - 1;
+    } else {
+        std::int64_t lastStep = highestStep;
+        for (const TablePart &part : parts) {
+            for (const std::int64_t step : part.steps) {
+                firstStep = std::min(firstStep, step);
+                lastStep = std::max(lastStep, step);
+            }
+        }
+        if (lastStep >= firstStep)
+            lastDrawingStep = lastStep - firstStep;
+    }
+
+    TableBuilder builder(m_selection, extraNames);
+    if (byTime) {
+        for (std::size_t i = 0; i < sortedTimes.size(); ++i)
+            builder.setStepLabel(std::int64_t(i), sortedTimes[i]);
+    } else if (lastDrawingStep >= 0) {
+        for (std::int64_t row = 0; row < m_selection.rowsUpTo(lastDrawingStep); ++row)
+            builder.setStepLabel(m_selection.first + row * m_selection.stride,
+                                 double(firstStep + m_selection.first + row * m_selection.stride));
+    }
+    for (TablePart &part : parts) {
+        if (byTime) {
+            const std::size_t n = part.chunk.ids.size();
+            part.chunk.tableRows.resize(n);
+            for (std::size_t i = 0; i < n; ++i)
+                part.chunk.tableRows[i] = m_selection.rowOf(timeRank[part.times[i]]);
+            part.times = {};
+        } else {
+            // The step numbers become table rows in place.
+            for (std::int64_t &step : part.steps)
+                step = m_selection.rowOf(step - firstStep);
+            part.chunk.tableRows = std::move(part.steps);
+        }
+        builder.add(std::move(part.chunk));
+    }
+    parts.clear();
+
+    if (failed) {
+        summary.stop = ReadSummary::Stop::Error;
+        summary.stopWhere = QStringLiteral("line %1").arg(faultLine);
+        summary.stopReason = faultReason;
+    }
+    QString duplicate;
+    auto tables = builder.finish(lastDrawingStep, summary, &duplicate);
+    if (failed)
+        throw FormatError(QStringLiteral("%1: line %2: %3").arg(name).arg(faultLine).arg(faultReason), tables);
+    if (!duplicate.isEmpty()) {
+        tables->summary().stop = ReadSummary::Stop::Error;
+        tables->summary().stopReason = duplicate;
+        throw FormatError(QStringLiteral("%1: %2").arg(name, duplicate), tables);
+    }
+    return tables;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ColumnChoice.h"
+#include "ParticleTables.h"
+#include "RowParser.h"
+
+#include <memory>
+
+class TextBlocks;
+
+// Long tables: one row per particle per step under a header row, in .csv,
+// .tsv or whitespace-separated .txt files. Rows come in any order, so the
+// whole file is read, on every core, but only the requested steps are kept.
+// The drawing step is a row's step number counted from the smallest one; a
+// table with a time and no step column orders its distinct times instead.
+// Numeric columns other than the particle, step and point are kept by name.
+class LongTableReader
+{
+public:
+    LongTableReader(const StepSelection &selection, ColumnChoice choice = {});
+
+    // Reads the named file, its separator chosen by its name: comma (or a
+    // semicolon or tab when the header has no comma) for .csv, tab for .tsv,
+    // blanks otherwise. Throws ColumnError when a needed column is not
+    // recognised, FormatError (with the rows before the fault) for bad rows.
+    std::shared_ptr<ParticleTables> read(const QString &fileName);
+    // The same from blocks of text; name goes into the messages.
+    std::shared_ptr<ParticleTables> read(TextBlocks &blocks, const QString &name, RowParser::Separator separator);
+
+private:
+    StepSelection m_selection;
+    ColumnChoice m_choice;
+};

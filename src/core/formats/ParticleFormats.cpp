@@ -1,0 +1,45 @@
+#include "ParticleFormats.h"
+
+#include "DumpReader.h"
+#include "H5mdReader.h"
+#include "LongTableReader.h"
+#include "VelliskError.h"
+#include "XyzReader.h"
+
+ParticleFormats::Kind ParticleFormats::kindOf(const QString &fileName)
+{
+    QString name = fileName.toLower();
+    const bool gzip = name.endsWith(QLatin1String(".gz"));
+    if (gzip)
+        name.chop(3);
+    const auto ends = [&](const char *suffix) { return name.endsWith(QLatin1String(suffix)); };
+    if (ends(".dump") || ends(".lammpstrj"))
+        return Kind::Dump;
+    if (gzip)
+        return Kind::None;
+    if (ends(".csv") || ends(".tsv") || ends(".txt"))
+        return Kind::LongTable;
+    if (ends(".xyz") || ends(".extxyz"))
+        return Kind::Xyz;
+    if (ends(".h5") || ends(".h5md"))
+        return Kind::H5md;
+    return Kind::None;
+}
+
+std::shared_ptr<ParticleTables> ParticleFormats::read(const QString &fileName, const StepSelection &selection,
+                                                       const ColumnChoice &columns)
+{
+    switch (kindOf(fileName)) {
+    case Kind::LongTable:
+        return LongTableReader(selection, columns).read(fileName);
+    case Kind::Dump:
+        return DumpReader(selection).read(fileName);
+    case Kind::Xyz:
+        return XyzReader(selection).read(fileName);
+    case Kind::H5md:
+        return H5mdReader(selection).read(fileName);
+    case Kind::None:
+        break;
+    }
+    throw VelliskError(QStringLiteral("%1: not a file of particles (.csv, .tsv, .txt, .dump, .lammpstrj, .xyz, .extxyz, .h5, .h5md)").arg(fileName));
+}

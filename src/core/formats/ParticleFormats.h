@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ColumnChoice.h"
+#include "ParticleTables.h"
+
+#include <QString>
+
+#include <memory>
+
+// The many-particle formats, told apart by the file's name (ignoring case):
+// long tables .csv, .tsv, .txt; LAMMPS dumps .dump, .lammpstrj and the same
+// with .gz; XYZ .xyz, .extxyz; H5MD .h5, .h5md.
+namespace ParticleFormats {
+
+enum class Kind { None, LongTable, Dump, Xyz, H5md };
+
+Kind kindOf(const QString &fileName);
+
+// Reads a file of any of the formats. Throws ColumnError, FormatError (with
+// what was read before the fault) or VelliskError (a file that cannot be
+// opened, or of no known kind).
+std::shared_ptr<ParticleTables> read(const QString &fileName, const StepSelection &selection,
+                                     const ColumnChoice &columns = {});
+
+} // namespace ParticleFormats

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "LargeColumn.h"
+#include "ParticleName.h"
+#include "ReadSummary.h"
+#include "StepSelection.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+// What a reader makes of a many-particle file: its particles, sorted, and
+// step-major tables of the requested drawing steps. Row r holds drawing step
+// selection.first + r * selection.stride; within a row, particle p's point
+// is x, y, z, NaN where the particle has no row at that step. Each kept extra
+// column has the same layout with one value per particle.
+class ParticleTables
+{
+public:
+    const StepSelection &selection() const { return m_selection; }
+    const std::vector<ParticleName> &particles() const { return m_particles; }
+    // The names of the particle groups a ParticleName's group indexes.
+    const QStringList &groups() const { return m_groups; }
+    std::int64_t particleCount() const { return std::int64_t(m_particles.size()); }
+    std::int64_t rowCount() const { return m_rows; }
+    std::int64_t drawingStep(std::int64_t row) const { return m_selection.first + row * m_selection.stride; }
+    // The file's own label of a row's step (a table's step number or time, a
+    // dump's timestep, XYZ's Time=, H5MD's step), NaN when it has none.
+    double stepLabel(std::int64_t row) const { return m_stepLabels[std::size_t(row)]; }
+
+    const float *point(std::int64_t row, std::int64_t particle) const
+    {
+        return m_points.data() + std::size_t((row * particleCount() + particle) * 3);
+    }
+    const LargeColumn<float> &points() const { return m_points; }
+
+    const QStringList &extraNames() const { return m_extraNames; }
+    float extra(int column, std::int64_t row, std::int64_t particle) const
+    {
+        return m_extras[std::size_t(column)][std::size_t(row * particleCount() + particle)];
+    }
+
+    const ReadSummary &summary() const { return m_summary; }
+    ReadSummary &summary() { return m_summary; }
+
+    // The particle's name as a list shows it: its id, or group and id
+    // when the file has more than one group.
+    QString particleText(std::int64_t particle) const;
+
+private:
+    friend class TableBuilder;
+
+    StepSelection m_selection;
+    std::vector<ParticleName> m_particles;
+    QStringList m_groups;
+    std::int64_t m_rows = 0;
+    std::vector<double> m_stepLabels;
+    LargeColumn<float> m_points;
+    QStringList m_extraNames;
+    std::vector<LargeColumn<float>> m_extras;
+    ReadSummary m_summary;
+};

@@ -1,0 +1,47 @@
+#include "RowParser.h"
+
+namespace {
+constexpr int MaxFaultText = 40;
+}
+
+RowParser::RowParser(Separator separator, std::vector<Field> fields, bool ignoreRest)
+    : m_separator(separator), m_fields(std::move(fields)), m_ignoreRest(ignoreRest)
+{
+}
+
+const char *RowParser::refuse(const char *start, int f, Role role, Fault &fault) const
+{
+    fault.field = f;
+    const char *end = start;
+    while (!endsField(*end) && end - start < MaxFaultText)
+        ++end;
+    fault.text = QByteArray(start, end - start);
+    if (fault.text.isEmpty())
+        fault.reason = QStringLiteral("an empty field where a number is needed");
+    else if (role == Role::Id || role == Role::Step)
+        fault.reason = QStringLiteral("'%1' is not a whole number").arg(QString::fromUtf8(fault.text));
+    else
+        fault.reason = QStringLiteral("'%1' is not a number").arg(QString::fromUtf8(fault.text));
+    return nullptr;
+}
+
+const char *RowParser::tooFew(int f, Fault &fault) const
+{
+    fault.field = -1; // the line as a whole
+    fault.text.clear();
+    fault.reason = QStringLiteral("%1 fields where %2 are expected").arg(f).arg(m_fields.size());
+    return nullptr;
+}
+
+const char *RowParser::tooMany(const char *s, Fault &fault) const
+{
+    fault.field = -1;
+    const char *end = s;
+    while (*end != '\n' && end - s < MaxFaultText)
+        ++end;
+    fault.text = QByteArray(s, end - s);
+    fault.reason = QStringLiteral("more than the %1 fields expected ('%2')")
+                       .arg(m_fields.size())
+                       .arg(QString::fromUtf8(fault.text));
+    return nullptr;
+}

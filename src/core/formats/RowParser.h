@@ -1,0 +1,194 @@
+#pragma once
+
+#include "DecimalText.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+// Parses the rows of a text format into their values, one line at a time,
+// following a plan of what each field holds. Lines end in '\n' (a '\r'
+// before it is ignored); the text after the last line is a NUL, so numbers
+// are scanned without bounds checks.
+class RowParser
+{
+public:
+    enum class Separator { Whitespace, Comma, Tab, Semicolon };
+    enum class Role : std::uint8_t { Skip, Id, Step, Time, X, Y, Z, ScaledX, ScaledY, ScaledZ, Extra };
+
+    struct Field
+    {
+        Role role = Role::Skip;
+        int extra = 0; // the extra column's place, for Role::Extra
+    };
+
+    struct Values
+    {
+        std::int64_t id = 0;
+        std::int64_t step = 0;
+        double time = 0;
+        float xyz[3] = {0, 0, 0};
+        double scaled[3] = {0, 0, 0};
+        float *extras = nullptr; // room for every extra column
+    };
+
+    // Why a line was refused: the field (0-based; -1 when the line has too
+    // few or too many), its text and the reason.
+    struct Fault
+    {
+        int field = -1;
+        QByteArray text;
+        QString reason;
+    };
+
+    // With ignoreRest, fields past the plan's are allowed and not read.
+    RowParser(Separator separator, std::vector<Field> fields, bool ignoreRest = false);
+
+    int fieldCount() const { return int(m_fields.size()); }
+
+    // Parses the line at s into values; the start of the next line, or
+    // nullptr with the fault filled in.
+    const char *parse(const char *s, Values &values, Fault &fault) const
+    {
+        const bool delimited = m_separator != Separator::Whitespace;
+        const int n = int(m_fields.size());
+        for (int f = 0; f < n; ++f) {
+            const Field field = m_fields[std::size_t(f)];
+            s = skipBlanks(s);
+            if (!delimited && isLineEnd(*s))
+                return tooFew(f, fault);
+            const char *const start = s;
+            const bool quoted = delimited && *s == '"';
+            if (quoted)
+                ++s;
+            const char *e = nullptr;
+            switch (field.role) {
+            case Role::Skip:
+                break;
+            case Role::Id:
+                e = DecimalText::toInteger(s, values.id);
+                break;
+            case Role::Step:
+                e = DecimalText::toInteger(s, values.step);
+                break;
+            case Role::Time:
+                e = DecimalText::toDouble(s, values.time);
+                break;
+            case Role::X:
+            case Role::Y:
+            case Role::Z:
+                e = DecimalText::toFloat(s, values.xyz[int(field.role) - int(Role::X)]);
+                break;
+            case Role::ScaledX:
+            case Role::ScaledY:
+            case Role::ScaledZ:
+                e = DecimalText::toDouble(s, values.scaled[int(field.role) - int(Role::ScaledX)]);
+                break;
+            case Role::Extra:
+                e = DecimalText::toFloat(s, values.extras[field.extra]);
+                break;
+            }
+            if (field.role == Role::Skip) {
+                s = skipField(start);
+            } else {
+                if (e != nullptr && quoted) {
+                    if (*e != '"')
+                        e = nullptr;
+                    else
+                        ++e;
+                }
+                if (e != nullptr && delimited)
+                    e = skipBlanks(e);
+                if (e == nullptr || !endsField(*e)) {
+                    if (field.role != Role::Extra)
+                        return refuse(start, f, field.role, fault);
+                    // Extra columns are for colouring: a gap there is no fault.
+                    values.extras[field.extra] = std::numeric_limits<float>::quiet_NaN();
+                    e = skipField(start);
+                }
+                s = e;
+            }
+            if (delimited && f + 1 < n) {
+                if (!isSeparator(*s))
+                    return tooFew(f + 1, fault);
+                ++s;
+            }
+        }
+        s = skipBlanks(s);
+        if (*s == '\r')
+            ++s;
+        if (*s != '\n') {
+            if (!m_ignoreRest)
+                return tooMany(s, fault);
+            return nextLine(s);
+        }
+        return s + 1;
+    }
+
+    // The start of the line after s's.
+    static const char *nextLine(const char *s)
+    {
+        while (*s != '\n')
+            ++s;
+        return s + 1;
+    }
+
+private:
+    static bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+    bool isSeparator(char c) const
+    {
+        switch (m_separator) {
+        case Separator::Whitespace:
+            return c == ' ' || c == '\t';
+        case Separator::Comma:
+            return c == ',';
+        case Separator::Tab:
+            return c == '\t';
+        case Separator::Semicolon:
+            return c == ';';
+        }
+        return false;
+    }
+
+    bool endsField(char c) const { return isLineEnd(c) || isSeparator(c); }
+
+    // Blanks around a field: spaces, and tabs unless they separate.
+    const char *skipBlanks(const char *s) const
+    {
+        while (*s == ' ' || (*s == '\t' && m_separator != Separator::Tab))
+            ++s;
+        return s;
+    }
+
+    // The end of a field whose content is not used: up to the separator, a
+    // quoted text (with "" for a quote) taken whole.
+    const char *skipField(const char *s) const
+    {
+        if (*s == '"' && m_separator != Separator::Whitespace) {
+            for (++s; *s != '\n'; ++s) {
+                if (*s == '"') {
+                    if (s[1] != '"')
+                        break;
+                    ++s;
+                }
+            }
+            if (*s == '"')
+                ++s;
+        }
+        while (!endsField(*s))
+            ++s;
+        return s;
+    }
+
+    const char *refuse(const char *start, int f, Role role, Fault &fault) const;
+    const char *tooFew(int f, Fault &fault) const;
+    const char *tooMany(const char *s, Fault &fault) const;
+
+    Separator m_separator;
+    std::vector<Field> m_fields;
+    bool m_ignoreRest = false;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "ParticleTables.h"
+#include "RowParser.h"
+#include "SnapshotBox.h"
+#include "TableBuilder.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TextBlocks;
+
+// The reading of formats made of snapshots (a few lines that describe one,
+// then one row per particle): blocks of text are scanned line by line, the
+// rows of each block parsed on every core, and each complete snapshot goes
+// to the tables. Reading stops once the last requested snapshot is
+// complete. A subclass reads the lines around the rows.
+class SnapshotScan
+{
+public:
+    SnapshotScan(const StepSelection &selection, QString name, QString format);
+    virtual ~SnapshotScan();
+
+    // Throws FormatError, with the complete snapshots before the fault.
+    std::shared_ptr<ParticleTables> run(TextBlocks &blocks);
+
+protected:
+    // Thrown by line(): the reason, at the line being read.
+    struct Fault
+    {
+        QString reason;
+    };
+
+    // A line outside the rows.
+    virtual void line(const char *s) = 0;
+    // Why the data cannot end where it does, outside a snapshot's rows;
+    // empty when it can.
+    virtual QString endedInside() const = 0;
+
+    // The columns, once known: the tables are laid out for them.
+    void setColumns(const QStringList &recognised, const QStringList &extraNames);
+    bool hasColumns() const { return m_builder.has_value(); }
+    const QStringList &extraNames() const { return m_summary.extraColumns; }
+
+    void beginSnapshot(double label);
+    bool inSnapshot() const { return m_current != nullptr; }
+    double currentLabel() const;
+    std::int64_t currentRowsSeen() const;
+    // The current snapshot's count rows follow, parsed by parser; rows of a
+    // snapshot that is not requested are parsed by idParser (ids only).
+    // Without ids, a particle is its row's place. A box turns scaled
+    // coordinates into points.
+    void startRows(std::int64_t count, std::shared_ptr<const RowParser> parser,
+                   std::shared_ptr<const RowParser> idParser, bool idsByPlace,
+                   const std::optional<SnapshotBox> &box);
+
+    std::int64_t lineNumber() const { return m_line; }
+    static QByteArray lineText(const char *s);
+
+private:
+    struct Snapshot;
+    struct RowJob;
+
+    void scanBlock(const char *s, const char *end);
+    void finishSnapshot();
+    static void parseJob(RowJob &job);
+    void parseJobs();
+
+    StepSelection m_selection;
+    QString m_name;
+    ReadSummary m_summary;
+    std::int64_t m_line = 1;
+    std::int64_t m_snapshots = 0;
+    bool m_inRows = false;
+    bool m_stopped = false;
+    std::unique_ptr<Snapshot> m_current;
+    std::vector<RowJob> m_jobs;
+    std::vector<std::unique_ptr<Snapshot>> m_done;
+    std::optional<TableBuilder> m_builder;
+    std::int64_t m_lastComplete = -1;
+    // The rows of every snapshot, and how many belong to complete ones.
+    RowChunk m_rows;
+    std::size_t m_keptRows = 0;
+    std::size_t m_keptSeen = 0;
+};

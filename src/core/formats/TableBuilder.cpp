@@ -1,0 +1,118 @@
+#include "TableBuilder.h"
+
+#include "ParallelParts.h"
+#include "ParticleIndex.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <cmath>
+#include <limits>
+
+TableBuilder::TableBuilder(const StepSelection &selection, QStringList extraNames, QStringList groups)
+    : m_selection(selection), m_extraNames(std::move(extraNames)), m_groups(std::move(groups))
+{
+}
+
+void TableBuilder::add(RowChunk &&chunk)
+{
+    if (chunk.ids.empty() && chunk.seenIds.empty())
+        return;
+    m_chunks.push_back(std::move(chunk));
+}
+
+void TableBuilder::setStepLabel(std::int64_t drawingStep, double label)
+{
+    const std::int64_t row = m_selection.rowOf(drawingStep);
+    if (row >= 0)
+        m_labels.emplace_back(row, label);
+}
+
+std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingStep, ReadSummary summary,
+                                                     QString *duplicate)
+{
+    auto tables = std::make_shared<ParticleTables>();
+    ParticleTables &t = *tables;
+    t.m_selection = m_selection;
+    t.m_groups = m_groups;
+    t.m_extraNames = m_extraNames;
+    t.m_rows = m_selection.rowsUpTo(lastDrawingStep);
+
+    // Particles by group, then id; each group's first place in the list.
+    std::vector<ParticleIndex> indexes;
+    std::vector<std::int64_t> groupStart;
+    for (int g = 0; g < m_groups.size(); ++g) {
+        std::vector<const LargeColumn<std::int64_t> *> lists;
+        for (const RowChunk &chunk : m_chunks) {
+            if (chunk.group == g) {
+                lists.push_back(&chunk.ids);
+                lists.push_back(&chunk.seenIds);
+            }
+        }
+        indexes.emplace_back(lists);
+        groupStart.push_back(std::int64_t(t.m_particles.size()));
+        for (const std::int64_t id : indexes.back().ids())
+            t.m_particles.push_back(ParticleName{g, id});
+    }
+
+    const std::size_t particles = t.m_particles.size();
+    const std::size_t cells = std::size_t(t.m_rows) * particles;
+    constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+    t.m_points.assign(cells * 3, NaN);
+    const int extraCount = int(m_extraNames.size());
+    t.m_extras.assign(std::size_t(extraCount), LargeColumn<float>(cells, NaN));
+    // Each part of the work fills its own range of table rows, reading every
+    // chunk: no cell is written by two threads. A part notes the first
+    // duplicate it meets, as (chunk, row) so that the earliest of all is told.
+    std::vector<std::uint8_t> filled(cells, 0);
+    const int parts = std::max(1, std::min<int>(parallelPartCount(), int(t.m_rows)));
+    constexpr std::pair<std::size_t, std::size_t> NoDuplicate{SIZE_MAX, SIZE_MAX};
+    std::vector<std::pair<std::size_t, std::size_t>> duplicates(std::size_t(parts), NoDuplicate);
+    runParallelParts(parts, [&](int part) {
+        const std::int64_t firstRow = t.m_rows * part / parts;
+        const std::int64_t endRow = t.m_rows * (part + 1) / parts;
+        for (std::size_t c = 0; c < m_chunks.size(); ++c) {
+            const RowChunk &chunk = m_chunks[c];
+            const ParticleIndex &index = indexes[std::size_t(chunk.group)];
+            const std::size_t base = std::size_t(groupStart[std::size_t(chunk.group)]);
+            const std::size_t n = chunk.ids.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::int64_t row = chunk.tableRows[i];
+                if (row < firstRow || row >= endRow)
+                    continue;
+                const std::size_t particle = base + std::size_t(index.find(chunk.ids[i]));
+                const std::size_t cell = std::size_t(row) * particles + particle;
+                if (filled[cell]) {
+                    duplicates[std::size_t(part)] = std::min(duplicates[std::size_t(part)], std::pair(c, i));
+                    continue;
+                }
+                filled[cell] = 1;
+                std::copy_n(chunk.xyz.data() + 3 * i, 3, t.m_points.data() + 3 * cell);
+                for (int e = 0; e < extraCount; ++e)
+                    t.m_extras[std::size_t(e)][cell] = chunk.extras[i * std::size_t(extraCount) + std::size_t(e)];
+            }
+        }
+    });
+    const auto first = *std::min_element(duplicates.begin(), duplicates.end());
+    if (first != NoDuplicate && duplicate != nullptr) {
+        const RowChunk &chunk = m_chunks[first.first];
+        const std::size_t particle = std::size_t(groupStart[std::size_t(chunk.group)])
+                                     + std::size_t(indexes[std::size_t(chunk.group)].find(chunk.ids[first.second]));
+        *duplicate = QStringLiteral("particle %1 has two rows at drawing step %2")
+                         .arg(t.particleText(std::int64_t(particle)))
+                         .arg(t.drawingStep(chunk.tableRows[first.second]));
+    }
+    m_chunks.clear();
+
+    t.m_stepLabels.assign(std::size_t(t.m_rows), std::numeric_limits<double>::quiet_NaN());
+    for (const auto &[row, label] : m_labels) {
+        // The first label of a step stands (H5MD's first group).
+        if (row < t.m_rows && std::isnan(t.m_stepLabels[std::size_t(row)]))
+            t.m_stepLabels[std::size_t(row)] = label;
+    }
+
+    summary.particles = std::int64_t(particles);
+    summary.steps = lastDrawingStep + 1;
+    t.m_summary = std::move(summary);
+    return tables;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ParticleTables.h"
+#include "RowChunk.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// Turns the rows a reader parsed into ParticleTables: the particles sorted
+// by group and id, the requested steps laid out step-major, NaN where a
+// particle has no row. Rows come in any order and in any number of chunks.
+class TableBuilder
+{
+public:
+    TableBuilder(const StepSelection &selection, QStringList extraNames, QStringList groups = {QString()});
+
+    void add(RowChunk &&chunk);
+    // The file's own label of a drawing step (only requested steps are kept;
+    // the first label given to a step stands).
+    void setStepLabel(std::int64_t drawingStep, double label);
+
+    // The tables of every drawing step up to lastDrawingStep (-1: none). A
+    // particle with two rows at one step keeps the first one added, and
+    // duplicate names it ("particle 7 has two rows at drawing step 3").
+    std::shared_ptr<ParticleTables> finish(std::int64_t lastDrawingStep, ReadSummary summary,
+                                           QString *duplicate = nullptr);
+
+private:
+    StepSelection m_selection;
+    QStringList m_extraNames;
+    QStringList m_groups;
+    std::vector<RowChunk> m_chunks;
+    std::vector<std::pair<std::int64_t, double>> m_labels;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// A text file handed out in large blocks of whole lines, never loaded whole:
+// the reading buffer is the only memory it holds. Names ending in ".gz" are
+// read through zlib. Every block ends in '\n' (one is added after a last line
+// that has none) followed by a NUL, so numbers can be scanned without bounds
+// checks. Throws VelliskError for a file that cannot be opened, a gzip
+// stream cut short or corrupt, and a line longer than MaxLineLength.
+class TextBlocks
+{
+public:
+    static constexpr std::size_t DefaultBlockSize = std::size_t(16) << 20;
+    static constexpr std::size_t MaxLineLength = std::size_t(64) << 20;
+
+    explicit TextBlocks(const QString &fileName, std::size_t blockSize = DefaultBlockSize);
+    // Bytes held in memory read as a file's content (compressed when gzip is
+    // set), for tests and fuzzers; small blocks reach every block boundary.
+    TextBlocks(const QByteArray &content, bool gzip, std::size_t blockSize);
+    ~TextBlocks();
+    TextBlocks(const TextBlocks &) = delete;
+    TextBlocks &operator=(const TextBlocks &) = delete;
+
+    // The next block, [begin, end) with *(end - 1) == '\n'; false at the end.
+    // A block may be shorter than blockSize, never empty; it stays valid
+    // until the next call.
+    bool next(const char *&begin, const char *&end);
+
+    // The text's size when it is known beforehand (a plain file), else 0:
+    // for making room once rather than growing it.
+    std::int64_t sizeHint() const;
+
+    // Bytes of text handed out so far, and the largest buffer held.
+    std::int64_t bytesHandedOut() const;
+    std::size_t bufferSize() const;
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};

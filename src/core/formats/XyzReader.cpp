@@ -1,0 +1,178 @@
+#include "XyzReader.h"
+
+#include "SnapshotScan.h"
+#include "TextBlocks.h"
+
+#include <limits>
+
+namespace {
+
+using Role = RowParser::Role;
+
+// The value of key=value in an extended XYZ comment, quotes removed; a null
+// text when the key is not there. Keys are matched ignoring case.
+QByteArray commentValue(const QByteArray &comment, const QByteArray &key)
+{
+    qsizetype i = 0;
+    const qsizetype n = comment.size();
+    while (i < n) {
+        while (i < n && (comment[i] == ' ' || comment[i] == '\t'))
+            ++i;
+        const qsizetype keyStart = i;
+        while (i < n && comment[i] != '=' && comment[i] != ' ' && comment[i] != '\t')
+            ++i;
+        const QByteArray name = comment.mid(keyStart, i - keyStart);
+        if (i >= n || comment[i] != '=') {
+            ++i;
+            continue;
+        }
+        ++i;
+        QByteArray value;
+        if (i < n && (comment[i] == '"' || comment[i] == '{')) {
+            const char close = comment[i] == '"' ? '"' : '}';
+            const qsizetype end = comment.indexOf(close, i + 1);
+            value = comment.mid(i + 1, (end < 0 ? n : end) - i - 1);
+            i = end < 0 ? n : end + 1;
+        } else {
+            const qsizetype start = i;
+            while (i < n && comment[i] != ' ' && comment[i] != '\t')
+                ++i;
+            value = comment.mid(start, i - start);
+        }
+        if (name.compare(key, Qt::CaseInsensitive) == 0)
+            return value.isNull() ? QByteArray("") : value;
+    }
+    return QByteArray();
+}
+
+class XyzScan : public SnapshotScan
+{
+public:
+    XyzScan(const StepSelection &selection, const QString &name)
+        : SnapshotScan(selection, name, QStringLiteral("XYZ"))
+    {
+    }
+
+private:
+    void line(const char *s) override;
+    QString endedInside() const override
+    {
+        return m_expectComment ? QStringLiteral("the frame ends before its comment line") : QString();
+    }
+    void layout(const QByteArray &properties);
+
+    bool m_expectComment = false;
+    std::int64_t m_count = 0;
+    QByteArray m_properties = "-"; // the layout last made, for reuse
+    std::shared_ptr<const RowParser> m_parser, m_idParser;
+    bool m_hasId = false;
+};
+
+void XyzScan::layout(const QByteArray &properties)
+{
+    if (properties == m_properties && m_parser)
+        return;
+    std::vector<RowParser::Field> fields;
+    QStringList extras;
+    QStringList recognised;
+    bool ignoreRest = false;
+    m_hasId = false;
+    if (properties.isNull()) {
+        fields = {{Role::Skip, 0}, {Role::X, 0}, {Role::Y, 0}, {Role::Z, 0}};
+        recognised << QStringLiteral("x=column 2") << QStringLiteral("y=column 3") << QStringLiteral("z=column 4");
+        ignoreRest = true;
+    } else {
+        const QList<QByteArray> parts = properties.split(':');
+        if (parts.size() % 3 != 0)
+            throw Fault{QStringLiteral("Properties=%1 is not a list of name:type:count").arg(QString::fromUtf8(properties))};
+        bool hasPos = false;
+        for (qsizetype p = 0; p < parts.size(); p += 3) {
+            const QByteArray name = parts[p];
+            const QByteArray type = parts[p + 1].toUpper();
+            bool ok = false;
+            const int count = parts[p + 2].toInt(&ok);
+            if (!ok || count < 1 || count > 1000 || (type != "S" && type != "R" && type != "I" && type != "L"))
+                throw Fault{QStringLiteral("Properties=%1 is not a list of name:type:count").arg(QString::fromUtf8(properties))};
+            if (name.compare("pos", Qt::CaseInsensitive) == 0 && type == "R" && (count == 2 || count == 3) && !hasPos) {
+                hasPos = true;
+                for (int c = 0; c < count; ++c)
+                    fields.push_back({Role(int(Role::X) + c), 0});
+                recognised << QStringLiteral("x=pos") << QStringLiteral("y=pos");
+                if (count == 3)
+                    recognised << QStringLiteral("z=pos");
+            } else if (name.compare("id", Qt::CaseInsensitive) == 0 && type == "I" && count == 1 && !m_hasId) {
+                m_hasId = true;
+                fields.push_back({Role::Id, 0});
+                recognised.prepend(QStringLiteral("particle=id"));
+            } else {
+                for (int c = 0; c < count; ++c) {
+                    if (type == "R" || type == "I") {
+                        fields.push_back({Role::Extra, int(extras.size())});
+                        extras << (count == 1 ? QString::fromUtf8(name) : QStringLiteral("%1_%2").arg(QString::fromUtf8(name)).arg(c));
+                    } else {
+                        fields.push_back({Role::Skip, 0});
+                    }
+                }
+            }
+        }
+        if (!hasPos)
+            throw Fault{QStringLiteral("Properties=%1 has no pos:R:3").arg(QString::fromUtf8(properties))};
+    }
+    setColumns(recognised, extras);
+    std::vector<RowParser::Field> idOnly = fields;
+    for (RowParser::Field &f : idOnly) {
+        if (f.role != Role::Id)
+            f = {Role::Skip, 0};
+    }
+    m_parser = std::make_shared<RowParser>(RowParser::Separator::Whitespace, std::move(fields), ignoreRest);
+    m_idParser = std::make_shared<RowParser>(RowParser::Separator::Whitespace, std::move(idOnly), ignoreRest);
+    m_properties = properties;
+}
+
+void XyzScan::line(const char *s)
+{
+    if (m_expectComment) {
+        const QByteArray comment = lineText(s);
+        layout(commentValue(comment, "Properties"));
+        double time = std::numeric_limits<double>::quiet_NaN();
+        const QByteArray timeText = commentValue(comment, "Time");
+        if (!timeText.isNull()) {
+            double value = 0;
+            const char *e = DecimalText::toDouble(timeText.constData(), value);
+            if (e == nullptr || e != timeText.constData() + timeText.size())
+                throw Fault{QStringLiteral("Time=%1 is not a number").arg(QString::fromUtf8(timeText))};
+            time = value;
+        }
+        m_expectComment = false;
+        beginSnapshot(time);
+        startRows(m_count, m_parser, m_idParser, !m_hasId, std::nullopt);
+        return;
+    }
+    const QByteArray text = lineText(s).trimmed();
+    if (text.isEmpty())
+        return;
+    std::int64_t count = 0;
+    const char *e = DecimalText::toInteger(text.constData(), count);
+    if (e == nullptr || e != text.constData() + text.size() || count < 0)
+        throw Fault{QStringLiteral("'%1' is not a frame's particle count").arg(QString::fromUtf8(text.left(40)))};
+    m_count = count;
+    m_expectComment = true;
+}
+
+} // namespace
+
+XyzReader::XyzReader(const StepSelection &selection)
+    : m_selection(selection)
+{
+}
+
+std::shared_ptr<ParticleTables> XyzReader::read(const QString &fileName)
+{
+    TextBlocks blocks(fileName);
+    return read(blocks, fileName);
+}
+
+std::shared_ptr<ParticleTables> XyzReader::read(TextBlocks &blocks, const QString &name)
+{
+    return XyzScan(m_selection, name).run(blocks);
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+// Fixtures of the many-particle formats made by their real producers: a
+// LAMMPS run, and the script that writes its points as CSV, TSV, extended
+// XYZ, H5MD and .dat files. A producer that is missing makes the caller skip.
+
+#include "ParticleTables.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+
+#include <bit>
+#include <cmath>
+
+namespace FormatFixtures {
+
+// Debian's Python, whose packages (h5py, numpy) the test command installs.
+inline QString python()
+{
+    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                             : QStandardPaths::findExecutable(QStringLiteral("python3"));
+}
+
+inline bool hasPythonModule(const char *module)
+{
+    if (python().isEmpty())
+        return false;
+    QProcess p;
+    p.start(python(), {QStringLiteral("-c"), QStringLiteral("import %1").arg(QLatin1String(module))});
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+inline QString lammps()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("lmp"));
+}
+
+inline bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+// Runs LAMMPS in dir on a small Lennard-Jones crystal, in a triclinic box
+// when asked, writing every 5 steps for 50 steps: plain.dump (id type x y z)
+// and scaled.dump (id type xs ys zs). Empty on success, else what failed.
+inline QString runLammps(const QString &dir, bool triclinic)
+{
+    const QByteArray region = triclinic ? "region box prism 0 3 0 3 0 3 0.5 0.3 0.2\n" : "region box block 0 3 0 3 0 3\n";
+    const QByteArray input = "units lj\n"
+                             "atom_style atomic\n"
+                             "lattice fcc 0.8442\n"
+                             + region
+                             + "create_box 1 box\n"
+                               "create_atoms 1 box\n"
+                               "mass 1 1.0\n"
+                               "velocity all create 3.0 87287\n"
+                               "pair_style lj/cut 2.5\n"
+                               "pair_coeff 1 1 1.0 1.0 2.5\n"
+                               "fix 1 all nve\n"
+                               "dump plain all custom 5 plain.dump id type x y z\n"
+                               "dump scaled all custom 5 scaled.dump id type xs ys zs\n"
+                               "run 50\n";
+    if (!writeFile(dir + QStringLiteral("/in.lmp"), input))
+        return QStringLiteral("cannot write the input");
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(lammps(), {QStringLiteral("-in"), QStringLiteral("in.lmp"), QStringLiteral("-log"), QStringLiteral("none"),
+                       QStringLiteral("-screen"), QStringLiteral("none")});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        return QStringLiteral("lmp failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+    return QString();
+}
+
+// Writes the points of dump into dir as points.csv, points.tsv,
+// points.extxyz, points.h5md (with h5py) and dat/<id>.dat.
+inline QString writeOtherFormats(const QString &dump, const QString &dir)
+{
+    QProcess p;
+    p.start(python(), {QStringLiteral(VELLISK_SOURCE_DIR "/tests/core/formats/make_fixtures.py"), dump, dir});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        return QStringLiteral("make_fixtures.py failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+    return QString();
+}
+
+inline bool sameBits(float a, float b)
+{
+    return std::bit_cast<quint32>(a) == std::bit_cast<quint32>(b);
+}
+
+// The first difference between two tables' particles and points, bit for
+// bit (NaN gaps included); empty when they are the same.
+inline QString difference(const ParticleTables &a, const ParticleTables &b)
+{
+    if (a.particleCount() != b.particleCount() || a.rowCount() != b.rowCount())
+        return QStringLiteral("%1 particles x %2 rows against %3 x %4")
+            .arg(a.particleCount()).arg(a.rowCount()).arg(b.particleCount()).arg(b.rowCount());
+    for (std::int64_t p = 0; p < a.particleCount(); ++p) {
+        if (a.particles()[std::size_t(p)].id != b.particles()[std::size_t(p)].id)
+            return QStringLiteral("particle %1: id %2 against %3").arg(p).arg(a.particles()[std::size_t(p)].id)
+                .arg(b.particles()[std::size_t(p)].id);
+    }
+    for (std::int64_t r = 0; r < a.rowCount(); ++r) {
+        for (std::int64_t p = 0; p < a.particleCount(); ++p) {
+            for (int c = 0; c < 3; ++c) {
+                const float u = a.point(r, p)[c], v = b.point(r, p)[c];
+                if (!sameBits(u, v) && !(std::isnan(u) && std::isnan(v)))
+                    return QStringLiteral("row %1, particle %2, coordinate %3: %4 against %5")
+                        .arg(r).arg(a.particles()[std::size_t(p)].id).arg(c)
+                        .arg(double(u), 0, 'g', 9).arg(double(v), 0, 'g', 9);
+            }
+        }
+    }
+    return QString();
+}
+
+} // namespace FormatFixtures

@@ -1,0 +1,414 @@
+#include "ColumnError.h"
+#include "FormatError.h"
+#include "FormatFixtures.h"
+#include "LongTableReader.h"
+#include "ParticleFormats.h"
+#include "TextBlocks.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using Separator = RowParser::Separator;
+using FormatFixtures::sameBits;
+
+namespace {
+
+std::shared_ptr<ParticleTables> readTable(const QByteArray &text, Separator separator = Separator::Comma,
+                                          const StepSelection &selection = {}, const ColumnChoice &choice = {},
+                                          std::size_t blockSize = TextBlocks::DefaultBlockSize)
+{
+    TextBlocks blocks(text, false, blockSize);
+    return LongTableReader(selection, choice).read(blocks, QStringLiteral("t.csv"), separator);
+}
+
+// x of particle id at drawing step (NaN when none).
+float xOf(const ParticleTables &t, std::int64_t id, std::int64_t step)
+{
+    for (std::int64_t p = 0; p < t.particleCount(); ++p) {
+        if (t.particles()[std::size_t(p)].id == id) {
+            const std::int64_t row = t.selection().rowOf(step);
+            return row >= 0 && row < t.rowCount() ? t.point(row, p)[0] : NAN;
+        }
+    }
+    return -12345.0f;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Separator)
+
+class LongTableReaderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void recognisedColumns_data();
+    void recognisedColumns();
+    void anyOrderAndGaps();
+    void timeOrdersRows();
+    void extraColumns();
+    void selection();
+    void blockBoundaries();
+    void float32Exactness();
+    void columnChoice_data();
+    void columnChoice();
+    void badChoiceText_data();
+    void badChoiceText();
+    void unrecognisedColumn();
+    void badRows_data();
+    void badRows();
+    void fileNameChoosesSeparator();
+};
+
+// Every way of naming the columns gives the same table: particles 3 and 10,
+// steps 5 and 6 (drawing steps 0 and 1).
+void LongTableReaderTest::recognisedColumns_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Separator>("separator");
+    QTest::addColumn<bool>("hasZ");
+    QTest::newRow("id,step,x,y,z") << QByteArray("id,step,x,y,z\n3,5,1.5,2,3\n10,5,4,5,6\n3,6,7,8,9\n10,6,10,11,12\n")
+                                   << Separator::Comma << true;
+    QTest::newRow("upper case, pos_, CRLF")
+        << QByteArray("Particle_ID,FRAME,Pos_X,Pos_Y,Pos_Z\r\n3,5,1.5,2,3\r\n10,5,4,5,6\r\n3,6,7,8,9\r\n10,6,10,11,12\r\n")
+        << Separator::Comma << true;
+    QTest::newRow("quoted header, spaces") << QByteArray("\"track\", \"timestep\", \"x\", \"y\", \"z\"\n3, 5, 1.5, 2, 3\n10, 5, 4, 5, 6\n3 ,6 ,7 ,8 ,9\n10,6,10,11,12\n")
+                                           << Separator::Comma << true;
+    QTest::newRow("tabs, position_") << QByteArray("traj\ttstep\tposition_x\tposition_y\tposition_z\n3\t5\t1.5\t2\t3\n10\t5\t4\t5\t6\n3\t6\t7\t8\t9\n10\t6\t10\t11\t12\n")
+                                     << Separator::Tab << true;
+    QTest::newRow("blanks, # header, no z") << QByteArray("# trajectory   step x y\n3 5 1.5 2\n  10\t5 4 5\n\n3 6 7 8\n# note\n10 6 10 11\n")
+                                            << Separator::Whitespace << false;
+    QTest::newRow("semicolons") << QByteArray("particle;frame;x;y;z\n3;5;1.5;2;3\n10;5;4;5;6\n3;6;7;8;9\n10;6;10;11;12\n")
+                                << Separator::Semicolon << true;
+}
+
+void LongTableReaderTest::recognisedColumns()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(Separator, separator);
+    QFETCH(bool, hasZ);
+    const auto t = readTable(text, separator);
+    QCOMPARE(t->particleCount(), 2);
+    QCOMPARE(t->particles()[0].id, 3);
+    QCOMPARE(t->particles()[1].id, 10);
+    QCOMPARE(t->rowCount(), 2);
+    QCOMPARE(t->stepLabel(0), 5.0);
+    QCOMPARE(t->stepLabel(1), 6.0);
+    const float want[2][2][3] = {{{1.5f, 2, 3}, {4, 5, 6}}, {{7, 8, 9}, {10, 11, 12}}};
+    for (int r = 0; r < 2; ++r) {
+        for (int p = 0; p < 2; ++p) {
+            QCOMPARE(t->point(r, p)[0], want[r][p][0]);
+            QCOMPARE(t->point(r, p)[1], want[r][p][1]);
+            QCOMPARE(t->point(r, p)[2], hasZ ? want[r][p][2] : 0.0f);
+        }
+    }
+    QCOMPARE(t->summary().columns.size(), hasZ ? 5 : 4);
+    QVERIFY(t->extraNames().isEmpty());
+}
+
+// Rows in any order; a particle that appears late starts late, one without a
+// row at a step has NaN there; step numbers count from the smallest.
+void LongTableReaderTest::anyOrderAndGaps()
+{
+    const auto t = readTable("id,step,x,y\n"
+                             "7,103,3.5,0\n"
+                             "2,100,1,0\n"
+                             "7,102,2.5,0\n"
+                             "2,103,4,0\n");
+    QCOMPARE(t->particleCount(), 2);
+    QCOMPARE(t->rowCount(), 4);
+    QCOMPARE(t->summary().steps, 4);
+    QCOMPARE(xOf(*t, 2, 0), 1.0f);
+    QVERIFY(std::isnan(xOf(*t, 2, 1)));
+    QVERIFY(std::isnan(xOf(*t, 2, 2)));
+    QCOMPARE(xOf(*t, 2, 3), 4.0f);
+    QVERIFY(std::isnan(xOf(*t, 7, 0)));
+    QVERIFY(std::isnan(xOf(*t, 7, 1)));
+    QCOMPARE(xOf(*t, 7, 2), 2.5f);
+    QCOMPARE(xOf(*t, 7, 3), 3.5f);
+    // Ids sort as numbers, not as text.
+    const auto big = readTable("id,step,x,y\n10,0,1,1\n9,0,1,1\n-1,0,1,1\n100,0,1,1\n");
+    QCOMPARE(big->particles()[0].id, -1);
+    QCOMPARE(big->particles()[1].id, 9);
+    QCOMPARE(big->particles()[2].id, 10);
+    QCOMPARE(big->particles()[3].id, 100);
+    // Ids far apart take the hash table: the same result.
+    const auto sparse = readTable("id,step,x,y\n900000000000,1,5,0\n-900000000000,0,6,0\n12,1,7,0\n");
+    QCOMPARE(sparse->particleCount(), 3);
+    QCOMPARE(xOf(*sparse, -900000000000, 0), 6.0f);
+    QCOMPARE(xOf(*sparse, 12, 1), 7.0f);
+    QCOMPARE(xOf(*sparse, 900000000000, 1), 5.0f);
+}
+
+// Without a step column, the distinct times in order are the drawing steps.
+void LongTableReaderTest::timeOrdersRows()
+{
+    const auto t = readTable("particle,t,x,y\n1,0.25,2,0\n1,0.125,1,0\n2,0.5,6,0\n2,0.125,4,0\n");
+    QCOMPARE(t->rowCount(), 3);
+    QCOMPARE(t->stepLabel(0), 0.125);
+    QCOMPARE(t->stepLabel(2), 0.5);
+    QCOMPARE(xOf(*t, 1, 0), 1.0f);
+    QCOMPARE(xOf(*t, 1, 1), 2.0f);
+    QVERIFY(std::isnan(xOf(*t, 1, 2)));
+    QCOMPARE(xOf(*t, 2, 0), 4.0f);
+    QCOMPARE(xOf(*t, 2, 2), 6.0f);
+    QVERIFY(t->summary().columns.contains(QStringLiteral("time=t")));
+    // With a step, a time column is only an extra.
+    const auto both = readTable("id,time,step,x,y\n1,9.5,0,1,1\n");
+    QVERIFY(both->summary().columns.contains(QStringLiteral("step=step")));
+    QCOMPARE(both->extraNames(), QStringList{QStringLiteral("time")});
+}
+
+// Other numeric columns are kept by name in the same layout; text columns
+// are not; a gap in an extra column is NaN, not a fault.
+void LongTableReaderTest::extraColumns()
+{
+    const auto t = readTable("id,species,step,x,y,z,vx,diameter\n"
+                             "1,C,0,1,2,3,0.5,1e-3\n"
+                             "2,O,0,1,2,3,,2e-3\n"
+                             "1,C,1,1,2,3,-0.5,NA\n");
+    QCOMPARE(t->extraNames(), (QStringList{QStringLiteral("vx"), QStringLiteral("diameter")}));
+    QCOMPARE(t->extra(0, 0, 0), 0.5f);
+    QCOMPARE(t->extra(1, 0, 0), 1e-3f);
+    QVERIFY(std::isnan(t->extra(0, 0, 1)));
+    QCOMPARE(t->extra(1, 0, 1), 2e-3f);
+    QCOMPARE(t->extra(0, 1, 0), -0.5f);
+    QVERIFY(std::isnan(t->extra(1, 1, 0)));
+    QVERIFY(std::isnan(t->extra(0, 1, 1))); // particle 2 has no row at step 1
+}
+
+void LongTableReaderTest::selection()
+{
+    QByteArray text = "id,step,x,y\n";
+    for (int step = 0; step < 20; ++step)
+        text += "1," + QByteArray::number(step) + ',' + QByteArray::number(step) + ",0\n";
+    const auto t = readTable(text, Separator::Comma, StepSelection{3, 4, 3});
+    QCOMPARE(t->rowCount(), 3);
+    QCOMPARE(t->point(0, 0)[0], 3.0f);
+    QCOMPARE(t->point(1, 0)[0], 7.0f);
+    QCOMPARE(t->point(2, 0)[0], 11.0f);
+    QCOMPARE(t->summary().steps, 20);
+    // Rows far beyond the requested steps are dropped as they are read, even
+    // before the smallest step comes (last here): the tables are the same.
+    QByteArray descending = "id,step,x,y\n";
+    for (int step = 3000; step >= 0; --step)
+        descending += "1," + QByteArray::number(step) + ',' + QByteArray::number(step) + ",0\n2,"
+                      + QByteArray::number(step + 10) + ",-" + QByteArray::number(step) + ",0\n";
+    for (const std::size_t blockSize : {std::size_t(100), TextBlocks::DefaultBlockSize}) {
+        const auto d = readTable(descending, Separator::Comma, StepSelection{2, 5, 3}, {}, blockSize);
+        QCOMPARE(d->rowCount(), 3);
+        QCOMPARE(d->particleCount(), 2);
+        QCOMPARE(d->summary().steps, 3011);
+        QCOMPARE(d->point(2, 0)[0], 12.0f);
+        QCOMPARE(d->point(2, 1)[0], -2.0f);
+        QVERIFY(std::isnan(d->point(0, 1)[0]));
+    }
+    // A gap after the last requested step: the rows up to it are still there.
+    const auto gap = readTable("id,step,x,y\n1,50,5,0\n1,0,1,0\n", Separator::Comma, StepSelection{0, 1, 5});
+    QCOMPARE(gap->rowCount(), 5);
+    QCOMPARE(gap->summary().steps, 51);
+    QVERIFY(std::isnan(gap->point(4, 0)[0]));
+    // Fewer steps than asked for: as many rows as there are.
+    const auto few = readTable(text, Separator::Comma, StepSelection{15, 2, 801});
+    QCOMPARE(few->rowCount(), 3);
+    QCOMPARE(few->point(2, 0)[0], 19.0f);
+}
+
+// Blocks of any size, down to one line and a few bytes (which grow to hold
+// a line), split among the cores, give the same table.
+void LongTableReaderTest::blockBoundaries()
+{
+    // A blank line first: the text column is known as such from the first
+    // row even when that row lies blocks after the header.
+    QByteArray text = "id,step,x,y,z,species,v\n\n";
+    for (int step = 0; step < 30; ++step) {
+        for (int id = 40; id > 0; id -= 3)
+            text += QByteArray::number(id) + ',' + QByteArray::number(step) + ','
+                    + QByteArray::number(id * 0.013 + step, 'g', 9) + ",-" + QByteArray::number(step) + ".25,1e-"
+                    + QByteArray::number(id % 30) + ",Ar," + QByteArray::number(id) + "\n";
+    }
+    text.chop(1); // no line end after the last row
+    const auto whole = readTable(text);
+    QCOMPARE(whole->rowCount(), 30);
+    QCOMPARE(whole->particleCount(), 14);
+    for (const std::size_t blockSize : {std::size_t(1), std::size_t(7), std::size_t(64), std::size_t(1000)}) {
+        const auto t = readTable(text, Separator::Comma, {}, {}, blockSize);
+        const QString difference = FormatFixtures::difference(*whole, *t);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("block %1: %2").arg(blockSize).arg(difference)));
+        QCOMPARE(t->extraNames(), QStringList{"v"});
+        for (std::int64_t r = 0; r < 30; ++r)
+            QVERIFY(sameBits(t->extra(0, r, 3), whole->extra(0, r, 3)));
+    }
+}
+
+// Every decimal text of the float32 test set gives its exact float bits, as
+// .dat files read it: short texts, 20 and more digits, ties, subnormals,
+// values beyond the range.
+void LongTableReaderTest::float32Exactness()
+{
+    QFile cases(QStringLiteral(VELLISK_TEST_DATA "/float32-decimal/cases.txt"));
+    QVERIFY(cases.open(QIODevice::ReadOnly));
+    QByteArray table = "id,step,x,y\n";
+    std::vector<quint32> want;
+    int id = 0;
+    while (!cases.atEnd()) {
+        const QByteArray line = cases.readLine().trimmed();
+        const qsizetype space = line.indexOf(' ');
+        if (line.isEmpty() || space < 0)
+            continue;
+        want.push_back(line.left(space).toUInt(nullptr, 16));
+        table += QByteArray::number(id++) + ",0," + line.mid(space + 1) + ",-" + line.mid(space + 1) + "\n";
+    }
+    QVERIFY(want.size() > 15000);
+    const auto t = readTable(table);
+    QCOMPARE(t->particleCount(), std::int64_t(want.size()));
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const float x = t->point(0, std::int64_t(i))[0];
+        const float y = t->point(0, std::int64_t(i))[1];
+        QVERIFY2(std::bit_cast<quint32>(x) == want[i], qPrintable(QString::number(i)));
+        QVERIFY2(std::bit_cast<quint32>(y) == (want[i] ^ 0x80000000u), qPrintable(QString::number(i)));
+    }
+}
+
+void LongTableReaderTest::columnChoice_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("wantColumns");
+    QTest::addColumn<float>("wantX");
+    QTest::newRow("other x") << "x=alt_x" << "particle=id,step=step,x=alt_x,y=y,z=z" << 9.0f;
+    QTest::newRow("every role, spaces, case") << " Particle = ID2 , step=frame_no,x=X,y=y,z=alt_x"
+                                              << "particle=id2,step=frame_no,x=x,y=y,z=alt_x" << 1.0f;
+    QTest::newRow("time for order") << "time=frame_no" << "particle=id,time=frame_no,x=x,y=y,z=z" << 1.0f;
+}
+
+void LongTableReaderTest::columnChoice()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, wantColumns);
+    QFETCH(float, wantX);
+    const auto t = readTable("id,id2,step,frame_no,x,y,z,alt_x\n1,5,0,0,1,2,3,9\n", Separator::Comma, {},
+                             ColumnChoice::parse(choice));
+    QCOMPARE(t->summary().columns.join(QLatin1Char(',')), wantColumns);
+    QCOMPARE(t->point(0, 0)[0], wantX);
+}
+
+void LongTableReaderTest::badChoiceText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << "" << "'' names no column (particle=NAME,step=NAME,x=NAME,y=NAME,z=NAME)";
+    QTest::newRow("unknown role") << "colour=v" << "'colour=v' is not a column choice (particle=NAME,step=NAME,x=NAME,y=NAME,z=NAME)";
+    QTest::newRow("no name") << "x=" << "'x=' is not a column choice (particle=NAME,step=NAME,x=NAME,y=NAME,z=NAME)";
+    QTest::newRow("twice") << "x=a,x=b" << "'x=a,x=b' names the x column twice";
+}
+
+void LongTableReaderTest::badChoiceText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    try {
+        ColumnChoice::parse(text);
+        QFAIL("no error");
+    } catch (const VelliskError &e) {
+        QCOMPARE(e.message(), message);
+    }
+}
+
+// A needed column not recognised: the error lists the header's names and
+// the missing roles; a user's name that is not there says so.
+void LongTableReaderTest::unrecognisedColumn()
+{
+    try {
+        readTable("pid,when,px,y\n1,0,1,1\n");
+        QFAIL("no error");
+    } catch (const ColumnError &e) {
+        QCOMPARE(e.message(), QStringLiteral("t.csv: no column recognised for the particle, step, x among the header's names: pid, when, px, y"));
+        QCOMPARE(e.headerNames(), (QStringList{"pid", "when", "px", "y"}));
+        QCOMPARE(e.missingRoles(), (QStringList{"particle", "step", "x"}));
+    }
+    // Only the step missing.
+    try {
+        readTable("id,x,y\n1,1,1\n");
+        QFAIL("no error");
+    } catch (const ColumnError &e) {
+        QCOMPARE(e.message(), QStringLiteral("t.csv: no column recognised for the step among the header's names: id, x, y"));
+        QCOMPARE(e.missingRoles(), QStringList{"step"});
+    }
+    // The dialog's answer makes the same file readable.
+    const auto t = readTable("pid,when,px,y\n1,0,1,1\n", Separator::Comma, {},
+                             ColumnChoice::parse(QStringLiteral("particle=pid,step=when,x=px")));
+    QCOMPARE(t->particleCount(), 1);
+    try {
+        readTable("id,step,x,y\n", Separator::Comma, {}, ColumnChoice::parse(QStringLiteral("x=nothing")));
+        QFAIL("no error");
+    } catch (const VelliskError &e) {
+        QCOMPARE(e.message(), QStringLiteral("no column 'nothing' for the x among the header's names: id, step, x, y"));
+    }
+}
+
+// Each bad row: a message with the file, the line and the reason, and the
+// rows before it kept (every row before line 4 here, particle 1 at steps 0-1).
+void LongTableReaderTest::badRows_data()
+{
+    QTest::addColumn<QByteArray>("badLine");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a number") << QByteArray("2,0,1,0.5.5") << "t.csv: line 4: column 4 (y): '0.5.5' is not a number";
+    QTest::newRow("decimal comma") << QByteArray("2,0,1,\"0,5\"") << "t.csv: line 4: column 4 (y): '\"0' is not a number";
+    QTest::newRow("id not whole") << QByteArray("2.5,0,1,1") << "t.csv: line 4: column 1 (id): '2.5' is not a whole number";
+    QTest::newRow("empty field") << QByteArray("2,,1,1") << "t.csv: line 4: column 2 (step): an empty field where a number is needed";
+    QTest::newRow("missing field") << QByteArray("2,0,1") << "t.csv: line 4: 3 fields where 4 are expected";
+    QTest::newRow("one field more") << QByteArray("2,0,1,1,7") << "t.csv: line 4: more than the 4 fields expected (',7')";
+    QTest::newRow("text in a row") << QByteArray("id,step,x,y") << "t.csv: line 4: column 1 (id): 'id' is not a whole number";
+}
+
+void LongTableReaderTest::badRows()
+{
+    QFETCH(QByteArray, badLine);
+    QFETCH(QString, message);
+    const QByteArray text = "id,step,x,y\n1,0,1,1\n1,1,2,2\n" + badLine + "\n1,2,3,3\n";
+    for (const std::size_t blockSize : {std::size_t(5), TextBlocks::DefaultBlockSize}) {
+        try {
+            readTable(text, Separator::Comma, {}, {}, blockSize);
+            QFAIL("no error");
+        } catch (const FormatError &e) {
+            QCOMPARE(e.message(), message);
+            const ParticleTables &partial = e.partial();
+            QCOMPARE(partial.summary().stop, ReadSummary::Stop::Error);
+            QCOMPARE(partial.summary().stopWhere, QStringLiteral("line 4"));
+            QCOMPARE(partial.particleCount(), 1);
+            QCOMPARE(partial.rowCount(), 2);
+            QCOMPARE(partial.point(1, 0)[0], 2.0f);
+        }
+    }
+    // Two rows of one particle at one step.
+    try {
+        readTable("id,step,x,y\n1,0,1,1\n1,0,2,2\n");
+        QFAIL("no error");
+    } catch (const FormatError &e) {
+        QCOMPARE(e.message(), QStringLiteral("t.csv: particle 1 has two rows at drawing step 0"));
+        QCOMPARE(e.partial().point(0, 0)[0], 1.0f);
+    }
+}
+
+void LongTableReaderTest::fileNameChoosesSeparator()
+{
+    QTemporaryDir dir;
+    QVERIFY(FormatFixtures::writeFile(dir.filePath("a.TSV"), "id\tstep\tx\ty\n1\t0\t1.5\t2\n"));
+    QVERIFY(FormatFixtures::writeFile(dir.filePath("a.txt"), "id step x y\n1 0 1.5 2\n"));
+    QVERIFY(FormatFixtures::writeFile(dir.filePath("a.csv"), "id,step,x,y\n1,0,1.5,2\n"));
+    for (const char *name : {"a.TSV", "a.txt", "a.csv"}) {
+        const auto t = ParticleFormats::read(dir.filePath(name), {});
+        QCOMPARE(t->point(0, 0)[0], 1.5f);
+    }
+    try {
+        ParticleFormats::read(dir.filePath("missing.csv"), {});
+        QFAIL("no error");
+    } catch (const VelliskError &e) {
+        QCOMPARE(e.message(), dir.filePath("missing.csv") + QStringLiteral(": cannot be opened"));
+    }
+}
+
+QTEST_GUILESS_MAIN(LongTableReaderTest)
+#include "tst_longtablereader.moc"
