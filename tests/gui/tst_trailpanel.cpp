@@ -219,6 +219,7 @@ void TestTrailPanel::badValuesAreReported()
     listTwoRows();
     drawAll();
     QCOMPARE(m_app->reports, QStringList{"'' is not a valid floating point value."});
+    QCOMPARE(columnsOnRow(100, fileRgb(0)), 0);
     m_app->reports.clear();
     AppFixture::typeInto(group().TrailEdit, "");
     AppFixture::typeInto(group().RangeLowEdit, "");
@@ -236,7 +237,11 @@ void TestTrailPanel::presetsRestoreTheDefaults()
     choose(group().MapBox, "turbo");
     AppFixture::typeInto(group().RangeLowEdit, "1");
     AppFixture::typeInto(group().RangeHighEdit, "2");
-    QVERIFY(!form().trailColour().isDefault());
+    const TrailColourSettings typed = form().trailColour();
+    QCOMPARE(typed.trail, (TrailStyle{7, true, true}));
+    QCOMPARE(typed.colourBy, QStringLiteral("speed"));
+    QCOMPARE(typed.colourMap, ColourMap::Name::Turbo);
+    QVERIFY(typed.range == std::make_pair(1.0, 2.0));
 
     form().ResetPending = 0;
     click(form().CheckBox1);
