@@ -24,6 +24,7 @@
 #include "QuietFileDialog.h"
 #include "SelectionGroup.h"
 #include "SnapshotWriter.h"
+#include "TrailColourGroup.h"
 #include "UAbout.h"
 #include "UPic.h"
 #include "UiFonts.h"
@@ -52,6 +53,7 @@ constexpr int PanelWidth = 153;
 constexpr int PanelHeightWithInset = 478;
 constexpr int PanelHeightWithoutInset = 344; // down to the bottom of "局部图"
 constexpr int SelectionGroupHeight = 95;
+constexpr int TrailColourGroupHeight = 120;
 
 QFont windowFont() { return UiFonts::window(); }
 
@@ -194,6 +196,13 @@ void TForm1::buildControls()
     SelectionBox->setFocusPolicy(Qt::ClickFocus);
     Selection = new SelectionGroup(p);
     Selection->hide();
+    // The one place left, between "总在最前" and "退出": a one-sign caption
+    // whose full words show as its tooltip.
+    TrailColourBox = checkBox(tr("迹"), {73, 312, 31, 14}, false, p);
+    TrailColourBox->setObjectName(QStringLiteral("TrailColourBox"));
+    TrailColourBox->setFocusPolicy(Qt::ClickFocus);
+    TrailColour = new TrailColourGroup(p);
+    TrailColour->hide();
 
     // Captions shortened to fit their boxes show their full words as tooltips.
     const std::pair<QWidget *, QString> fullWords[] = {
@@ -209,7 +218,7 @@ void TForm1::buildControls()
         {SpeedButton9, tr("清图", "full words")},          {SpeedButton5, tr("说明", "full words")},
         {CheckBox2, tr("总在最前", "full words")},          {CheckBox7, tr("局部图", "full words")},
         {Label4, tr("左上", "full words")},               {Label5, tr("边长", "full words")},
-        {SelectionBox, tr("取点", "full words")},
+        {SelectionBox, tr("取点", "full words")},         {TrailColourBox, tr("迹", "full words")},
     };
     for (const auto &[control, words] : fullWords)
         FullWords::attach(control, words);
@@ -232,20 +241,28 @@ void TForm1::setTabOrder()
                                     CheckBox2, LabeledEdit4, CheckBox3, CheckBox1, CheckBox4, SeEdit, SaveEdit,
                                     CheckBox5, LEdit,   LXEdit,   SLEdit,  LXSLEdit,  LXELEdit, LYELEdit,
                                     LYSLEdit, LYEdit,   CheckBox6, CheckBox7, Selection->FirstStepEdit,
-                                    Selection->StepStrideEdit, Selection->PlaneBox, ListView1};
+                                    Selection->StepStrideEdit, Selection->PlaneBox,
+                                    TrailColour->TrailEdit, TrailColour->FadeBox, TrailColour->ColourByBox,
+                                    TrailColour->HeadBox, TrailColour->MapBox, TrailColour->RangeLowEdit,
+                                    TrailColour->RangeHighEdit, ListView1};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 // The window and the panel follow the inset group: with the group hidden
 // they end just below "局部图", and the list follows the window's height.
-// The selection's group, when shown, stands below whatever is there.
+// The selection's group, when shown, stands below whatever is there, and
+// the trail and colour group below that.
 void TForm1::fitToContents()
 {
     int height = GroupBox1->isVisibleTo(Panel1) ? PanelHeightWithInset : PanelHeightWithoutInset;
     if (Selection->isVisibleTo(Panel1)) {
         Selection->setGeometry(1, height, PanelWidth - 2, SelectionGroupHeight);
         height += SelectionGroupHeight + 1;
+    }
+    if (TrailColour->isVisibleTo(Panel1)) {
+        TrailColour->setGeometry(1, height, PanelWidth - 2, TrailColourGroupHeight);
+        height += TrailColourGroupHeight + 1;
     }
     Panel1->setGeometry(ListWidth, 0, PanelWidth, height);
     ListView1->setGeometry(0, 0, ListWidth, height);
@@ -293,6 +310,8 @@ void TForm1::connectHandlers()
     onSignal(SelectionBox, &QCheckBox::clicked, this, [this] { SelectionBoxClick(); });
     onSignal(Selection, &SelectionGroup::selectionChanged, this, [this] { SelectionChange(); });
     onSignal(Selection, &SelectionGroup::fitClicked, this, [this] { FitClick(); });
+    onSignal(TrailColourBox, &QCheckBox::clicked, this, [this] { TrailColourBoxClick(); });
+    onSignal(TrailColour, &TrailColourGroup::settingsChanged, this, [this] { ResetPending = 1; });
 }
 
 // ---- Start-up and closing ----
@@ -433,6 +452,7 @@ void TForm1::CheckBox1Click()
                   {LabeledEdit4, QStringLiteral("1000")}},
                  CheckBox1->isChecked());
     Selection->applyPresets(CheckBox1->isChecked());
+    TrailColour->applyPresets(CheckBox1->isChecked());
 }
 
 void TForm1::CheckBox6Click()
@@ -480,6 +500,14 @@ void TForm1::SelectionBoxClick()
 }
 
 void TForm1::SelectionChange() { ResetPending = 1; }
+
+// Trails and colours change the whole picture, so the next drawing starts fresh.
+void TForm1::TrailColourBoxClick()
+{
+    TrailColour->setVisible(TrailColourBox->isChecked());
+    fitToContents();
+    ResetPending = 1;
+}
 
 void TForm1::FitClick()
 {
@@ -653,6 +681,8 @@ PanelTexts TForm1::panelTexts() const
     Selection->fillTexts(t, SelectionBox->isChecked());
     return t;
 }
+
+TrailColourSettings TForm1::trailColour() const { return TrailColour->settings(TrailColourBox->isChecked()); }
 
 bool TForm1::insetShown() const { return CheckBox7->isChecked(); }
 bool TForm1::snapshotsOn() const { return CheckBox4->isChecked(); }

@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class SelectionGroup;
+class TrailColourGroup;
 class SnapshotWriter;
 
 // The main window: the data-file list on the left, the panel of fields, check
@@ -83,6 +84,10 @@ public:
     // group); only while it is checked do drawings take its selection.
     QCheckBox *SelectionBox;
     SelectionGroup *Selection;
+    // Shows the trail and colour group, below the selection's; only while it
+    // is checked do drawings take its settings.
+    QCheckBox *TrailColourBox;
+    TrailColourGroup *TrailColour;
 
     std::int32_t StopFlag = 0;
     std::uint8_t ResetPending = 0;
@@ -134,6 +139,7 @@ public:
     void CheckBox7Click();
     void SelectionBoxClick();
     void SelectionChange();
+    void TrailColourBoxClick();
     // "适合": the X and Y ranges set to the data of the listed files.
     void FitClick();
 
@@ -169,6 +175,7 @@ public:
     QString entryCaption(int position) const override;
     std::uint64_t entryId(int position) const override;
     std::uint64_t listRevision() const override;
+    TrailColourSettings trailColour() const override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -218,6 +218,67 @@
     </message>
 </context>
 <context>
+    <name>TrailColourGroup</name>
+    <message>
+        <source>尾迹与颜色</source>
+        <translation>Trail and colour</translation>
+    </message>
+    <message>
+        <source>尾迹</source>
+        <translation>Trail</translation>
+    </message>
+    <message>
+        <source>渐隐</source>
+        <translation>Fade</translation>
+    </message>
+    <message>
+        <source>着色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>标头</source>
+        <translation>Head</translation>
+    </message>
+    <message>
+        <source>色图</source>
+        <translation>Map</translation>
+    </message>
+    <message>
+        <source>范围</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>尾迹</source>
+        <comment>full words</comment>
+        <translation>Trail: the steps each point stays; 0, the whole path</translation>
+    </message>
+    <message>
+        <source>渐隐</source>
+        <comment>full words</comment>
+        <translation>Fade: points fade toward the background as they age</translation>
+    </message>
+    <message>
+        <source>标头</source>
+        <comment>full words</comment>
+        <translation>Head: each trajectory&apos;s current point marked with a dot</translation>
+    </message>
+    <message>
+        <source>着色</source>
+        <comment>full words</comment>
+        <translation>Colour by: the file, the step, the speed or the plane&apos;s third coordinate</translation>
+    </message>
+    <message>
+        <source>色图</source>
+        <comment>full words</comment>
+        <translation>Colour map of the quantity</translation>
+    </message>
+    <message>
+        <source>范围</source>
+        <comment>full words</comment>
+        <translation>Range: the quantity&apos;s values at the map&apos;s ends; both empty, the drawing&apos;s own</translation>
+    </message>
+</context>
+<context>
     <name>TAboutBox</name>
     <message>
         <source>说明</source>
@@ -253,6 +314,15 @@
     <message>
         <source>取点</source>
         <translation>Points</translation>
+    </message>
+    <message>
+        <source>迹</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>迹</source>
+        <comment>full words</comment>
+        <translation>Trail and colour: how long points stay, and what colour means</translation>
     </message>
     <message>
         <source>取点</source>

@@ -1,0 +1,299 @@
+// The panel's trail and colour group, driven on the real windows: its check
+// box shows the group below whatever the panel shows, moving no other
+// control; its values reach the drawing only while it is shown; "默认"
+// restores the defaults; bad values are reported as the panel's others are;
+// the captions read in English under the English language.
+
+#include "AppFixture.h"
+#include "ColourMap.h"
+#include "GuiDrive.h"
+#include "Language.h"
+#include "SelectionGroup.h"
+#include "TrailColourGroup.h"
+
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace GuiDrive;
+
+class TestTrailPanel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_app = std::make_unique<AppFixture>();
+        m_data = std::make_unique<QTemporaryDir>();
+        form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        m_data.reset();
+        Language::install(Language::Ui::Chinese);
+    }
+
+    void groupStandsBelowThePanel_data();
+    void groupStandsBelowThePanel();
+    void valuesReachTheDrawingWhileShown();
+    void colourByStepUsesTheMapAndRange();
+    void badValuesAreReported();
+    void presetsRestoreTheDefaults();
+    void englishCaptions();
+
+private:
+    TForm1 &form() { return *m_app->form1; }
+    TrailColourGroup &group() { return *form().TrailColour; }
+    void click(QCheckBox *box)
+    {
+        const bool boxRight = box->layoutDirection() == Qt::RightToLeft;
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(boxRight ? box->width() - 6 : 6, box->height() / 2));
+    }
+    void showGroup()
+    {
+        if (!form().TrailColourBox->isChecked())
+            click(form().TrailColourBox);
+        QVERIFY(group().isVisible());
+    }
+    void choose(QComboBox *box, const QString &text)
+    {
+        box->setFocus();
+        while (box->currentText() != text) {
+            const QString before = box->currentText();
+            QTest::keyClick(box, Qt::Key_Down);
+            QVERIFY(box->currentText() != before);
+        }
+    }
+    // A beam of two files moving along rows 100 and 200 for 50 steps, then
+    // staying at column 49 to the last step, 800.
+    void listTwoRows()
+    {
+        usePixelWorld(form());
+        for (int row : {100, 200}) {
+            const QString path = m_data->filePath(QStringLiteral("r%1.dat").arg(row));
+            QList<QPointF> points = rowPath(row, 50);
+            while (points.size() < 801)
+                points.append(points.last());
+            writePoints(path, points);
+            form().ListView1->addEntry(path);
+        }
+    }
+    void drawAll()
+    {
+        form().LabeledEdit4->setText("2000");
+        QTest::mouseClick(form().SpeedButton3, Qt::LeftButton);
+    }
+
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<QTemporaryDir> m_data;
+};
+
+void TestTrailPanel::groupStandsBelowThePanel_data()
+{
+    QTest::addColumn<bool>("selection");
+    QTest::newRow("selection's group hidden") << false;
+    QTest::newRow("selection's group shown") << true;
+}
+
+void TestTrailPanel::groupStandsBelowThePanel()
+{
+    QFETCH(bool, selection);
+    if (selection)
+        click(form().SelectionBox);
+    const int below = selection ? 344 + 96 : 344;
+    QCOMPARE(form().size(), QSize(372, below));
+    // Clear of every other control of the panel.
+    const QRect box = form().TrailColourBox->geometry();
+    QVERIFY(form().Panel1->rect().contains(box));
+    for (QWidget *w : form().Panel1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w != form().TrailColourBox && w->isVisible())
+            QVERIFY2(!w->geometry().intersects(box), qPrintable(w->objectName() + w->metaObject()->className()));
+    }
+
+    QList<QRect> places;
+    const QList<QWidget *> children = form().Panel1->findChildren<QWidget *>();
+    for (QWidget *w : children)
+        places.append(w->geometry());
+    form().ResetPending = 0;
+    click(form().TrailColourBox);
+    QVERIFY(group().isVisible());
+    QCOMPARE(group().geometry(), QRect(1, below, 151, 120));
+    QCOMPARE(form().size(), QSize(372, below + 121));
+    QCOMPARE(form().ListView1->height(), below + 121);
+    QCOMPARE(int(form().ResetPending), 1);
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        if (children[i] != &group())
+            QCOMPARE(children[i]->geometry(), places[i]);
+    }
+    // Every control of the group lies inside it.
+    for (QWidget *w : group().findChildren<QWidget *>())
+        QVERIFY2(group().rect().contains(w->geometry()), qPrintable(w->objectName()));
+
+    // The inset's group shown afterwards goes above both.
+    click(form().CheckBox7);
+    QCOMPARE(form().GroupBox1->geometry(), QRect(1, 344, 151, 133));
+    QCOMPARE(group().geometry(), QRect(1, below + 134, 151, 120));
+    QCOMPARE(form().size(), QSize(372, below + 134 + 121));
+    click(form().CheckBox7);
+    click(form().TrailColourBox);
+    QVERIFY(!group().isVisible());
+    QCOMPARE(form().size(), QSize(372, below));
+    QVERIFY(m_app->reports.isEmpty());
+}
+
+void TestTrailPanel::valuesReachTheDrawingWhileShown()
+{
+    listTwoRows();
+    showGroup();
+    AppFixture::typeInto(group().TrailEdit, "1");
+    QCOMPARE(form().trailColour().trail.length, 1);
+    drawAll();
+    // A trail of one step: only the last point of each file stays.
+    QCOMPARE(columnsOnRow(100, fileRgb(0)), 1);
+    QCOMPARE(columnsOnRow(200, fileRgb(1)), 1);
+    QCOMPARE(picture().pixel(49, 100), fileRgb(0));
+    QCOMPARE(picture().pixel(49, 200), fileRgb(1));
+
+    // Hidden, the group's values stay but the drawing takes the defaults.
+    click(form().TrailColourBox);
+    QCOMPARE(group().TrailEdit->text(), QStringLiteral("1"));
+    QVERIFY(form().trailColour().isDefault());
+    drawAll();
+    QCOMPARE(stepsOnRow(100, fileRgb(0)), 50);
+    QCOMPARE(stepsOnRow(200, fileRgb(1)), 50);
+
+    // Shown again with heads marked: the current point gets a 3 x 3 dot.
+    click(form().TrailColourBox);
+    click(group().HeadBox);
+    QVERIFY(form().trailColour().trail.head);
+    drawAll();
+    QCOMPARE(picture().pixel(49, 100), fileRgb(0));
+    QCOMPARE(picture().pixel(49, 99), fileRgb(0));
+    QCOMPARE(picture().pixel(50, 101), fileRgb(0));
+    QVERIFY(m_app->reports.isEmpty());
+}
+
+// Colour by step under the grey map with the range 0 to 1600: the last step,
+// 800, is the map's middle, on both files.
+void TestTrailPanel::colourByStepUsesTheMapAndRange()
+{
+    listTwoRows();
+    showGroup();
+    AppFixture::typeInto(group().TrailEdit, "1");
+    choose(group().ColourByBox, "step");
+    choose(group().MapBox, "grey");
+    AppFixture::typeInto(group().RangeLowEdit, "0");
+    AppFixture::typeInto(group().RangeHighEdit, "1600");
+    const TrailColourSettings s = form().trailColour();
+    QCOMPARE(s.colourBy, QStringLiteral("step"));
+    QCOMPARE(s.colourMap, ColourMap::Name::Grey);
+    QVERIFY(s.range && s.range->first == 0 && s.range->second == 1600);
+    drawAll();
+    const QRgb middle = toRgb(ColourMap(ColourMap::Name::Grey).of(800, 0, 1600));
+    QCOMPARE(picture().pixel(49, 100), middle);
+    QCOMPARE(picture().pixel(49, 200), middle);
+    QCOMPARE(picture().pixel(48, 100), picture().pixel(0, 150)); // gone with its trail
+    // Both ends empty: the drawing's own range, 0 to 800, puts step 800 at the top.
+    AppFixture::typeInto(group().RangeLowEdit, "");
+    AppFixture::typeInto(group().RangeHighEdit, "");
+    QVERIFY(!form().trailColour().range);
+    drawAll();
+    QCOMPARE(picture().pixel(49, 100), toRgb(ColourMap(ColourMap::Name::Grey).at(1)));
+    QVERIFY(m_app->reports.isEmpty());
+}
+
+void TestTrailPanel::badValuesAreReported()
+{
+    showGroup();
+    AppFixture::typeInto(group().TrailEdit, "1a-2.");
+    QCOMPARE(group().TrailEdit->text(), QStringLiteral("12"));
+    AppFixture::typeInto(group().RangeLowEdit, "-1.5e");
+    QCOMPARE(group().RangeLowEdit->text(), QStringLiteral("-1.5"));
+
+    // One end alone is not a range: the empty one is reported as an empty
+    // field of the panel is, and nothing is drawn.
+    listTwoRows();
+    drawAll();
+    QCOMPARE(m_app->reports, QStringList{"'' is not a valid floating point value."});
+    QCOMPARE(columnsOnRow(100, fileRgb(0)), 0);
+    m_app->reports.clear();
+    AppFixture::typeInto(group().TrailEdit, "");
+    AppFixture::typeInto(group().RangeLowEdit, "");
+    drawAll();
+    QCOMPARE(m_app->reports, QStringList{"'' is not a valid integer value."});
+}
+
+void TestTrailPanel::presetsRestoreTheDefaults()
+{
+    showGroup();
+    AppFixture::typeInto(group().TrailEdit, "7");
+    click(group().FadeBox);
+    click(group().HeadBox);
+    choose(group().ColourByBox, "speed");
+    choose(group().MapBox, "turbo");
+    AppFixture::typeInto(group().RangeLowEdit, "1");
+    AppFixture::typeInto(group().RangeHighEdit, "2");
+    const TrailColourSettings typed = form().trailColour();
+    QCOMPARE(typed.trail, (TrailStyle{7, true, true}));
+    QCOMPARE(typed.colourBy, QStringLiteral("speed"));
+    QCOMPARE(typed.colourMap, ColourMap::Name::Turbo);
+    QVERIFY(typed.range == std::make_pair(1.0, 2.0));
+
+    form().ResetPending = 0;
+    click(form().CheckBox1);
+    QCOMPARE(group().TrailEdit->text(), QStringLiteral("0"));
+    QVERIFY(!group().FadeBox->isChecked());
+    QVERIFY(!group().HeadBox->isChecked());
+    QCOMPARE(group().ColourByBox->currentText(), QStringLiteral("file"));
+    QCOMPARE(group().MapBox->currentText(), QStringLiteral("viridis"));
+    QVERIFY(group().RangeLowEdit->text().isEmpty());
+    QVERIFY(group().RangeHighEdit->text().isEmpty());
+    QCOMPARE(int(form().ResetPending), 1);
+    const TrailColourSettings s = form().trailColour();
+    QVERIFY(s.isDefault() && !s.range && s.colourMap == ColourMap::Name::Viridis);
+    // Locked while "默认" is checked.
+    QTest::keyClicks(group().TrailEdit, "5");
+    QCOMPARE(group().TrailEdit->text(), QStringLiteral("0"));
+    QVERIFY(!group().FadeBox->isEnabled());
+    QVERIFY(!group().MapBox->isEnabled());
+
+    click(form().CheckBox1);
+    QVERIFY(group().FadeBox->isEnabled());
+    QVERIFY(group().ColourByBox->isEnabled());
+    QTest::keyClicks(group().TrailEdit, "5");
+    QCOMPARE(group().TrailEdit->text(), QStringLiteral("05"));
+    QVERIFY(m_app->reports.isEmpty());
+}
+
+void TestTrailPanel::englishCaptions()
+{
+    m_app.reset();
+    QVERIFY(Language::install(Language::Ui::English));
+    m_app = std::make_unique<AppFixture>();
+    form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form()));
+    showGroup();
+    QCOMPARE(form().TrailColourBox->text(), QStringLiteral("T"));
+    QCOMPARE(form().TrailColourBox->toolTip().isEmpty(), false);
+    QCOMPARE(group().title(), QStringLiteral("Trail and colour"));
+    const QStringList shown = {group().TrailLabel->text(), group().FadeBox->text(), group().HeadBox->text(),
+                               group().ColourByLabel->text(), group().MapLabel->text(), group().RangeLabel->text()};
+    QCOMPARE(shown, (QStringList{"Trail", "Fade", "Head", "Colour", "Map", "Range"}));
+    // Each check box's caption fits beside its box, in both languages' windows.
+    for (QCheckBox *box : {form().TrailColourBox, group().FadeBox, group().HeadBox}) {
+        QStyleOptionButton opt;
+        opt.initFrom(box);
+        opt.text = box->text();
+        const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, box);
+        QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) <= contents.width(), qPrintable(box->text()));
+    }
+    for (QLabel *label : {group().TrailLabel, group().ColourByLabel, group().MapLabel, group().RangeLabel})
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+}
+
+QTEST_MAIN(TestTrailPanel)
+#include "tst_trailpanel.moc"
