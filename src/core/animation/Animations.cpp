@@ -76,11 +76,6 @@ NothingDrawnReason::LandsInside landsInside(const Frame &frame, bool insetOn, QS
     };
 }
 
-bool onPicture(const std::optional<QPoint> &pixel, QSize picture)
-{
-    return pixel && unsigned(pixel->x()) < unsigned(picture.width()) && unsigned(pixel->y()) < unsigned(picture.height());
-}
-
 // A file of a drawing that ran to its end, and whether any of its points
 // landed on the picture.
 struct Drawn
@@ -181,17 +176,20 @@ public:
     Recording &operator=(const Recording &) = delete;
 
     DrawingLog *log() const { return m_log; }
-    void draw(const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
+    // Whether the point was on the picture, and so drawn.
+    bool draw(const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
     {
         const bool set = m_log ? m_log->draw(m_picture, p, colour, ref) : m_picture.setPixel(p, colour);
         if (set && m_canvas)
             m_canvas->written(*p, colour, stepOf(ref));
+        return set;
     }
-    void draw(PixelRun &run, const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
+    bool draw(PixelRun &run, const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
     {
         const bool set = m_log ? m_log->draw(run, p, colour, ref) : run.set(p, colour);
         if (set && m_canvas)
             m_canvas->written(*p, colour, stepOf(ref));
+        return set;
     }
     // Step `step` is written: the picture becomes its frame.
     void stepDrawn(int step)
@@ -336,15 +334,10 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
         if (DrawingLog *log = recording.log())
             log->recordFilePoint(trajectory, step, readStep, x, y, z, colour);
         const std::uint32_t ref = DrawingLog::ref(trajectory, step);
-        const QSize size = host.picture().image().size();
-        const std::optional<QPoint> pixel = frame.plot.mapFrom(x, y, s.XStart, s.YStart);
-        drewInside = drewInside || onPicture(pixel, size);
-        recording.draw(pixel, colour, ref);
-        if (host.insetShown() && frame.inset.contains(x, y)) {
-            const std::optional<QPoint> insetPixel = frame.inset.map(x, y);
-            drewInside = drewInside || onPicture(insetPixel, size);
-            recording.draw(insetPixel, colour, ref);
-        }
+        if (recording.draw(frame.plot.mapFrom(x, y, s.XStart, s.YStart), colour, ref))
+            drewInside = true;
+        if (host.insetShown() && frame.inset.contains(x, y) && recording.draw(frame.inset.map(x, y), colour, ref))
+            drewInside = true;
         recording.stepDrawn(step);
 
         if (host.snapshotsOn()) {
@@ -483,17 +476,11 @@ void DrawBeam(AnimationHost &host)
                 const BgrColour colour =
                     quantity ? quantity->colour(std::size_t(r), step) : beam->rows[std::size_t(r)].colour;
                 const std::uint32_t ref = DrawingLog::ref(firstTrajectory + std::uint32_t(r), step);
-                const std::optional<QPoint> pixel = plotGrid.pixel(x, y);
                 // A store only where a pixel is set anyway: no load in the loop.
-                if (pixel)
+                if (recording.draw(pixels, plotGrid.pixel(x, y), colour, ref))
                     drewInside[std::size_t(r)] = 1;
-                recording.draw(pixels, pixel, colour, ref);
-                if (insetGrid && frame.inset.contains(x, y)) {
-                    const std::optional<QPoint> insetPixel = insetGrid->pixel(x, y);
-                    if (insetPixel)
-                        drewInside[std::size_t(r)] = 1;
-                    recording.draw(pixels, insetPixel, colour, ref);
-                }
+                if (insetGrid && frame.inset.contains(x, y) && recording.draw(pixels, insetGrid->pixel(x, y), colour, ref))
+                    drewInside[std::size_t(r)] = 1;
             }
         }
         recording.stepDrawn(step);
