@@ -44,8 +44,7 @@ extern "C" __attribute__((visibility("default"))) int vellisk_run_windows(int ar
         // Files named on the command line ("open with") enter the list as
         // the open command adds them.
         const QStringList files = CommandLine::windowFiles(*arguments);
-        for (const QString &file : files)
-            form1->ListView1->addEntry(file);
+        form1->ListView1->addEntries(files);
         if (!files.isEmpty())
             form1->ReloadPending = 1;
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "ParticleEntry.h"
+
 #include <QTreeWidgetItem>
 
 #include <cstdint>
 
-// One entry of the data-file list: a file's full name as its caption. Entries
-// sort by caption in the list's own name order (NameOrder), and each keeps an
-// id for as long as it stays in the list.
+// One entry of the data-file list: a file's full name as its caption, or a
+// particle of a many-particle file (ParticleEntry). Entries sort in the
+// list's own order (by file in NameOrder, then by particle), and each keeps
+// an id for as long as it stays in the list.
 class FileListItem : public QTreeWidgetItem
 {
 public:
@@ -23,4 +26,5 @@ public:
 
 private:
     std::uint64_t m_id;
+    ParticleEntry::SortKey m_key; // worked out once: a list sorts thousands of entries
 };

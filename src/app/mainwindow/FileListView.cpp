@@ -50,6 +50,22 @@ void FileListView::addEntry(const QString &caption)
     addTopLevelItem(new FileListItem(caption, m_nextId++));
 }
 
+void FileListView::addEntries(const QStringList &captions)
+{
+    if (captions.size() <= 1) {
+        for (const QString &caption : captions)
+            addEntry(caption);
+        return;
+    }
+    QList<QTreeWidgetItem *> items;
+    items.reserve(captions.size());
+    for (const QString &caption : captions)
+        items.append(new FileListItem(caption, m_nextId++));
+    setSortingEnabled(false);
+    addTopLevelItems(items);
+    setSortingEnabled(true);
+}
+
 FileListItem *FileListView::entryAt(int position) const
 {
     return static_cast<FileListItem *>(topLevelItem(position));

@@ -21,6 +21,8 @@ public:
     ~FileListView() override;
 
     void addEntry(const QString &caption);
+    // Many at once: the list is sorted once, not at every entry.
+    void addEntries(const QStringList &captions);
     int entryCount() const { return topLevelItemCount(); }
     FileListItem *entryAt(int position) const;
     QString captionAt(int position) const;

@@ -14,6 +14,8 @@
 #include "FitToData.h"
 #include "FullWords.h"
 #include "FilePaths.h"
+#include "EntryIntake.h"
+#include "ParticleEntry.h"
 #include "KeyFilter.h"
 #include "LabeledEdit.h"
 #include "PanelWidgets.h"
@@ -366,12 +368,10 @@ void TForm1::dropEvent(QDropEvent *event)
 
 void TForm1::WMDropFiles(const QStringList &names)
 {
-    for (const QString &name : names) {
-        if (FilePaths::IsDataFileName(name)) {
-            ListView1->addEntry(name);
-            ReloadPending = 1;
-        }
-    }
+    const QStringList entries = EntryIntake(this).entriesOf(names, panelSelection());
+    ListView1->addEntries(entries);
+    if (!entries.isEmpty())
+        ReloadPending = 1;
 }
 
 // ---- The file list ----
@@ -380,10 +380,9 @@ void TForm1::SpeedButton1Click()
 {
     QuietFileDialog *dialog = OpenDialog1();
     if (dialog->run() == QDialog::Accepted) {
-        for (const QString &name : dialog->selectedFiles()) {
-            if (FilePaths::IsDataFileName(name) && FilePaths::isFaithfulName(name))
-                ListView1->addEntry(name);
-        }
+        QStringList names = dialog->selectedFiles();
+        names.removeIf([](const QString &name) { return !FilePaths::isFaithfulName(name); });
+        ListView1->addEntries(EntryIntake(this).entriesOf(names, panelSelection()));
     }
     ReloadPending = 1;
 }
@@ -548,7 +547,7 @@ void TForm1::SpeedButton7Click()
         const std::uint64_t id = entry->id();
         const int position = ListView1->positionOf(id);
         const QString caption = entry->caption();
-        if (FilePaths::isExistingFile(caption)) {
+        if (ParticleEntry::isDrawable(caption)) {
             ++Run.FileNumber;
             DrawFile(caption, id);
         } else {
@@ -567,7 +566,7 @@ void TForm1::ListView1DblClick()
         return;
     const QString caption = entry->caption();
     const std::uint64_t id = entry->id();
-    if (FilePaths::isExistingFile(caption)) {
+    if (ParticleEntry::isDrawable(caption)) {
         ++Run.FileNumber;
         DrawFile(caption, id);
     } else {
@@ -660,6 +659,17 @@ void TForm1::showPicture()
 void TForm1::resetPicture() { Form2->ResetPicture(); }
 
 PictureSurface &TForm1::picture() { return Form2->Image1->surface(); }
+
+PointSelection TForm1::panelSelection() const
+{
+    const PanelTexts texts = panelTexts();
+    try {
+        return PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox);
+    } catch (const VelliskError &) {
+        // The drawing reports a bad field; the list takes the first steps.
+        return {};
+    }
+}
 
 PanelTexts TForm1::panelTexts() const
 {

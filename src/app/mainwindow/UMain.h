@@ -3,6 +3,7 @@
 #include "AnimationHost.h"
 #include "EventWait.h"
 #include "PictureSaveDialog.h"
+#include "PointSelection.h"
 #include "QuietFileDialog.h"
 #include "RunState.h"
 
@@ -160,6 +161,8 @@ public:
     void resetPicture() override;
     PictureSurface &picture() override;
     PanelTexts panelTexts() const override;
+    // The points a drawing would take, as the panel gives them now.
+    PointSelection panelSelection() const;
     bool insetShown() const override;
     bool snapshotsOn() const override;
     QString extraName() const override;

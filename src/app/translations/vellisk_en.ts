@@ -9,6 +9,49 @@
     </message>
 </context>
 <context>
+    <name>ColumnDialog</name>
+    <message>
+        <source>选择数据列</source>
+        <translation>Choose the columns</translation>
+    </message>
+    <message>
+        <source>%1 的表头中有些列未能识别。请指定粒子、步（或时间）和坐标所在的列：</source>
+        <translation>Some columns of %1 were not recognised from its header. Choose the columns of the particle, the step (or time) and the coordinates:</translation>
+    </message>
+    <message>
+        <source>粒子</source>
+        <translation>Particle</translation>
+    </message>
+    <message>
+        <source>步</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>x</source>
+        <translation>x</translation>
+    </message>
+    <message>
+        <source>y</source>
+        <translation>y</translation>
+    </message>
+    <message>
+        <source>z</source>
+        <translation>z</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>FileListView</name>
     <message>
         <source>文件名</source>

@@ -6,6 +6,7 @@
 #include "DrawingLog.h"
 #include "FieldConversion.h"
 #include "FilePaths.h"
+#include "ParticleEntry.h"
 #include "InsetMap.h"
 #include "LoadControl.h"
 #include "NothingDrawnReason.h"
@@ -303,6 +304,9 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
         quantity = std::make_shared<const QuantityColours>(fileName, Steps, frame.selection, *source, look);
     SelectedPoints reader(fileName, frame.selection);
     SnapshotRun snapshots(host);
+    // A particle's snapshots carry its name, so that no two entries share any.
+    const std::optional<ParticleEntry> particle = ParticleEntry::parse(fileName);
+    const QString snapshotBase = particle ? particle->snapshotBase() : fileName;
     Recording recording(host, frame, host.insetShown(), !stoppedAlready, look.trail);
     const std::uint32_t trajectory =
         recording.log() ? recording.log()->addFileTrajectory(fileName, entryId, frame.selection) : 0;
@@ -344,7 +348,7 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
             if (s.SnapshotInterval < 1)
                 s.SnapshotInterval = 1;
             if (step % s.SnapshotInterval == 0)
-                snapshots.take(fileName, step, s.SnapshotInterval);
+                snapshots.take(snapshotBase, step, s.SnapshotInterval);
         }
         host.stepDrawn(step);
     }
@@ -365,7 +369,7 @@ bool DrawFilesToEndPicture(AnimationHost &host)
     std::vector<EndPicture::Entry> entries;
     std::vector<DrawnFile> notFiles;
     for (int p = 0; p < count; ++p) {
-        if (QString caption = host.entryCaption(p); FilePaths::isExistingFile(caption))
+        if (QString caption = host.entryCaption(p); ParticleEntry::isDrawable(caption))
             entries.push_back({p, std::move(caption), s.assignColour(p)});
         else
             notFiles.push_back({host.entryId(p), caption, NothingDrawnReason::notDrawable(caption)});

@@ -3,7 +3,7 @@
 #include "AnimationHost.h"
 #include "Animations.h"
 #include "FieldConversion.h"
-#include "FilePaths.h"
+#include "ParticleEntry.h"
 #include "NothingDrawnReason.h"
 #include "PointLimit.h"
 #include "QuantityColours.h"
@@ -43,7 +43,7 @@ void DrawAll(AnimationHost &host, bool beam)
     if (!look.byFile() && !look.range) {
         QStringList files;
         for (int p = 0; p < host.entryCount(); ++p) {
-            if (QString caption = host.entryCaption(p); FilePaths::isExistingFile(caption))
+            if (QString caption = host.entryCaption(p); ParticleEntry::isDrawable(caption))
                 files << caption;
         }
         const PanelTexts texts = host.panelTexts();
@@ -54,7 +54,7 @@ void DrawAll(AnimationHost &host, bool beam)
     }
     for (s.FileNumber = 0; s.FileNumber < host.entryCount(); ++s.FileNumber) {
         const QString caption = host.entryCaption(s.FileNumber);
-        if (FilePaths::isExistingFile(caption))
+        if (ParticleEntry::isDrawable(caption))
             Animations::DrawFile(host, caption, host.entryId(s.FileNumber));
         else if (host.stopFlag() == 0)
             host.drawingOutcome({{host.entryId(s.FileNumber), caption, NothingDrawnReason::notDrawable(caption)}});

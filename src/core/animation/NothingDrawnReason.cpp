@@ -2,6 +2,7 @@
 
 #include "FileCheck.h"
 #include "FileGroups.h"
+#include "ParticleEntry.h"
 #include "PointLimit.h"
 #include "TrajectoryTables.h"
 
@@ -15,7 +16,8 @@ std::optional<NothingDrawnReason> NothingDrawnReason::find(const QString &fileNa
 {
     // A name that is there but no regular file (a folder) reads as a file
     // that cannot be opened, which the checker words.
-    if (!QFileInfo::exists(fileName))
+    const std::optional<ParticleEntry> particle = ParticleEntry::parse(fileName);
+    if (!QFileInfo::exists(particle ? particle->file : fileName))
         return NothingDrawnReason(Kind::Missing);
     // The points exactly as a beam's row reads them: a point is drawn where
     // it has both x and y.

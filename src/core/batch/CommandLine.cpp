@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "AppInfo.h"
+#include "ColumnsOption.h"
 #include "FileCheck.h"
 #include "NamedFiles.h"
 #include "OptionValues.h"
@@ -34,6 +35,7 @@ void addCheckOptions(QCommandLineParser &parser)
     parser.addOption({QStringLiteral("check"),
                       QStringLiteral("Tell for each file how many points a drawing uses and why reading stopped.")});
     parser.addOption({QStringLiteral("points"), QStringLiteral("With --check: print the points as read, one per line.")});
+    ColumnsOption::add(parser);
 }
 
 // Accepted in every mode; only the windows speak the language.
@@ -51,6 +53,7 @@ int runCheck(const QCommandLineParser &parser)
     if (files.isEmpty())
         throw VelliskError(QStringLiteral("No data files to check"));
     const bool withPoints = parser.isSet(QStringLiteral("points"));
+    ColumnsOption::apply(parser);
     int status = 0;
     for (const QString &name : files) {
         if (!FileCheck::report(out(), name, withPoints).yieldsPoint())

@@ -3,7 +3,7 @@
 #include "PointLimit.h"
 #include "BatchHost.h"
 #include "FilePalette.h"
-#include "FilePaths.h"
+#include "ParticleEntry.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ std::int64_t drawingsOf(const BatchHost &host)
         return 1;
     std::int64_t drawings = 0;
     for (const QString &file : host.files())
-        drawings += FilePaths::isExistingFile(file) ? 1 : 0;
+        drawings += ParticleEntry::isDrawable(file) ? 1 : 0;
     return drawings;
 }
 

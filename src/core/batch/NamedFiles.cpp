@@ -1,32 +1,73 @@
 #include "NamedFiles.h"
 
+#include "ColumnError.h"
 #include "FilePaths.h"
-#include "NameOrder.h"
+#include "ParticleEntry.h"
+#include "ParticleFormats.h"
+#include "ParticleStore.h"
 
 #include <QDir>
 #include <QTextStream>
 
 namespace NamedFiles {
 
-Taken take(const QStringList &names, QTextStream &err)
+namespace {
+
+// The particles of a many-particle file, or none with the reason told.
+QStringList particlesOf(const QString &path, const QString &name, const PointSelection &selection, QTextStream &err,
+                        bool &leftOut)
+{
+    try {
+        const ParticleStore::Loaded loaded = ParticleStore::load(path, ParticleStore::stepsOf(selection));
+        if (!loaded.error.isEmpty()) {
+            err << loaded.error << " (the particles read before it are taken)\n";
+            leftOut = true;
+        }
+        QStringList particles = ParticleEntry::allOf(path, *loaded.tables);
+        if (particles.isEmpty()) {
+            err << name << ": left out, no particle found\n";
+            leftOut = true;
+        }
+        return particles;
+    } catch (const ColumnError &e) {
+        err << e.message() << "; name them with --columns particle=NAME,step=NAME,x=NAME,y=NAME,z=NAME\n";
+    } catch (const VelliskError &e) {
+        err << e.message() << '\n';
+    }
+    leftOut = true;
+    return {};
+}
+
+} // namespace
+
+Taken take(const QStringList &names, QTextStream &err, const PointSelection &selection)
 {
     Taken taken;
     // Asked once: the working folder is one system call per question.
     const QDir current = QDir::current();
     for (const QString &name : names) {
-        if (!FilePaths::IsDataFileName(name)) {
-            err << name << ": left out, not a .dat or .DAT file\n";
+        const bool particles = ParticleFormats::kindOf(name) != ParticleFormats::Kind::None;
+        if (!particles && !FilePaths::IsDataFileName(name)) {
+            err << name << ": left out, not a data file (.dat, .csv, .tsv, .txt, .dump, .lammpstrj, .xyz, .extxyz, "
+                           ".h5, .h5md)\n";
             taken.leftOut = true;
         } else if (!FilePaths::isExistingFile(name)) {
             err << name << ": left out, not an existing file\n";
             taken.leftOut = true;
+        } else if (particles && !ParticleFormats::isParticleFile(name)) {
+            err << name << ": left out, not a table: its first line is no header\n";
+            taken.leftOut = true;
         } else {
             // "./b.dat" and "b.dat" are the same entry, as the open dialog gives it.
-            taken.entries.append(QDir::cleanPath(current.absoluteFilePath(name)));
+            const QString path = QDir::cleanPath(current.absoluteFilePath(name));
+            if (particles)
+                taken.entries.append(particlesOf(path, name, selection, err, taken.leftOut));
+            else
+                taken.entries.append(path);
         }
     }
     err.flush();
-    NameOrder::sort(taken.entries);
+    ParticleEntry::sort(taken.entries);
     return taken;
 }
 

@@ -5,6 +5,7 @@
 #include "FieldConversion.h"
 #include "NamedFiles.h"
 #include "OptionValues.h"
+#include "ColumnsOption.h"
 #include "FilmOptions.h"
 #include "FilmRun.h"
 #include "FitToData.h"
@@ -109,6 +110,7 @@ void addOptions(QCommandLineParser &parser)
     parser.addOption({QStringLiteral("picture"),
                       QStringLiteral("Save the final picture; the format follows the extension: .jpg, .bmp or .png."),
                       QStringLiteral("file")});
+    ColumnsOption::add(parser);
     TrailOptions::add(parser);
     FilmOptions::add(parser);
 }
@@ -174,7 +176,10 @@ int run(const QCommandLineParser &parser, QTextStream &err)
 
     // Entries as the list holds them, in its order: a file's colour and its
     // turn follow its place there, not the order the names were given in.
-    const NamedFiles::Taken taken = NamedFiles::take(parser.positionalArguments(), err);
+    ColumnsOption::apply(parser);
+    const PointSelection selection = PointSelection::fromTexts(
+        settings.texts.FirstStepEdit, settings.texts.StepStrideEdit, settings.texts.PlaneBox);
+    const NamedFiles::Taken taken = NamedFiles::take(parser.positionalArguments(), err, selection);
     const QStringList &files = taken.entries;
     if (files.isEmpty())
         throw VelliskError(QStringLiteral("No data files to render"));

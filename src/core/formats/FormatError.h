@@ -18,6 +18,7 @@ public:
 
     // Never null.
     const ParticleTables &partial() const { return *m_partial; }
+    const std::shared_ptr<const ParticleTables> &partialTables() const { return m_partial; }
 
 private:
     std::shared_ptr<const ParticleTables> m_partial;

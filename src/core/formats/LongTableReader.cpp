@@ -6,7 +6,9 @@
 #include "TableBuilder.h"
 #include "TextBlocks.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
@@ -171,6 +173,25 @@ std::shared_ptr<ParticleTables> LongTableReader::read(const QString &fileName)
                                                            : Separator::Whitespace;
     TextBlocks blocks(fileName);
     return read(blocks, fileName, separator);
+}
+
+bool LongTableReader::startsWithHeader(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // A header is short; a first line longer than this is no header.
+    constexpr qint64 Longest = 64 * 1024;
+    QByteArray line;
+    while (line.trimmed().isEmpty() && !file.atEnd())
+        line = file.readLine(Longest);
+    for (const QString &name : splitHeader(line.trimmed(), Separator::Whitespace)) {
+        for (const QString &part : name.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts)) {
+            if (!numericField(part.toUtf8()))
+                return true;
+        }
+    }
+    return false;
 }
 
 std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const QString &name,

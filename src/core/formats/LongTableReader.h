@@ -24,6 +24,11 @@ public:
     // blanks otherwise. Throws ColumnError when a needed column is not
     // recognised, FormatError (with the rows before the fault) for bad rows.
     std::shared_ptr<ParticleTables> read(const QString &fileName);
+    // Whether the file's first line that is not blank is a header: it
+    // holds a name that is not a number. A .txt file without one is some
+    // other text, not a table.
+    static bool startsWithHeader(const QString &fileName);
+
     // The same from blocks of text; name goes into the messages.
     std::shared_ptr<ParticleTables> read(TextBlocks &blocks, const QString &name, RowParser::Separator separator);
 

@@ -6,6 +6,8 @@
 #include "VelliskError.h"
 #include "XyzReader.h"
 
+#include <QFileInfo>
+
 ParticleFormats::Kind ParticleFormats::kindOf(const QString &fileName)
 {
     QString name = fileName.toLower();
@@ -24,6 +26,15 @@ ParticleFormats::Kind ParticleFormats::kindOf(const QString &fileName)
     if (ends(".h5") || ends(".h5md"))
         return Kind::H5md;
     return Kind::None;
+}
+
+bool ParticleFormats::isParticleFile(const QString &fileName)
+{
+    const Kind kind = kindOf(fileName);
+    if (kind == Kind::None || !QFileInfo(fileName).isFile())
+        return false;
+    return kind != Kind::LongTable || !fileName.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) ||
+           LongTableReader::startsWithHeader(fileName);
 }
 
 std::shared_ptr<ParticleTables> ParticleFormats::read(const QString &fileName, const StepSelection &selection,

@@ -16,6 +16,10 @@ enum class Kind { None, LongTable, Dump, Xyz, H5md };
 
 Kind kindOf(const QString &fileName);
 
+// Whether an existing file is one of them: of a known kind by name, and, for
+// a .txt file, starting with a header (other .txt files are not tables).
+bool isParticleFile(const QString &fileName);
+
 // Reads a file of any of the formats. Throws ColumnError, FormatError (with
 // what was read before the fault) or VelliskError (a file that cannot be
 // opened, or of no known kind).

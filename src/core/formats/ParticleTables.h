@@ -48,6 +48,10 @@ public:
     // The particle's name as a list shows it: its id, or group and id
     // when the file has more than one group.
     QString particleText(std::int64_t particle) const;
+    // The particle a text of particleText() names, or -1.
+    std::int64_t indexOf(const QString &particleText) const;
+    // The last row in which the particle has a point, or -1.
+    std::int64_t lastRowOf(std::int64_t particle) const;
 
 private:
     friend class TableBuilder;

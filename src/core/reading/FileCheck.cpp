@@ -1,6 +1,7 @@
 #include "FileCheck.h"
 
 #include "DecimalNumber.h"
+#include "ParticleCheck.h"
 #include "PointLimit.h"
 #include "TrajectoryReader.h"
 
@@ -192,10 +193,17 @@ Result read(const QString &fileName, std::vector<Point> *points)
 
 } // namespace
 
-Result check(const QString &fileName) { return read(fileName, nullptr); }
+Result check(const QString &fileName)
+{
+    if (ParticleCheck::handles(fileName))
+        return ParticleCheck::report(nullptr, fileName, false);
+    return read(fileName, nullptr);
+}
 
 Result report(QTextStream &out, const QString &fileName, bool withPoints)
 {
+    if (ParticleCheck::handles(fileName))
+        return ParticleCheck::report(&out, fileName, withPoints);
     std::vector<Point> points;
     const Result r = read(fileName, withPoints ? &points : nullptr);
     out << fileName << ": " << r.pointsUsed << (r.pointsUsed == 1 ? " point" : " points");

@@ -8,12 +8,18 @@
 #include <cstdint>
 #include <memory>
 
+class ParticleTables;
+
 // The points of one trajectory file as a drawing takes them: step by step
 // the selection's points (those between are read and passed over), each as
 // the two coordinates of the plotted plane and the third. Every path that
 // draws, picks or fits points reads them here, so that all of them see the
 // same points. With the default selection it is the reader itself: the
 // same numbers, stored the same way.
+// A particle entry (ParticleEntry) reads its particle's points from the
+// file's shared tables instead, drawing step by drawing step: at a step where
+// the particle has no point both plotted coordinates become NaN (nothing is
+// drawn), and after its last point it has ended, as a data file ends.
 class SelectedPoints
 {
 public:
@@ -26,6 +32,10 @@ public:
     // keeps its value. A point passed over never stores anything here.
     void next(float &h, float &v, float &third)
     {
+        if (m_tables) {
+            nextParticlePoint(h, v, third);
+            return;
+        }
         if (m_toPass > 0)
             passOver();
         m_toPass = m_selection.stride - 1;
@@ -44,6 +54,8 @@ public:
     // The same, telling how many of the point's three numbers were read.
     int nextCounted(float &h, float &v, float &third)
     {
+        if (m_tables)
+            return nextParticlePoint(h, v, third);
         if (m_toPass > 0)
             passOver(); // its numbers are not the point's
         const std::int64_t before = m_reader->numbersRead();
@@ -51,14 +63,20 @@ public:
         return int(m_reader->numbersRead() - before);
     }
 
-    TrajectoryReader::State state() const { return m_reader->state(); }
+    TrajectoryReader::State state() const { return m_reader ? m_reader->state() : m_particleState; }
     const PointSelection &selection() const { return m_selection; }
-    const TrajectoryReader &reader() const { return *m_reader; }
 
 private:
     [[gnu::noinline]] void passOver();
+    // Returns the numbers stored: 3 for a point, 2 for a step without one.
+    int nextParticlePoint(float &h, float &v, float &third);
 
-    std::unique_ptr<TrajectoryReader> m_reader;
+    std::unique_ptr<TrajectoryReader> m_reader; // a data file's; null for a particle entry
+    std::shared_ptr<const ParticleTables> m_tables; // a particle entry's
+    std::int64_t m_particle = -1;
+    std::int64_t m_row = 0;
+    std::int64_t m_endRow = 0; // one past the particle's last point
+    TrajectoryReader::State m_particleState = TrajectoryReader::State::Ended;
     PointSelection m_selection;
     std::int64_t m_toPass; // points to pass over before the next one taken
 };

@@ -1,0 +1,65 @@
+#include "EntryIntake.h"
+
+#include "ColumnDialog.h"
+#include "ColumnError.h"
+#include "ErrorReport.h"
+#include "FilePaths.h"
+#include "ParticleEntry.h"
+#include "ParticleFormats.h"
+#include "ParticleStore.h"
+#include "VelliskError.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace {
+
+// A wait cursor while a large file is read.
+class BusyCursor
+{
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+} // namespace
+
+EntryIntake::EntryIntake(QWidget *parent) : m_parent(parent) {}
+
+QStringList EntryIntake::entriesOf(const QStringList &names, const PointSelection &selection) const
+{
+    QStringList entries;
+    for (const QString &name : names) {
+        if (FilePaths::IsDataFileName(name))
+            entries.append(name);
+        else if (ParticleFormats::isParticleFile(name))
+            entries.append(particlesOf(QFileInfo(name).absoluteFilePath(), selection));
+    }
+    return entries;
+}
+
+QStringList EntryIntake::particlesOf(const QString &fileName, const PointSelection &selection) const
+{
+    for (;;) {
+        try {
+            ParticleStore::Loaded loaded;
+            {
+                const BusyCursor busy;
+                loaded = ParticleStore::load(fileName, ParticleStore::stepsOf(selection));
+            }
+            if (!loaded.error.isEmpty())
+                ErrorReport::show(loaded.error);
+            return ParticleEntry::allOf(fileName, *loaded.tables);
+        } catch (const ColumnError &e) {
+            ColumnDialog dialog(m_parent, fileName, e.headerNames(), ParticleStore::columnsOf(fileName));
+            if (dialog.exec() != QDialog::Accepted)
+                return {};
+            ParticleStore::setColumns(fileName, dialog.choice());
+        } catch (const VelliskError &e) {
+            ErrorReport::show(e.message());
+            return {};
+        }
+    }
+}

@@ -1,0 +1,41 @@
+#include "ColumnsOption.h"
+
+#include "ColumnChoice.h"
+#include "OptionValues.h"
+#include "ParticleFormats.h"
+#include "ParticleStore.h"
+#include "VelliskError.h"
+
+#include <QCommandLineParser>
+
+namespace ColumnsOption {
+
+namespace {
+const QString Name = QStringLiteral("columns");
+}
+
+void add(QCommandLineParser &parser)
+{
+    parser.addOption({Name,
+                      QStringLiteral("Long tables: the columns of the particle, step (or time), x, y and z, where the "
+                                     "header's names are not recognised."),
+                      QStringLiteral("particle=NAME,step=NAME,x=NAME,y=NAME,z=NAME")});
+}
+
+void apply(const QCommandLineParser &parser)
+{
+    if (!parser.isSet(Name))
+        return;
+    ColumnChoice choice;
+    try {
+        choice = ColumnChoice::parse(parser.value(Name));
+    } catch (const VelliskError &e) {
+        throw OptionValues::UsageError{QStringLiteral("--columns: ") + e.message()};
+    }
+    for (const QString &name : parser.positionalArguments()) {
+        if (ParticleFormats::kindOf(name) == ParticleFormats::Kind::LongTable)
+            ParticleStore::setColumns(name, choice);
+    }
+}
+
+} // namespace ColumnsOption

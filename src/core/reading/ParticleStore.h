@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ColumnChoice.h"
+#include "ParticleTables.h"
+#include "PointSelection.h"
+
+#include <QString>
+
+#include <memory>
+
+// The many-particle files that list entries stand for, each read once for
+// the steps a drawing takes and shared by the entries of all its particles,
+// on every thread. A file is read again when it changes on disk, when the
+// steps asked for change, or when its columns are chosen anew; the few read
+// last are kept.
+namespace ParticleStore {
+
+struct Loaded
+{
+    // Never null. When reading failed part way, what was read before.
+    std::shared_ptr<const ParticleTables> tables;
+    // Empty when the file was read to its end (or to the last step asked
+    // for); else the reader's message naming the file, line and reason.
+    QString error;
+};
+
+// The steps a drawing with this selection takes from a many-particle file.
+StepSelection stepsOf(const PointSelection &selection);
+
+// The file read for those steps. Throws ColumnError when its columns are not
+// recognised, VelliskError when it cannot be read at all.
+Loaded load(const QString &file, const StepSelection &steps);
+
+// The columns a long table is read with from now on (the user's choice);
+// tables read with other columns are read again.
+void setColumns(const QString &file, const ColumnChoice &columns);
+ColumnChoice columnsOf(const QString &file);
+
+// Forgets every table read.
+void clear();
+
+} // namespace ParticleStore
