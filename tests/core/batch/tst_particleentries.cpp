@@ -1,0 +1,273 @@
+// Many-particle files as list entries, one per particle: the same points
+// written as .dat files and in every format (each by its real producer) give
+// byte-identical pictures and snapshots; particles that start late or miss a
+// step draw nothing there; the list's order and the command line's intake.
+
+#include "CommandLine.h"
+#include "NamedFiles.h"
+#include "ParticleEntry.h"
+#include "ParticleStore.h"
+#include "SelectedPoints.h"
+#include "formats/FormatFixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include <cmath>
+
+using namespace FormatFixtures;
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int render(const QStringList &arguments)
+{
+    return CommandLine::render(QStringList{QStringLiteral("vellisk"), QStringLiteral("--render")} + arguments);
+}
+
+} // namespace
+
+class TestParticleEntries : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void picturesAgreeWithDataFiles_data();
+    void picturesAgreeWithDataFiles();
+    void snapshotsAgreeWithDataFiles();
+    void stepsWithoutAPoint_data();
+    void stepsWithoutAPoint();
+    void listOrder();
+    void commandLineIntake_data();
+    void commandLineIntake();
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_datFiles; // one per particle, named so that the list keeps the ids' order
+    QString m_skip;
+};
+
+void TestParticleEntries::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    if (lammps().isEmpty() || !hasPythonModule("h5py")) {
+        m_skip = QStringLiteral("LAMMPS or python3-h5py is not installed: scripts/install-deps.sh installs them");
+        return;
+    }
+    const QString failed = runLammps(m_dir.path(), false);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const QString written = writeOtherFormats(m_dir.filePath(QStringLiteral("plain.dump")), m_dir.path());
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    // The producers' .dat files are named by id; padded, the list orders them
+    // as the particles.
+    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("pad")));
+    const QDir dat(m_dir.filePath(QStringLiteral("dat")));
+    for (const QString &name : dat.entryList({QStringLiteral("*.dat")})) {
+        const QString padded = m_dir.filePath(QStringLiteral("pad/p%1.dat").arg(name.chopped(4).toInt(), 4, 10, QLatin1Char('0')));
+        QVERIFY(QFile::copy(dat.filePath(name), padded));
+        m_datFiles.append(padded);
+    }
+    m_datFiles.sort();
+    QCOMPARE(m_datFiles.size(), 108);
+}
+
+void TestParticleEntries::picturesAgreeWithDataFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("options");
+    const QStringList beam{QStringLiteral("--fit")};
+    const QStringList oneByOne{QStringLiteral("--fit"), QStringLiteral("--one-by-one")};
+    const QStringList selected{QStringLiteral("--fit"), QStringLiteral("--first-step"), QStringLiteral("2"),
+                               QStringLiteral("--step-stride"), QStringLiteral("3"), QStringLiteral("--plane"),
+                               QStringLiteral("yz")};
+    const QStringList trails{QStringLiteral("--fit"), QStringLiteral("--trail"), QStringLiteral("4"),
+                             QStringLiteral("--fade"), QStringLiteral("--head")};
+    QTest::newRow("CSV, beam") << "points.csv" << beam;
+    QTest::newRow("CSV, one by one") << "points.csv" << oneByOne;
+    QTest::newRow("TSV, first step, stride and plane") << "points.tsv" << selected;
+    QTest::newRow("dump, beam") << "plain.dump" << beam;
+    QTest::newRow("dump, fading trails") << "plain.dump" << trails;
+    QTest::newRow("extended XYZ, one by one") << "points.extxyz" << oneByOne;
+    QTest::newRow("H5MD, beam") << "points.h5md" << beam;
+    QTest::newRow("H5MD, first step, stride and plane") << "points.h5md" << selected;
+}
+
+void TestParticleEntries::picturesAgreeWithDataFiles()
+{
+    if (!m_skip.isEmpty())
+        QSKIP(qPrintable(m_skip));
+    QFETCH(QString, file);
+    QFETCH(QStringList, options);
+    const QString fromDat = m_dir.filePath(QStringLiteral("dat.png"));
+    const QString fromFormat = m_dir.filePath(QStringLiteral("format.png"));
+    QCOMPARE(render(m_datFiles + options + QStringList{QStringLiteral("--picture"), fromDat}), 0);
+    QCOMPARE(render(QStringList{m_dir.filePath(file)} + options + QStringList{QStringLiteral("--picture"), fromFormat}),
+             0);
+    const QByteArray expected = contentOf(fromDat);
+    QVERIFY(!expected.isEmpty());
+    QVERIFY(contentOf(fromFormat) == expected);
+}
+
+// One-by-one snapshots carry the entry's name; each equals the data file's.
+void TestParticleEntries::snapshotsAgreeWithDataFiles()
+{
+    if (!m_skip.isEmpty())
+        QSKIP(qPrintable(m_skip));
+    const QStringList options{QStringLiteral("--fit"), QStringLiteral("--one-by-one"), QStringLiteral("--snapshots"),
+                              QStringLiteral("5")};
+    QCOMPARE(render(m_datFiles + options), 0);
+    const QString csv = m_dir.filePath(QStringLiteral("points.csv"));
+    QCOMPARE(render(QStringList{csv} + options), 0);
+    int compared = 0;
+    for (const QString &dat : m_datFiles) {
+        const int id = QFileInfo(dat).baseName().mid(1).toInt();
+        for (int n = 1; n <= 3; ++n) {
+            const QString number = QStringLiteral("%1.jpg").arg(n, 3, 10, QLatin1Char('0'));
+            const QByteArray expected = contentOf(dat + number);
+            QVERIFY2(!expected.isEmpty(), qPrintable(dat + number));
+            const QString name = csv + QStringLiteral("-%1-").arg(id) + number;
+            QVERIFY2(contentOf(name) == expected, qPrintable(name));
+            ++compared;
+        }
+    }
+    QCOMPARE(compared, 108 * 3);
+}
+
+// Particle 2 starts at step 2 and has no row at step 4; particle 9 has none.
+void TestParticleEntries::stepsWithoutAPoint_data()
+{
+    QTest::addColumn<QString>("particle");
+    QTest::addColumn<int>("firstStep");
+    QTest::addColumn<int>("stride");
+    QTest::addColumn<QList<float>>("xs"); // x at each drawing step; NaN: nothing drawn
+    QTest::addColumn<bool>("failed");     // the particle cannot be read at all
+    const float none = std::nanf("");
+    QTest::newRow("a whole particle") << "1" << 0 << 1 << QList<float>{10, 11, 12, 13, 14, 15} << false;
+    QTest::newRow("late start and a gap") << "2" << 0 << 1 << QList<float>{none, none, 22, 23, none, 25} << false;
+    QTest::newRow("first step and stride") << "2" << 1 << 2 << QList<float>{none, 23, 25} << false;
+    QTest::newRow("not in the file") << "9" << 0 << 1 << QList<float>{} << true;
+}
+
+void TestParticleEntries::stepsWithoutAPoint()
+{
+    QFETCH(QString, particle);
+    QFETCH(int, firstStep);
+    QFETCH(int, stride);
+    QFETCH(QList<float>, xs);
+    QFETCH(bool, failed);
+    QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("gaps.csv"));
+    QByteArray rows = "particle,step,x,y\n";
+    for (int step = 5; step >= 0; --step) {
+        rows += "1," + QByteArray::number(step) + ',' + QByteArray::number(10 + step) + ",0\n";
+        if (step >= 2 && step != 4)
+            rows += "2," + QByteArray::number(step) + ',' + QByteArray::number(20 + step) + ",1\n";
+    }
+    QVERIFY(writeFile(table, rows));
+
+    PointSelection selection;
+    selection.firstStep = firstStep;
+    selection.stride = stride;
+    SelectedPoints points(ParticleEntry::name(table, particle), selection);
+    if (failed) {
+        QCOMPARE(points.state(), TrajectoryReader::State::Failed);
+        return;
+    }
+    for (int step = 0; step < xs.size(); ++step) {
+        QCOMPARE(points.state(), TrajectoryReader::State::Good);
+        float x = -1, y = -1, z = -1;
+        const int read = points.nextCounted(x, y, z);
+        if (std::isnan(xs[step])) {
+            QVERIFY2(std::isnan(x) && std::isnan(y), qPrintable(QStringLiteral("step %1").arg(step)));
+            QCOMPARE(z, -1.0f); // the third coordinate is kept, as a data file's reader keeps it
+            QCOMPARE(read, 2);
+        } else {
+            QCOMPARE(x, xs[step]);
+            QCOMPARE(read, 3);
+            QCOMPARE(z, 0.0f); // no z column reads as 0
+        }
+    }
+    // After the particle's last point it has ended, as a data file ends.
+    QCOMPARE(points.state(), TrajectoryReader::State::Ended);
+}
+
+void TestParticleEntries::listOrder()
+{
+    QStringList names{ParticleEntry::name("/d/b.csv", "10"), "/d/c.dat", ParticleEntry::name("/d/b.csv", "9"),
+                      ParticleEntry::name("/d/a.h5", "beam 2"), "/d/a.dat", ParticleEntry::name("/d/a.h5", "all 30"),
+                      ParticleEntry::name("/d/a.h5", "all 4"), ParticleEntry::name("/d/b.csv", "-1")};
+    ParticleEntry::sort(names);
+    const QStringList expected{"/d/a.dat",
+                               ParticleEntry::name("/d/a.h5", "all 4"),
+                               ParticleEntry::name("/d/a.h5", "all 30"),
+                               ParticleEntry::name("/d/a.h5", "beam 2"),
+                               ParticleEntry::name("/d/b.csv", "-1"),
+                               ParticleEntry::name("/d/b.csv", "9"),
+                               ParticleEntry::name("/d/b.csv", "10"),
+                               "/d/c.dat"};
+    QCOMPARE(names, expected);
+    // A .dat file's name that merely holds the separator stays a data file.
+    QVERIFY(!ParticleEntry::parse(QStringLiteral("/d/x \u00B7 1.dat")));
+    QCOMPARE(ParticleEntry::parse(names[1])->file, QStringLiteral("/d/a.h5"));
+    QCOMPARE(ParticleEntry::parse(names[1])->particle, QStringLiteral("all 4"));
+}
+
+void TestParticleEntries::commandLineIntake_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("columns"); // --columns, empty for none
+    QTest::addColumn<QStringList>("particles");
+    QTest::addColumn<QString>("told"); // a part of what err says, empty for nothing
+    QTest::newRow("recognised names") << QByteArray("ID,Frame,Pos_X,Pos_Y\n3,0,1,1\n1,0,2,2\n") << "t.csv" << ""
+                                      << QStringList{"1", "3"} << "";
+    QTest::newRow("columns named by the user")
+        << QByteArray("a b c d\n7 0 1 1\n") << "t.txt" << "particle=a,step=b,x=c,y=d" << QStringList{"7"} << "";
+    QTest::newRow("columns not recognised")
+        << QByteArray("a,b,c,d\n7,0,1,1\n") << "t.csv" << "" << QStringList{}
+        << "no column recognised for the particle, step, x, y among the header's names: a, b, c, d; name them with "
+           "--columns";
+    QTest::newRow("a bad row: the particles before it are taken")
+        << QByteArray("id,step,x,y\n1,0,1,1\n2,0,oops,1\n") << "t.csv" << "" << QStringList{"1"}
+        << "line 3";
+    QTest::newRow("a text file without a header")
+        << QByteArray("1 2 3\n4 5 6\n") << "t.txt" << "" << QStringList{} << "left out, not a table";
+}
+
+void TestParticleEntries::commandLineIntake()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, name);
+    QFETCH(QString, columns);
+    QFETCH(QStringList, particles);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QVERIFY(writeFile(path, content));
+    ColumnChoice choice;
+    if (!columns.isEmpty())
+        choice = ColumnChoice::parse(columns);
+    ParticleStore::setColumns(path, choice);
+
+    QString said;
+    QTextStream err(&said);
+    const NamedFiles::Taken taken = NamedFiles::take({path}, err);
+    QStringList expected;
+    for (const QString &p : particles)
+        expected.append(ParticleEntry::name(path, p));
+    QCOMPARE(taken.entries, expected);
+    QCOMPARE(taken.leftOut, !told.isEmpty());
+    if (!told.isEmpty())
+        QVERIFY2(said.contains(told), qPrintable(said));
+}
+
+QTEST_MAIN(TestParticleEntries)
+#include "tst_particleentries.moc"
