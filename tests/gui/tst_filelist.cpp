@@ -3,10 +3,14 @@
 // dropped on the picture window, which are drawn at once.
 
 #include "AppFixture.h"
+#include "ColumnDialog.h"
 #include "FileListItem.h"
 #include "GuiDrive.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTest>
@@ -27,6 +31,8 @@ private slots:
     void openDialogAddsDataFiles_data();
     void openDialogAddsDataFiles();
     void openDialogListsFilesAddedSinceItsLastRun();
+    void particleFilesGiveOneEntryPerParticle_data();
+    void particleFilesGiveOneEntryPerParticle();
     void dropOnMainWindow_data();
     void dropOnMainWindow();
     void droppedFolderIsListedButNeverDrawn();
@@ -196,6 +202,70 @@ void TestFileList::openDialogListsFilesAddedSinceItsLastRun()
     writePoints(path("late.dat"), {QPointF(0.5, 0.5)});
     cancelWhenListing({"late.dat", "t1.dat"}, &listed);
     QCOMPARE(listed, QStringList({"late.dat", "t1.dat"}));
+}
+
+// A table lists its particles in numeric order; one whose header is not
+// recognised asks for its columns, and a text file without a header is
+// passed over, as other names always are.
+void TestFileList::particleFilesGiveOneEntryPerParticle_data()
+{
+    QTest::addColumn<bool>("dropped"); // else chosen in the open dialog
+    QTest::addColumn<bool>("answerColumns"); // else the column dialog is cancelled
+    QTest::addColumn<QStringList>("added");
+    const QString table = QStringLiteral("beam.csv \u00B7 ");
+    const QString other = QStringLiteral("cols.tsv \u00B7 ");
+    QTest::newRow("open dialog, columns chosen")
+        << false << true << QStringList{"a.dat", table + "2", table + "10", other + "5"};
+    QTest::newRow("dropped, column dialog cancelled") << true << false << QStringList{"a.dat", table + "2", table + "10"};
+}
+
+void TestFileList::particleFilesGiveOneEntryPerParticle()
+{
+    QFETCH(bool, dropped);
+    QFETCH(bool, answerColumns);
+    QFETCH(QStringList, added);
+
+    writePoints(path("a.dat"), {QPointF(0.5, 0.5)});
+    writeBytes(path("beam.csv"), "track_id,frame,x,y\n10,0,1,1\n2,0,1,1\n10,1,2,2\n");
+    writeBytes(path("cols.tsv"), "who\twhen\tpx\tpy\n5\t0\t1\t1\n");
+    writeBytes(path("notes.txt"), "0.5 0.5 0\n");
+    int asked = 0;
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<ColumnDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        ++asked;
+        // The header's names are offered; the recognised ones are preset.
+        QComboBox *particle = dialog->roleBox(ColumnChoice::Particle);
+        QCOMPARE(particle->count(), 5);
+        QCOMPARE(particle->currentIndex(), 0);
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        if (!answerColumns) {
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+            return;
+        }
+        particle->setCurrentIndex(particle->findText("who"));
+        dialog->roleBox(ColumnChoice::Step)->setCurrentIndex(2);
+        dialog->roleBox(ColumnChoice::X)->setCurrentIndex(3);
+        dialog->roleBox(ColumnChoice::Y)->setCurrentIndex(4);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    answer.start();
+
+    const QStringList names{"notes.txt", "cols.tsv", "beam.csv", "a.dat"};
+    if (dropped) {
+        QVERIFY(dropFiles(&form(), middleOf(form().ListView1), paths(names)));
+        QTRY_COMPARE(form().ListView1->entryCount(), added.size());
+    } else {
+        answerFileDialog(form().OpenDialog1(), m_dir->path(), names);
+        QTest::mouseClick(form().SpeedButton1, Qt::LeftButton);
+    }
+    QCOMPARE(asked, 1);
+    QCOMPARE(captions(), paths(added));
+    QCOMPARE(form().ReloadPending, 1);
+    QCOMPARE(m_app->reports, QStringList());
 }
 
 void TestFileList::dropOnMainWindow_data()

@@ -6,7 +6,7 @@
 #include "FileListItem.h"
 #include "FileListView.h"
 #include "FilmExport.h"
-#include "FilePaths.h"
+#include "EntryIntake.h"
 #include "ListLegend.h"
 #include "NothingDrawnNotes.h"
 #include "PictureProbe.h"
@@ -175,11 +175,11 @@ void TForm2::WMDropFiles(const QStringList &names)
     // Dropping data files asks for them to be drawn, so a stop left over
     // from an earlier drawing is cleared first, as "加绘" does; a stop during
     // the drop's drawings still ends them all.
-    if (std::any_of(names.begin(), names.end(), FilePaths::IsDataFileName))
+    // A many-particle file draws each of its particles in turn.
+    const QStringList entries = EntryIntake(this).entriesOf(names, Form1->panelSelection());
+    if (!entries.isEmpty())
         Form1->clearStopFlag();
-    for (const QString &name : names) {
-        if (FilePaths::IsDataFileName(name))
-            Form1->DrawFile(name);
-    }
+    for (const QString &entry : entries)
+        Form1->DrawFile(entry);
     Form1->ReloadPending = 1;
 }

@@ -210,9 +210,18 @@ private:
 };
 
 // The source of the quantity colour shows, none when colouring by file.
-std::unique_ptr<QuantitySource> quantitySource(const TrailColourSettings &settings)
+std::unique_ptr<QuantitySource> quantitySource(const TrailColourSettings &settings, const PointSelection &selection,
+                                               const QStringList &entries)
 {
-    return settings.byFile() ? nullptr : QuantitySource::named(settings.colourBy);
+    return settings.byFile() ? nullptr : QuantitySource::named(settings.colourBy, selection, entries);
+}
+
+QStringList entryCaptions(AnimationHost &host)
+{
+    QStringList captions;
+    for (int p = 0; p < host.entryCount(); ++p)
+        captions.append(host.entryCaption(p));
+    return captions;
 }
 
 // A drawing about to start brings the picture back to its live state first.
@@ -300,7 +309,9 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
         look.range = s.QuantityRange;
     // Colour by a quantity: its values over the whole file, for the range.
     std::shared_ptr<const QuantityColours> quantity;
-    if (const auto source = quantitySource(look))
+    // A file drawn among others that carry the quantity has none of its own.
+    if (const auto source = quantitySource(look, frame.selection,
+                                           look.byFile() ? QStringList() : QStringList{fileName} + entryCaptions(host)))
         quantity = std::make_shared<const QuantityColours>(fileName, Steps, frame.selection, *source, look);
     SelectedPoints reader(fileName, frame.selection);
     SnapshotRun snapshots(host);
@@ -409,7 +420,8 @@ void DrawBeam(AnimationHost &host)
     DrawingLog *log = host.drawingLog();
     const TrailColourSettings look = host.trailColour();
     // An unknown quantity is told before anything loads.
-    const std::unique_ptr<QuantitySource> source = quantitySource(look);
+    const std::unique_ptr<QuantitySource> source =
+        quantitySource(look, frame.selection, look.byFile() ? QStringList() : entryCaptions(host));
     if (onlyEndPicture(host, EndPicture::Order::Lockstep)) {
         drawBeamEnd(host, frame);
         return;

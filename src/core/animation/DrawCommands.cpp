@@ -47,10 +47,10 @@ void DrawAll(AnimationHost &host, bool beam)
                 files << caption;
         }
         const PanelTexts texts = host.panelTexts();
-        s.QuantityRange = QuantityColours::rangeOver(
-            files, PointsPerTrajectory,
-            PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox),
-            *QuantitySource::named(look.colourBy));
+        const PointSelection selection =
+            PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox);
+        s.QuantityRange = QuantityColours::rangeOver(files, PointsPerTrajectory, selection,
+                                                     *QuantitySource::named(look.colourBy, selection, files));
     }
     for (s.FileNumber = 0; s.FileNumber < host.entryCount(); ++s.FileNumber) {
         const QString caption = host.entryCaption(s.FileNumber);

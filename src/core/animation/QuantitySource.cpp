@@ -1,6 +1,11 @@
 #include "QuantitySource.h"
 
+#include "ParticleEntry.h"
+#include "ParticleStore.h"
+#include "ParticleTables.h"
 #include "VelliskError.h"
+
+#include <algorithm>
 
 #include <cmath>
 #include <limits>
@@ -56,9 +61,53 @@ public:
     }
 };
 
+// A column the data carries, the particle's value at each drawing step.
+class ColumnQuantity : public QuantitySource
+{
+public:
+    ColumnQuantity(QString name, const PointSelection &selection) : m_name(std::move(name)), m_selection(selection) {}
+    QString name() const override { return m_name; }
+    void values(const QString &entry, const Points &points, float *out) const override
+    {
+        std::fill(out, out + points.steps, None);
+        const std::optional<ParticleEntry> particle = ParticleEntry::parse(entry);
+        if (!particle)
+            return;
+        const std::shared_ptr<const ParticleTables> tables =
+            ParticleStore::load(particle->file, ParticleStore::stepsOf(m_selection)).tables;
+        const int column = int(tables->extraNames().indexOf(m_name));
+        const std::int64_t index = tables->indexOf(particle->particle);
+        if (column < 0 || index < 0)
+            return;
+        const int rows = int(std::min<std::int64_t>(tables->rowCount(), points.steps));
+        for (int k = 0; k < rows; ++k)
+            out[k] = tables->extra(column, k, index);
+    }
+
+    // Whether the entry's file carries the column.
+    static bool carriedBy(const QString &entry, const QString &name, const PointSelection &selection)
+    {
+        const std::optional<ParticleEntry> particle = ParticleEntry::parse(entry);
+        if (!particle)
+            return false;
+        try {
+            return ParticleStore::load(particle->file, ParticleStore::stepsOf(selection))
+                .tables->extraNames()
+                .contains(name);
+        } catch (const VelliskError &) {
+            return false;
+        }
+    }
+
+private:
+    QString m_name;
+    PointSelection m_selection;
+};
+
 } // namespace
 
-std::unique_ptr<QuantitySource> QuantitySource::named(const QString &name)
+std::unique_ptr<QuantitySource> QuantitySource::named(const QString &name, const PointSelection &selection,
+                                                      const QStringList &entries)
 {
     if (name == QLatin1String("step"))
         return std::make_unique<StepQuantity>();
@@ -66,5 +115,10 @@ std::unique_ptr<QuantitySource> QuantitySource::named(const QString &name)
         return std::make_unique<SpeedQuantity>();
     if (name == QLatin1String("z"))
         return std::make_unique<ThirdQuantity>();
-    throw VelliskError(QStringLiteral("The data files carry no quantity named '%1' to colour by").arg(name));
+    const bool carried = std::any_of(entries.begin(), entries.end(), [&](const QString &entry) {
+        return ColumnQuantity::carriedBy(entry, name, selection);
+    });
+    if (!carried)
+        throw VelliskError(QStringLiteral("The data files carry no quantity named '%1' to colour by").arg(name));
+    return std::make_unique<ColumnQuantity>(name, selection);
 }

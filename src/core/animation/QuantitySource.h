@@ -1,6 +1,9 @@
 #pragma once
 
+#include "PointSelection.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <memory>
@@ -33,8 +36,10 @@ public:
     // NaN where the quantity has no value.
     virtual void values(const QString &fileName, const Points &points, float *out) const = 0;
 
-    // The source of "step", "speed", "z" (the plane's third coordinate);
-    // any other name raises a VelliskError naming it: no data format read
-    // here carries extra quantities.
-    static std::unique_ptr<QuantitySource> named(const QString &name);
+    // The source of "step", "speed", "z" (the plane's third coordinate), or
+    // of a column that many-particle files carry (a table's "diameter"), read
+    // for the selection's steps: NaN for entries without it. A name that no
+    // entry among `entries` carries raises a VelliskError naming it.
+    static std::unique_ptr<QuantitySource> named(const QString &name, const PointSelection &selection = {},
+                                                 const QStringList &entries = {});
 };

@@ -35,6 +35,13 @@ void addCheckOptions(QCommandLineParser &parser)
     parser.addOption({QStringLiteral("check"),
                       QStringLiteral("Tell for each file how many points a drawing uses and why reading stopped.")});
     parser.addOption({QStringLiteral("points"), QStringLiteral("With --check: print the points as read, one per line.")});
+}
+
+// The check mode reads long tables as --render does; the help lists
+// --columns once, with the render options.
+void addCheckModeOptions(QCommandLineParser &parser)
+{
+    addCheckOptions(parser);
     ColumnsOption::add(parser);
 }
 
@@ -179,7 +186,7 @@ int render(const QStringList &arguments)
                    [](const QCommandLineParser &parser) { return RenderRun::run(parser, err()); });
 }
 
-int check(const QStringList &arguments) { return runMode(arguments, addCheckOptions, runCheck); }
+int check(const QStringList &arguments) { return runMode(arguments, addCheckModeOptions, runCheck); }
 
 int help()
 {
@@ -187,16 +194,21 @@ int help()
     RenderRun::addOptions(parser);
     addCheckOptions(parser);
     addLanguageOption(parser);
-    out() << "Usage: vellisk [FILE.dat...]\n"
-             "       vellisk --render [options] FILE.dat...\n"
-             "       vellisk --render [options] FILE.dat... --video OUT [--fps F] [--every N]\n"
+    out() << "Usage: vellisk [FILE...]\n"
+             "       vellisk --render [options] FILE...\n"
+             "       vellisk --render [options] FILE... --video OUT [--fps F] [--every N]\n"
              "               [--scale K] [--hold S]\n"
              "       vellisk --check [--points] FILE...\n\n"
              "Without options the windows open with the data files in the list.\n"
              "--render runs the same animation without a window and writes the\n"
              "snapshot series (and --picture, and with --video a film of the\n"
              "drawing); options left out take the panel's defaults: beam mode,\n"
-             "no snapshots, no inset, no pause.\n\n";
+             "no snapshots, no inset, no pause.\n\n"
+             "A FILE is a .dat file (one trajectory: x y z per point), or a file of\n"
+             "many particles that enters the list as one entry per particle: a long\n"
+             "table (.csv, .tsv, .txt with a header row), a LAMMPS dump (.dump,\n"
+             ".lammpstrj, also gzip-compressed .gz), XYZ (.xyz, .extxyz) or H5MD\n"
+             "(.h5, .h5md).\n\n";
     out() << parser.helpText().section(QLatin1Char('\n'), 2);
     out().flush();
     return 0;
