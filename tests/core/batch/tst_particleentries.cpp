@@ -3,6 +3,7 @@
 // byte-identical pictures and snapshots; particles that start late or miss a
 // step draw nothing there; the list's order and the command line's intake.
 
+#include "ColourMap.h"
 #include "CommandLine.h"
 #include "NamedFiles.h"
 #include "ParticleEntry.h"
@@ -11,6 +12,7 @@
 #include "formats/FormatFixtures.h"
 
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -48,6 +50,8 @@ private slots:
     void listOrder();
     void commandLineIntake_data();
     void commandLineIntake();
+    void colourByAColumn_data();
+    void colourByAColumn();
 
 private:
     QTemporaryDir m_dir;
@@ -267,6 +271,56 @@ void TestParticleEntries::commandLineIntake()
     QCOMPARE(taken.leftOut, !told.isEmpty());
     if (!told.isEmpty())
         QVERIFY2(said.contains(told), qPrintable(said));
+}
+
+// Two particles on either side of the picture, with diameters 0 and 1:
+// coloured by the column over 0..1, each takes one end of the map.
+void TestParticleEntries::colourByAColumn_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("status");
+    QTest::newRow("a column the table carries") << "diameter" << 0;
+    QTest::newRow("a column it does not carry") << "mass" << 1;
+}
+
+void TestParticleEntries::colourByAColumn()
+{
+    QFETCH(QString, column);
+    QFETCH(int, status);
+    QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("sizes.csv"));
+    QByteArray rows = "id,step,x,y,diameter\n";
+    for (int step = 0; step < 20; ++step) {
+        const QByteArray y = QByteArray::number(0.3 + step * 0.03);
+        rows += "1," + QByteArray::number(step) + ",0.4," + y + ",0\n";
+        rows += "2," + QByteArray::number(step) + ",1.1," + y + ",1\n";
+    }
+    QVERIFY(writeFile(table, rows));
+    const QString picture = dir.filePath(QStringLiteral("sizes.png"));
+    QCOMPARE(render({table, QStringLiteral("--color-by"), column, QStringLiteral("--color-range"), QStringLiteral("0:1"),
+                     QStringLiteral("--picture"), picture}),
+             status);
+    if (status != 0)
+        return;
+    const QImage image(picture);
+    QVERIFY(!image.isNull());
+    const ColourMap viridis(ColourMap::Name::Viridis);
+    const auto rgbOf = [](BgrColour c) { return qRgb(int(c & 0xff), int((c >> 8) & 0xff), int((c >> 16) & 0xff)); };
+    const QRgb low = rgbOf(viridis.of(0, 0, 1));
+    const QRgb high = rgbOf(viridis.of(1, 0, 1));
+    int lowLeft = 0, highRight = 0, other = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y) & 0xffffff;
+            if (p == (low & 0xffffff))
+                (x < image.width() / 2 ? lowLeft : other)++;
+            else if (p == (high & 0xffffff))
+                (x >= image.width() / 2 ? highRight : other)++;
+        }
+    }
+    QCOMPARE(lowLeft, 20);
+    QCOMPARE(highRight, 20);
+    QCOMPARE(other, 0);
 }
 
 QTEST_MAIN(TestParticleEntries)
