@@ -41,7 +41,7 @@ ParsedFormat parseTimeFormat(const QString &format)
             while (j < n && format[j].isDigit() && format[j].unicode() < 128)
                 ++j;
             if (j == digitsStart || j - digitsStart > 2) {
-                parsed.problem = QStringLiteral("'%1' is not a number placeholder (%f, %.Nf, %g, %.Ng, %e, %.Ne) nor %%")
+                parsed.problem = QStringLiteral("'%1' is not a number placeholder (%f, %.Nf, %g, %.Ng, %e, %.Ne) or %% (a percent sign)")
                                      .arg(format.mid(i, j - i + (j < n ? 1 : 0)));
                 return parsed;
             }
@@ -55,7 +55,7 @@ ParsedFormat parseTimeFormat(const QString &format)
         }
         const QChar letter = j < n ? format[j] : QChar();
         if (letter != QLatin1Char('f') && letter != QLatin1Char('g') && letter != QLatin1Char('e')) {
-            parsed.problem = QStringLiteral("'%1' is not a number placeholder (%f, %.Nf, %g, %.Ng, %e, %.Ne) nor %%")
+            parsed.problem = QStringLiteral("'%1' is not a number placeholder (%f, %.Nf, %g, %.Ng, %e, %.Ne) or %% (a percent sign)")
                                  .arg(format.mid(i, j - i + (j < n ? 1 : 0)));
             return parsed;
         }
