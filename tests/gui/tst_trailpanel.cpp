@@ -125,9 +125,9 @@ void TestTrailPanel::groupStandsBelowThePanel()
     QCOMPARE(group().geometry(), QRect(1, below, 151, 120));
     // The overlays' group opens with it, right below.
     QVERIFY(form().Overlays->isVisible());
-    QCOMPARE(form().Overlays->geometry(), QRect(1, below + 121, 151, 120));
-    QCOMPARE(form().size(), QSize(372, below + 121 + 121));
-    QCOMPARE(form().ListView1->height(), below + 121 + 121);
+    QCOMPARE(form().Overlays->geometry(), QRect(1, below + 121, 151, 145));
+    QCOMPARE(form().size(), QSize(372, below + 121 + 146));
+    QCOMPARE(form().ListView1->height(), below + 121 + 146);
     QCOMPARE(int(form().ResetPending), 1);
     for (qsizetype i = 0; i < children.size(); ++i) {
         if (children[i] != &group() && children[i] != form().Overlays)
@@ -143,8 +143,8 @@ void TestTrailPanel::groupStandsBelowThePanel()
     click(form().CheckBox7);
     QCOMPARE(form().GroupBox1->geometry(), QRect(1, 344, 151, 133));
     QCOMPARE(group().geometry(), QRect(1, below + 134, 151, 120));
-    QCOMPARE(form().Overlays->geometry(), QRect(1, below + 134 + 121, 151, 120));
-    QCOMPARE(form().size(), QSize(372, below + 134 + 121 + 121));
+    QCOMPARE(form().Overlays->geometry(), QRect(1, below + 134 + 121, 151, 145));
+    QCOMPARE(form().size(), QSize(372, below + 134 + 121 + 146));
     click(form().CheckBox7);
     click(form().TrailColourBox);
     QVERIFY(!group().isVisible());

@@ -36,15 +36,15 @@ OverlayGroup::OverlayGroup(QWidget *parent) : QGroupBox(tr("标注"), parent)
     DtLabel = label(tr("时步"), {6, 71, 46, 13}, this);
     DtEdit = edit(defaultDtText(), {54, 68, 41, 21}, this);
     DtEdit->setObjectName(QStringLiteral("DtEdit"));
-    LegendBox = new QCheckBox(tr("图例"), this);
-    LegendBox->setGeometry(100, 70, 49, 17);
-    LegendBox->setObjectName(QStringLiteral("LegendBox"));
     CornerLabel = label(tr("色标"), {6, 96, 46, 13}, this);
     CornerBox = new QComboBox(this);
     CornerBox->setGeometry(54, 93, 90, 21);
     CornerBox->addItems(OverlaySettings::cornerNames());
     CornerBox->setCurrentText(OverlaySettings::nameOf(defaults.corner));
     CornerBox->setObjectName(QStringLiteral("CornerBox"));
+    LegendBox = new QCheckBox(tr("图例"), this);
+    LegendBox->setGeometry(6, 120, 138, 17);
+    LegendBox->setObjectName(QStringLiteral("LegendBox"));
 
     FullWords::attach(TitleLabel, tr("标题", "full words"));
     FullWords::attach(TimeLabel, tr("时标", "full words"));

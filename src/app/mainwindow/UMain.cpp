@@ -55,7 +55,7 @@ constexpr int PanelHeightWithInset = 478;
 constexpr int PanelHeightWithoutInset = 344; // down to the bottom of "局部图"
 constexpr int SelectionGroupHeight = 95;
 constexpr int TrailColourGroupHeight = 120;
-constexpr int OverlayGroupHeight = 120;
+constexpr int OverlayGroupHeight = 145;
 
 QFont windowFont() { return UiFonts::window(); }
 
@@ -249,7 +249,7 @@ void TForm1::setTabOrder()
                                     TrailColour->TrailEdit, TrailColour->FadeBox, TrailColour->ColourByBox,
                                     TrailColour->HeadBox, TrailColour->MapBox, TrailColour->RangeLowEdit,
                                     TrailColour->RangeHighEdit, Overlays->TitleEdit, Overlays->TimeEdit,
-                                    Overlays->DtEdit, Overlays->LegendBox, Overlays->CornerBox, ListView1};
+                                    Overlays->DtEdit, Overlays->CornerBox, Overlays->LegendBox, ListView1};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
