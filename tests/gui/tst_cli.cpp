@@ -470,6 +470,32 @@ void TestCli::renderErrors_data()
                                              << "--first-step: '1e3' is not a valid integer value" << 2;
     QTest::newRow("fit with a range") << QStringList{"--fit", "--y-end", "2"} << ""
                                       << "--fit sets the ranges: it cannot be combined with --y-end" << 2;
+    // The time label's format holds one number placeholder and nothing a
+    // printf-style call would read otherwise.
+    const QString notPlaceholder =
+        QStringLiteral("--time-label: '%1' is not a number placeholder (%f, %.Nf, %g, %.Ng, %e, %.Ne) or %% (a percent sign)");
+    const std::pair<const char *, const char *> badPlaceholders[] = {
+        {"%d", "%d"},     {"%s", "%s"},   {"%n", "%n"}, {"t = %5.2f", "%5"}, {"%.f", "%.f"}, {"%.123f", "%.123f"},
+        {"100%", "%"},    {"%+f", "%+"},  {"%lf", "%l"}, {"%.3F", "%.3F"},
+    };
+    for (const auto &[format, part] : badPlaceholders)
+        QTest::addRow("time label %s", format) << QStringList{"--time-label", format} << ""
+                                               << notPlaceholder.arg(QString::fromLatin1(part)) << 2;
+    QTest::newRow("time label without a number") << QStringList{"--time-label", "t = s"} << ""
+        << "--time-label: 't = s' holds no number placeholder (%f, %.Nf, %g, %.Ng, %e, %.Ne)" << 2;
+    QTest::newRow("time label with two numbers") << QStringList{"--time-label", "%f and %%%g"} << ""
+        << "--time-label: '%f and %%%g' holds 2 number placeholders; one is allowed" << 2;
+    QTest::newRow("time label too precise") << QStringList{"--time-label", "%.18e"} << ""
+                                            << "--time-label: '%.18e': at most 17 decimals" << 2;
+    QTest::newRow("dt without a time label") << QStringList{"--dt", "0.5"} << ""
+                                             << "--dt is the time label's step: give --time-label too" << 2;
+    for (const char *dt : {"0", "-1", "1x", "inf", "nan"})
+        QTest::addRow("dt %s", dt) << QStringList{"--time-label", "%f", "--dt", dt} << ""
+                                   << QStringLiteral("--dt: '%1' is not a positive number of seconds").arg(dt) << 2;
+    QTest::newRow("colour bar nowhere") << QStringList{"--colorbar", "middle"} << ""
+        << "--colorbar: 'middle' is not one of top-right, top-left, bottom-right, bottom-left, none" << 2;
+    QTest::newRow("legend of a quantity") << QStringList{"--legend", "--color-by", "step"} << ""
+        << "--legend names the files' colours; with --color-by colour shows a quantity, on its colour bar" << 2;
 }
 
 void TestCli::renderErrors()

@@ -7,6 +7,8 @@
 #include "FilmExport.h"
 #include "FilmExportDialog.h"
 #include "FilmWriter.h"
+#include "OverlayGroup.h"
+#include "TrailColourGroup.h"
 #include "ModalScript.h"
 #include "PictureToolBar.h"
 #include "PictureView.h"
@@ -181,11 +183,14 @@ void TestFilmExport::equalsRender_data()
     QTest::addColumn<bool>("beam");
     QTest::addColumn<int>("scale");
     QTest::addColumn<QString>("name");
-    QTest::newRow("GIF beam") << "GIF (*.gif)" << "gif" << true << 1 << "film";
-    QTest::newRow("GIF one by one, scale 2") << "GIF (*.gif)" << "gif" << false << 2 << "film";
+    QTest::addColumn<bool>("labelled"); // a trail, a title, a time label and a legend
+    QTest::newRow("GIF beam") << "GIF (*.gif)" << "gif" << true << 1 << "film" << false;
+    QTest::newRow("GIF one by one, scale 2") << "GIF (*.gif)" << "gif" << false << 2 << "film" << false;
     // A name too long for the status line: it loses its middle there.
     QTest::newRow("MP4 beam, a long name")
-        << "MP4 (*.mp4)" << "mp4" << true << 2 << "flow-around-the-sphere-at-a-reynolds-number-of-forty-second-run";
+        << "MP4 (*.mp4)" << "mp4" << true << 2 << "flow-around-the-sphere-at-a-reynolds-number-of-forty-second-run"
+        << false;
+    QTest::newRow("GIF beam, trail and labels") << "GIF (*.gif)" << "gif" << true << 1 << "film" << true;
 }
 
 void TestFilmExport::equalsRender()
@@ -195,8 +200,17 @@ void TestFilmExport::equalsRender()
     QFETCH(bool, beam);
     QFETCH(int, scale);
     QFETCH(QString, name);
+    QFETCH(bool, labelled);
     // Settings the film must follow, and some it must ignore: the speed, the
     // snapshots, and the picture on screen.
+    if (labelled) {
+        f->TrailColourBox->click();
+        f->TrailColour->TrailEdit->setText(QStringLiteral("5"));
+        f->Overlays->TitleEdit->setText(QStringLiteral("Beam"));
+        f->Overlays->TimeEdit->setText(QStringLiteral("t = %.2f"));
+        f->Overlays->DtEdit->setText(QStringLiteral("0.01"));
+        f->Overlays->LegendBox->setChecked(true);
+    }
     f->CheckBox3->setChecked(beam);
     f->CheckBox7->setChecked(true);
     f->CheckBox4->setChecked(true);
@@ -255,6 +269,8 @@ void TestFilmExport::equalsRender()
                           QStringLiteral("--scale"), QString::number(scale)};
     if (!beam)
         arguments << QStringLiteral("--one-by-one");
+    if (labelled)
+        arguments << QStringList{"--trail", "5", "--title", "Beam", "--time-label", "t = %.2f", "--dt", "0.01", "--legend"};
     for (const QString &name : fixtureNames)
         arguments << path(name);
     QCOMPARE(runRender(arguments), 0);

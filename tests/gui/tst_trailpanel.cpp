@@ -9,6 +9,7 @@
 #include "GuiDrive.h"
 #include "Language.h"
 #include "SelectionGroup.h"
+#include "OverlayGroup.h"
 #include "TrailColourGroup.h"
 
 #include <QComboBox>
@@ -122,25 +123,32 @@ void TestTrailPanel::groupStandsBelowThePanel()
     click(form().TrailColourBox);
     QVERIFY(group().isVisible());
     QCOMPARE(group().geometry(), QRect(1, below, 151, 120));
-    QCOMPARE(form().size(), QSize(372, below + 121));
-    QCOMPARE(form().ListView1->height(), below + 121);
+    // The overlays' group opens with it, right below.
+    QVERIFY(form().Overlays->isVisible());
+    QCOMPARE(form().Overlays->geometry(), QRect(1, below + 121, 151, 145));
+    QCOMPARE(form().size(), QSize(372, below + 121 + 146));
+    QCOMPARE(form().ListView1->height(), below + 121 + 146);
     QCOMPARE(int(form().ResetPending), 1);
     for (qsizetype i = 0; i < children.size(); ++i) {
-        if (children[i] != &group())
+        if (children[i] != &group() && children[i] != form().Overlays)
             QCOMPARE(children[i]->geometry(), places[i]);
     }
-    // Every control of the group lies inside it.
-    for (QWidget *w : group().findChildren<QWidget *>())
-        QVERIFY2(group().rect().contains(w->geometry()), qPrintable(w->objectName()));
+    // Every control of either group lies inside it.
+    for (QGroupBox *g : {static_cast<QGroupBox *>(&group()), static_cast<QGroupBox *>(form().Overlays)}) {
+        for (QWidget *w : g->findChildren<QWidget *>())
+            QVERIFY2(g->rect().contains(w->geometry()), qPrintable(w->objectName()));
+    }
 
     // The inset's group shown afterwards goes above both.
     click(form().CheckBox7);
     QCOMPARE(form().GroupBox1->geometry(), QRect(1, 344, 151, 133));
     QCOMPARE(group().geometry(), QRect(1, below + 134, 151, 120));
-    QCOMPARE(form().size(), QSize(372, below + 134 + 121));
+    QCOMPARE(form().Overlays->geometry(), QRect(1, below + 134 + 121, 151, 145));
+    QCOMPARE(form().size(), QSize(372, below + 134 + 121 + 146));
     click(form().CheckBox7);
     click(form().TrailColourBox);
     QVERIFY(!group().isVisible());
+    QVERIFY(!form().Overlays->isVisible());
     QCOMPARE(form().size(), QSize(372, below));
     QVERIFY(m_app->reports.isEmpty());
 }

@@ -27,6 +27,7 @@
 #include "SelectionGroup.h"
 #include "SnapshotWriter.h"
 #include "TrailColourGroup.h"
+#include "OverlayGroup.h"
 #include "UAbout.h"
 #include "UPic.h"
 #include "UiFonts.h"
@@ -56,6 +57,7 @@ constexpr int PanelHeightWithInset = 478;
 constexpr int PanelHeightWithoutInset = 344; // down to the bottom of "局部图"
 constexpr int SelectionGroupHeight = 95;
 constexpr int TrailColourGroupHeight = 120;
+constexpr int OverlayGroupHeight = 145;
 
 QFont windowFont() { return UiFonts::window(); }
 
@@ -205,6 +207,8 @@ void TForm1::buildControls()
     TrailColourBox->setFocusPolicy(Qt::ClickFocus);
     TrailColour = new TrailColourGroup(p);
     TrailColour->hide();
+    Overlays = new OverlayGroup(p);
+    Overlays->hide();
 
     // Captions shortened to fit their boxes show their full words as tooltips.
     const std::pair<QWidget *, QString> fullWords[] = {
@@ -246,7 +250,8 @@ void TForm1::setTabOrder()
                                     Selection->StepStrideEdit, Selection->PlaneBox,
                                     TrailColour->TrailEdit, TrailColour->FadeBox, TrailColour->ColourByBox,
                                     TrailColour->HeadBox, TrailColour->MapBox, TrailColour->RangeLowEdit,
-                                    TrailColour->RangeHighEdit, ListView1};
+                                    TrailColour->RangeHighEdit, Overlays->TitleEdit, Overlays->TimeEdit,
+                                    Overlays->DtEdit, Overlays->CornerBox, Overlays->LegendBox, ListView1};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -265,6 +270,10 @@ void TForm1::fitToContents()
     if (TrailColour->isVisibleTo(Panel1)) {
         TrailColour->setGeometry(1, height, PanelWidth - 2, TrailColourGroupHeight);
         height += TrailColourGroupHeight + 1;
+    }
+    if (Overlays->isVisibleTo(Panel1)) {
+        Overlays->setGeometry(1, height, PanelWidth - 2, OverlayGroupHeight);
+        height += OverlayGroupHeight + 1;
     }
     Panel1->setGeometry(ListWidth, 0, PanelWidth, height);
     ListView1->setGeometry(0, 0, ListWidth, height);
@@ -452,6 +461,7 @@ void TForm1::CheckBox1Click()
                  CheckBox1->isChecked());
     Selection->applyPresets(CheckBox1->isChecked());
     TrailColour->applyPresets(CheckBox1->isChecked());
+    Overlays->applyPresets(CheckBox1->isChecked());
 }
 
 void TForm1::CheckBox6Click()
@@ -504,6 +514,7 @@ void TForm1::SelectionChange() { ResetPending = 1; }
 void TForm1::TrailColourBoxClick()
 {
     TrailColour->setVisible(TrailColourBox->isChecked());
+    Overlays->setVisible(TrailColourBox->isChecked());
     fitToContents();
     ResetPending = 1;
 }
@@ -633,7 +644,7 @@ void TForm1::SpeedButton2Click()
     dialog->selectFile(fileName);
     if (!Form2->isVisible())
         return;
-    PictureWriter::write(Form2->Image1->surface().image(), fileName, dialog->formatFor(fileName));
+    PictureWriter::write(Form2->Image1->shownPicture(), fileName, dialog->formatFor(fileName));
 }
 
 void TForm1::SpeedButton5Click()
@@ -692,7 +703,17 @@ PanelTexts TForm1::panelTexts() const
     return t;
 }
 
-TrailColourSettings TForm1::trailColour() const { return TrailColour->settings(TrailColourBox->isChecked()); }
+TrailColourSettings TForm1::trailColour() const
+{
+    TrailColourSettings s = TrailColour->settings(TrailColourBox->isChecked());
+    s.overlays = Overlays->settings(TrailColourBox->isChecked());
+    return s;
+}
+
+void TForm1::showOverlays(std::shared_ptr<const PictureOverlays> overlays)
+{
+    Form2->Image1->setOverlays(std::move(overlays));
+}
 
 bool TForm1::insetShown() const { return CheckBox7->isChecked(); }
 bool TForm1::snapshotsOn() const { return CheckBox4->isChecked(); }

@@ -22,6 +22,7 @@ class QLineEdit;
 class QToolButton;
 class SelectionGroup;
 class TrailColourGroup;
+class OverlayGroup;
 class SnapshotWriter;
 
 // The main window: the data-file list on the left, the panel of fields, check
@@ -89,6 +90,8 @@ public:
     // is checked do drawings take its settings.
     QCheckBox *TrailColourBox;
     TrailColourGroup *TrailColour;
+    // What is drawn over the picture; it opens with the trail group.
+    OverlayGroup *Overlays;
 
     std::int32_t StopFlag = 0;
     std::uint8_t ResetPending = 0;
@@ -179,6 +182,7 @@ public:
     std::uint64_t entryId(int position) const override;
     std::uint64_t listRevision() const override;
     TrailColourSettings trailColour() const override;
+    void showOverlays(std::shared_ptr<const PictureOverlays> overlays) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

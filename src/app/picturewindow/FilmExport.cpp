@@ -123,6 +123,8 @@ void FilmExport::start()
     input.settings.texts = Form1->panelTexts();
     input.settings.beam = Form1->CheckBox3->isChecked();
     input.settings.insetOn = Form1->insetShown();
+    // Trails, colour and what is drawn over the picture, as a drawing takes them.
+    input.settings.look = Form1->trailColour();
     for (int p = 0; p < Form1->entryCount(); ++p)
         input.files.append(Form1->entryCaption(p));
     input.fileStride = Form1->Run.FileStride;

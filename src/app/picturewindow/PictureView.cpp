@@ -55,9 +55,22 @@ PictureView::PictureView(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
+void PictureView::setOverlays(std::shared_ptr<const PictureOverlays> overlays)
+{
+    const bool before = m_overlays->drawsAnything();
+    m_overlays = overlays ? std::move(overlays) : std::make_shared<const PictureOverlays>();
+    if (before || m_overlays->drawsAnything())
+        update();
+}
+
+QImage PictureView::shownPicture() const { return m_overlays->over(m_surface.image(), shownStep()); }
+
 void PictureView::followPicture()
 {
-    const QRegion changed = m_surface.takeChanged();
+    QRegion changed = m_surface.takeChanged();
+    // A new step shows a new time over the picture.
+    if (m_overlays->drawsAnything() && shownStep() != m_paintedStep)
+        changed |= m_overlays->area();
     if (changed.isEmpty() || !isVisible())
         return;
     if (size() == m_surface.image().size()) {
@@ -74,7 +87,8 @@ void PictureView::followPicture()
 void PictureView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    const QImage &image = m_surface.image();
+    m_paintedStep = shownStep();
+    const QImage image = m_overlays->over(m_surface.image(), m_paintedStep);
     if (size() == image.size()) {
         for (const QRect &r : event->region())
             painter.drawImage(r, image, r);

@@ -44,6 +44,8 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     ToolBar = new PictureToolBar(this);
     layout->addWidget(ToolBar);
     m_player = new Player(Image1, [] { return Form1 ? Form1->Run.DelayMs : 0; }, this);
+    // The overlays show the time of the step shown, live or rewound.
+    Image1->setShownStep([this] { return m_player->log().hasDrawing() ? m_player->log().shownStep() : -1; });
     m_playerControls = new PlayerControls(m_player, ToolBar, this);
     m_probe = new PictureProbe(Image1, m_player, ToolBar, [](std::uint64_t id) {
         FileListView *list = Form1->ListView1;
@@ -108,6 +110,8 @@ void TForm2::pictureWasReset()
     } catch (const VelliskError &) {
     }
     m_player->pictureReset(plot, inset, selection);
+    // A fresh frame shows no drawing, and nothing of one over it.
+    Image1->setOverlays(nullptr);
     Image1->followPicture();
     m_nothingDrawn->clear();
 }

@@ -261,6 +261,62 @@
     </message>
 </context>
 <context>
+    <name>OverlayGroup</name>
+    <message>
+        <source>标注</source>
+        <translation>Labels</translation>
+    </message>
+    <message>
+        <source>标题</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>时标</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>时步</source>
+        <translation>dt</translation>
+    </message>
+    <message>
+        <source>图例</source>
+        <translation>Legend</translation>
+    </message>
+    <message>
+        <source>色标</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>标题</source>
+        <comment>full words</comment>
+        <translation>Title: drawn in the picture&apos;s top margin</translation>
+    </message>
+    <message>
+        <source>时标</source>
+        <comment>full words</comment>
+        <translation>Time label: a text with one number placeholder (%f, %.Nf, %g, %.Ng, %e, %.Ne), %% for a percent sign</translation>
+    </message>
+    <message>
+        <source>时步</source>
+        <comment>full words</comment>
+        <translation>Time step: seconds between two points of the files</translation>
+    </message>
+    <message>
+        <source>图例</source>
+        <comment>full words</comment>
+        <translation>Legend: the files&apos; colours and names, when colour tells the files apart</translation>
+    </message>
+    <message>
+        <source>色标</source>
+        <comment>full words</comment>
+        <translation>Key: the corner of the colour bar or the legend</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a positive number of seconds</source>
+        <translation>&apos;%1&apos; is not a positive number of seconds</translation>
+    </message>
+</context>
+<context>
     <name>TrailColourGroup</name>
     <message>
         <source>尾迹与颜色</source>
@@ -365,7 +421,7 @@
     <message>
         <source>迹</source>
         <comment>full words</comment>
-        <translation>Trail and colour: how long points stay, and what colour means</translation>
+        <translation>Trail, colour and labels: how long points stay, what colour means, and what is drawn over the picture</translation>
     </message>
     <message>
         <source>取点</source>

@@ -10,10 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class DrawingLog;
 class LoadControl;
+class PictureOverlays;
 class PictureSurface;
 class SnapshotWriter;
 
@@ -63,6 +65,12 @@ public:
     // How trails look and what colour means; by default whole trails in the
     // files' palette colours.
     virtual TrailColourSettings trailColour() const { return {}; }
+
+    // What is drawn over the picture wherever it goes out (the screen, films,
+    // saved pictures), from the drawing that starts now on, until the next
+    // one; never null. It shows the step last drawn, or the last step when a
+    // drawing goes straight to its end picture.
+    virtual void showOverlays(std::shared_ptr<const PictureOverlays> /*overlays*/) {}
 
     // Where the drawings log what they draw for the player; none without one.
     virtual DrawingLog *drawingLog() { return nullptr; }

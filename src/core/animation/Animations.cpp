@@ -10,6 +10,7 @@
 #include "InsetMap.h"
 #include "LoadControl.h"
 #include "NothingDrawnReason.h"
+#include "PictureOverlays.h"
 #include "PictureSurface.h"
 #include "PixelRun.h"
 #include "QuantityColours.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -134,16 +136,20 @@ private:
 class SnapshotRun
 {
 public:
-    explicit SnapshotRun(AnimationHost &host) : m_host(host), m_files(host.snapshotWriter()) {}
+    SnapshotRun(AnimationHost &host, std::shared_ptr<const PictureOverlays> overlays)
+        : m_host(host), m_overlays(std::move(overlays)), m_files(host.snapshotWriter())
+    {
+    }
 
     void take(const QString &base, int step, int interval)
     {
-        SaveSnapshot(m_series, m_files, m_host.picture(), base, step, interval);
+        SaveSnapshot(m_series, m_files, m_host.picture(), *m_overlays, base, step, interval);
     }
     void finish() { m_files.finish(); }
 
 private:
     AnimationHost &m_host;
+    std::shared_ptr<const PictureOverlays> m_overlays;
     // The coder's state that the writer's thread uses is owned jointly by
     // the series and the files on their way, so the order of these two
     // does not matter; the run waits for its files as it ends.
@@ -224,6 +230,26 @@ QStringList entryCaptions(AnimationHost &host)
     return captions;
 }
 
+// What the drawing that starts now shows over its picture, told to the host:
+// the colour bar of its quantity, or the legend of its files.
+std::shared_ptr<const PictureOverlays> showOverlays(AnimationHost &host, const Frame &frame,
+                                                    const TrailColourSettings &look,
+                                                    const QuantityColours *quantity,
+                                                    const std::function<std::vector<PictureOverlays::Entry>()> &entries)
+{
+    const QSize size = host.picture().image().size();
+    const std::optional<QRect> inset =
+        host.insetShown() ? std::optional(frame.inset.square().toAlignedRect()) : std::nullopt;
+    auto overlays = std::make_shared<PictureOverlays>(look.overlays, size, frame.selection.firstStep,
+                                                      frame.selection.stride, inset);
+    if (quantity)
+        overlays->setScale({quantity->name(), quantity->map(), quantity->low(), quantity->high()});
+    else if (look.byFile() && look.overlays.legend)
+        overlays->setEntries(entries());
+    host.showOverlays(overlays);
+    return overlays;
+}
+
 // A drawing about to start brings the picture back to its live state first.
 void drawingStarts(AnimationHost &host)
 {
@@ -247,6 +273,12 @@ void drawEndPicture(AnimationHost &host, const Frame &frame, EndPicture::Order o
                     const std::vector<EndPicture::Entry> &entries, std::vector<DrawnFile> notFiles = {})
 {
     const QSize size = host.picture().image().size();
+    showOverlays(host, frame, host.trailColour(), nullptr, [&] {
+        std::vector<PictureOverlays::Entry> named;
+        for (const EndPicture::Entry &e : entries)
+            named.push_back({e.fileName, e.colour});
+        return named;
+    });
     const EndPicture end(order, frame.plot, frame.inset, host.insetShown(), size, host.entryCount(), Steps,
                          frame.selection, host.trailColour().trail);
     std::vector<std::uint8_t> drewInside;
@@ -313,8 +345,17 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
     if (const auto source = quantitySource(look, frame.selection,
                                            look.byFile() ? QStringList() : QStringList{fileName} + entryCaptions(host)))
         quantity = std::make_shared<const QuantityColours>(fileName, Steps, frame.selection, *source, look);
+    const auto overlays = showOverlays(host, frame, look, quantity.get(), [&] {
+        // One after another, every listed file in its place's colour.
+        std::vector<PictureOverlays::Entry> named;
+        for (int p = 0; p < host.entryCount(); ++p) {
+            if (QString caption = host.entryCaption(p); ParticleEntry::isDrawable(caption))
+                named.push_back({std::move(caption), paletteColour(p)});
+        }
+        return named;
+    });
     SelectedPoints reader(fileName, frame.selection);
-    SnapshotRun snapshots(host);
+    SnapshotRun snapshots(host, overlays);
     // A particle's snapshots carry its name, so that no two entries share any.
     const std::optional<ParticleEntry> particle = ParticleEntry::parse(fileName);
     const QString snapshotBase = particle ? particle->snapshotBase() : fileName;
@@ -453,7 +494,13 @@ void DrawBeam(AnimationHost &host)
     const PixelGrid plotGrid = frame.plot.grid(picture.image().size());
     const std::optional<PixelGrid> insetGrid =
         insetOn ? std::optional(frame.inset.grid(picture.image().size())) : std::nullopt;
-    SnapshotRun snapshots(host);
+    const auto overlays = showOverlays(host, frame, look, quantity.get(), [&] {
+        std::vector<PictureOverlays::Entry> named;
+        for (std::size_t r = 0; r < beam->rows.size(); ++r)
+            named.push_back({beam->files[qsizetype(r)], beam->rows[r].colour});
+        return named;
+    });
+    SnapshotRun snapshots(host, overlays);
     Recording recording(host, frame, insetOn, true, look.trail);
     std::uint32_t firstTrajectory = 0;
     if (log)

@@ -2,6 +2,7 @@
 
 #include "DrawCommands.h"
 #include "PlotFrame.h"
+#include "PointLimit.h"
 
 #include <chrono>
 #include <thread>
@@ -26,6 +27,13 @@ void BatchHost::resetPicture()
     ResetPending = 0;
     PlotFrame::draw(m_picture, m_settings.texts, m_settings.insetOn);
     m_freshCount = m_picture.changeCount();
+}
+
+void BatchHost::showOverlays(std::shared_ptr<const PictureOverlays> overlays)
+{
+    m_overlays = std::move(overlays);
+    // A drawing that goes straight to its end picture shows its last step.
+    m_shownStep = PointsPerTrajectory - 1;
 }
 
 void BatchHost::pause(std::int32_t milliseconds)

@@ -2,6 +2,7 @@
 
 #include "AnimationHost.h"
 #include "FilmRecorder.h"
+#include "PictureOverlays.h"
 #include "PictureSurface.h"
 #include "SnapshotWriter.h"
 
@@ -80,15 +81,20 @@ public:
             onFiles(done, total);
     }
     void pumpMessages() override;
+    void showOverlays(std::shared_ptr<const PictureOverlays> overlays) override;
+    // The picture as it goes out (films, --picture): the drawing's with what
+    // the last drawing shows over it, at the step it shows.
+    QImage shownPicture() const { return m_overlays->over(m_picture.image(), m_shownStep); }
     void stepDrawn(int step) override
     {
+        m_shownStep = step;
         if (film)
-            film->stepDrawn(step, m_picture.image());
+            film->stepDrawn(step, shownPicture());
     }
     void drawingEnded() override
     {
         if (film)
-            film->drawingEnded(m_picture.image());
+            film->drawingEnded(shownPicture());
     }
     void drawingOutcome(const std::vector<DrawnFile> &files) override
     {
@@ -113,5 +119,7 @@ private:
     // before the first.
     std::uint64_t m_freshCount = UINT64_MAX;
     long long m_steps = 0;
+    std::shared_ptr<const PictureOverlays> m_overlays = std::make_shared<const PictureOverlays>();
+    int m_shownStep = -1;
 
 };

@@ -251,7 +251,7 @@ int run(const QCommandLineParser &parser, QTextStream &err)
         film->finish();
 
     if (!picture.isEmpty())
-        PictureWriter::write(PixelScale::scaled(host.picture().image(), pictureScale), picture, pictureFormat(picture));
+        PictureWriter::write(PixelScale::scaled(host.shownPicture(), pictureScale), picture, pictureFormat(picture));
     return taken.leftOut ? 1 : 0;
 }
 

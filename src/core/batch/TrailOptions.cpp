@@ -1,6 +1,7 @@
 #include "TrailOptions.h"
 
 #include "OptionValues.h"
+#include "TimeLabel.h"
 
 #include <QCommandLineParser>
 
@@ -29,6 +30,38 @@ std::pair<double, double> rangeOf(const QString &text)
     return {low, high};
 }
 
+// The overlays' options: --title, --time-label, --dt, --colorbar, --legend.
+OverlaySettings overlaysOf(const QCommandLineParser &parser, bool byFile)
+{
+    OverlaySettings o;
+    o.title = parser.value(QStringLiteral("title"));
+    if (parser.isSet(QStringLiteral("time-label"))) {
+        o.timeFormat = parser.value(QStringLiteral("time-label"));
+        if (const auto problem = TimeLabel::problemWith(o.timeFormat))
+            throw OptionValues::UsageError{QStringLiteral("--time-label: %1").arg(*problem)};
+    }
+    if (parser.isSet(QStringLiteral("dt"))) {
+        if (!o.hasTimeLabel())
+            throw OptionValues::UsageError{QStringLiteral("--dt is the time label's step: give --time-label too")};
+        const QString text = parser.value(QStringLiteral("dt")).trimmed();
+        bool ok = false;
+        o.dt = text.toDouble(&ok);
+        if (!ok || !std::isfinite(o.dt) || !(o.dt > 0))
+            throw OptionValues::UsageError{QStringLiteral("--dt: '%1' is not a positive number of seconds").arg(text)};
+    }
+    if (parser.isSet(QStringLiteral("colorbar"))) {
+        const QString corner = parser.value(QStringLiteral("colorbar"));
+        if (!OverlaySettings::cornerNamed(corner, o.corner))
+            throw OptionValues::UsageError{QStringLiteral("--colorbar: '%1' is not one of %2")
+                                               .arg(corner, OverlaySettings::cornerNames().join(QStringLiteral(", ")))};
+    }
+    o.legend = parser.isSet(QStringLiteral("legend"));
+    if (o.legend && !byFile)
+        throw OptionValues::UsageError{
+            QStringLiteral("--legend names the files' colours; with --color-by colour shows a quantity, on its colour bar")};
+    return o;
+}
+
 } // namespace
 
 void add(QCommandLineParser &parser)
@@ -53,6 +86,21 @@ void add(QCommandLineParser &parser)
                       QStringLiteral("The quantity's values at the ends of the map (default: the drawing's minimum "
                                      "and maximum)."),
                       QStringLiteral("A:B")});
+    parser.addOption({QStringLiteral("colorbar"),
+                      QStringLiteral("Where the colour bar of a quantity (or the legend) stands: %1 (default "
+                                     "top-right); never over the inset.")
+                          .arg(OverlaySettings::cornerNames().join(QStringLiteral(", "))),
+                      QStringLiteral("corner")});
+    parser.addOption({QStringLiteral("legend"),
+                      QStringLiteral("Colouring by file: a legend of the files' colours and names (up to 16).")});
+    parser.addOption({QStringLiteral("title"), QStringLiteral("A title in the picture's top margin."),
+                      QStringLiteral("text")});
+    parser.addOption({QStringLiteral("time-label"),
+                      QStringLiteral("The time in the top margin, e.g. \"t = %.3f s\": one of %f, %.Nf, %g, %.Ng, "
+                                     "%e, %.Ne for the number (the file's point times --dt), %% for a percent sign."),
+                      QStringLiteral("format")});
+    parser.addOption({QStringLiteral("dt"), QStringLiteral("Seconds between two points of the files (default 1)."),
+                      QStringLiteral("seconds")});
 }
 
 TrailColourSettings settings(const QCommandLineParser &parser)
@@ -77,6 +125,7 @@ TrailColourSettings settings(const QCommandLineParser &parser)
     }
     if (parser.isSet(QStringLiteral("color-range")))
         s.range = rangeOf(parser.value(QStringLiteral("color-range")));
+    s.overlays = overlaysOf(parser, s.byFile());
     return s;
 }
 

@@ -5,7 +5,8 @@
 class QCommandLineParser;
 
 // The trail and colour options of --render: --trail, --fade, --head,
-// --color-by, --colormap, --color-range, --colorbar and --legend.
+// --color-by, --colormap, --color-range, and what is drawn over the picture:
+// --colorbar, --legend, --title, --time-label and --dt.
 namespace TrailOptions {
 
 void add(QCommandLineParser &parser);

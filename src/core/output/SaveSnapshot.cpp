@@ -1,5 +1,7 @@
 #include "SaveSnapshot.h"
 
+#include "PictureOverlays.h"
+#include "PictureSurface.h"
 #include "PictureWriter.h"
 #include "SnapshotWriter.h"
 #include "SurfaceSeries.h"
@@ -40,5 +42,16 @@ QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter::Run &writer, const P
     // The name first: a picture the series takes in must reach the writer.
     SafeFile::Target target = writer.prepare(name);
     writer.write(std::move(target), series.encodeLater(picture));
+    return name;
+}
+
+QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter::Run &writer, const PictureSurface &picture,
+                     const PictureOverlays &overlays, const QString &base, int step, int interval)
+{
+    if (!overlays.drawsAnything())
+        return SaveSnapshot(series, writer, picture, base, step, interval);
+    const QString name = Snapshot::fileName(base, step, interval);
+    SafeFile::Target target = writer.prepare(name);
+    writer.write(std::move(target), series.encodeLater(picture, overlays.over(picture.image(), step), overlays.area()));
     return name;
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 
+class PictureOverlays;
 class PictureSurface;
 class SurfaceSeries;
 
@@ -33,3 +34,6 @@ QString SaveSnapshot(const QImage &picture, const QString &base, int step, int i
 // SnapshotWriter::Run.
 QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter::Run &writer, const PictureSurface &picture, const QString &base,
                      int step, int interval);
+// The same with what is drawn over the picture as it goes out, at the step.
+QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter::Run &writer, const PictureSurface &picture,
+                     const PictureOverlays &overlays, const QString &base, int step, int interval);

@@ -23,6 +23,13 @@ JpegSeries::Assemble SurfaceSeries::encodeLater(const PictureSurface &surface)
     return m_coder.encodeLater(surface.image(), changed);
 }
 
+JpegSeries::Assemble SurfaceSeries::encodeLater(const PictureSurface &surface, const QImage &shown,
+                                                const QRegion &alsoChanged)
+{
+    const QRegion changed = changedSincePrevious(surface) | alsoChanged;
+    return m_coder.encodeLater(shown, changed);
+}
+
 QByteArray SurfaceSeries::encode(const QImage &picture)
 {
     m_surfaceId = 0;

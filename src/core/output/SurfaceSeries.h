@@ -21,6 +21,10 @@ public:
     QByteArray encode(const PictureSurface &surface);
     // See JpegSeries::encodeLater.
     JpegSeries::Assemble encodeLater(const PictureSurface &surface);
+    // The surface's picture as shown: `shown` differs from the surface's
+    // image only within `alsoChanged` (what is drawn over it, at the same
+    // place in every picture of the series).
+    JpegSeries::Assemble encodeLater(const PictureSurface &surface, const QImage &shown, const QRegion &alsoChanged);
     // A picture that is not the surface's.
     QByteArray encode(const QImage &picture);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColourMap.h"
+#include "OverlaySettings.h"
 #include "TrailStyle.h"
 
 #include <QString>
@@ -18,6 +19,9 @@ struct TrailColourSettings
     ColourMap::Name colourMap = ColourMap::Name::Viridis;
     // The quantity's range; none: the drawing's own minimum and maximum.
     std::optional<std::pair<double, double>> range;
+    // What is drawn over the picture as it goes out: title, time label,
+    // colour bar, legend.
+    OverlaySettings overlays;
 
     bool byFile() const { return colourBy == QLatin1String("file"); }
     bool isDefault() const { return !trail.needsCanvas() && byFile(); }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "OverlaySettings.h"
+
+#include <QGroupBox>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+// The panel's group "标注": what is drawn over the picture as it is shown,
+// saved and filmed: a title, a time label (a format with one number
+// placeholder) and the seconds between two points, where the colour bar (or
+// the legend) stands, and whether the files' legend is drawn. It opens with
+// the trail and colour group; while hidden, nothing is drawn over pictures.
+class OverlayGroup : public QGroupBox
+{
+    Q_OBJECT
+public:
+    explicit OverlayGroup(QWidget *parent);
+
+    QLabel *TitleLabel;
+    QLineEdit *TitleEdit;
+    QLabel *TimeLabel;
+    QLineEdit *TimeEdit;
+    QLabel *DtLabel;
+    QLineEdit *DtEdit;
+    QLabel *CornerLabel;
+    QComboBox *CornerBox;
+    QCheckBox *LegendBox;
+
+    // The group's settings; the defaults while the group is not in use. A
+    // time format without exactly one number placeholder, or a step that is
+    // not a positive number, throws naming the problem.
+    OverlaySettings settings(bool inUse) const;
+
+    // The main presets ("默认"), as the other groups take them.
+    void applyPresets(bool checked);
+};

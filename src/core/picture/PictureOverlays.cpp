@@ -1,0 +1,305 @@
+#include "PictureOverlays.h"
+
+#include "AxisTicks.h"
+#include "PlotFrame.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int KeyPadding = 4;
+constexpr int KeyMargin = 4;    // between a key and the picture's edge or the inset
+constexpr int KeyLeft = 50;     // left keys keep clear of the y axis's labels
+constexpr int BarWidth = 12;
+constexpr int BarHeight = 128;
+constexpr int TickLength = 3;
+constexpr int SwatchSide = 9;
+constexpr QRgb OverlayInk = 0xFF000000;
+constexpr QRgb OverlayPaper = 0xFFFFFFFF;
+
+// The frame labels' face, unsmoothed: the same pixels everywhere, and no
+// in-between colours (a GIF's palette holds only the drawing's).
+QFont overlayFont()
+{
+    QFont font = PlotFrame::labelFont();
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+// A text whose top-left corner is at `corner`.
+PictureOverlays::Text textAt(const QFontMetrics &metrics, const QString &text, QPoint corner)
+{
+    const QRect glyphs = metrics.tightBoundingRect(text);
+    return {text, corner, glyphs.translated(corner.x(), corner.y() + metrics.ascent())};
+}
+
+// A text whose ink is centred on row `row`, starting at column `left`.
+PictureOverlays::Text textCentredOn(const QFontMetrics &metrics, const QString &text, int left, double row)
+{
+    const QRect glyphs = metrics.tightBoundingRect(text);
+    const int top = int(std::lround(row - glyphs.height() / 2.0));
+    return textAt(metrics, text, QPoint(left, top - metrics.ascent() - glyphs.y()));
+}
+
+// The colour bar's labels: the multiples of a step of 1, 2 or 5 times a
+// power of ten within the range, the finest step that gives three to five;
+// else the range's ends and middle.
+std::vector<std::pair<double, QString>> barLabels(double low, double high)
+{
+    if (!(high > low))
+        return {{low, QString::number(low, 'g', 6)}};
+    const double range = high - low;
+    const double biggest = std::max(std::fabs(low), std::fabs(high));
+    const bool scientific = biggest >= 1e5 || biggest < 1e-4;
+    const int top = int(std::floor(std::log10(range)));
+    for (int exponent = top - 2; exponent <= top + 1; ++exponent) {
+        for (const int mantissa : {1, 2, 5}) {
+            const double step = mantissa * std::pow(10.0, exponent);
+            // Ends that sit on a multiple count, whatever the rounding.
+            const auto first = (long long)std::ceil(low / step - 1e-9);
+            const auto last = (long long)std::floor(high / step + 1e-9);
+            const long long count = last - first + 1;
+            if (count > 5)
+                continue;
+            if (count < 3)
+                break;
+            std::vector<std::pair<double, QString>> labels;
+            for (long long n = first; n <= last; ++n)
+                labels.emplace_back(std::clamp(double(n) * step, low, high),
+                                    AxisTicks::steppedText(n, mantissa, exponent, scientific));
+            return labels;
+        }
+    }
+    const double middle = low + range / 2;
+    for (int digits = 3;; ++digits) {
+        const QString a = QString::number(low, 'g', digits);
+        const QString b = QString::number(middle, 'g', digits);
+        const QString c = QString::number(high, 'g', digits);
+        if ((a != b && b != c) || digits >= 17)
+            return {{low, a}, {middle, b}, {high, c}};
+    }
+}
+
+QString withoutFolder(const QString &name) { return name.section(QLatin1Char('/'), -1); }
+
+} // namespace
+
+PictureOverlays::PictureOverlays(const OverlaySettings &settings, QSize picture, std::int64_t firstStep,
+                                 std::int64_t stride, const std::optional<QRect> &inset)
+    : m_settings(settings), m_picture(picture), m_firstStep(firstStep), m_stride(stride), m_inset(inset)
+{
+    if (settings.hasTimeLabel())
+        m_time.emplace(settings.timeFormat, settings.dt);
+    m_active = !settings.title.isEmpty() || m_time;
+}
+
+void PictureOverlays::setScale(const Scale &scale)
+{
+    m_scale = scale;
+    placeKeys();
+}
+
+void PictureOverlays::setEntries(const std::vector<Entry> &entries)
+{
+    m_entries = entries;
+    placeKeys();
+}
+
+bool PictureOverlays::drawsAnything() const { return m_active; }
+
+QString PictureOverlays::timeText(int step) const
+{
+    if (!m_time || step < 0)
+        return {};
+    return m_time->text(m_firstStep + std::int64_t(step) * m_stride);
+}
+
+std::vector<PictureOverlays::Text> PictureOverlays::marginTexts(int step) const
+{
+    const QFontMetrics metrics(overlayFont());
+    std::vector<Text> texts;
+    if (!m_settings.title.isEmpty()) {
+        const int width = metrics.horizontalAdvance(m_settings.title);
+        texts.push_back(textAt(metrics, m_settings.title, QPoint((m_picture.width() - width) / 2, 1)));
+    }
+    if (const QString time = timeText(step); !time.isEmpty())
+        texts.push_back(textAt(metrics, time, QPoint(KeyLeft, 1)));
+    return texts;
+}
+
+QRect PictureOverlays::placed(QSize size) const
+{
+    const QFontMetrics metrics(overlayFont());
+    const int topMost = (m_settings.title.isEmpty() && !m_time ? 0 : metrics.height() + 2) + KeyMargin;
+    const int bottomMost = m_picture.height() - AxisTicks::AxisOffset - KeyMargin;
+    const OverlaySettings::Corner corner = m_settings.corner;
+    const bool right = corner == OverlaySettings::Corner::TopRight || corner == OverlaySettings::Corner::BottomRight ||
+                       corner == OverlaySettings::Corner::None;
+    const bool top = corner != OverlaySettings::Corner::BottomRight && corner != OverlaySettings::Corner::BottomLeft;
+    const int x = right ? m_picture.width() - KeyMargin - size.width() : KeyLeft;
+    const int y = top ? topMost : bottomMost - size.height();
+    QRect box(QPoint(x, y), size);
+    if (m_inset && box.intersects(*m_inset)) {
+        // Off the inset: below (or above) it, else beside it.
+        QRect moved = box;
+        moved.moveTop(top ? m_inset->bottom() + 1 + KeyMargin : m_inset->top() - KeyMargin - size.height());
+        if (moved.top() < topMost || moved.bottom() >= bottomMost) {
+            moved = box;
+            if (right)
+                moved.moveRight(m_inset->left() - 1 - KeyMargin);
+            else
+                moved.moveLeft(m_inset->right() + 1 + KeyMargin);
+        }
+        box = moved;
+    }
+    return box;
+}
+
+PictureOverlays::Key PictureOverlays::colourBarKey(const Scale &scale) const
+{
+    const QFontMetrics metrics(overlayFont());
+    const int lineHeight = metrics.height();
+    Key key;
+    key.bar = QRect(KeyPadding, KeyPadding + lineHeight + 2 + lineHeight / 2, BarWidth, BarHeight);
+    key.texts.push_back(textAt(metrics, scale.name, QPoint(KeyPadding, KeyPadding)));
+    int width = metrics.horizontalAdvance(scale.name);
+    const int labelLeft = key.bar.right() + 1 + TickLength + 2;
+    const double span = scale.high - scale.low;
+    for (const auto &[value, text] : barLabels(scale.low, scale.high)) {
+        // The highest value at the top row, the lowest at the bottom row.
+        const double place = span > 0 ? (scale.high - value) / span : 0.5;
+        const double row = key.bar.top() + place * (BarHeight - 1);
+        key.texts.push_back(textCentredOn(metrics, text, labelLeft, row));
+        width = std::max(width, labelLeft - KeyPadding + metrics.horizontalAdvance(text));
+    }
+    key.box = QRect(0, 0, KeyPadding + width + KeyPadding, key.bar.bottom() + 1 + lineHeight / 2 + KeyPadding);
+    return key;
+}
+
+PictureOverlays::Key PictureOverlays::legendKey(const std::vector<Entry> &entries) const
+{
+    const QFontMetrics metrics(overlayFont());
+    const int lineHeight = metrics.height();
+    const int shown = std::min(int(entries.size()), MaxLegendEntries);
+    const int textLeft = KeyPadding + SwatchSide + 4;
+    const int widest = m_picture.width() / 3;
+    Key key;
+    int width = 0;
+    for (int i = 0; i < shown; ++i) {
+        const int top = KeyPadding + i * lineHeight;
+        key.swatches.push_back(QRect(KeyPadding, top + (lineHeight - SwatchSide) / 2, SwatchSide, SwatchSide));
+        const QString name = metrics.elidedText(withoutFolder(entries[std::size_t(i)].name), Qt::ElideMiddle, widest);
+        key.texts.push_back(textAt(metrics, name, QPoint(textLeft, top)));
+        width = std::max(width, textLeft + metrics.horizontalAdvance(name));
+    }
+    int lines = shown;
+    if (int(entries.size()) > shown) {
+        const QString more = QString::fromUtf8("\u2026 and %1 more").arg(entries.size() - std::size_t(shown));
+        key.texts.push_back(textAt(metrics, more, QPoint(KeyPadding, KeyPadding + shown * lineHeight)));
+        width = std::max(width, KeyPadding + metrics.horizontalAdvance(more));
+        ++lines;
+    }
+    key.box = QRect(0, 0, width + KeyPadding, KeyPadding + lines * lineHeight + KeyPadding);
+    return key;
+}
+
+void PictureOverlays::placeKeys()
+{
+    m_colourBar.reset();
+    m_legend.reset();
+    std::optional<Key> key;
+    if (m_scale && m_settings.corner != OverlaySettings::Corner::None)
+        key = colourBarKey(*m_scale);
+    else if (!m_scale && m_settings.legend && !m_entries.empty())
+        key = legendKey(m_entries);
+    if (key) {
+        const QPoint shift = placed(key->box.size()).topLeft();
+        key->box.translate(shift);
+        key->bar.translate(shift);
+        for (Text &t : key->texts) {
+            t.corner += shift;
+            t.ink.translate(shift);
+        }
+        for (QRect &s : key->swatches)
+            s.translate(shift);
+        (m_scale ? m_colourBar : m_legend) = std::move(key);
+    }
+    m_active = !m_settings.title.isEmpty() || m_time || m_colourBar || m_legend;
+}
+
+void PictureOverlays::paint(QImage &picture, int step) const
+{
+    if (!m_active)
+        return;
+    QPainter painter(&picture);
+    painter.setFont(overlayFont());
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QSize textRoom(m_picture.width(), metrics.height() * 2);
+    auto write = [&](const Text &t) {
+        painter.setPen(QColor::fromRgb(OverlayInk));
+        painter.drawText(QRect(t.corner, textRoom), Qt::AlignLeft | Qt::AlignTop, t.text);
+    };
+    for (const Text &t : marginTexts(step)) {
+        // On white, so it reads over whatever was drawn there.
+        painter.fillRect(QRect(t.corner, QSize(metrics.horizontalAdvance(t.text), metrics.height())).adjusted(-2, 0, 2, 0),
+                         QColor::fromRgb(OverlayPaper));
+        write(t);
+    }
+    for (const std::optional<Key> *key : {&m_colourBar, &m_legend}) {
+        if (!*key)
+            continue;
+        painter.fillRect((*key)->box, QColor::fromRgb(OverlayPaper));
+        painter.setPen(QColor::fromRgb(OverlayInk));
+        painter.drawRect((*key)->box.adjusted(0, 0, -1, -1));
+        for (const Text &t : (*key)->texts)
+            write(t);
+    }
+    if (m_colourBar) {
+        const QRect bar = m_colourBar->bar;
+        for (int i = 0; i < bar.height(); ++i) {
+            const double place = 1.0 - double(i) / double(bar.height() - 1);
+            painter.fillRect(QRect(bar.left(), bar.top() + i, bar.width(), 1), QColor::fromRgb(toRgb(m_scale->map.at(place))));
+        }
+        painter.setPen(QColor::fromRgb(OverlayInk));
+        painter.drawRect(bar.adjusted(-1, -1, 0, 0));
+        // A tick from the bar to each value's label.
+        for (std::size_t i = 1; i < m_colourBar->texts.size(); ++i) {
+            const int row = m_colourBar->texts[i].ink.center().y();
+            painter.drawLine(bar.right() + 1, row, bar.right() + TickLength, row);
+        }
+    }
+    if (m_legend) {
+        for (std::size_t i = 0; i < m_legend->swatches.size(); ++i)
+            painter.fillRect(m_legend->swatches[i], QColor::fromRgb(toRgb(m_entries[i].colour)));
+    }
+}
+
+QRegion PictureOverlays::area() const
+{
+    QRegion region;
+    if (!m_active)
+        return region;
+    if (!m_settings.title.isEmpty() || m_time) {
+        // The margin's texts on their white backing; a time grows and shrinks.
+        const QFontMetrics metrics(overlayFont());
+        region += QRect(0, 0, m_picture.width(), 1 + metrics.height() * 2);
+    }
+    for (const std::optional<Key> *key : {&m_colourBar, &m_legend}) {
+        if (*key)
+            region += (*key)->box;
+    }
+    return region & QRect(QPoint(0, 0), m_picture);
+}
+
+QImage PictureOverlays::over(const QImage &picture, int step) const
+{
+    if (!m_active)
+        return picture;
+    QImage copy = picture.copy();
+    paint(copy, step);
+    return copy;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "ColourMap.h"
+#include "FilePalette.h"
+#include "OverlaySettings.h"
+#include "TimeLabel.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+// What is drawn over a drawing's picture on its way out: the title and time
+// label in the top margin, the colour bar when colour means a quantity, the
+// legend of the files when colour tells them apart. They are painted onto a
+// copy (or a frame being encoded), never into the drawing's own pixels, so
+// that trails, the player's log and picking see only trajectory writes.
+// Everything lies inside the picture; the colour bar and the legend stay off
+// the inset. Their text is the frame labels' face without smoothing, so a
+// picture is the same on every system and adds no colours of its own.
+class PictureOverlays
+{
+public:
+    // The quantity colour shows and the range its map spans.
+    struct Scale
+    {
+        QString name;
+        ColourMap map;
+        double low = 0;
+        double high = 1;
+    };
+    // A file as the legend names it, in its colour.
+    struct Entry
+    {
+        QString name;
+        BgrColour colour = 0;
+    };
+    // A text as drawn: what it says and the pixels its glyphs may cover.
+    struct Text
+    {
+        QString text;
+        QPoint corner; // top-left, where a painter puts it (left and top aligned)
+        QRect ink;
+    };
+    // A key's place: its white box, the bar (colour bar only) and its texts.
+    struct Key
+    {
+        QRect box;
+        QRect bar;
+        std::vector<Text> texts;
+        std::vector<QRect> swatches; // the legend's, one per entry shown
+    };
+
+    static constexpr int MaxLegendEntries = 16;
+
+    // Draws nothing.
+    PictureOverlays() = default;
+    // For a picture of the given size whose drawing step s shows the files'
+    // point firstStep + s × stride; `inset`, the inset's square when shown.
+    // A bad time format throws VelliskError (see TimeLabel).
+    PictureOverlays(const OverlaySettings &settings, QSize picture, std::int64_t firstStep = 0,
+                    std::int64_t stride = 1, const std::optional<QRect> &inset = std::nullopt);
+
+    // Colour shows this quantity: the colour bar, unless its corner is none.
+    void setScale(const Scale &scale);
+    // Colour tells these files apart: the legend, when it is asked for.
+    // Names are shown without their folder.
+    void setEntries(const std::vector<Entry> &entries);
+
+    // Whether anything is drawn at all; if not, pictures go out untouched.
+    bool drawsAnything() const;
+    // Paints over `picture` (of the size given) as it shows drawing step
+    // `step`; a step below 0 is no drawing, and shows no time.
+    void paint(QImage &picture, int step) const;
+    // The picture with the overlays, or the picture itself (shared, not
+    // copied) when there are none.
+    QImage over(const QImage &picture, int step) const;
+    // Every pixel paint() may change, whatever the step.
+    QRegion area() const;
+
+    const std::optional<Key> &colourBar() const { return m_colourBar; }
+    const std::optional<Key> &legend() const { return m_legend; }
+    // The time label's text at a step; empty without a label or a step.
+    QString timeText(int step) const;
+    // The top margin's texts as drawn at a step: title, time label.
+    std::vector<Text> marginTexts(int step) const;
+
+private:
+    void placeKeys();
+    QRect placed(QSize size) const;
+    Key colourBarKey(const Scale &scale) const;
+    Key legendKey(const std::vector<Entry> &entries) const;
+
+    OverlaySettings m_settings;
+    QSize m_picture;
+    std::int64_t m_firstStep = 0;
+    std::int64_t m_stride = 1;
+    std::optional<QRect> m_inset;
+    std::optional<TimeLabel> m_time;
+    std::optional<Scale> m_scale;
+    std::vector<Entry> m_entries;
+    std::optional<Key> m_colourBar;
+    std::optional<Key> m_legend;
+    bool m_active = false;
+};

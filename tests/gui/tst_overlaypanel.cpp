@@ -1,0 +1,206 @@
+// The panel's group "标注", driven on the real windows: it opens with the
+// trail group; its title, time label and legend reach the drawing and are
+// shown over the picture at the step shown, live or rewound, and saved with
+// it, while the picture itself (what the player logs and picks) stays the
+// drawing's own; a reset drops them; bad values are reported; "默认"
+// restores the defaults; the captions read in English.
+
+#include "AppFixture.h"
+#include "GuiDrive.h"
+#include "Language.h"
+#include "OverlayGroup.h"
+#include "PictureOverlays.h"
+#include "TrailColourGroup.h"
+
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace GuiDrive;
+
+class TestOverlayPanel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_app = std::make_unique<AppFixture>();
+        m_data = std::make_unique<QTemporaryDir>();
+        form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        m_data.reset();
+        Language::install(Language::Ui::Chinese);
+    }
+
+    void shownLiveAndRewound();
+    void badValuesAreReported_data();
+    void badValuesAreReported();
+    void presetsRestoreTheDefaults();
+    void englishCaptions();
+
+private:
+    TForm1 &form() { return *m_app->form1; }
+    OverlayGroup &group() { return *form().Overlays; }
+    void click(QAbstractButton *box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    }
+    void showGroup()
+    {
+        if (!form().TrailColourBox->isChecked())
+            click(form().TrailColourBox);
+        QVERIFY(group().isVisible());
+    }
+    // A beam of two files moving along rows 100 and 200 for 50 steps, then
+    // staying at column 49 to the last step, 800.
+    void listTwoRows()
+    {
+        usePixelWorld(form());
+        for (int row : {100, 200}) {
+            const QString path = m_data->filePath(QStringLiteral("r%1.dat").arg(row));
+            QList<QPointF> points = rowPath(row, 50);
+            while (points.size() < 801)
+                points.append(points.last());
+            writePoints(path, points);
+            form().ListView1->addEntry(path);
+        }
+    }
+    void drawAll()
+    {
+        form().LabeledEdit4->setText("2000");
+        QTest::mouseClick(form().SpeedButton3, Qt::LeftButton);
+    }
+    // What the picture window's view shows on the screen.
+    static QImage onScreen()
+    {
+        QApplication::processEvents();
+        return Form2->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<QTemporaryDir> m_data;
+};
+
+void TestOverlayPanel::shownLiveAndRewound()
+{
+    listTwoRows();
+    showGroup();
+    AppFixture::typeInto(group().TitleEdit, "Two rows");
+    AppFixture::typeInto(group().TimeEdit, "t = %.1f s");
+    AppFixture::typeInto(group().DtEdit, "0.5");
+    click(group().LegendBox);
+    const OverlaySettings s = form().trailColour().overlays;
+    QCOMPARE(s.title, QStringLiteral("Two rows"));
+    QCOMPARE(s.timeFormat, QStringLiteral("t = %.1f s"));
+    QCOMPARE(s.dt, 0.5);
+    QVERIFY(s.legend);
+    drawAll();
+    QVERIFY(m_app->reports.isEmpty());
+
+    // The legend of both files and the time of step 800, over the picture.
+    PictureOverlays expected(s, picture().size());
+    expected.setEntries({{m_data->filePath("r100.dat"), paletteColour(0)}, {m_data->filePath("r200.dat"), paletteColour(1)}});
+    QCOMPARE(expected.timeText(800), QStringLiteral("t = 400.0 s"));
+    const QImage own = picture().copy();
+    QCOMPARE(Form2->Image1->shownPicture(), expected.over(own, 800));
+    QCOMPARE(onScreen(), expected.over(own, 800));
+    // Picking sees the drawing, not the overlays: the title's place is empty.
+    const PictureOverlays::Text title = expected.marginTexts(800).front();
+    QVERIFY(!Form2->player()->log().pick(title.ink.center()));
+
+    // Rewound to step 30, the time says so, on the screen too.
+    Form2->player()->seek(30);
+    QCOMPARE(Form2->player()->log().shownStep(), 30);
+    QCOMPARE(Form2->Image1->shownPicture(), expected.over(picture(), 30));
+    QCOMPARE(onScreen(), expected.over(picture(), 30));
+    QVERIFY(Form2->Image1->shownPicture() != expected.over(picture(), 800));
+
+    // A fresh frame shows no drawing and nothing over it.
+    Form2->ResetPicture();
+    QCOMPARE(Form2->Image1->shownPicture().constBits(), picture().constBits());
+    QCOMPARE(onScreen(), picture());
+
+    // The group closed: the next drawing has nothing over it.
+    click(form().TrailColourBox);
+    QVERIFY(form().trailColour().overlays.isDefault());
+    drawAll();
+    QCOMPARE(Form2->Image1->shownPicture().constBits(), picture().constBits());
+}
+
+void TestOverlayPanel::badValuesAreReported_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("dt");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("no number") << "t" << "1" << "'t' holds no number placeholder (%f, %.Nf, %g, %.Ng, %e, %.Ne)";
+    QTest::newRow("an integer") << "%d s" << "1"
+                                << "'%d' is not a number placeholder (%f, %.Nf, %g, %.Ng, %e, %.Ne) or %% (a percent sign)";
+    QTest::newRow("dt 0") << "%f" << "0" << "'0' is not a positive number of seconds.";
+    QTest::newRow("dt empty") << "%f" << "" << "'' is not a valid floating point value.";
+}
+
+void TestOverlayPanel::badValuesAreReported()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, dt);
+    QFETCH(QString, report);
+    listTwoRows();
+    showGroup();
+    AppFixture::typeInto(group().TimeEdit, format);
+    AppFixture::typeInto(group().DtEdit, dt);
+    drawAll();
+    QCOMPARE(m_app->reports, QStringList{report});
+    QCOMPARE(columnsOnRow(100, fileRgb(0)), 0);
+}
+
+void TestOverlayPanel::presetsRestoreTheDefaults()
+{
+    showGroup();
+    AppFixture::typeInto(group().TitleEdit, "A");
+    AppFixture::typeInto(group().TimeEdit, "%g");
+    AppFixture::typeInto(group().DtEdit, "2.5");
+    click(group().LegendBox);
+    group().CornerBox->setCurrentText("bottom-left");
+    QVERIFY(!form().trailColour().overlays.isDefault());
+
+    click(form().CheckBox1);
+    QVERIFY(form().trailColour().overlays.isDefault());
+    QCOMPARE(group().DtEdit->text(), QStringLiteral("1"));
+    for (QLineEdit *e : {group().TitleEdit, group().TimeEdit, group().DtEdit})
+        QVERIFY(e->isReadOnly());
+    QVERIFY(!group().LegendBox->isEnabled());
+    QVERIFY(!group().CornerBox->isEnabled());
+    click(form().CheckBox1);
+    QVERIFY(!group().TitleEdit->isReadOnly());
+    QVERIFY(group().LegendBox->isEnabled());
+}
+
+void TestOverlayPanel::englishCaptions()
+{
+    m_app.reset();
+    QVERIFY(Language::install(Language::Ui::English));
+    m_app = std::make_unique<AppFixture>();
+    form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form()));
+    showGroup();
+    QCOMPARE(group().title(), QStringLiteral("Labels"));
+    QCOMPARE(group().TitleLabel->text(), QStringLiteral("Title"));
+    QCOMPARE(group().TimeLabel->text(), QStringLiteral("Time"));
+    QCOMPARE(group().LegendBox->text(), QStringLiteral("Legend"));
+    QVERIFY(group().TimeLabel->toolTip().contains(QStringLiteral("%.Nf")));
+    // The check box's caption fits beside its box.
+    QStyleOptionButton opt;
+    opt.initFrom(group().LegendBox);
+    opt.text = group().LegendBox->text();
+    const QRect contents = group().LegendBox->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, group().LegendBox);
+    QVERIFY(group().LegendBox->fontMetrics().horizontalAdvance(opt.text) <= contents.width());
+}
+
+QTEST_MAIN(TestOverlayPanel)
+#include "tst_overlaypanel.moc"
