@@ -18,8 +18,9 @@ void add(QCommandLineParser &parser)
 {
     parser.addOption({Name,
                       QStringLiteral("Long tables: the columns of the particle, step (or time), x, y and z, where the "
-                                     "header's names are not recognised."),
-                      QStringLiteral("particle=NAME,step=NAME,x=NAME,y=NAME,z=NAME")});
+                                     "header's names are not recognised: particle=NAME,step=NAME,x=NAME,y=NAME,"
+                                     "z=NAME (any of them)."),
+                      QStringLiteral("ROLE=NAME,...")});
 }
 
 void apply(const QCommandLineParser &parser)

@@ -297,8 +297,9 @@ void TestParticleEntries::colourByAColumn()
     }
     QVERIFY(writeFile(table, rows));
     const QString picture = dir.filePath(QStringLiteral("sizes.png"));
+    // Without the colour bar, whose map holds both ends too.
     QCOMPARE(render({table, QStringLiteral("--color-by"), column, QStringLiteral("--color-range"), QStringLiteral("0:1"),
-                     QStringLiteral("--picture"), picture}),
+                     QStringLiteral("--colorbar"), QStringLiteral("none"), QStringLiteral("--picture"), picture}),
              status);
     if (status != 0)
         return;
