@@ -42,6 +42,7 @@ private slots:
     void groupStandsBelowThePanel();
     void valuesReachTheDrawingWhileShown();
     void colourByStepUsesTheMapAndRange();
+    void colourByATypedColumn();
     void badValuesAreReported();
     void presetsRestoreTheDefaults();
     void englishCaptions();
@@ -212,6 +213,41 @@ void TestTrailPanel::colourByStepUsesTheMapAndRange()
     drawAll();
     QCOMPARE(picture().pixel(49, 100), toRgb(ColourMap(ColourMap::Name::Grey).at(1)));
     QVERIFY(m_app->reports.isEmpty());
+}
+
+// A column of a dropped table, offered in 着色: each particle takes the
+// colour of its diameter; the offer goes with the table.
+void TestTrailPanel::colourByATypedColumn()
+{
+    usePixelWorld(form());
+    const QString table = m_data->filePath(QStringLiteral("sizes.csv"));
+    QByteArray rows = "id,step,x,y,diameter\n";
+    for (int row : {100, 200}) {
+        const QList<QPointF> points = rowPath(row, 50);
+        for (int step = 0; step < points.size(); ++step)
+            rows += QByteArray::number(row / 100) + ',' + QByteArray::number(step) + ',' +
+                    QByteArray::number(points[step].x()) + ',' + QByteArray::number(points[step].y()) + ',' +
+                    (row == 100 ? "0.25" : "0.75") + '\n';
+    }
+    writeBytes(table, rows);
+    form().WMDropFiles({table});
+    QCOMPARE(form().ListView1->entryCount(), 2);
+    showGroup();
+    QTRY_COMPARE(group().ColourByBox->count(), 5);
+    choose(group().ColourByBox, "diameter");
+    AppFixture::typeInto(group().RangeLowEdit, "0");
+    AppFixture::typeInto(group().RangeHighEdit, "1");
+    QCOMPARE(form().trailColour().colourBy, QStringLiteral("diameter"));
+    drawAll();
+    const ColourMap viridis(ColourMap::Name::Viridis);
+    QCOMPARE(picture().pixel(49, 100), toRgb(viridis.of(0.25, 0, 1)));
+    QCOMPARE(picture().pixel(49, 200), toRgb(viridis.of(0.75, 0, 1)));
+    QVERIFY(m_app->reports.isEmpty());
+
+    // Cleared, the list offers the built-in quantities alone again.
+    QTest::mouseClick(form().SpeedButton8, Qt::LeftButton);
+    QTRY_COMPARE(group().ColourByBox->count(), 4);
+    QCOMPARE(group().ColourByBox->currentText(), QStringLiteral("file"));
 }
 
 void TestTrailPanel::badValuesAreReported()

@@ -32,7 +32,10 @@ FileListView::FileListView(QWidget *parent) : QTreeWidget(parent), m_names(new F
     m_hoverTimer.setInterval(HoverSelectMs);
     connect(&m_hoverTimer, &QTimer::timeout, this, &FileListView::selectHovered);
 
-    auto changed = [this] { ++m_revision; };
+    auto changed = [this] {
+        ++m_revision;
+        emit entriesChanged();
+    };
     connect(model(), &QAbstractItemModel::rowsInserted, this, changed);
     connect(model(), &QAbstractItemModel::rowsRemoved, this, changed);
     connect(model(), &QAbstractItemModel::modelReset, this, changed);

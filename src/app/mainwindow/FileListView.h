@@ -40,6 +40,8 @@ public:
     std::uint64_t revision() const { return m_revision; }
 
 signals:
+    // Entries were added or removed.
+    void entriesChanged();
     void listDoubleClicked();
     void deletePressed();
     void mouseMoved();

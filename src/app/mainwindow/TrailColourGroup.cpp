@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -98,6 +99,24 @@ TrailColourSettings TrailColourGroup::settings(bool inUse) const
         s.range = std::pair<double, double>(FieldConversion::toDecimal(RangeLowEdit->text()),
                                             FieldConversion::toDecimal(RangeHighEdit->text()));
     return s;
+}
+
+void TrailColourGroup::setDataColumns(const QStringList &columns)
+{
+    QStringList items = colourQuantities;
+    for (const QString &c : columns) {
+        if (!items.contains(c))
+            items.append(c);
+    }
+    const QString current = ColourByBox->currentText();
+    {
+        const QSignalBlocker quiet(ColourByBox);
+        ColourByBox->clear();
+        ColourByBox->addItems(items);
+        ColourByBox->setCurrentIndex(std::max(int(items.indexOf(current)), 0));
+    }
+    if (ColourByBox->currentText() != current)
+        emit settingsChanged();
 }
 
 void TrailColourGroup::applyPresets(bool checked)

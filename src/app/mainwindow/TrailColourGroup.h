@@ -35,6 +35,10 @@ public:
     // field that is not a number throws, as the panel's other fields do.
     TrailColourSettings settings(bool inUse) const;
 
+    // The columns the listed data carries, offered in 着色 after the
+    // built-in quantities. A choice that is still offered stays.
+    void setDataColumns(const QStringList &columns);
+
     // The main presets ("默认"): checked writes the defaults and locks the
     // controls; unchecked unlocks them, their values staying.
     void applyPresets(bool checked);

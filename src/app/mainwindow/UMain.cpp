@@ -15,6 +15,7 @@
 #include "FullWords.h"
 #include "FilePaths.h"
 #include "EntryIntake.h"
+#include "ParticleStore.h"
 #include "ParticleEntry.h"
 #include "KeyFilter.h"
 #include "LabeledEdit.h"
@@ -207,6 +208,18 @@ void TForm1::buildControls()
     TrailColourBox->setFocusPolicy(Qt::ClickFocus);
     TrailColour = new TrailColourGroup(p);
     TrailColour->hide();
+    // 着色 offers the columns of the listed data as the list changes: once
+    // the change is complete, not at each of thousands of entries.
+    auto *columnsOffer = new QTimer(this);
+    columnsOffer->setSingleShot(true);
+    columnsOffer->setInterval(0);
+    connect(columnsOffer, &QTimer::timeout, this, [this] {
+        QStringList captions;
+        for (int e = 0; e < ListView1->entryCount(); ++e)
+            captions.append(ListView1->captionAt(e));
+        TrailColour->setDataColumns(ParticleStore::columnsCarried(captions, ParticleStore::stepsOf(panelSelection())));
+    });
+    connect(ListView1, &FileListView::entriesChanged, columnsOffer, qOverload<>(&QTimer::start));
     Overlays = new OverlayGroup(p);
     Overlays->hide();
 

@@ -1,7 +1,9 @@
 #include "ParticleStore.h"
 
 #include "FormatError.h"
+#include "ParticleEntry.h"
 #include "ParticleFormats.h"
+#include "VelliskError.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -122,6 +124,27 @@ ColumnChoice columnsOf(const QString &file)
     Store &s = store();
     const std::lock_guard guard(s.lock);
     return s.columns.value(QFileInfo(file).absoluteFilePath());
+}
+
+QStringList columnsCarried(const QStringList &entries, const StepSelection &steps)
+{
+    QStringList files;
+    for (const QString &entry : entries) {
+        if (const std::optional<ParticleEntry> particle = ParticleEntry::parse(entry);
+            particle && (files.isEmpty() || files.last() != particle->file) && !files.contains(particle->file))
+            files.append(particle->file);
+    }
+    QStringList columns;
+    for (const QString &file : files) {
+        try {
+            for (const QString &name : load(file, steps).tables->extraNames()) {
+                if (!columns.contains(name))
+                    columns.append(name);
+            }
+        } catch (const VelliskError &) {
+        }
+    }
+    return columns;
 }
 
 void clear()

@@ -36,6 +36,11 @@ Loaded load(const QString &file, const StepSelection &steps);
 void setColumns(const QString &file, const ColumnChoice &columns);
 ColumnChoice columnsOf(const QString &file);
 
+// The extra columns the files of particle entries among `entries` carry,
+// each once, in the order the files first come; data files carry none.
+// Files that cannot be read add nothing.
+QStringList columnsCarried(const QStringList &entries, const StepSelection &steps);
+
 // Forgets every table read.
 void clear();
 
