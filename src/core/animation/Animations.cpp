@@ -137,7 +137,7 @@ public:
 
     void take(const QString &base, int step, int interval)
     {
-        SaveSnapshot(m_series, m_files, m_host.picture(), base, step, interval);
+        SaveSnapshot(m_series, m_files, m_host.picture(), base, step, interval, m_host.snapshotSize());
     }
     void finish() { m_files.finish(); }
 

@@ -21,6 +21,8 @@ public:
         bool beam = true;  // "束流"
         bool insetOn = false;
         bool snapshotsOn = false;
+        // The snapshots' size (ScreenFit), or empty for the picture's own.
+        QSize snapshotSize;
         QString extraName;
         // Draws every step even where only the final picture is kept, as
         // the windows do: for comparisons and benchmarks of the step loop.
@@ -67,6 +69,7 @@ public:
     bool insetShown() const override { return m_settings.insetOn; }
     TrailColourSettings trailColour() const override { return m_settings.look; }
     bool snapshotsOn() const override { return m_settings.snapshotsOn; }
+    QSize snapshotSize() const override { return m_settings.snapshotSize; }
     QString extraName() const override { return m_settings.extraName; }
     void setDrawCommandsEnabled(bool) override {}
     void pause(std::int32_t milliseconds) override;

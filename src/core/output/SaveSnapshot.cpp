@@ -1,5 +1,6 @@
 #include "SaveSnapshot.h"
 
+#include "PictureSurface.h"
 #include "PictureWriter.h"
 #include "SnapshotWriter.h"
 #include "SurfaceSeries.h"
@@ -34,11 +35,14 @@ QString SaveSnapshot(const QImage &picture, const QString &base, int step, int i
 }
 
 QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter::Run &writer, const PictureSurface &picture, const QString &base,
-                     int step, int interval)
+                     int step, int interval, QSize frameSize)
 {
     const QString name = Snapshot::fileName(base, step, interval);
     // The name first: a picture the series takes in must reach the writer.
     SafeFile::Target target = writer.prepare(name);
-    writer.write(std::move(target), series.encodeLater(picture));
+    if (frameSize.isValid())
+        writer.write(std::move(target), series.encodeLater(picture, ScreenFit(picture.image().size(), frameSize)));
+    else
+        writer.write(std::move(target), series.encodeLater(picture));
     return name;
 }

@@ -20,11 +20,24 @@ QByteArray SurfaceSeries::encode(const PictureSurface &surface)
 JpegSeries::Assemble SurfaceSeries::encodeLater(const PictureSurface &surface)
 {
     const QRegion changed = changedSincePrevious(surface);
+    m_frame = QImage();
     return m_coder.encodeLater(surface.image(), changed);
+}
+
+JpegSeries::Assemble SurfaceSeries::encodeLater(const PictureSurface &surface, const ScreenFit &fit)
+{
+    const QImage &picture = surface.image();
+    const bool sameFrame = m_frame.size() == fit.frame() && m_frame.format() == picture.format();
+    const QRegion changed = changedSincePrevious(surface);
+    if (sameFrame)
+        return m_coder.encodeLater(m_frame, fit.redraw(picture, changed, m_frame));
+    m_frame = fit.framed(picture);
+    return m_coder.encodeLater(m_frame, QRegion(m_frame.rect()));
 }
 
 QByteArray SurfaceSeries::encode(const QImage &picture)
 {
     m_surfaceId = 0;
+    m_frame = QImage();
     return m_coder.encode(picture);
 }

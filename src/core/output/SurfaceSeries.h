@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JpegSeries.h"
+#include "ScreenFit.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -21,6 +22,9 @@ public:
     QByteArray encode(const PictureSurface &surface);
     // See JpegSeries::encodeLater.
     JpegSeries::Assemble encodeLater(const PictureSurface &surface);
+    // The surface's picture on a larger frame: the frame is kept between
+    // pictures and only the parts the surface changed are drawn again.
+    JpegSeries::Assemble encodeLater(const PictureSurface &surface, const ScreenFit &fit);
     // A picture that is not the surface's.
     QByteArray encode(const QImage &picture);
 
@@ -32,6 +36,8 @@ private:
     QRegion changedSincePrevious(const PictureSurface &surface);
 
     JpegSeries m_coder;
+    // The previous framed picture, or a null image when the previous was not.
+    QImage m_frame;
     // The surface and its change count the previous picture was taken at, or id 0.
     std::uint64_t m_surfaceId = 0;
     std::uint64_t m_surfaceCount = 0;
