@@ -690,8 +690,9 @@ QString TForm1::extraName() const { return SaveEdit->text(); }
 
 void TForm1::setDrawCommandsEnabled(bool enabled)
 {
+    m_drawCommandsOn = enabled;
     SpeedButton1->setEnabled(enabled);
-    SpeedButton2->setEnabled(enabled);
+    SpeedButton2->setEnabled(enabled || (Form2 && Form2->player()->holdsStep()));
     SpeedButton3->setEnabled(enabled);
     // The commands come back when a drawing ends, however it ends. The screen
     // follows the picture at each message pass, but the last step draws after
@@ -700,6 +701,12 @@ void TForm1::setDrawCommandsEnabled(bool enabled)
         Form2->Image1->followPicture();
         Form2->player()->follow();
     }
+}
+
+void TForm1::followHeldStep()
+{
+    if (!m_drawCommandsOn)
+        SpeedButton2->setEnabled(Form2->isVisible() && Form2->player()->holdsStep());
 }
 
 // The windows stay usable during the pause: it is a wait in a local event

@@ -164,6 +164,8 @@ public:
     bool snapshotsOn() const override;
     QString extraName() const override;
     void setDrawCommandsEnabled(bool enabled) override;
+    // While a drawing runs, "存图" saves the step it is held at, and only then.
+    void followHeldStep();
     void pause(std::int32_t milliseconds) override;
     void pumpMessages() override;
     void holdWhilePaused() override;
@@ -192,6 +194,7 @@ private:
     bool askToCreate(const QString &fileName);
 
     bool m_closed = false;
+    bool m_drawCommandsOn = true;
     QuietFileDialog *m_openDialog = nullptr;
     PictureSaveDialog *m_saveDialog = nullptr;
     // Where the drawings wait for loads and snapshot files; it outlives the writer.

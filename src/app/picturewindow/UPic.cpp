@@ -45,6 +45,10 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     layout->addWidget(ToolBar);
     m_player = new Player(Image1, [] { return Form1 ? Form1->Run.DelayMs : 0; }, this);
     m_playerControls = new PlayerControls(m_player, ToolBar, this);
+    connect(m_player, &Player::changed, this, [] {
+        if (Form1)
+            Form1->followHeldStep();
+    });
     m_probe = new PictureProbe(Image1, m_player, ToolBar, [](std::uint64_t id) {
         FileListView *list = Form1->ListView1;
         const int position = list->positionOf(id);

@@ -50,6 +50,9 @@ public:
 
     // Takes the film's frames while set.
     FilmRecorder *film = nullptr;
+    // A drawing stops once it has drawn this step, as "停止" would stop it
+    // there; -1 draws every step.
+    int lastStep = -1;
 
     std::int32_t StopFlag = 0;
     std::uint8_t ResetPending = 1;
@@ -87,6 +90,8 @@ public:
     {
         if (film)
             film->stepDrawn(step, m_picture.image());
+        if (lastStep >= 0 && step >= lastStep)
+            StopFlag = 1;
     }
     void drawingEnded() override
     {
