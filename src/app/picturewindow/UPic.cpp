@@ -10,6 +10,7 @@
 #include "ListLegend.h"
 #include "NothingDrawnNotes.h"
 #include "PictureProbe.h"
+#include "PictureZoom.h"
 #include "PlayerControls.h"
 #include "PlotFrame.h"
 #include "UMain.h"
@@ -64,6 +65,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     m_nothingDrawn = new NothingDrawnNotes(Form1->ListView1, ToolBar, this);
     Export = new FilmExport(ToolBar, this);
     resize(PictureSurface::DefaultWidth, PictureSurface::DefaultHeight + ToolBar->sizeHint().height());
+    m_zoom = new PictureZoom(Image1, this);
     ErrorReport::guard([this] { FormCreate(); });
 }
 
