@@ -712,7 +712,8 @@ void TForm1::setDrawCommandsEnabled(bool enabled)
 {
     m_drawCommandsOn = enabled;
     SpeedButton1->setEnabled(enabled);
-    SpeedButton2->setEnabled(enabled || (Form2 && Form2->player()->holdsStep()));
+    // A drawing starts playing; the player enables "存图" again once it holds a step.
+    SpeedButton2->setEnabled(enabled);
     SpeedButton3->setEnabled(enabled);
     // The commands come back when a drawing ends, however it ends. The screen
     // follows the picture at each message pass, but the last step draws after
