@@ -201,6 +201,8 @@ private slots:
     void fitWithAPlaneAndAStride();
     void scaledPicture_data();
     void scaledPicture();
+    void sizedOutputs_data();
+    void sizedOutputs();
     void pictureIsTheSameInEveryLanguage_data();
     void pictureIsTheSameInEveryLanguage();
     void checkTellsWhyReadingStopped_data();
@@ -541,6 +543,14 @@ void TestCli::filmErrors_data()
                                   << "--hold: '-1' is not a number of seconds from 0 to 3600";
     QTest::newRow("rate without a film") << QStringList{"--fps", "10"} << 2 << "--fps needs --video";
     QTest::newRow("scale of nothing") << QStringList{"--scale", "2"} << 2 << "--scale needs --video or --picture";
+    QTest::newRow("scale with size") << QStringList{"--video", "%D/f.mp4", "--scale", "2", "--size", "1920x1080"} << 2
+                                     << "--scale and --size cannot be combined: --size chooses the enlargement";
+    QTest::newRow("size not a size") << QStringList{"--video", "%D/f.mp4", "--size", "1920"} << 2
+                                     << "--size: '1920' is not WIDTHxHEIGHT, each a whole number from 1 to 8192";
+    QTest::newRow("odd size for MP4") << QStringList{"--video", "%D/f.mp4", "--size", "1921x1080"} << 2
+                                      << "--size: 1921x1080 has an odd side; .mp4 and .webm films need even sides";
+    QTest::newRow("size below the picture") << QStringList{"--video", "%D/f.gif", "--size", "1920x682"} << 2
+                                            << "--size: 1920x682 is smaller than the picture, 810x683";
     QTest::newRow("film cannot be created") << QStringList{"--video", "%D/none/f.mp4"} << 1
                                             << "Cannot create file %D/none/f.mp4.";
 }
@@ -815,6 +825,109 @@ void TestCli::scaledPicture()
         for (int x = 0; x < big.width(); ++x)
             if (big.pixel(x, y) != small.pixel(x / scale, y / scale))
                 QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+}
+
+namespace {
+
+// Whether `framed` is `picture` enlarged `factor` times and centred, the
+// extra column or row of an odd leftover on the right or bottom, with the
+// margins in the picture's corner colour. Empty when so, else the first
+// pixel that differs.
+QString framedDifference(const QImage &framed, const QImage &picture, int factor)
+{
+    const QPoint offset((framed.width() - picture.width() * factor) / 2,
+                        (framed.height() - picture.height() * factor) / 2);
+    const QRect inner(offset, picture.size() * factor);
+    for (int y = 0; y < framed.height(); ++y) {
+        for (int x = 0; x < framed.width(); ++x) {
+            const QRgb expected = inner.contains(x, y)
+                                      ? picture.pixel((x - offset.x()) / factor, (y - offset.y()) / factor)
+                                      : picture.pixel(0, 0);
+            if (framed.pixel(x, y) != expected)
+                return QStringLiteral("pixel %1, %2").arg(x).arg(y);
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+void TestCli::sizedOutputs_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("factor");
+    // 1080 rows hold the 683 of the picture once only.
+    QTest::newRow("PNG at 1920x1080, factor 1") << "p.png" << QSize(1920, 1080) << 1;
+    // Leftovers of 3 and 3: one more margin column and row right and below.
+    QTest::newRow("BMP at 1623x1369, factor 2, odd leftovers") << "p.bmp" << QSize(1623, 1369) << 2;
+    QTest::newRow("PNG exactly the picture") << "p.png" << QSize(810, 683) << 1;
+    QTest::newRow("GIF at 1281x721, lossless frames") << "f.gif" << QSize(1281, 721) << 1;
+    QTest::newRow("MP4 at 3840x2160, factor 3") << "f.mp4" << QSize(3840, 2160) << 3;
+    QTest::newRow("snapshots at 1280x720") << "002.jpg" << QSize(1280, 720) << 1;
+}
+
+// --size puts the picture, enlarged by the largest whole factor that fits,
+// in the middle of a picture, film or snapshot of that size.
+void TestCli::sizedOutputs()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(int, factor);
+    QTemporaryDir dir;
+    const QStringList data = copyFixture(dir.path());
+    const QString plain = dir.filePath(QStringLiteral("plain.png"));
+    const QString sized = dir.filePath(QStringLiteral("sized.png"));
+    const QString sizeText = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    QCOMPARE(runProgram(QStringList{"--render", "--inset", "--picture", plain} << data).exitCode, 0);
+    const QImage picture = QImage(plain).convertToFormat(QImage::Format_RGB32);
+
+    QStringList options{"--render", "--inset", "--size", sizeText};
+    const QString output = dir.filePath(name);
+    if (name.endsWith(QLatin1String(".jpg")))
+        options << "--snapshots" << "800" << "--picture" << sized;
+    else if (name.startsWith(QLatin1String("f.")))
+        options << "--video" << output << "--every" << "400" << "--hold" << "0";
+    else
+        options << "--picture" << output;
+    const Run run = runProgram(options << data);
+    QCOMPARE(run.exitCode, 0);
+
+    if (name.startsWith(QLatin1String("p."))) {
+        const QImage framed = QImage(output).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(framed.size(), size);
+        const QString difference = framedDifference(framed, picture, factor);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    } else if (name.startsWith(QLatin1String("f."))) {
+        std::vector<QImage> frames;
+        const FilmInfo info = readFilm(output, [&](const AVFrame &f) {
+            if (name.endsWith(QLatin1String(".gif")))
+                frames.push_back(rgbOf(f));
+        });
+        QCOMPARE(QSize(info.width, info.height), size);
+        QCOMPARE(info.frames, 3); // steps 0, 400 and 800
+        if (!frames.empty()) {
+            const QString difference = framedDifference(frames.back(), picture, factor);
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        }
+    } else {
+        // The last snapshot, a JPEG of the last step, is the sized picture
+        // give or take the coding's error, which stays near the points.
+        const QImage snapshot = QImage(output).convertToFormat(QImage::Format_RGB32);
+        const QImage framed = QImage(sized).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(snapshot.size(), size);
+        QCOMPARE(framed.size(), size);
+        QVERIFY2(framedDifference(framed, picture, factor).isEmpty(), "the sized picture");
+        int far = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = snapshot.pixel(x, y);
+                const QRgb b = framed.pixel(x, y);
+                if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 96)
+                    ++far;
+            }
+        QVERIFY2(far < size.width() * size.height() / 1000, qPrintable(QString::number(far)));
+    }
 }
 
 void TestCli::pictureIsTheSameInEveryLanguage_data()

@@ -7,9 +7,12 @@
 #include "FilmExport.h"
 #include "FilmExportDialog.h"
 #include "FilmWriter.h"
+#include "GuiDrive.h"
 #include "OverlayGroup.h"
 #include "TrailColourGroup.h"
 #include "ModalScript.h"
+#include "Player.h"
+#include "PlayerControls.h"
 #include "PictureToolBar.h"
 #include "PictureView.h"
 
@@ -17,6 +20,7 @@
 #include "../core/WorkGate.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -174,6 +178,9 @@ private slots:
     void cancelLeavesNothing_data();
     void cancelLeavesNothing();
     void optionsOpenOnTheirFirstField();
+    void heldStepIsWhatIsSavedAndFilmed_data();
+    void heldStepIsWhatIsSavedAndFilmed();
+    void screenSizeFilm();
 };
 
 void TestFilmExport::equalsRender_data()
@@ -374,6 +381,7 @@ void TestFilmExport::optionsOpenOnTheirFirstField()
         if (time == 0) {
             QTest::keyClick(dialog, Qt::Key_Tab); // to the interval
             QTest::keyClick(dialog, Qt::Key_Tab); // to the scale
+            QTest::keyClick(dialog, Qt::Key_Tab); // to the size
             QTest::keyClick(dialog, Qt::Key_Tab); // to OK
             QTest::keyClick(dialog, Qt::Key_Tab); // to Cancel
             QCOMPARE(dialog->focusWidget(), buttons->button(QDialogButtonBox::Cancel));
@@ -386,6 +394,148 @@ void TestFilmExport::optionsOpenOnTheirFirstField()
         }
         QTRY_VERIFY(!dialog->isVisible());
     }
+}
+
+using namespace GuiDrive;
+
+void TestFilmExport::heldStepIsWhatIsSavedAndFilmed_data()
+{
+    QTest::addColumn<bool>("whileRunning");
+    QTest::addColumn<int>("step");
+    QTest::newRow("paused while drawing") << true << 10;
+    QTest::newRow("rewound after the end") << false << 5;
+}
+
+// "存图" and "导出视频" take the step the player holds: the saved picture and
+// the film's last frame, drawn afresh up to that step, are the picture shown.
+void TestFilmExport::heldStepIsWhatIsSavedAndFilmed()
+{
+    QFETCH(bool, whileRunning);
+    QFETCH(int, step);
+    f->ListView1->clear();
+    const QString data = path(QStringLiteral("row.dat"));
+    writePoints(data, rowPath(100));
+    f->ListView1->addEntry(data);
+    usePixelWorld(*f);
+    f->CheckBox3->setChecked(true);
+    f->LabeledEdit4->setText(QStringLiteral("2000"));
+    app->form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app->form2.get()));
+    Player *player = app->form2->player();
+    const QString saved = path(QStringLiteral("held.png"));
+    const QString gif = path(QStringLiteral("held.gif"));
+
+    QString stepsShown;
+    QImage shown;
+    bool saveOffWhilePlaying = false;
+    auto saveAndFilm = [&] {
+        shown = picture().copy();
+        QVERIFY(f->SpeedButton2->isEnabled());
+        QStringList unexpected;
+        {
+            ModalScript script;
+            script.expect([this](QWidget *w) { return w == f->SavePictureDialog1(); },
+                          [saved](QWidget *w) {
+                              auto *dialog = static_cast<QFileDialog *>(w);
+                              dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(saved);
+                              dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
+                          });
+            script.expect([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
+                          [](QWidget *w) { static_cast<QMessageBox *>(w)->button(QMessageBox::Yes)->click(); });
+            QTest::mouseClick(f->SpeedButton2, Qt::LeftButton);
+            QVERIFY(script.finished());
+            unexpected = script.unexpected;
+        }
+        ModalScript filming;
+        filming.expect([this](QWidget *w) { return w == film->FileDialog; },
+                       [gif](QWidget *w) {
+                           auto *dialog = static_cast<QFileDialog *>(w);
+                           dialog->selectNameFilter(QStringLiteral("GIF (*.gif)"));
+                           emit dialog->filterSelected(QStringLiteral("GIF (*.gif)"));
+                           dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(gif);
+                           dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
+                       });
+        filming.expect([this](QWidget *w) { return w == film->OptionsDialog; },
+                       [&stepsShown](QWidget *w) {
+                           auto *dialog = static_cast<FilmExportDialog *>(w);
+                           stepsShown = dialog->StepsLabel->text();
+                           dialog->EveryBox->setValue(1);
+                           dialog->ScaleBox->setValue(1);
+                           dialog->SizeBox->setCurrentIndex(0);
+                           dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                       });
+        QSignalSpy ended(film, &FilmExport::ended);
+        clickExport();
+        QVERIFY(filming.finished());
+        QVERIFY(ended.wait(120000));
+        QCOMPARE(filming.unexpected + unexpected, QStringList());
+    };
+
+    if (whileRunning) {
+        PumpHook hook([&, done = false]() mutable {
+            if (done)
+                return;
+            if (player->log().liveStep() == 3)
+                saveOffWhilePlaying = !f->SpeedButton2->isEnabled();
+            if (player->log().liveStep() != step)
+                return;
+            done = true;
+            player->pause();
+            saveAndFilm();
+            player->play();
+        });
+        QTest::mouseClick(f->SpeedButton3, Qt::LeftButton);
+        QVERIFY(saveOffWhilePlaying);
+    } else {
+        QTest::mouseClick(f->SpeedButton3, Qt::LeftButton);
+        app->form2->playerControls()->firstAction()->trigger();
+        for (int k = 0; k < step; ++k)
+            app->form2->playerControls()->forwardAction()->trigger();
+        saveAndFilm();
+    }
+    QCOMPARE(app->reports, QStringList());
+    QCOMPARE(stepsShown, QStringLiteral("第 0 – %1 步，到所显示的一步").arg(step));
+    QCOMPARE(stepsOnRow(100, fileRgb(0), shown), step + 1);
+    const QImage savedImage = QImage(saved).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(savedImage == shown);
+    std::vector<QImage> frames;
+    const FilmInfo info = readFilm(gif, [&](const AVFrame &frame) { frames.push_back(rgbOf(frame)); });
+    QCOMPARE(info.frames, step + 1 + 25); // steps 0 to the held one, and a second held
+    QVERIFY(frames.back() == shown);
+}
+
+// A screen size in the dialog makes the film that size, as --size does.
+void TestFilmExport::screenSizeFilm()
+{
+    ModalScript script;
+    script.expect([this](QWidget *w) { return w == film->FileDialog; },
+                  [this](QWidget *w) {
+                      auto *dialog = static_cast<QFileDialog *>(w);
+                      dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path("s.mp4"));
+                      dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
+                  });
+    bool scaleOff = false;
+    script.expect([this](QWidget *w) { return w == film->OptionsDialog; },
+                  [&scaleOff](QWidget *w) {
+                      auto *dialog = static_cast<FilmExportDialog *>(w);
+                      dialog->EveryBox->setValue(400);
+                      QCOMPARE(dialog->SizeBox->count(), 4);
+                      dialog->SizeBox->setCurrentIndex(dialog->SizeBox->findData(QSize(1920, 1080)));
+                      scaleOff = !dialog->ScaleBox->isEnabled();
+                      dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                  });
+    app->form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app->form2.get()));
+    QSignalSpy ended(film, &FilmExport::ended);
+    clickExport();
+    QVERIFY(script.finished());
+    QVERIFY(ended.wait(120000));
+    QCOMPARE(app->reports, QStringList());
+    QVERIFY(scaleOff);
+    const FilmInfo info = readFilm(path("s.mp4"));
+    QCOMPARE(QSize(info.width, info.height), QSize(1920, 1080));
+    // The choice is offered again.
+    QCOMPARE(FilmExportDialog(nullptr).frameSize(), QSize(1920, 1080));
 }
 
 QTEST_MAIN(TestFilmExport)

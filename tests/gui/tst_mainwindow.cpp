@@ -108,6 +108,8 @@ private slots:
     void specialCurrentFolderBlocksNothing();
     void tabOrder_data();
     void tabOrder();
+    void growingWidensTheListOnly_data();
+    void growingWidensTheListOnly();
     void otherWindowsStartHidden();
     void runStateAtStart();
     void errorReportBox();
@@ -380,6 +382,71 @@ void TestMainWindow::tabOrder()
         QVERIFY2(QApplication::focusWidget() == app.control(order[i]),
                  qPrintable(QStringLiteral("after %1 expected %2").arg(order[i - 1], order[i])));
     }
+    QVERIFY(app.reports.isEmpty());
+}
+
+namespace {
+
+// Every widget on the panel with its place, and the panel's focus chain.
+QStringList panelLayout(QWidget *panel)
+{
+    QStringList layout;
+    for (const QWidget *w : panel->findChildren<QWidget *>())
+        if (w->isVisibleTo(panel))
+            layout << QStringLiteral("%1 %2,%3 %4x%5")
+                          .arg(w->objectName())
+                          .arg(w->x())
+                          .arg(w->y())
+                          .arg(w->width())
+                          .arg(w->height());
+    layout << QStringLiteral("size %1x%2").arg(panel->width()).arg(panel->height());
+    QWidget *window = panel->window();
+    for (QWidget *w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus && w->isVisibleTo(window))
+            layout << w->objectName();
+    }
+    return layout;
+}
+
+} // namespace
+
+void TestMainWindow::growingWidensTheListOnly_data()
+{
+    QTest::addColumn<bool>("insetShown");
+    QTest::addColumn<QSize>("asked");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("wider and taller") << true << QSize(700, 900) << QSize(700, 900);
+    QTest::newRow("taller, inset hidden") << false << QSize(372, 800) << QSize(372, 800);
+    QTest::newRow("never below the designed size") << true << QSize(200, 300) << QSize(372, 478);
+}
+
+// The window can be made larger: the list takes the extra room, and the
+// panel keeps its designed size, places and tab order at the right.
+void TestMainWindow::growingWidensTheListOnly()
+{
+    QFETCH(bool, insetShown);
+    QFETCH(QSize, asked);
+    QFETCH(QSize, size);
+    AppFixture app;
+    TForm1 *f = app.form1.get();
+    showAndWait(f);
+    if (insetShown)
+        QTest::mouseClick(f->CheckBox7, Qt::LeftButton);
+    const QSize designed = f->size();
+    QCOMPARE(designed, insetShown ? QSize(372, 478) : QSize(372, 344));
+    const QStringList panel = panelLayout(f->Panel1);
+    const int listRows = f->ListView1->viewport()->height();
+
+    f->resize(asked);
+    QTRY_COMPARE(f->size(), size);
+    QCOMPARE(panelLayout(f->Panel1), panel);
+    QCOMPARE(f->Panel1->geometry(), QRect(size.width() - 153, 0, 153, designed.height()));
+    QCOMPARE(f->ListView1->geometry(), QRect(0, 0, size.width() - 153, size.height()));
+    QCOMPARE(f->ListView1->viewport()->height() - listRows, size.height() - designed.height());
+
+    // Toggling the inset group keeps the size the user chose.
+    QTest::mouseClick(f->CheckBox7, Qt::LeftButton);
+    QCOMPARE(f->size(), size == designed ? QSize(372, insetShown ? 344 : 478) : size);
     QVERIFY(app.reports.isEmpty());
 }
 

@@ -4,9 +4,13 @@
 #include "FilmFormat.h"
 #include "PixelScale.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QSpinBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +45,16 @@ FilmExportDialog::FilmExportDialog(QWidget *parent) : QDialog(parent)
     ScaleBox->setObjectName(QStringLiteral("ScaleBox"));
     ScaleBox->setRange(PixelScale::MinFactor, PixelScale::MaxFactor);
     ScaleBox->setSuffix(QStringLiteral(" ×"));
+    SizeBox = new QComboBox(this);
+    SizeBox->setObjectName(QStringLiteral("SizeBox"));
+    SizeBox->addItem(tr("图的大小 × 放大"), QSize());
+    for (const QSize size : {QSize(1280, 720), QSize(1920, 1080), QSize(3840, 2160)})
+        SizeBox->addItem(QStringLiteral("%1 × %2").arg(size.width()).arg(size.height()), size);
+    // A screen size sets the enlargement itself: the largest whole one that fits.
+    connect(SizeBox, &QComboBox::currentIndexChanged, this,
+            [this] { ScaleBox->setEnabled(!frameSize().isValid()); });
+    StepsLabel = new QLabel(this);
+    StepsLabel->setObjectName(QStringLiteral("StepsLabel"));
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -49,11 +63,22 @@ FilmExportDialog::FilmExportDialog(QWidget *parent) : QDialog(parent)
     form->addRow(tr("帧率"), FpsBox);
     form->addRow(tr("帧间隔"), EveryBox);
     form->addRow(tr("放大"), ScaleBox);
+    form->addRow(tr("大小"), SizeBox);
+    form->addRow(tr("步"), StepsLabel);
     form->addRow(buttons);
 
     const QSettings stored = settings();
     FpsBox->setValue(stored.value(QStringLiteral("FilmExport/fps"), 25).toInt());
     EveryBox->setValue(stored.value(QStringLiteral("FilmExport/every"), 1).toInt());
+    const int sizeIndex = SizeBox->findData(stored.value(QStringLiteral("FilmExport/size"), QSize()).toSize());
+    SizeBox->setCurrentIndex(std::max(sizeIndex, 0));
+    setLastStep(-1);
+}
+
+void FilmExportDialog::setLastStep(int lastStep)
+{
+    StepsLabel->setText(lastStep < 0 ? tr("第 0 – %1 步，整个绘图").arg(PointsPerTrajectory - 1)
+                                     : tr("第 0 – %1 步，到所显示的一步").arg(lastStep));
 }
 
 void FilmExportDialog::prepareFor(const QString &fileName)
@@ -84,6 +109,7 @@ void FilmExportDialog::remember() const
     stored.setValue(QStringLiteral("FilmExport/every"), every());
     if (!m_scaleKey.isEmpty())
         stored.setValue(m_scaleKey, scale());
+    stored.setValue(QStringLiteral("FilmExport/size"), frameSize());
 }
 
 QSettings FilmExportDialog::settings() { return QSettings(QStringLiteral("Vellisk"), QStringLiteral("Vellisk")); }
@@ -91,3 +117,4 @@ QSettings FilmExportDialog::settings() { return QSettings(QStringLiteral("Vellis
 int FilmExportDialog::fps() const { return FpsBox->value(); }
 int FilmExportDialog::every() const { return EveryBox->value(); }
 int FilmExportDialog::scale() const { return ScaleBox->value(); }
+QSize FilmExportDialog::frameSize() const { return SizeBox->currentData().toSize(); }

@@ -2,11 +2,15 @@
 
 #include <QDialog>
 #include <QSettings>
+#include <QSize>
 
+class QComboBox;
+class QLabel;
 class QSpinBox;
 
-// The film's frame rate, frame interval and scale, asked for in one small
-// dialog; what was chosen last is offered again, also in later runs.
+// The film's frame rate, frame interval and scale or screen size, asked for
+// in one small dialog that also tells which steps the film covers; what was
+// chosen last is offered again, also in later runs.
 class FilmExportDialog : public QDialog
 {
     Q_OBJECT
@@ -16,6 +20,8 @@ public:
     // Limits and values for a film of this name's format; the scale
     // offered is the one last chosen for that format, else its default.
     void prepareFor(const QString &fileName);
+    // The film covers steps 0 to lastStep, or the whole drawing for -1.
+    void setLastStep(int lastStep);
     // Remembers the values for the next time.
     void remember() const;
 
@@ -25,10 +31,15 @@ public:
     int fps() const;
     int every() const;
     int scale() const;
+    // The screen size chosen, or an empty size for the picture enlarged by scale().
+    QSize frameSize() const;
 
     QSpinBox *FpsBox;
     QSpinBox *EveryBox;
     QSpinBox *ScaleBox;
+    // The picture's own size enlarged by ScaleBox, or a screen size.
+    QComboBox *SizeBox;
+    QLabel *StepsLabel;
 
 protected:
     void showEvent(QShowEvent *event) override;

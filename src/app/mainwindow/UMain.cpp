@@ -46,6 +46,8 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <algorithm>
+
 
 TForm1 *Form1 = nullptr;
 
@@ -272,7 +274,8 @@ void TForm1::setTabOrder()
 // The window and the panel follow the inset group: with the group hidden
 // they end just below "局部图", and the list follows the window's height.
 // The selection's group, when shown, stands below whatever is there, and
-// the trail and colour group below that.
+// the trail and colour group below that. A window at its designed size
+// follows the groups; one the user made larger keeps its size.
 void TForm1::fitToContents()
 {
     int height = GroupBox1->isVisibleTo(Panel1) ? PanelHeightWithInset : PanelHeightWithoutInset;
@@ -288,9 +291,26 @@ void TForm1::fitToContents()
         Overlays->setGeometry(1, height, PanelWidth - 2, OverlayGroupHeight);
         height += OverlayGroupHeight + 1;
     }
-    Panel1->setGeometry(ListWidth, 0, PanelWidth, height);
-    ListView1->setGeometry(0, 0, ListWidth, height);
-    setFixedSize(ClientWidth, height);
+    const QSize designed(ClientWidth, height);
+    const bool atDesignedSize = !m_designedSize.isValid() || size() == m_designedSize;
+    m_designedSize = designed;
+    Panel1->resize(PanelWidth, height);
+    setMinimumSize(designed);
+    resize(atDesignedSize ? designed : size().expandedTo(designed));
+    placeListAndPanel();
+}
+
+void TForm1::placeListAndPanel()
+{
+    const int listWidth = std::max(width(), ClientWidth) - PanelWidth;
+    Panel1->move(listWidth, 0);
+    ListView1->setGeometry(0, 0, listWidth, std::max(height(), m_designedSize.height()));
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeListAndPanel();
 }
 
 void TForm1::connectHandlers()
@@ -734,7 +754,9 @@ QString TForm1::extraName() const { return SaveEdit->text(); }
 
 void TForm1::setDrawCommandsEnabled(bool enabled)
 {
+    m_drawCommandsOn = enabled;
     SpeedButton1->setEnabled(enabled);
+    // A drawing starts playing; the player enables "存图" again once it holds a step.
     SpeedButton2->setEnabled(enabled);
     SpeedButton3->setEnabled(enabled);
     // The commands come back when a drawing ends, however it ends. The screen
@@ -744,6 +766,12 @@ void TForm1::setDrawCommandsEnabled(bool enabled)
         Form2->Image1->followPicture();
         Form2->player()->follow();
     }
+}
+
+void TForm1::followHeldStep()
+{
+    if (!m_drawCommandsOn)
+        SpeedButton2->setEnabled(Form2->isVisible() && Form2->player()->holdsStep());
 }
 
 // The windows stay usable during the pause: it is a wait in a local event

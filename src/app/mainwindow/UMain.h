@@ -170,6 +170,8 @@ public:
     bool snapshotsOn() const override;
     QString extraName() const override;
     void setDrawCommandsEnabled(bool enabled) override;
+    // While a drawing runs, "存图" saves the step it is held at, and only then.
+    void followHeldStep();
     void pause(std::int32_t milliseconds) override;
     void pumpMessages() override;
     void holdWhilePaused() override;
@@ -189,16 +191,24 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildControls();
     void connectHandlers();
     void setTabOrder();
     void fitToContents();
+    // The list takes whatever the window has beyond the panel, which keeps
+    // its designed size on the right.
+    void placeListAndPanel();
     void applyPresets(const QList<QPair<QLineEdit *, QString>> &presets, bool checked);
     bool askToCreate(const QString &fileName);
 
     bool m_closed = false;
+    bool m_drawCommandsOn = true;
+    // The designed size for the groups shown: where the window starts and
+    // the least it can be.
+    QSize m_designedSize;
     QuietFileDialog *m_openDialog = nullptr;
     PictureSaveDialog *m_saveDialog = nullptr;
     // Where the drawings wait for loads and snapshot files; it outlives the writer.

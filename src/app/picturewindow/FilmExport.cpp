@@ -7,6 +7,7 @@
 #include "PictureToolBar.h"
 #include "QuietFileDialog.h"
 #include "UMain.h"
+#include "UPic.h"
 #include "VelliskError.h"
 
 #include <QAction>
@@ -114,6 +115,11 @@ void FilmExport::start()
     if (!FilmFormat::fromFileName(fileName))
         throw VelliskError(QStringLiteral("'%1': a film's name must end in .mp4, .webm or .gif").arg(fileName));
     OptionsDialog->prepareFor(fileName);
+    // A beam paused or rewound is filmed up to the step shown; one by one,
+    // the shown step is a file's, and the film covers the whole drawing.
+    const bool beam = Form1->CheckBox3->isChecked();
+    const int lastStep = beam && Form2 ? Form2->player()->heldStep() : -1;
+    OptionsDialog->setLastStep(lastStep);
     if (OptionsDialog->exec() != QDialog::Accepted)
         return;
     OptionsDialog->remember();
@@ -132,6 +138,8 @@ void FilmExport::start()
     input.film.fps = OptionsDialog->fps();
     input.film.every = OptionsDialog->every();
     input.film.scale = OptionsDialog->scale();
+    input.film.size = OptionsDialog->frameSize();
+    input.lastStep = lastStep;
     if (input.files.isEmpty())
         throw VelliskError(QStringLiteral("No data files to film"));
 

@@ -57,15 +57,6 @@ PictureProbe::PictureProbe(PictureView *view, Player *player, PictureToolBar *ba
     });
 }
 
-std::optional<QPoint> PictureProbe::pixelAt(QPoint pos) const
-{
-    const PictureSurface &s = m_view->surface();
-    if (m_view->width() <= 0 || m_view->height() <= 0 || !m_view->rect().contains(pos))
-        return std::nullopt;
-    // The view shows the picture stretched to its own size.
-    return QPoint(int(qint64(pos.x()) * s.width() / m_view->width()), int(qint64(pos.y()) * s.height() / m_view->height()));
-}
-
 QString PictureProbe::Description::whole() const
 {
     if (where.isEmpty() || point.isEmpty())
@@ -140,7 +131,7 @@ bool PictureProbe::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::MouseMove:
-        ErrorReport::guard([&] { showFor(pixelAt(static_cast<QMouseEvent *>(event)->position().toPoint())); });
+        ErrorReport::guard([&] { showFor(m_view->pixelAt(static_cast<QMouseEvent *>(event)->position())); });
         break;
     case QEvent::Leave:
         showFor(std::nullopt);
@@ -150,7 +141,7 @@ bool PictureProbe::eventFilter(QObject *watched, QEvent *event)
         if (e->button() != Qt::LeftButton)
             break;
         ErrorReport::guard([&] {
-            const auto pixel = pixelAt(e->position().toPoint());
+            const auto pixel = m_view->pixelAt(e->position());
             showFor(pixel);
             if (!pixel)
                 return;

@@ -39,7 +39,6 @@ private:
     };
     Description describeParts(QPoint pixel) const;
 
-    std::optional<QPoint> pixelAt(QPoint widgetPos) const;
     void showFor(const std::optional<QPoint> &pixel);
 
     PictureView *m_view;

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -65,6 +66,39 @@ void PictureView::setOverlays(std::shared_ptr<const PictureOverlays> overlays)
 
 QImage PictureView::shownPicture() const { return m_overlays->over(m_surface.image(), shownStep()); }
 
+QSize PictureView::minimumSizeHint() const
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize picture = m_surface.image().size();
+    return QSize(int(std::ceil(picture.width() / ratio)), int(std::ceil(picture.height() / ratio)));
+}
+
+ScreenFit PictureView::fit() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return ScreenFit(m_surface.image().size(),
+                     QSize(int(std::lround(width() * ratio)), int(std::lround(height() * ratio))));
+}
+
+std::optional<QPoint> PictureView::pixelAt(QPointF widgetPos) const
+{
+    if (widgetPos.x() < 0 || widgetPos.y() < 0 || widgetPos.x() >= width() || widgetPos.y() >= height())
+        return std::nullopt;
+    const qreal ratio = devicePixelRatioF();
+    const QPoint device(int(std::floor(widgetPos.x() * ratio)), int(std::floor(widgetPos.y() * ratio)));
+    return fit().pixelAt(device);
+}
+
+namespace {
+
+// A rectangle of device pixels in the widget's own coordinates.
+QRectF logical(const QRect &device, qreal ratio)
+{
+    return QRectF(device.x() / ratio, device.y() / ratio, device.width() / ratio, device.height() / ratio);
+}
+
+} // namespace
+
 void PictureView::followPicture()
 {
     QRegion changed = m_surface.takeChanged();
@@ -73,15 +107,21 @@ void PictureView::followPicture()
         changed |= m_overlays->area();
     if (changed.isEmpty() || !isVisible())
         return;
-    if (size() == m_surface.image().size()) {
+    const qreal ratio = devicePixelRatioF();
+    if (size() == m_surface.image().size() && ratio == 1) {
         update(repaintRegion(changed));
         return;
     }
-    // Stretched: each changed picture rectangle covers a scaled widget area.
-    const qreal sx = qreal(width()) / m_surface.width();
-    const qreal sy = qreal(height()) / m_surface.height();
-    const QRect box = changed.boundingRect();
-    update(QRectF(box.x() * sx, box.y() * sy, box.width() * sx, box.height() * sy).toAlignedRect().adjusted(-1, -1, 1, 1));
+    // Zoomed: each changed picture rectangle covers a larger area of the widget.
+    const ScreenFit zoom = fit();
+    if (!zoom.fits()) {
+        update();
+        return;
+    }
+    QRegion area;
+    for (const QRect &r : repaintRegion(changed))
+        area += logical(zoom.placed(r), ratio).toAlignedRect();
+    update(area);
 }
 
 void PictureView::paintEvent(QPaintEvent *event)
@@ -89,11 +129,34 @@ void PictureView::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     m_paintedStep = shownStep();
     const QImage image = m_overlays->over(m_surface.image(), m_paintedStep);
-    if (size() == image.size()) {
+    const qreal ratio = devicePixelRatioF();
+    if (size() == image.size() && ratio == 1) {
         for (const QRect &r : event->region())
             painter.drawImage(r, image, r);
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(rect(), image);
+    const ScreenFit zoom = fit();
+    if (!zoom.fits()) {
+        // Smaller than the picture (only while a window manager forces it):
+        // the picture's top-left part, one screen pixel a picture pixel.
+        painter.fillRect(rect(), QColor::fromRgb(ScreenFit::background(image)));
+        painter.drawImage(logical(QRect(QPoint(0, 0), image.size()), ratio), image);
+        return;
+    }
+    const QRect placed = zoom.placed();
+    const int k = zoom.factor();
+    const QColor margin = QColor::fromRgb(ScreenFit::background(image));
+    for (const QRect &r : event->region()) {
+        painter.fillRect(r, margin);
+        // The picture pixels the rectangle's device pixels show, whole.
+        const QRectF device(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio);
+        const int left = int(std::floor((device.left() - placed.left()) / k));
+        const int top = int(std::floor((device.top() - placed.top()) / k));
+        const int right = int(std::ceil((device.right() - placed.left()) / k));
+        const int bottom = int(std::ceil((device.bottom() - placed.top()) / k));
+        const QRect source = QRect(QPoint(left, top), QPoint(right, bottom)) & image.rect();
+        if (!source.isEmpty())
+            painter.drawImage(logical(zoom.placed(source), ratio), image, source);
+    }
 }

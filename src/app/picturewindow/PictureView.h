@@ -2,15 +2,20 @@
 
 #include "PictureOverlays.h"
 #include "PictureSurface.h"
+#include "ScreenFit.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
-// Shows the picture, stretched to the widget's size, with what is drawn over
-// it (PictureOverlays) at the step it shows. It owns the picture and
-// repaints only what changed since the screen last followed it.
+// Shows the picture at the largest whole zoom that fits the widget, counted
+// in the screen's own pixels (two of them a picture pixel at a device pixel
+// ratio of 2 and 100 %), centred on the picture's background and never
+// stretched or smoothed, with what is drawn over it (PictureOverlays) at the
+// step it shows. It owns the picture and repaints only what changed since
+// the screen last followed it.
 class PictureView : public QWidget
 {
     Q_OBJECT
@@ -31,6 +36,13 @@ public:
     QImage shownPicture() const;
 
     QSize sizeHint() const override { return m_surface.image().size(); }
+    // Never smaller than the picture at one screen pixel a picture pixel.
+    QSize minimumSizeHint() const override;
+
+    // Where the picture lies, in the widget's device pixels.
+    ScreenFit fit() const;
+    // The picture's pixel under a point of the widget, or none in the margin.
+    std::optional<QPoint> pixelAt(QPointF widgetPos) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -21,6 +21,13 @@ bool Player::playing() const
     return m_log.hasDrawing() && m_replayingEnded;
 }
 
+bool Player::holdsStep() const
+{
+    if (!m_log.hasDrawing() || playing())
+        return false;
+    return m_log.running() ? m_log.paused() : m_log.rewound();
+}
+
 void Player::togglePlay()
 {
     if (playing())

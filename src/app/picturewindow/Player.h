@@ -29,6 +29,11 @@ public:
     // Whether the target drawing plays (a running one that is not paused, or
     // an ended one being replayed).
     bool playing() const;
+    // Whether the picture holds a step of the drawing the user chose: a
+    // running drawing paused, or any drawing rewound.
+    bool holdsStep() const;
+    // That step, or -1 when the picture shows no held step.
+    int heldStep() const { return holdsStep() ? m_log.shownStep() : -1; }
 
     void togglePlay();
     void play();

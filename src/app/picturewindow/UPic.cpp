@@ -10,6 +10,7 @@
 #include "ListLegend.h"
 #include "NothingDrawnNotes.h"
 #include "PictureProbe.h"
+#include "PictureZoom.h"
 #include "PlayerControls.h"
 #include "PlotFrame.h"
 #include "UMain.h"
@@ -47,6 +48,10 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     // The overlays show the time of the step shown, live or rewound.
     Image1->setShownStep([this] { return m_player->log().hasDrawing() ? m_player->log().shownStep() : -1; });
     m_playerControls = new PlayerControls(m_player, ToolBar, this);
+    connect(m_player, &Player::changed, this, [] {
+        if (Form1)
+            Form1->followHeldStep();
+    });
     m_probe = new PictureProbe(Image1, m_player, ToolBar, [](std::uint64_t id) {
         FileListView *list = Form1->ListView1;
         const int position = list->positionOf(id);
@@ -62,6 +67,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     m_nothingDrawn = new NothingDrawnNotes(Form1->ListView1, ToolBar, this);
     Export = new FilmExport(ToolBar, this);
     resize(PictureSurface::DefaultWidth, PictureSurface::DefaultHeight + ToolBar->sizeHint().height());
+    m_zoom = new PictureZoom(Image1, this);
     ErrorReport::guard([this] { FormCreate(); });
 }
 

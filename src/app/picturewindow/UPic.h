@@ -14,6 +14,7 @@ class FilmExport;
 class ListLegend;
 class NothingDrawnNotes;
 class PictureProbe;
+class PictureZoom;
 class PlayerControls;
 
 class TForm2 : public QWidget
@@ -34,6 +35,8 @@ public:
     Player *player() const { return m_player; }
     PlayerControls *playerControls() const { return m_playerControls; }
     PictureProbe *probe() const { return m_probe; }
+    // Ctrl++, Ctrl+- and Ctrl+0: the window's size for each whole zoom.
+    PictureZoom *zoom() const { return m_zoom; }
     ListLegend *legend() const { return m_legend; }
     // The word on files that drew nothing, in the list and on the status line.
     NothingDrawnNotes *nothingDrawn() const { return m_nothingDrawn; }
@@ -65,6 +68,7 @@ private:
     Player *m_player;
     PlayerControls *m_playerControls;
     PictureProbe *m_probe;
+    PictureZoom *m_zoom;
     ListLegend *m_legend;
     NothingDrawnNotes *m_nothingDrawn;
     bool m_keepShowError = false;

@@ -131,6 +131,26 @@
         <source>放大</source>
         <translation>Scale</translation>
     </message>
+    <message>
+        <source>图的大小 × 放大</source>
+        <translation>Picture size × scale</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>步</source>
+        <translation>Steps</translation>
+    </message>
+    <message>
+        <source>第 0 – %1 步，整个绘图</source>
+        <translation>Steps 0 – %1, the whole drawing</translation>
+    </message>
+    <message>
+        <source>第 0 – %1 步，到所显示的一步</source>
+        <translation>Steps 0 – %1, up to the step shown</translation>
+    </message>
 </context>
 <context>
     <name>NothingDrawnNotes</name>

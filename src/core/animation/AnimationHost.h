@@ -5,6 +5,7 @@
 #include "RunState.h"
 #include "TrailColourSettings.h"
 
+#include <QSize>
 #include <QString>
 
 #include <cstddef>
@@ -43,6 +44,9 @@ public:
     virtual PanelTexts panelTexts() const = 0;
     virtual bool insetShown() const = 0;    // "局部图"
     virtual bool snapshotsOn() const = 0;   // "连存"
+    // The snapshots' frame size, the picture enlarged and centred on it
+    // (ScreenFit); empty for the picture's own size.
+    virtual QSize snapshotSize() const { return {}; }
     virtual QString extraName() const = 0;  // "附加名字"
 
     // Enables or disables "打开", "存图" and "全绘", in this order.

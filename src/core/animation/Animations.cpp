@@ -143,7 +143,7 @@ public:
 
     void take(const QString &base, int step, int interval)
     {
-        SaveSnapshot(m_series, m_files, m_host.picture(), *m_overlays, base, step, interval);
+        SaveSnapshot(m_series, m_files, m_host.picture(), *m_overlays, base, step, interval, m_host.snapshotSize());
     }
     void finish() { m_files.finish(); }
 

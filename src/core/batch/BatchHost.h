@@ -22,6 +22,8 @@ public:
         bool beam = true;  // "束流"
         bool insetOn = false;
         bool snapshotsOn = false;
+        // The snapshots' size (ScreenFit), or empty for the picture's own.
+        QSize snapshotSize;
         QString extraName;
         // Draws every step even where only the final picture is kept, as
         // the windows do: for comparisons and benchmarks of the step loop.
@@ -49,6 +51,9 @@ public:
 
     // Takes the film's frames while set.
     FilmRecorder *film = nullptr;
+    // A drawing stops once it has drawn this step, as "停止" would stop it
+    // there; -1 draws every step.
+    int lastStep = -1;
 
     std::int32_t StopFlag = 0;
     std::uint8_t ResetPending = 1;
@@ -68,6 +73,7 @@ public:
     bool insetShown() const override { return m_settings.insetOn; }
     TrailColourSettings trailColour() const override { return m_settings.look; }
     bool snapshotsOn() const override { return m_settings.snapshotsOn; }
+    QSize snapshotSize() const override { return m_settings.snapshotSize; }
     QString extraName() const override { return m_settings.extraName; }
     void setDrawCommandsEnabled(bool) override {}
     void pause(std::int32_t milliseconds) override;
@@ -90,6 +96,8 @@ public:
         m_shownStep = step;
         if (film)
             film->stepDrawn(step, shownPicture());
+        if (lastStep >= 0 && step >= lastStep)
+            StopFlag = 1;
     }
     void drawingEnded() override
     {

@@ -197,7 +197,7 @@ int help()
     out() << "Usage: vellisk [FILE...]\n"
              "       vellisk --render [options] FILE...\n"
              "       vellisk --render [options] FILE... --video OUT [--fps F] [--every N]\n"
-             "               [--scale K] [--hold S]\n"
+             "               [--scale K | --size WxH] [--hold S]\n"
              "       vellisk --check [--points] FILE...\n\n"
              "Without options the windows open with the data files in the list.\n"
              "--render runs the same animation without a window and writes the\n"

@@ -30,6 +30,7 @@ void FilmJob::run()
     try {
         BatchHost host(m_input.settings, m_input.files);
         host.Run.FileStride = m_input.fileStride;
+        host.lastStep = m_input.lastStep;
         host.resetPicture();
         FilmRun film(host, m_input.film);
         const std::int64_t total = film.plannedFrames();

@@ -24,6 +24,8 @@ public:
         QStringList files;
         std::int32_t fileStride = 0;
         FilmSettings film;
+        // The film ends at this step of the drawing (a beam's); -1 for its end.
+        int lastStep = -1;
     };
     struct Progress
     {

@@ -2,6 +2,7 @@
 
 #include "PointLimit.h"
 #include "PixelScale.h"
+#include "ScreenFit.h"
 #include "UsageError.h"
 
 #include <QCommandLineParser>
@@ -18,9 +19,13 @@ const QString Every = QStringLiteral("every");
 const QString Scale = QStringLiteral("scale");
 const QString Hold = QStringLiteral("hold");
 const QString Picture = QStringLiteral("picture");
+const QString Size = QStringLiteral("size");
+const QString Snapshots = QStringLiteral("snapshots");
 
 constexpr int MaxFps = 120;
 constexpr double MaxHoldSeconds = 3600;
+// Past 8K a side, and encoders and memory give out.
+constexpr int MaxFrameSide = 8192;
 
 int wholeNumber(const QCommandLineParser &parser, const QString &option, int low, int high)
 {
@@ -40,6 +45,29 @@ int scaleOption(const QCommandLineParser &parser)
     return wholeNumber(parser, Scale, PixelScale::MinFactor, PixelScale::MaxFactor);
 }
 
+// "WxH", both whole numbers from 1 to MaxFrameSide.
+QSize sizeOption(const QCommandLineParser &parser)
+{
+    const QString text = parser.value(Size);
+    const QStringList sides = text.split(QLatin1Char('x'), Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    bool ok = sides.size() == 2;
+    QSize size;
+    if (ok) {
+        bool wOk = false;
+        bool hOk = false;
+        size = QSize(sides[0].toInt(&wOk), sides[1].toInt(&hOk));
+        ok = wOk && hOk && size.width() >= 1 && size.height() >= 1 && size.width() <= MaxFrameSide
+             && size.height() <= MaxFrameSide;
+    }
+    if (!ok)
+        throw UsageError(QStringLiteral("--size: '%1' is not WIDTHxHEIGHT, each a whole number from 1 to %2")
+                             .arg(text)
+                             .arg(MaxFrameSide));
+    if (parser.isSet(Scale))
+        throw UsageError(QStringLiteral("--scale and --size cannot be combined: --size chooses the enlargement"));
+    return size;
+}
+
 } // namespace
 
 void add(QCommandLineParser &parser)
@@ -57,6 +85,11 @@ void add(QCommandLineParser &parser)
                       QStringLiteral("Enlarge the film and --picture K times, 1 to 4, every point a K x K square "
                                      "(default: 2 for .mp4 and .webm, 1 for .gif and --picture)."),
                       QStringLiteral("K")});
+    parser.addOption({Size,
+                      QStringLiteral("Make the film, --picture and the snapshots W x H pixels, the picture "
+                                     "enlarged by the largest whole factor that fits and centred "
+                                     "(e.g. 1920x1080; even sides for .mp4 and .webm)."),
+                      QStringLiteral("WxH")});
     parser.addOption({Hold, QStringLiteral("Film: seconds the last frame stays, 0 for none (default 1)."),
                       QStringLiteral("S")});
 }
@@ -70,6 +103,9 @@ std::optional<FilmSettings> film(const QCommandLineParser &parser)
         }
         if (parser.isSet(Scale) && !parser.isSet(Picture))
             throw UsageError(QStringLiteral("--scale needs --video or --picture"));
+        if (parser.isSet(Size) && !parser.isSet(Picture) && !parser.isSet(Snapshots))
+            throw UsageError(QStringLiteral("--size needs --video, --picture or --snapshots"));
+        frameSize(parser);
         return std::nullopt;
     }
     FilmSettings settings;
@@ -86,6 +122,13 @@ std::optional<FilmSettings> film(const QCommandLineParser &parser)
         settings.every = wholeNumber(parser, Every, 1, PointsPerTrajectory - 1);
     if (parser.isSet(Scale))
         settings.scale = scaleOption(parser);
+    if (const std::optional<QSize> size = frameSize(parser)) {
+        if (format->evenSides() && (size->width() % 2 != 0 || size->height() % 2 != 0))
+            throw UsageError(QStringLiteral("--size: %1x%2 has an odd side; .mp4 and .webm films need even sides")
+                                 .arg(size->width())
+                                 .arg(size->height()));
+        settings.size = *size;
+    }
     if (parser.isSet(Hold)) {
         bool ok = false;
         const QString text = parser.value(Hold);
@@ -100,5 +143,22 @@ std::optional<FilmSettings> film(const QCommandLineParser &parser)
 }
 
 int pictureScale(const QCommandLineParser &parser) { return parser.isSet(Scale) ? scaleOption(parser) : 1; }
+
+std::optional<QSize> frameSize(const QCommandLineParser &parser)
+{
+    if (!parser.isSet(Size))
+        return std::nullopt;
+    return sizeOption(parser);
+}
+
+void checkFrameHolds(QSize frame, QSize picture)
+{
+    if (!ScreenFit(picture, frame).fits())
+        throw UsageError(QStringLiteral("--size: %1x%2 is smaller than the picture, %3x%4")
+                             .arg(frame.width())
+                             .arg(frame.height())
+                             .arg(picture.width())
+                             .arg(picture.height()));
+}
 
 } // namespace FilmOptions

@@ -2,12 +2,15 @@
 
 #include "FilmSettings.h"
 
+#include <QSize>
+
 #include <optional>
 
 class QCommandLineParser;
 
 // The batch renderer's film options (--video, --fps, --every, --scale,
-// --hold) and --scale for --picture. Values out of range throw UsageError
+// --size, --hold), and --scale and --size for --picture (--size for the
+// snapshots too). Values out of range throw UsageError
 // naming the option.
 namespace FilmOptions {
 
@@ -18,5 +21,12 @@ std::optional<FilmSettings> film(const QCommandLineParser &parser);
 
 // The enlargement of --picture: --scale, or 1.
 int pictureScale(const QCommandLineParser &parser);
+
+// --size, or none.
+std::optional<QSize> frameSize(const QCommandLineParser &parser);
+
+// Throws UsageError when --size is too small for a picture of this size
+// even at its own size.
+void checkFrameHolds(QSize frame, QSize picture);
 
 } // namespace FilmOptions

@@ -5,6 +5,8 @@
 #include "FilePalette.h"
 #include "ParticleEntry.h"
 
+#include <algorithm>
+
 namespace {
 
 std::vector<QRgb> fileColours()
@@ -31,7 +33,10 @@ std::int64_t drawingsOf(const BatchHost &host)
 FilmRun::FilmRun(BatchHost &host, const FilmSettings &settings)
     : m_host(host),
       m_recorder(settings, host.picture().image(), fileColours()),
-      m_planned(drawingsOf(host) * FilmRecorder::framesPerDrawing(PointsPerTrajectory, settings.every)
+      m_planned(drawingsOf(host)
+                    * FilmRecorder::framesPerDrawing(host.lastStep >= 0 ? std::min(host.lastStep + 1, PointsPerTrajectory)
+                                                                        : PointsPerTrajectory,
+                                                     settings.every)
                 + settings.holdFrames())
 {
     m_host.film = &m_recorder;

@@ -12,6 +12,7 @@
 #include "InterruptCleanup.h"
 #include "PictureWriter.h"
 #include "PixelScale.h"
+#include "ScreenFit.h"
 #include "PointLimit.h"
 #include "PointSelection.h"
 #include "RenderProgress.h"
@@ -120,6 +121,7 @@ int run(const QCommandLineParser &parser, QTextStream &err)
     // Every option's value is checked before anything is drawn.
     const std::optional<FilmSettings> filmSettings = FilmOptions::film(parser);
     const int pictureScale = FilmOptions::pictureScale(parser);
+    const std::optional<QSize> frameSize = FilmOptions::frameSize(parser);
     // An interrupted run leaves no temporary file behind.
     InterruptCleanup::installHandlers();
     BatchHost::Settings settings;
@@ -186,7 +188,11 @@ int run(const QCommandLineParser &parser, QTextStream &err)
 
     settings.snapshotsOn = parser.isSet(QStringLiteral("snapshots"));
     settings.beam = !parser.isSet(QStringLiteral("one-by-one"));
+    if (frameSize && settings.snapshotsOn)
+        settings.snapshotSize = *frameSize;
     BatchHost host(settings, files);
+    if (frameSize)
+        FilmOptions::checkFrameHolds(*frameSize, host.picture().image().size());
     // The files enter the list as the open command adds them.
     host.ReloadPending = 1;
     if (settings.snapshotsOn)
@@ -250,8 +256,12 @@ int run(const QCommandLineParser &parser, QTextStream &err)
     if (film)
         film->finish();
 
-    if (!picture.isEmpty())
-        PictureWriter::write(PixelScale::scaled(host.shownPicture(), pictureScale), picture, pictureFormat(picture));
+    if (!picture.isEmpty()) {
+        const QImage image = host.shownPicture();
+        PictureWriter::write(frameSize ? ScreenFit(image.size(), *frameSize).framed(image)
+                                       : PixelScale::scaled(image, pictureScale),
+                             picture, pictureFormat(picture));
+    }
     return taken.leftOut ? 1 : 0;
 }
 

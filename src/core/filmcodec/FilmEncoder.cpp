@@ -14,8 +14,10 @@ extern "C" {
 
 namespace {
 
-QSize canvasSize(QSize picture, int scale, const FilmFormat &format)
+QSize canvasSize(QSize picture, int scale, const ScreenFit &fit, const FilmFormat &format)
 {
+    if (fit.frame().isValid())
+        return fit.frame();
     QSize size = picture * scale;
     if (format.evenSides())
         size += QSize(size.width() & 1, size.height() & 1);
@@ -33,10 +35,21 @@ FilmEncoder::FilmEncoder(const FilmSettings &settings, QSize pictureSize, const 
                          const QByteArray &path)
     : m_fileName(settings.fileName),
       m_format(FilmFormat::of(settings.fileName)),
-      m_scale(settings.scaleFor(m_format)),
-      m_canvas(canvasSize(pictureSize, m_scale, m_format), QImage::Format_RGB32),
+      m_fit(settings.size.isValid() ? ScreenFit(pictureSize, settings.size) : ScreenFit()),
+      m_scale(m_fit.fits() ? m_fit.factor() : settings.scaleFor(m_format)),
+      m_canvas(canvasSize(pictureSize, m_scale, m_fit, m_format), QImage::Format_RGB32),
       m_palette(palette)
 {
+    if (settings.size.isValid() && !m_fit.fits())
+        fail(QStringLiteral("a frame of %1 x %2 is smaller than the picture, %3 x %4")
+                 .arg(settings.size.width())
+                 .arg(settings.size.height())
+                 .arg(pictureSize.width())
+                 .arg(pictureSize.height()));
+    if (m_format.evenSides() && (m_canvas.width() % 2 != 0 || m_canvas.height() % 2 != 0))
+        fail(QStringLiteral("a frame of %1 x %2 has an odd side, which MP4 and WebM films cannot have")
+                 .arg(m_canvas.width())
+                 .arg(m_canvas.height()));
     if (m_canvas.isNull())
         fail(QStringLiteral("out of memory"));
     // The padding row or column is white, and stays so: frames only ever
@@ -135,7 +148,7 @@ void FilmEncoder::openEncoder(const FilmSettings &settings, QSize pictureSize, c
     m_frame->colorspace = c->colorspace;
     check(av_frame_get_buffer(m_frame.get(), 0));
 
-    if (!m_format.paletted() && m_scale % 2 == 0) {
+    if (!m_format.paletted() && m_scale % 2 == 0 && !m_fit.fits()) {
         // At an even scale every 2 x 2 block of the frame is one pixel of the
         // picture: the picture is converted at its own size to full-resolution
         // Y'CbCr, whose luma is then enlarged by the scale and whose chroma is
@@ -185,7 +198,10 @@ void FilmEncoder::convert(const QImage &picture)
                                             f->data[plane], f->linesize[plane]);
         return;
     }
-    PixelScale::scaleInto(picture, m_scale, m_canvas);
+    if (m_fit.fits())
+        m_fit.draw(picture, m_canvas);
+    else
+        PixelScale::scaleInto(picture, m_scale, m_canvas);
     if (!m_format.paletted()) {
         const uint8_t *planes[1] = {m_canvas.constBits()};
         const int strides[1] = {int(m_canvas.bytesPerLine())};

@@ -3,6 +3,7 @@
 #include "FilmEncoding.h"
 #include "FilmFormat.h"
 #include "LibavPointers.h"
+#include "ScreenFit.h"
 
 #include <QImage>
 #include <QSize>
@@ -36,6 +37,7 @@ private:
 
     QString m_fileName;
     FilmFormat m_format;
+    ScreenFit m_fit; // the frame size asked for, or none
     int m_scale;
     QImage m_canvas; // the enlarged, padded picture, where it is needed
     Libav::Output m_output;

@@ -2,18 +2,22 @@
 
 #include "FilmFormat.h"
 
+#include <QSize>
 #include <QString>
 
 #include <cmath>
 
 // How a film is made: where it goes, its rate, which steps become frames,
-// its enlargement and how long the last picture stays.
+// its enlargement or frame size and how long the last picture stays.
 struct FilmSettings
 {
     QString fileName;
     int fps = 25;
     int every = 1;        // a frame every this many steps
     int scale = 0;        // 0: the format's default
+    // A frame of this size instead, the picture enlarged by the largest
+    // whole factor that fits and centred (ScreenFit); empty for none.
+    QSize size;
     double holdSeconds = 1.0;
 
     int scaleFor(const FilmFormat &format) const { return scale > 0 ? scale : format.defaultScale(); }

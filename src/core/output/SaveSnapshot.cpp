@@ -36,22 +36,30 @@ QString SaveSnapshot(const QImage &picture, const QString &base, int step, int i
 }
 
 QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter::Run &writer, const PictureSurface &picture, const QString &base,
-                     int step, int interval)
+                     int step, int interval, QSize frameSize)
 {
     const QString name = Snapshot::fileName(base, step, interval);
     // The name first: a picture the series takes in must reach the writer.
     SafeFile::Target target = writer.prepare(name);
-    writer.write(std::move(target), series.encodeLater(picture));
+    if (frameSize.isValid())
+        writer.write(std::move(target), series.encodeLater(picture, ScreenFit(picture.image().size(), frameSize)));
+    else
+        writer.write(std::move(target), series.encodeLater(picture));
     return name;
 }
 
 QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter::Run &writer, const PictureSurface &picture,
-                     const PictureOverlays &overlays, const QString &base, int step, int interval)
+                     const PictureOverlays &overlays, const QString &base, int step, int interval, QSize frameSize)
 {
     if (!overlays.drawsAnything())
-        return SaveSnapshot(series, writer, picture, base, step, interval);
+        return SaveSnapshot(series, writer, picture, base, step, interval, frameSize);
     const QString name = Snapshot::fileName(base, step, interval);
     SafeFile::Target target = writer.prepare(name);
-    writer.write(std::move(target), series.encodeLater(picture, overlays.over(picture.image(), step), overlays.area()));
+    const QImage shown = overlays.over(picture.image(), step);
+    if (frameSize.isValid())
+        writer.write(std::move(target), series.encodeLater(picture, shown, overlays.area(),
+                                                           ScreenFit(picture.image().size(), frameSize)));
+    else
+        writer.write(std::move(target), series.encodeLater(picture, shown, overlays.area()));
     return name;
 }

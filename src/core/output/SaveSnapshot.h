@@ -32,8 +32,10 @@ QString SaveSnapshot(const QImage &picture, const QString &base, int step, int i
 // gives the very same file, which the writer puts together and writes in the
 // background. A name that cannot be written throws at once; see
 // SnapshotWriter::Run.
+// A valid `frameSize` puts the picture on a frame of that size (ScreenFit).
 QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter::Run &writer, const PictureSurface &picture, const QString &base,
-                     int step, int interval);
+                     int step, int interval, QSize frameSize = QSize());
 // The same with what is drawn over the picture as it goes out, at the step.
 QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter::Run &writer, const PictureSurface &picture,
-                     const PictureOverlays &overlays, const QString &base, int step, int interval);
+                     const PictureOverlays &overlays, const QString &base, int step, int interval,
+                     QSize frameSize = QSize());

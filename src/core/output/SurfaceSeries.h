@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JpegSeries.h"
+#include "ScreenFit.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -25,6 +26,12 @@ public:
     // image only within `alsoChanged` (what is drawn over it, at the same
     // place in every picture of the series).
     JpegSeries::Assemble encodeLater(const PictureSurface &surface, const QImage &shown, const QRegion &alsoChanged);
+    // The surface's picture on a larger frame: the frame is kept between
+    // pictures and only the parts the surface changed are drawn again.
+    JpegSeries::Assemble encodeLater(const PictureSurface &surface, const ScreenFit &fit);
+    // Both: the picture as shown on a larger frame.
+    JpegSeries::Assemble encodeLater(const PictureSurface &surface, const QImage &shown, const QRegion &alsoChanged,
+                                     const ScreenFit &fit);
     // A picture that is not the surface's.
     QByteArray encode(const QImage &picture);
 
@@ -36,6 +43,8 @@ private:
     QRegion changedSincePrevious(const PictureSurface &surface);
 
     JpegSeries m_coder;
+    // The previous framed picture, or a null image when the previous was not.
+    QImage m_frame;
     // The surface and its change count the previous picture was taken at, or id 0.
     std::uint64_t m_surfaceId = 0;
     std::uint64_t m_surfaceCount = 0;
