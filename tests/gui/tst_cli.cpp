@@ -535,6 +535,12 @@ void TestCli::filmErrors_data()
                                        << "--fps: '2x' is not a whole number from 1 to 120";
     QTest::newRow("GIF too fast") << QStringList{"--video", "%D/f.GIF", "--fps", "51"} << 2
                                   << "--fps: a GIF runs at most 50 frames per second";
+    QTest::newRow("GIF coloured by a quantity")
+        << QStringList{"--video", "%D/f.gif", "--color-by", "speed"} << 2
+        << "--video %D/f.gif: a GIF holds the file colours only; colour by a quantity or fading trails need .mp4 or .webm";
+    QTest::newRow("GIF of fading trails") << QStringList{"--video", "%D/f.gif", "--trail", "5", "--fade"} << 2
+                                          << "--video %D/f.gif: a GIF holds the file colours only; colour by a "
+                                             "quantity or fading trails need .mp4 or .webm";
     QTest::newRow("interval 0") << QStringList{"--video", "%D/f.webm", "--every", "0"} << 2
                                 << "--every: '0' is not a whole number from 1 to 800";
     QTest::newRow("scale 5") << QStringList{"--video", "%D/f.mp4", "--scale", "5"} << 2

@@ -6,6 +6,7 @@
 #include "NamedFiles.h"
 #include "OptionValues.h"
 #include "ColumnsOption.h"
+#include "FilmFormat.h"
 #include "FilmOptions.h"
 #include "FilmRun.h"
 #include "FitToData.h"
@@ -154,6 +155,14 @@ int run(const QCommandLineParser &parser, QTextStream &err)
         }
     }
     settings.look = TrailOptions::settings(parser);
+    // A GIF keeps every colour exactly, in one palette of the file colours:
+    // a quantity's map and fading trails have more colours than it holds.
+    if (filmSettings && FilmFormat::of(filmSettings->fileName).paletted() &&
+        (!settings.look.byFile() || settings.look.trail.fade))
+        throw OptionValues::UsageError{
+            QStringLiteral("--video %1: a GIF holds the file colours only; colour by a quantity or fading trails "
+                           "need .mp4 or .webm")
+                .arg(filmSettings->fileName)};
     settings.insetOn = parser.isSet(QStringLiteral("inset"));
     settings.extraName = parser.value(QStringLiteral("extra-name"));
     // Below 1 the panel counts an interval as 1; here it is a mistake.
