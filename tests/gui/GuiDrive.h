@@ -12,6 +12,7 @@
 #include "UPic.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -73,6 +75,42 @@ inline QList<QPointF> rowPath(int row, int points = 801)
     for (int k = 0; k < points; ++k)
         path.append(pixelPoint(k, row));
     return path;
+}
+
+// Lists a beam of two files of the pixel world moving along rows 100 and 200
+// for 50 steps, then staying at column 49 to the last step, 800.
+inline void listTwoRows(TForm1 &form, const QString &folder)
+{
+    usePixelWorld(form);
+    for (int row : {100, 200}) {
+        const QString path = folder + QStringLiteral("/r%1.dat").arg(row);
+        QList<QPointF> points = rowPath(row, 50);
+        while (points.size() < 801)
+            points.append(points.last());
+        writePoints(path, points);
+        form.ListView1->addEntry(path);
+    }
+}
+
+// Clicks a check box on its box, on whichever side the box is drawn.
+inline void clickCheckBox(QAbstractButton *box)
+{
+    const bool boxRight = box->layoutDirection() == Qt::RightToLeft;
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(boxRight ? box->width() - 6 : 6, box->height() / 2));
+}
+
+// Picks a combo box's entry as a user does by keys: the down arrow until it
+// shows. False when the arrow no longer moves before reaching it.
+inline bool chooseByKeys(QComboBox *box, const QString &text)
+{
+    box->setFocus();
+    while (box->currentText() != text) {
+        const QString before = box->currentText();
+        QTest::keyClick(box, Qt::Key_Down);
+        if (box->currentText() == before)
+            return false;
+    }
+    return true;
 }
 
 // ---- The picture ----

@@ -47,30 +47,14 @@ private slots:
 private:
     TForm1 &form() { return *m_app->form1; }
     OverlayGroup &group() { return *form().Overlays; }
-    void click(QAbstractButton *box)
-    {
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-    }
+    void click(QAbstractButton *box) { clickCheckBox(box); }
     void showGroup()
     {
         if (!form().TrailColourBox->isChecked())
             click(form().TrailColourBox);
         QVERIFY(group().isVisible());
     }
-    // A beam of two files moving along rows 100 and 200 for 50 steps, then
-    // staying at column 49 to the last step, 800.
-    void listTwoRows()
-    {
-        usePixelWorld(form());
-        for (int row : {100, 200}) {
-            const QString path = m_data->filePath(QStringLiteral("r%1.dat").arg(row));
-            QList<QPointF> points = rowPath(row, 50);
-            while (points.size() < 801)
-                points.append(points.last());
-            writePoints(path, points);
-            form().ListView1->addEntry(path);
-        }
-    }
+    void listTwoRows() { GuiDrive::listTwoRows(form(), m_data->path()); }
     void drawAll()
     {
         form().LabeledEdit4->setText("2000");

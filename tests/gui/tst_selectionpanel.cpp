@@ -51,11 +51,7 @@ private:
     SelectionGroup &group() { return *form().Selection; }
     QString dataPath(const QString &name) const { return m_data->filePath(name); }
     // On its box: "局部图" has its box at the right.
-    void click(QCheckBox *box)
-    {
-        const bool boxRight = box->layoutDirection() == Qt::RightToLeft;
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(boxRight ? box->width() - 6 : 6, box->height() / 2));
-    }
+    void click(QCheckBox *box) { clickCheckBox(box); }
     void click(QToolButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
     void showGroup()
     {

@@ -50,40 +50,15 @@ private slots:
 private:
     TForm1 &form() { return *m_app->form1; }
     TrailColourGroup &group() { return *form().TrailColour; }
-    void click(QCheckBox *box)
-    {
-        const bool boxRight = box->layoutDirection() == Qt::RightToLeft;
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(boxRight ? box->width() - 6 : 6, box->height() / 2));
-    }
+    void click(QCheckBox *box) { clickCheckBox(box); }
     void showGroup()
     {
         if (!form().TrailColourBox->isChecked())
             click(form().TrailColourBox);
         QVERIFY(group().isVisible());
     }
-    void choose(QComboBox *box, const QString &text)
-    {
-        box->setFocus();
-        while (box->currentText() != text) {
-            const QString before = box->currentText();
-            QTest::keyClick(box, Qt::Key_Down);
-            QVERIFY(box->currentText() != before);
-        }
-    }
-    // A beam of two files moving along rows 100 and 200 for 50 steps, then
-    // staying at column 49 to the last step, 800.
-    void listTwoRows()
-    {
-        usePixelWorld(form());
-        for (int row : {100, 200}) {
-            const QString path = m_data->filePath(QStringLiteral("r%1.dat").arg(row));
-            QList<QPointF> points = rowPath(row, 50);
-            while (points.size() < 801)
-                points.append(points.last());
-            writePoints(path, points);
-            form().ListView1->addEntry(path);
-        }
-    }
+    void choose(QComboBox *box, const QString &text) { QVERIFY(chooseByKeys(box, text)); }
+    void listTwoRows() { GuiDrive::listTwoRows(form(), m_data->path()); }
     void drawAll()
     {
         form().LabeledEdit4->setText("2000");
