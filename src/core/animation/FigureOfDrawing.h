@@ -1,0 +1,22 @@
+#pragma once
+
+#include "VectorFigure.h"
+
+class AnimationHost;
+
+// The vector figure of what the host's picture shows: its frame from the
+// panel's fields, and the trajectories of the entries drawn, their points
+// read as the drawings read them (the panel's first step, stride and plane),
+// in the plot and, when it is shown, in the inset.
+namespace FigureOfDrawing {
+
+// The entries drawn are those the drawing log's legend names since the
+// picture was last reset; without a log, those the drawing just run took: a
+// beam's every stride-th entry, or else every entry that can be drawn.
+// A beam reads a file as the beam's tables do, files one after another as a
+// single file's drawing does. Colours are the files' as the drawing assigned
+// them, or the quantity's the panel colours by; with a trail of N steps
+// only the last N steps stay. Fading and heads are not drawn.
+VectorFigure figure(AnimationHost &host, bool beam);
+
+} // namespace FigureOfDrawing
