@@ -55,23 +55,17 @@ private:
     std::optional<PixelGrid> m_insetGrid;
 };
 
+// The entries the drawing just run took: a beam's every stride-th entry,
+// or else every entry that can be drawn.
 std::vector<FigureEntry> entriesDrawn(AnimationHost &host, bool beam)
 {
     const RunState &s = host.runState();
-    const std::unordered_map<std::uint64_t, BgrColour> *legend = nullptr;
-    if (DrawingLog *log = host.drawingLog())
-        legend = &log->legend();
-    const int stride = beam && !legend ? std::max(s.FileStride, 1) : 1;
+    const int stride = beam ? std::max(s.FileStride, 1) : 1;
     std::vector<FigureEntry> entries;
     for (int p = 0; p < host.entryCount(); p += stride) {
         const QString caption = host.entryCaption(p);
-        if (legend) {
-            const auto it = legend->find(host.entryId(p));
-            if (it != legend->end())
-                entries.push_back({caption, it->second});
-        } else if (beam || ParticleEntry::isDrawable(caption)) {
+        if (beam || ParticleEntry::isDrawable(caption))
             entries.push_back({caption, s.colourOf(p)});
-        }
     }
     return entries;
 }
@@ -87,6 +81,10 @@ VectorFigure figure(AnimationHost &host, bool beam)
     const PlotMap plot(w, float(size.height()), toDecimal(texts.XSLEdit), toDecimal(texts.XELEdit),
                        toDecimal(texts.YSLEdit), toDecimal(texts.YELEdit));
     const bool insetOn = host.insetShown();
+    // The log knows every pixel drawn and by whom, drops and nested drawings
+    // included.
+    if (const DrawingLog *log = host.drawingLog())
+        return VectorFigure(size, texts, insetOn, log->figureTrajectories());
     const FigurePlacement placement(plot, InsetMap(w, texts.insetParameters()), insetOn, size);
     const PointSelection selection =
         PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox);

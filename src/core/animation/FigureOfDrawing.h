@@ -10,13 +10,14 @@ class AnimationHost;
 // in the plot and, when it is shown, in the inset.
 namespace FigureOfDrawing {
 
-// The entries drawn are those the drawing log's legend names since the
-// picture was last reset; without a log, those the drawing just run took: a
-// beam's every stride-th entry, or else every entry that can be drawn.
-// A beam reads a file as the beam's tables do, files one after another as a
-// single file's drawing does. Colours are the files' as the drawing assigned
-// them, or the quantity's the panel colours by; with a trail of N steps
-// only the last N steps stay. Fading and heads are not drawn.
+// With a drawing log, the trajectories are the pixels the log holds since
+// the picture was last reset, up to the step shown. Without one, the entries
+// are those the drawing just run took (a beam's every stride-th entry, or
+// else every entry that can be drawn), read again: a beam's file as the
+// beam's tables read it, files one after another as a single file's drawing
+// does; colours are the files' as the drawing assigned them, or the
+// quantity's the panel colours by; with a trail of N steps only the last N
+// steps stay. Fading and heads are not drawn either way.
 VectorFigure figure(AnimationHost &host, bool beam);
 
 } // namespace FigureOfDrawing

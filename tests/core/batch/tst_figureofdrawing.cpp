@@ -6,6 +6,7 @@
 // command line writes SVG and PDF; a 300-file beam stays small.
 
 #include "BatchHost.h"
+#include "DrawingLog.h"
 #include "FigureOfDrawing.h"
 #include "PictureSurface.h"
 #include "PlotFrame.h"
@@ -105,6 +106,27 @@ PixelMask grown(const PixelMask &m, int reach)
                 g.set({x, y});
     return g;
 }
+
+// The batch host with the player's log, as the windows keep one.
+class LoggedHost : public BatchHost
+{
+public:
+    LoggedHost(const Settings &settings, const QStringList &files, bool logged)
+        : BatchHost(settings, files), m_logged(logged)
+    {
+    }
+    DrawingLog *drawingLog() override { return m_logged ? &m_log : nullptr; }
+    void resetPicture() override
+    {
+        BatchHost::resetPicture();
+        if (m_logged)
+            m_log.pictureReset(picture(), std::nullopt, std::nullopt);
+    }
+
+private:
+    bool m_logged;
+    DrawingLog m_log;
+};
 
 BatchHost::Settings settings()
 {
@@ -217,16 +239,25 @@ void TestFigureOfDrawing::rasterisedFigureCoversThePicture_data()
     QTest::addColumn<QString>("firstStep");
     QTest::addColumn<QString>("stepStride");
     QTest::addColumn<QString>("plane");
+    QTest::addColumn<bool>("logged");
+    QTest::addColumn<int>("shown"); // the step the log shows, -1: the last
 
-    QTest::newRow("frame alone") << 0 << true << true << 0 << "file" << "0" << "1" << "xy";
-    QTest::newRow("beam") << 4 << true << false << 0 << "file" << "0" << "1" << "xy";
-    QTest::newRow("one by one, inset") << 4 << false << true << 0 << "file" << "0" << "1" << "xy";
-    QTest::newRow("beam, inset, trail 60") << 4 << true << true << 60 << "file" << "0" << "1" << "xy";
-    QTest::newRow("one by one, trail 60") << 4 << false << false << 60 << "file" << "0" << "1" << "xy";
-    QTest::newRow("beam, first step and stride") << 4 << true << false << 0 << "file" << "7" << "3" << "xy";
-    QTest::newRow("one by one, xz plane") << 4 << false << false << 0 << "file" << "0" << "1" << "xz";
-    QTest::newRow("beam, coloured by step") << 4 << true << true << 0 << "step" << "0" << "1" << "xy";
-    QTest::newRow("one by one, coloured by speed") << 4 << false << false << 0 << "speed" << "0" << "1" << "xy";
+    QTest::newRow("frame alone") << 0 << true << true << 0 << "file" << "0" << "1" << "xy" << false << -1;
+    QTest::newRow("beam") << 4 << true << false << 0 << "file" << "0" << "1" << "xy" << false << -1;
+    QTest::newRow("one by one, inset") << 4 << false << true << 0 << "file" << "0" << "1" << "xy" << false << -1;
+    QTest::newRow("beam, inset, trail 60") << 4 << true << true << 60 << "file" << "0" << "1" << "xy" << false << -1;
+    QTest::newRow("one by one, trail 60") << 4 << false << false << 60 << "file" << "0" << "1" << "xy" << false << -1;
+    QTest::newRow("beam, first step and stride") << 4 << true << false << 0 << "file" << "7" << "3" << "xy" << false << -1;
+    QTest::newRow("one by one, xz plane") << 4 << false << false << 0 << "file" << "0" << "1" << "xz" << false << -1;
+    QTest::newRow("beam, coloured by step") << 4 << true << true << 0 << "step" << "0" << "1" << "xy" << false << -1;
+    QTest::newRow("one by one, coloured by speed") << 4 << false << false << 0 << "speed" << "0" << "1" << "xy" << false << -1;
+    // The windows' log: the pixels as drawn, step by step.
+    QTest::newRow("logged beam, inset, coloured by step") << 4 << true << true << 0 << "step" << "0" << "1" << "xy" << true << -1;
+    QTest::newRow("logged beam, inset, trail 60") << 4 << true << true << 60 << "file" << "0" << "1" << "xy" << true << -1;
+    QTest::newRow("logged one by one, trail 60") << 4 << false << true << 60 << "file" << "0" << "1" << "xy" << true << -1;
+    QTest::newRow("logged beam, trail 60, rewound to step 300") << 4 << true << true << 60 << "file" << "0" << "1" << "xy" << true << 300;
+    QTest::newRow("logged one by one, rewound to step 500") << 4 << false << false << 0 << "file" << "0" << "1" << "xy" << true << 500;
+    QTest::newRow("logged one by one, xz plane") << 4 << false << true << 0 << "file" << "0" << "1" << "xz" << true << -1;
 }
 
 // Rasterised, the figure's trajectories lie on the picture's (within one
@@ -241,6 +272,8 @@ void TestFigureOfDrawing::rasterisedFigureCoversThePicture()
     QFETCH(QString, firstStep);
     QFETCH(QString, stepStride);
     QFETCH(QString, plane);
+    QFETCH(bool, logged);
+    QFETCH(int, shown);
     if (QStandardPaths::findExecutable(QStringLiteral("rsvg-convert")).isEmpty())
         QSKIP("rsvg-convert (Debian librsvg2-bin) is not installed");
 
@@ -252,8 +285,10 @@ void TestFigureOfDrawing::rasterisedFigureCoversThePicture()
     s.texts.FirstStepEdit = firstStep;
     s.texts.StepStrideEdit = stepStride;
     s.texts.PlaneBox = plane;
-    BatchHost host(s, crafted(files));
+    LoggedHost host(s, crafted(files), logged);
     host.draw();
+    if (shown >= 0)
+        host.drawingLog()->showStep(host.picture(), shown);
     const QString svg = m_dir->filePath("figure.svg");
     FigureOfDrawing::figure(host, beam).write(svg, VectorFigure::Format::Svg);
     const QImage raster = rasterise(svg, m_dir->filePath("figure.png"));
