@@ -33,10 +33,11 @@ public:
                 if (std::abs(step.x()) <= 1 && std::abs(step.y()) <= 1) {
                     // A step in the same direction as the one before only
                     // lengthens the segment.
-                    if (m_chain.size() >= 2 && last - m_chain[m_chain.size() - 2] == step)
+                    if (m_chain.size() >= 2 && step == m_lastStep)
                         m_chain.back() = p.pixel;
                     else
                         m_chain.push_back(p.pixel);
+                    m_lastStep = step;
                     continue;
                 }
             }
@@ -80,6 +81,7 @@ private:
     std::vector<VectorFigure::Path> &m_paths;
     std::size_t m_first; // this trajectory's first path
     std::vector<QPoint> m_chain;
+    QPoint m_lastStep; // from the chain's last pixel but one to its last
     BgrColour m_colour = 0;
 };
 

@@ -71,6 +71,10 @@ void TestVectorFigure::pathsFollowThePixels_data()
     QTest::newRow("straight run is one segment")
         << Points{{{1, 1}, Red}, {{2, 2}, Red}, {{3, 3}, Red}, {{4, 3}, Red}, {{5, 3}, Red}} << Points{}
         << QStringList{"ff: M 1.5,1.5 L 3.5,3.5 L 5.5,3.5"};
+    QTest::newRow("long straight run is one segment")
+        << Points{{{1, 1}, Red}, {{2, 1}, Red}, {{3, 1}, Red}, {{4, 1}, Red}, {{5, 1}, Red}, {{5, 2}, Red},
+                  {{5, 3}, Red}, {{5, 4}, Red}}
+        << Points{} << QStringList{"ff: M 1.5,1.5 L 5.5,1.5 L 5.5,4.5"};
     QTest::newRow("going back over itself")
         << Points{{{1, 1}, Red}, {{2, 1}, Red}, {{1, 1}, Red}} << Points{}
         << QStringList{"ff: M 1.5,1.5 L 2.5,1.5 L 1.5,1.5"};
