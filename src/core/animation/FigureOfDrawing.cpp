@@ -77,14 +77,15 @@ VectorFigure figure(AnimationHost &host, bool beam)
     using FieldConversion::toDecimal;
     const PanelTexts texts = host.panelTexts();
     const QSize size = host.picture().image().size();
-    const float w = float(size.width());
-    const PlotMap plot(w, float(size.height()), toDecimal(texts.XSLEdit), toDecimal(texts.XELEdit),
-                       toDecimal(texts.YSLEdit), toDecimal(texts.YELEdit));
     const bool insetOn = host.insetShown();
     // The log knows every pixel drawn and by whom, drops and nested drawings
     // included.
     if (const DrawingLog *log = host.drawingLog())
         return VectorFigure(size, texts, insetOn, log->figureTrajectories());
+
+    const float w = float(size.width());
+    const PlotMap plot(w, float(size.height()), toDecimal(texts.XSLEdit), toDecimal(texts.XELEdit),
+                       toDecimal(texts.YSLEdit), toDecimal(texts.YELEdit));
     const FigurePlacement placement(plot, InsetMap(w, texts.insetParameters()), insetOn, size);
     const PointSelection selection =
         PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox);
