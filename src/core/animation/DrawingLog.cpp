@@ -123,6 +123,7 @@ void DrawingLog::endRecording(PictureSurface &surface)
         if (trajectory.endStep < 0) {
             trajectory.endStep = int(ended.stepEnds.size()) - 1;
             trajectory.trailKept = ended.trail.needsCanvas() ? std::max(ended.trail.stepsKept(Steps), 1) : 0;
+            trajectory.head = ended.trail.head;
         }
     }
     if (m_running.empty())
@@ -380,6 +381,8 @@ std::vector<FigureTrajectory> DrawingLog::figureTrajectories() const
         if (inShown ? shownStep() - step >= kept : drawn.trailKept > 0 && drawn.endStep - step >= drawn.trailKept)
             continue;
         const FigureTrajectory::Point point{QPoint(int(w.pixel % m_width), int(w.pixel / m_width)), colourOf(w.ref)};
+        if (inShown ? t->trail.head && step == shownStep() : drawn.head && step == drawn.endStep)
+            lines[trajectory].heads.push_back(point);
         (lastRef[trajectory] == w.ref ? lines[trajectory].inset : lines[trajectory].plot).push_back(point);
         lastRef[trajectory] = w.ref;
     }

@@ -179,9 +179,10 @@ public:
 
     // The pixels each trajectory set on the picture as shown since it was
     // last reset, in the order written and in the colours written, for a
-    // vector figure; points that have left a trail are left out. A point's
-    // second write (the inset's) goes to the inset's line. Trajectories that
-    // set no pixel are left out.
+    // vector figure; points that have left a trail are left out, and with
+    // heads marked the last step's points are heads too. A point's second
+    // write (the inset's) goes to the inset's line. Trajectories that set no
+    // pixel are left out.
     std::vector<FigureTrajectory> figureTrajectories() const;
 
     std::size_t writeCount() const { return m_writes.size(); }
@@ -214,6 +215,7 @@ private:
         // trail that ends, the steps a point stays (0: for good).
         int endStep = -1;
         int trailKept = 0;
+        bool head = false;
     };
     struct Recording
     {

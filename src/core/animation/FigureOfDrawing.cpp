@@ -41,15 +41,26 @@ public:
 
     void add(FigureTrajectory &t, float x, float y, BgrColour colour) const
     {
-        if (const auto p = m_plot.pixel(x, y))
-            t.plot.push_back({*p, colour});
-        if (m_insetGrid && m_inset.contains(x, y)) {
-            if (const auto p = m_insetGrid->pixel(x, y))
-                t.inset.push_back({*p, colour});
-        }
+        add(t.plot, t.inset, x, y, colour);
+    }
+    // The point's pixels marked as heads.
+    void addHeads(FigureTrajectory &t, float x, float y, BgrColour colour) const
+    {
+        add(t.heads, t.heads, x, y, colour);
     }
 
 private:
+    void add(std::vector<FigureTrajectory::Point> &plot, std::vector<FigureTrajectory::Point> &inset, float x,
+             float y, BgrColour colour) const
+    {
+        if (const auto p = m_plot.pixel(x, y))
+            plot.push_back({*p, colour});
+        if (m_insetGrid && m_inset.contains(x, y)) {
+            if (const auto p = m_insetGrid->pixel(x, y))
+                inset.push_back({*p, colour});
+        }
+    }
+
     PixelGrid m_plot;
     InsetMap m_inset;
     std::optional<PixelGrid> m_insetGrid;
@@ -115,6 +126,8 @@ VectorFigure figure(AnimationHost &host, bool beam)
             TrajectoryTables::readRow(e.fileName, FigureSteps, x.data(), y.data(), nullptr, 1, selection);
             for (int k = firstKept; k < FigureSteps; ++k)
                 placement.add(t, x[k], y[k], colourAt(k));
+            if (look.trail.head)
+                placement.addHeads(t, x[FigureSteps - 1], y[FigureSteps - 1], colourAt(FigureSteps - 1));
             continue;
         }
         // As a file drawn on its own: a number missing at the end keeps the
@@ -133,6 +146,9 @@ VectorFigure figure(AnimationHost &host, bool beam)
             if (last)
                 break;
         }
+        // The point held to the last step is its head.
+        if (look.trail.head)
+            placement.addHeads(t, px, py, colourAt(readStep));
     }
     return VectorFigure(size, texts, insetOn, trajectories);
 }

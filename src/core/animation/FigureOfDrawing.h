@@ -17,7 +17,8 @@ namespace FigureOfDrawing {
 // beam's tables read it, files one after another as a single file's drawing
 // does; colours are the files' as the drawing assigned them, or the
 // quantity's the panel colours by; with a trail of N steps only the last N
-// steps stay. Fading and heads are not drawn either way.
+// steps stay, and marked heads are dots at the last step's points. Fading
+// is not drawn either way.
 VectorFigure figure(AnimationHost &host, bool beam);
 
 } // namespace FigureOfDrawing

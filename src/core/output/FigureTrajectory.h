@@ -9,6 +9,7 @@
 // One trajectory of a figure as the picture shows it: the pixels its points
 // set, in drawing order, each with its colour. The plot's pixels and the
 // inset's are two separate lines; points that set no pixel are left out.
+// A marked head is a 3 x 3 dot around its pixel.
 struct FigureTrajectory
 {
     struct Point
@@ -18,4 +19,5 @@ struct FigureTrajectory
     };
     std::vector<Point> plot;
     std::vector<Point> inset;
+    std::vector<Point> heads;
 };

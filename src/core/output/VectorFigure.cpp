@@ -49,6 +49,16 @@ public:
         flush();
     }
 
+    // A head's dot: three rows of three pixels.
+    void addHead(const FigureTrajectory::Point &head)
+    {
+        QPainterPath &path = pathOf(head.colour);
+        for (int row = -1; row <= 1; ++row) {
+            path.moveTo(middle(head.pixel + QPoint(-1, row)));
+            path.lineTo(middle(head.pixel + QPoint(1, row)));
+        }
+    }
+
 private:
     static constexpr qreal LoneLength = 1.0 / 128;
     static QPointF middle(QPoint pixel) { return QPointF(pixel.x() + 0.5, pixel.y() + 0.5); }
@@ -108,6 +118,8 @@ VectorFigure::VectorFigure(QSize size, const PanelTexts &texts, bool insetOn,
         FigurePathBuilder builder(m_paths);
         builder.add(t.plot);
         builder.add(t.inset);
+        for (const FigureTrajectory::Point &head : t.heads)
+            builder.addHead(head);
     }
 }
 

@@ -17,8 +17,9 @@ class QPainter;
 // The picture as a vector figure (SVG or PDF): the frame drawn as the
 // picture draws it, and each trajectory as lines through its pixels'
 // middles, stroked one pixel wide with square ends so that they cover the
-// picture's own pixels. A trajectory is one path in its colour; where its
-// colour changes from point to point, one path per colour.
+// picture's own pixels. A trajectory is one path in its colour (its heads'
+// dots included); where its colour changes from point to point, one path
+// per colour.
 class VectorFigure
 {
 public:

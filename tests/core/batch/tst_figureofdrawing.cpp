@@ -1,7 +1,8 @@
 // The vector figure of a drawing: rasterised by rsvg-convert at the
 // picture's size, its trajectories cover the pixel picture's trajectory
 // pixels and nothing more than one pixel away from them, beam and one by
-// one, with the inset, a trail, a point selection and quantity colours; the
+// one, with the inset, a trail, heads, a point selection and quantity
+// colours, from the files or from the player's log, live or rewound; the
 // frame lies where the picture's does; one path per trajectory drawn; the
 // command line writes SVG and PDF; a 300-file beam stays small.
 
@@ -241,23 +242,28 @@ void TestFigureOfDrawing::rasterisedFigureCoversThePicture_data()
     QTest::addColumn<QString>("plane");
     QTest::addColumn<bool>("logged");
     QTest::addColumn<int>("shown"); // the step the log shows, -1: the last
+    QTest::addColumn<bool>("heads");
 
-    QTest::newRow("frame alone") << 0 << true << true << 0 << "file" << "0" << "1" << "xy" << false << -1;
-    QTest::newRow("beam") << 4 << true << false << 0 << "file" << "0" << "1" << "xy" << false << -1;
-    QTest::newRow("one by one, inset") << 4 << false << true << 0 << "file" << "0" << "1" << "xy" << false << -1;
-    QTest::newRow("beam, inset, trail 60") << 4 << true << true << 60 << "file" << "0" << "1" << "xy" << false << -1;
-    QTest::newRow("one by one, trail 60") << 4 << false << false << 60 << "file" << "0" << "1" << "xy" << false << -1;
-    QTest::newRow("beam, first step and stride") << 4 << true << false << 0 << "file" << "7" << "3" << "xy" << false << -1;
-    QTest::newRow("one by one, xz plane") << 4 << false << false << 0 << "file" << "0" << "1" << "xz" << false << -1;
-    QTest::newRow("beam, coloured by step") << 4 << true << true << 0 << "step" << "0" << "1" << "xy" << false << -1;
-    QTest::newRow("one by one, coloured by speed") << 4 << false << false << 0 << "speed" << "0" << "1" << "xy" << false << -1;
+    QTest::newRow("frame alone") << 0 << true << true << 0 << "file" << "0" << "1" << "xy" << false << -1 << false;
+    QTest::newRow("beam") << 4 << true << false << 0 << "file" << "0" << "1" << "xy" << false << -1 << false;
+    QTest::newRow("one by one, inset") << 4 << false << true << 0 << "file" << "0" << "1" << "xy" << false << -1 << false;
+    QTest::newRow("beam, inset, trail 60") << 4 << true << true << 60 << "file" << "0" << "1" << "xy" << false << -1 << false;
+    QTest::newRow("one by one, trail 60") << 4 << false << false << 60 << "file" << "0" << "1" << "xy" << false << -1 << false;
+    QTest::newRow("beam, first step and stride") << 4 << true << false << 0 << "file" << "7" << "3" << "xy" << false << -1 << false;
+    QTest::newRow("one by one, xz plane") << 4 << false << false << 0 << "file" << "0" << "1" << "xz" << false << -1 << false;
+    QTest::newRow("beam, coloured by step") << 4 << true << true << 0 << "step" << "0" << "1" << "xy" << false << -1 << false;
+    QTest::newRow("one by one, coloured by speed") << 4 << false << false << 0 << "speed" << "0" << "1" << "xy" << false << -1 << false;
     // The windows' log: the pixels as drawn, step by step.
-    QTest::newRow("logged beam, inset, coloured by step") << 4 << true << true << 0 << "step" << "0" << "1" << "xy" << true << -1;
-    QTest::newRow("logged beam, inset, trail 60") << 4 << true << true << 60 << "file" << "0" << "1" << "xy" << true << -1;
-    QTest::newRow("logged one by one, trail 60") << 4 << false << true << 60 << "file" << "0" << "1" << "xy" << true << -1;
-    QTest::newRow("logged beam, trail 60, rewound to step 300") << 4 << true << true << 60 << "file" << "0" << "1" << "xy" << true << 300;
-    QTest::newRow("logged one by one, rewound to step 500") << 4 << false << false << 0 << "file" << "0" << "1" << "xy" << true << 500;
-    QTest::newRow("logged one by one, xz plane") << 4 << false << true << 0 << "file" << "0" << "1" << "xz" << true << -1;
+    QTest::newRow("logged beam, inset, coloured by step") << 4 << true << true << 0 << "step" << "0" << "1" << "xy" << true << -1 << false;
+    QTest::newRow("logged beam, inset, trail 60") << 4 << true << true << 60 << "file" << "0" << "1" << "xy" << true << -1 << false;
+    QTest::newRow("logged one by one, trail 60") << 4 << false << true << 60 << "file" << "0" << "1" << "xy" << true << -1 << false;
+    QTest::newRow("logged beam, trail 60, rewound to step 300") << 4 << true << true << 60 << "file" << "0" << "1" << "xy" << true << 300 << false;
+    QTest::newRow("logged one by one, rewound to step 500") << 4 << false << false << 0 << "file" << "0" << "1" << "xy" << true << 500 << false;
+    QTest::newRow("beam, heads, trail 60") << 4 << true << true << 60 << "file" << "0" << "1" << "xy" << false << -1 << true;
+    QTest::newRow("one by one, heads") << 4 << false << true << 0 << "file" << "0" << "1" << "xy" << false << -1 << true;
+    QTest::newRow("logged beam, heads") << 4 << true << true << 0 << "file" << "0" << "1" << "xy" << true << -1 << true;
+    QTest::newRow("logged one by one, heads, trail 60") << 4 << false << false << 60 << "file" << "0" << "1" << "xy" << true << -1 << true;
+    QTest::newRow("logged one by one, xz plane") << 4 << false << true << 0 << "file" << "0" << "1" << "xz" << true << -1 << false;
 }
 
 // Rasterised, the figure's trajectories lie on the picture's (within one
@@ -274,6 +280,7 @@ void TestFigureOfDrawing::rasterisedFigureCoversThePicture()
     QFETCH(QString, plane);
     QFETCH(bool, logged);
     QFETCH(int, shown);
+    QFETCH(bool, heads);
     if (QStandardPaths::findExecutable(QStringLiteral("rsvg-convert")).isEmpty())
         QSKIP("rsvg-convert (Debian librsvg2-bin) is not installed");
 
@@ -281,6 +288,7 @@ void TestFigureOfDrawing::rasterisedFigureCoversThePicture()
     s.beam = beam;
     s.insetOn = inset;
     s.look.trail.length = trail;
+    s.look.trail.head = heads;
     s.look.colourBy = colourBy;
     s.texts.FirstStepEdit = firstStep;
     s.texts.StepStrideEdit = stepStride;
@@ -324,6 +332,24 @@ void TestFigureOfDrawing::rasterisedFigureCoversThePicture()
     const PixelMask nearFrame = grown(frameInk, 2);
     QCOMPARE(drawn.strayFrom(rasterInk, &nearFrame), QString());
     QCOMPARE(rasterInk.strayFrom(drawn, &nearFrame), QString());
+    // Every head's dot (a block of 3 x 3 drawn pixels) is whole.
+    int dots = 0;
+    for (int y = 1; heads && y < 682; ++y)
+        for (int x = 1; x < 809; ++x) {
+            const auto whole = [&](const PixelMask &m) {
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (!m.at({x + dx, y + dy}) || nearFrame.at({x + dx, y + dy}))
+                            return false;
+                return true;
+            };
+            if (whole(drawn)) {
+                ++dots;
+                QVERIFY2(whole(rasterInk), qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+            }
+        }
+    if (heads)
+        QVERIFY(dots >= 3); // a beam's file that ended early has none
     // And nearly all of them on the very pixel: a figure half a pixel off
     // would still lie within one pixel, but smeared over twice the pixels.
     QVERIFY2(drawn.differingOutside(rasterInk, nearFrame) * 20 <= drawn.count(),

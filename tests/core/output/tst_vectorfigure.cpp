@@ -62,32 +62,37 @@ void TestVectorFigure::pathsFollowThePixels_data()
     QTest::addColumn<Points>("plot");
     QTest::addColumn<Points>("inset");
     QTest::addColumn<QStringList>("paths"); // one per path, "colour: elements"
+    QTest::addColumn<Points>("heads");
 
     QTest::newRow("lone pixel is a square")
-        << Points{{{3, 4}, Red}} << Points{} << QStringList{"ff: M 3.5,4.5 L 3.5078125,4.5"};
+        << Points{{{3, 4}, Red}} << Points{} << QStringList{"ff: M 3.5,4.5 L 3.5078125,4.5"} << Points{};
     QTest::newRow("same pixel again merged")
         << Points{{{3, 4}, Red}, {{3, 4}, Red}, {{4, 4}, Red}, {{4, 4}, Red}} << Points{}
-        << QStringList{"ff: M 3.5,4.5 L 4.5,4.5"};
+        << QStringList{"ff: M 3.5,4.5 L 4.5,4.5"} << Points{};
     QTest::newRow("straight run is one segment")
         << Points{{{1, 1}, Red}, {{2, 2}, Red}, {{3, 3}, Red}, {{4, 3}, Red}, {{5, 3}, Red}} << Points{}
-        << QStringList{"ff: M 1.5,1.5 L 3.5,3.5 L 5.5,3.5"};
+        << QStringList{"ff: M 1.5,1.5 L 3.5,3.5 L 5.5,3.5"} << Points{};
     QTest::newRow("long straight run is one segment")
         << Points{{{1, 1}, Red}, {{2, 1}, Red}, {{3, 1}, Red}, {{4, 1}, Red}, {{5, 1}, Red}, {{5, 2}, Red},
                   {{5, 3}, Red}, {{5, 4}, Red}}
-        << Points{} << QStringList{"ff: M 1.5,1.5 L 5.5,1.5 L 5.5,4.5"};
+        << Points{} << QStringList{"ff: M 1.5,1.5 L 5.5,1.5 L 5.5,4.5"} << Points{};
     QTest::newRow("going back over itself")
         << Points{{{1, 1}, Red}, {{2, 1}, Red}, {{1, 1}, Red}} << Points{}
-        << QStringList{"ff: M 1.5,1.5 L 2.5,1.5 L 1.5,1.5"};
+        << QStringList{"ff: M 1.5,1.5 L 2.5,1.5 L 1.5,1.5"} << Points{};
     QTest::newRow("jump starts a subpath")
         << Points{{{1, 1}, Red}, {{2, 1}, Red}, {{4, 1}, Red}, {{4, 3}, Red}} << Points{}
-        << QStringList{"ff: M 1.5,1.5 L 2.5,1.5 M 4.5,1.5 L 4.5078125,1.5 M 4.5,3.5 L 4.5078125,3.5"};
+        << QStringList{"ff: M 1.5,1.5 L 2.5,1.5 M 4.5,1.5 L 4.5078125,1.5 M 4.5,3.5 L 4.5078125,3.5"} << Points{};
     QTest::newRow("colour change splits into one path per colour")
         << Points{{{1, 1}, Red}, {{2, 1}, Red}, {{3, 1}, Blue}, {{4, 1}, Blue}, {{5, 1}, Red}} << Points{}
-        << QStringList{"ff: M 1.5,1.5 L 2.5,1.5 M 5.5,1.5 L 5.5078125,1.5", "ff0000: M 3.5,1.5 L 4.5,1.5"};
+        << QStringList{"ff: M 1.5,1.5 L 2.5,1.5 M 5.5,1.5 L 5.5078125,1.5", "ff0000: M 3.5,1.5 L 4.5,1.5"} << Points{};
     QTest::newRow("plot and inset never join")
         << Points{{{1, 1}, Red}, {{2, 1}, Red}} << Points{{{3, 1}, Red}, {{4, 1}, Red}}
-        << QStringList{"ff: M 1.5,1.5 L 2.5,1.5 M 3.5,1.5 L 4.5,1.5"};
-    QTest::newRow("no pixel, no path") << Points{} << Points{} << QStringList{};
+        << QStringList{"ff: M 1.5,1.5 L 2.5,1.5 M 3.5,1.5 L 4.5,1.5"} << Points{};
+    QTest::newRow("head is a 3 x 3 dot in the trajectory's path")
+        << Points{{{5, 5}, Red}} << Points{}
+        << QStringList{"ff: M 5.5,5.5 L 5.5078125,5.5 M 4.5,4.5 L 6.5,4.5 M 4.5,5.5 L 6.5,5.5 M 4.5,6.5 L 6.5,6.5"}
+        << Points{{{5, 5}, Red}};
+    QTest::newRow("no pixel, no path") << Points{} << Points{} << QStringList{} << Points{};
 }
 
 void TestVectorFigure::pathsFollowThePixels()
@@ -95,10 +100,11 @@ void TestVectorFigure::pathsFollowThePixels()
     QFETCH(Points, plot);
     QFETCH(Points, inset);
     QFETCH(QStringList, paths);
+    QFETCH(Points, heads);
 
     // A second trajectory keeps a path of its own even in the same colour.
-    const FigureTrajectory other{{{{100, 100}, Red}}, {}};
-    const VectorFigure figure(QSize(810, 683), frameTexts(), false, {FigureTrajectory{plot, inset}, other});
+    const FigureTrajectory other{{{{100, 100}, Red}}, {}, {}};
+    const VectorFigure figure(QSize(810, 683), frameTexts(), false, {FigureTrajectory{plot, inset, heads}, other});
     QStringList got;
     for (const VectorFigure::Path &p : figure.paths())
         got.append(QString::number(p.colour, 16) + ": " + describe(p.path));
