@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config lld
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-svg-dev
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n locales-all
   fonts-dejavu-core fonts-noto-cjk fonts-arphic-ukai fonts-arphic-uming
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick librsvg2-bin
   libturbojpeg0-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   clang-14 libclang-rt-14-dev

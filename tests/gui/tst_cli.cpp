@@ -453,7 +453,7 @@ void TestCli::renderErrors_data()
     QTest::newRow("picture cannot be created") << QStringList{"--picture", "%D/none/out.png"} << ""
                                                << "Cannot create file %D/none/out.png." << 1;
     QTest::newRow("picture of unknown type") << QStringList{"--picture", "out.gif"} << ""
-                                             << "--picture: 'out.gif' must end in .jpg, .bmp or .png" << 2;
+                                             << "--picture: 'out.gif' must end in .jpg, .bmp, .png, .svg or .pdf" << 2;
     QTest::newRow("unknown option") << QStringList{"--colour", "red"} << "" << "Unknown option 'colour'." << 2;
     // A missing file is told and left out; the others are drawn, and the
     // status says that not all were.

@@ -286,9 +286,11 @@ void TestMainWindow::dialogs()
     QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
     QCOMPARE(open->defaultSuffix(), QString());
     QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
-    // The two specified types keep their order; PNG comes third.
+    // The two specified types keep their order; PNG comes third, then the
+    // vector figures.
     QCOMPARE(save->nameFilters(),
-             QStringList({"JPEG Image File (*.jpg)", "Bitmaps (*.bmp)", "PNG Image File (*.png)"}));
+             QStringList({"JPEG Image File (*.jpg)", "Bitmaps (*.bmp)", "PNG Image File (*.png)",
+                          "SVG Vector Figure (*.svg)", "PDF Vector Figure (*.pdf)"}));
     QCOMPARE(save->selectedNameFilter(), QStringLiteral("JPEG Image File (*.jpg)"));
     QCOMPARE(save->defaultSuffix(), QStringLiteral("jpg"));
     QVERIFY(!open->isVisible() && !save->isVisible());

@@ -31,6 +31,8 @@ namespace {
 const QString JpegFilter = QStringLiteral("JPEG Image File (*.jpg)");
 const QString BmpFilter = QStringLiteral("Bitmaps (*.bmp)");
 const QString PngFilter = QStringLiteral("PNG Image File (*.png)");
+const QString SvgFilter = QStringLiteral("SVG Vector Figure (*.svg)");
+const QString PdfFilter = QStringLiteral("PDF Vector Figure (*.pdf)");
 
 QByteArray head(const QString &path, int n)
 {
@@ -194,6 +196,50 @@ private slots:
             QCOMPARE(read.convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32));
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{written});
         QCOMPARE(app->reports, QStringList());
+    }
+
+    // SVG and PDF figures follow the name or the type as pictures do; the
+    // figure holds the file drawn as one path.
+    void vectorFigureFollowsNameThenType_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("SVG type, no extension") << SvgFilter << "fig" << "fig.svg" << QByteArray("<?xml");
+        QTest::newRow("PDF type, no extension") << PdfFilter << "fig" << "fig.pdf" << QByteArray("%PDF-");
+        QTest::newRow("JPEG type, name fig.SVG") << JpegFilter << "fig.SVG" << "fig.SVG" << QByteArray("<?xml");
+        QTest::newRow("SVG type, name fig.pdf") << SvgFilter << "fig.pdf" << "fig.pdf" << QByteArray("%PDF-");
+        QTest::newRow("PDF type, name fig.png") << PdfFilter << "fig.png" << "fig.png" << QByteArray("\x89PNG");
+        QTest::newRow("SVG type, name fig.eps") << SvgFilter << "fig.eps" << "fig.eps.svg" << QByteArray("<?xml");
+    }
+    void vectorFigureFollowsNameThenType()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, magic);
+        QDir().mkpath(path("data"));
+        QFile data(path("data/line.dat"));
+        QVERIFY(data.open(QIODevice::WriteOnly));
+        for (int k = 0; k < 801; ++k)
+            data.write(QByteArray::number(0.3 + k * 0.001) + " 0.6 0\n");
+        data.close();
+        f->DrawFile(data.fileName());
+        ModalScript script;
+        fillAndAccept(script, filter, path(typed));
+        answer(script, QMessageBox::Yes);
+        clickSave();
+        QVERIFY(script.finished());
+        QCOMPARE(script.unexpected, QStringList());
+        QCOMPARE(app->reports, QStringList());
+        QCOMPARE(head(path(written), magic.size()), magic);
+        if (magic == "<?xml") {
+            QFile svg(path(written));
+            QVERIFY(svg.open(QIODevice::ReadOnly));
+            QCOMPARE(svg.readAll().count("<path"), 1);
+        }
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{written});
     }
 
     // The user types a bare name first and then picks the type from the

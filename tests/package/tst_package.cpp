@@ -135,6 +135,7 @@ void TestPackage::controlFields_data()
     // Found by dpkg-shlibdeps in the program and in each module.
     QTest::newRow("Qt, from the program") << "Depends" << "\\blibqt6core6\\b";
     QTest::newRow("widgets, from the windows module") << "Depends" << "\\blibqt6widgets6\\b";
+    QTest::newRow("SVG figures, from the program") << "Depends" << "\\blibqt6svg6\\b";
     QTest::newRow("FFmpeg, from the film module") << "Depends" << "\\blibavcodec\\d+\\b";
     QTest::newRow("the labels' font, named by hand") << "Depends" << "\\bfonts-dejavu-core\\b";
 }

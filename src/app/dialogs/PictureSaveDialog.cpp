@@ -10,14 +10,25 @@ struct PictureType
 {
     const char *filter;
     const char *suffix;
-    PictureWriter::Format format;
+    PictureSaveDialog::Format format;
 };
 
 const PictureType types[] = {
     {"JPEG Image File (*.jpg)", "jpg", PictureWriter::Format::Jpeg},
     {"Bitmaps (*.bmp)", "bmp", PictureWriter::Format::Bmp},
     {"PNG Image File (*.png)", "png", PictureWriter::Format::Png},
+    {"SVG Vector Figure (*.svg)", "svg", VectorFigure::Format::Svg},
+    {"PDF Vector Figure (*.pdf)", "pdf", VectorFigure::Format::Pdf},
 };
+
+std::optional<PictureSaveDialog::Format> savedFormatOfName(const QString &fileName)
+{
+    if (const auto picture = PictureWriter::formatOfName(fileName))
+        return *picture;
+    if (const auto vector = VectorFigure::formatOfName(fileName))
+        return *vector;
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -44,9 +55,9 @@ void PictureSaveDialog::followSelectedType()
     setDefaultSuffix(QString::fromLatin1(types[selectedType()].suffix));
 }
 
-PictureWriter::Format PictureSaveDialog::formatFor(const QString &fileName) const
+PictureSaveDialog::Format PictureSaveDialog::formatFor(const QString &fileName) const
 {
-    if (const auto named = PictureWriter::formatOfName(fileName))
+    if (const auto named = savedFormatOfName(fileName))
         return *named;
     return types[selectedType()].format;
 }
@@ -62,7 +73,7 @@ void PictureSaveDialog::accept()
     const QStringList chosen = selectedFiles();
     if (chosen.size() == 1) {
         const QFileInfo file(chosen.first());
-        if (!file.suffix().isEmpty() && !file.isDir() && !PictureWriter::formatOfName(file.fileName()))
+        if (!file.suffix().isEmpty() && !file.isDir() && !savedFormatOfName(file.fileName()))
             selectFile(file.filePath() + QLatin1Char('.') + defaultSuffix());
     }
     QFileDialog::accept();

@@ -2,8 +2,12 @@
 
 #include "PictureWriter.h"
 #include "QuietFileDialog.h"
+#include "VectorFigure.h"
 
-// The save-picture dialog: JPEG, BMP and PNG, in this order. A name typed
+#include <variant>
+
+// The save-picture dialog: JPEG, BMP and PNG, in this order, then the
+// vector figures SVG and PDF. A name typed
 // without an extension, or with one that is no picture type, gets the one of
 // the type selected when the dialog accepts, before its overwrite question,
 // so the question names the file that will be written. Between runs it keeps its name and type.
@@ -13,9 +17,11 @@ class PictureSaveDialog : public QuietFileDialog
 public:
     explicit PictureSaveDialog(QWidget *parent);
 
+    // A picture file's format or a vector figure's.
+    using Format = std::variant<PictureWriter::Format, VectorFigure::Format>;
     // The format for a name the dialog gave: the one its extension names,
     // else the selected type's.
-    PictureWriter::Format formatFor(const QString &fileName) const;
+    Format formatFor(const QString &fileName) const;
 
     void accept() override;
 

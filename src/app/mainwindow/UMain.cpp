@@ -21,6 +21,7 @@
 #include "LabeledEdit.h"
 #include "PanelWidgets.h"
 #include "NothingDrawnNotes.h"
+#include "FigureOfDrawing.h"
 #include "PictureSaveDialog.h"
 #include "PictureWriter.h"
 #include "Player.h"
@@ -677,7 +678,11 @@ void TForm1::SpeedButton2Click()
     dialog->selectFile(fileName);
     if (!Form2->isVisible())
         return;
-    PictureWriter::write(Form2->Image1->shownPicture(), fileName, dialog->formatFor(fileName));
+    const PictureSaveDialog::Format format = dialog->formatFor(fileName);
+    if (const auto *vector = std::get_if<VectorFigure::Format>(&format))
+        FigureOfDrawing::figure(*this, CheckBox3->isChecked()).write(fileName, *vector);
+    else
+        PictureWriter::write(Form2->Image1->shownPicture(), fileName, std::get<PictureWriter::Format>(format));
 }
 
 void TForm1::SpeedButton5Click()

@@ -96,7 +96,7 @@ void DrawingLog::beginRecording(PictureSurface &surface, const PlotMap &plot, co
     useSize(surface);
     // A copy of its own: sharing the picture would make the first pixel of
     // the first step copy it.
-    m_running.push_back({surface.image().copy(), m_writes.size(), {}, false, 0, trail});
+    m_running.push_back({surface.image().copy(), m_writes.size(), {}, false, 0, trail, m_trajectories.size()});
     m_running.back().stepEnds.reserve(Steps);
     m_plot = plot;
     m_inset = inset;
@@ -116,6 +116,16 @@ void DrawingLog::endRecording(PictureSurface &surface)
     showLive(surface);
     Recording ended = std::move(m_running.back());
     m_running.pop_back();
+    // Its trajectories' trails end where it ended (those of a drawing run
+    // inside it ended earlier).
+    for (std::size_t t = ended.firstTrajectory; t < m_trajectories.size(); ++t) {
+        Trajectory &trajectory = m_trajectories[t];
+        if (trajectory.endStep < 0) {
+            trajectory.endStep = int(ended.stepEnds.size()) - 1;
+            trajectory.trailKept = ended.trail.needsCanvas() ? std::max(ended.trail.stepsKept(Steps), 1) : 0;
+            trajectory.head = ended.trail.head;
+        }
+    }
     if (m_running.empty())
         m_ended = std::move(ended);
 }
@@ -347,6 +357,37 @@ std::optional<DrawingLog::Picked> DrawingLog::pick(QPoint pixel) const
             return std::nullopt;
     }
     return pickedAt(write);
+}
+
+std::vector<FigureTrajectory> DrawingLog::figureTrajectories() const
+{
+    const std::size_t end = endOfShownStep();
+    std::size_t begin = end;
+    while (begin > 0 && m_writes[begin - 1].pixel != NoPixel)
+        --begin;
+    const Recording *t = target();
+    const bool trail = t && t->trail.needsCanvas() && !t->stepEnds.empty();
+    const int kept = t ? std::max(t->trail.stepsKept(Steps), 1) : 1;
+    std::vector<FigureTrajectory> lines(m_trajectories.size());
+    std::vector<std::uint32_t> lastRef(m_trajectories.size(), NoPixel);
+    for (std::size_t i = begin; i < end; ++i) {
+        const Write w = m_writes[i];
+        const int step = int(w.ref & ((1u << StepBits) - 1));
+        const std::size_t trajectory = w.ref >> StepBits;
+        const Trajectory &drawn = m_trajectories[trajectory];
+        // The drawing shown keeps its trail up to the step shown; one that
+        // ended before it, up to where it ended.
+        const bool inShown = trail && i >= t->firstWrite && i < t->stepEnds.back();
+        if (inShown ? shownStep() - step >= kept : drawn.trailKept > 0 && drawn.endStep - step >= drawn.trailKept)
+            continue;
+        const FigureTrajectory::Point point{QPoint(int(w.pixel % m_width), int(w.pixel / m_width)), colourOf(w.ref)};
+        if (inShown ? t->trail.head && step == shownStep() : drawn.head && step == drawn.endStep)
+            lines[trajectory].heads.push_back(point);
+        (lastRef[trajectory] == w.ref ? lines[trajectory].inset : lines[trajectory].plot).push_back(point);
+        lastRef[trajectory] = w.ref;
+    }
+    std::erase_if(lines, [](const FigureTrajectory &l) { return l.plot.empty() && l.inset.empty(); });
+    return lines;
 }
 
 const std::unordered_map<std::uint64_t, BgrColour> &DrawingLog::legend()

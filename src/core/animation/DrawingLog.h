@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BeamLoad.h"
+#include "FigureTrajectory.h"
 #include "FilePalette.h"
 #include "InsetMap.h"
 #include "PictureSurface.h"
@@ -176,6 +177,14 @@ public:
     const std::unordered_map<std::uint64_t, BgrColour> &legendSoFar() const { return m_legend; }
     std::uint64_t legendRevision() const { return m_legendRevision; }
 
+    // The pixels each trajectory set on the picture as shown since it was
+    // last reset, in the order written and in the colours written, for a
+    // vector figure; points that have left a trail are left out, and with
+    // heads marked the last step's points are heads too. A point's second
+    // write (the inset's) goes to the inset's line. Trajectories that set no
+    // pixel are left out.
+    std::vector<FigureTrajectory> figureTrajectories() const;
+
     std::size_t writeCount() const { return m_writes.size(); }
     // How many writes the last pick looked at.
     std::size_t writesReadByLastPick() const { return m_pickReads; }
@@ -202,6 +211,11 @@ private:
             int readStep;
         };
         std::vector<Point> points;
+        // Once its drawing has ended: the drawing's last step and, for a
+        // trail that ends, the steps a point stays (0: for good).
+        int endStep = -1;
+        int trailKept = 0;
+        bool head = false;
     };
     struct Recording
     {
@@ -211,6 +225,7 @@ private:
         bool paused = false;
         int granted = 0;
         TrailStyle trail;
+        std::size_t firstTrajectory = 0; // the first added while it ran
     };
 
     const Recording *target() const;

@@ -9,6 +9,7 @@
 #include "FilmFormat.h"
 #include "FilmOptions.h"
 #include "FilmRun.h"
+#include "FigureOfDrawing.h"
 #include "FitToData.h"
 #include "InterruptCleanup.h"
 #include "PictureWriter.h"
@@ -29,6 +30,7 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <variant>
 
 namespace RenderRun {
 
@@ -59,11 +61,14 @@ const FieldOption fieldOptions[] = {
     {"inset-y-end", &PanelTexts::LYELEdit, "Upper end of the inset's y range (default 0.55)."},
 };
 
-PictureWriter::Format pictureFormat(const QString &fileName)
+// A picture file's format, or a vector figure's: one of the two.
+std::variant<PictureWriter::Format, VectorFigure::Format> pictureFormat(const QString &fileName)
 {
     if (const auto format = PictureWriter::formatOfName(fileName))
         return *format;
-    throw UsageError(QStringLiteral("--picture: '%1' must end in .jpg, .bmp or .png").arg(fileName));
+    if (const auto format = VectorFigure::formatOfName(fileName))
+        return *format;
+    throw UsageError(QStringLiteral("--picture: '%1' must end in .jpg, .bmp, .png, .svg or .pdf").arg(fileName));
 }
 
 // A range whose ends are the same number maps nothing to the picture: the
@@ -110,7 +115,8 @@ void addOptions(QCommandLineParser &parser)
     parser.addOption({QStringLiteral("fit"),
                       QStringLiteral("Set the x and y ranges to the points drawn, with a margin, at one scale.")});
     parser.addOption({QStringLiteral("picture"),
-                      QStringLiteral("Save the final picture; the format follows the extension: .jpg, .bmp or .png."),
+                      QStringLiteral("Save the final picture; the format follows the extension: .jpg, .bmp or .png, "
+                                     "or a vector figure: .svg or .pdf."),
                       QStringLiteral("file")});
     ColumnsOption::add(parser);
     TrailOptions::add(parser);
@@ -266,10 +272,17 @@ int run(const QCommandLineParser &parser, QTextStream &err)
         film->finish();
 
     if (!picture.isEmpty()) {
-        const QImage image = host.shownPicture();
-        PictureWriter::write(frameSize ? ScreenFit(image.size(), *frameSize).framed(image)
-                                       : PixelScale::scaled(image, pictureScale),
-                             picture, pictureFormat(picture));
+        const auto format = pictureFormat(picture);
+        // A vector figure has no pixels to enlarge: it is drawn at the
+        // picture's size and scales as the reader wishes.
+        if (const auto *vector = std::get_if<VectorFigure::Format>(&format)) {
+            FigureOfDrawing::figure(host, settings.beam).write(picture, *vector);
+        } else {
+            const QImage image = host.shownPicture();
+            PictureWriter::write(frameSize ? ScreenFit(image.size(), *frameSize).framed(image)
+                                           : PixelScale::scaled(image, pictureScale),
+                                 picture, std::get<PictureWriter::Format>(format));
+        }
     }
     return taken.leftOut ? 1 : 0;
 }

@@ -88,15 +88,11 @@ Ticks ticks(const QFontMetrics &metrics, QSize picture, const PlotMap &plot, flo
     return {std::move(y), std::move(x)};
 }
 
-namespace {
-
-// The frame on a bare image; the surface records the change.
-void drawOn(QImage &picture, const PanelTexts &texts, bool insetOn)
+void paint(QPainter &painter, QSize size, const PanelTexts &texts, bool insetOn, Strokes strokes)
 {
-    const float w = float(picture.width());
-    const float h = float(picture.height());
-    QPainter painter(&picture);
-    painter.fillRect(QRect(0, 0, picture.width(), picture.height()), Qt::white);
+    const float w = float(size.width());
+    const float h = float(size.height());
+    painter.fillRect(QRect(0, 0, size.width(), size.height()), Qt::white);
 
     // The inset's placement fields are checked first, inset shown or not.
     toDecimal(texts.LYEdit);
@@ -111,6 +107,13 @@ void drawOn(QImage &picture, const PanelTexts &texts, bool insetOn)
     const float sr = toDecimal(texts.SREdit);
     const float sx = toDecimal(texts.SXEdit);
     const float sy = toDecimal(texts.SYEdit);
+
+    // A pixel's outline on the image covers the pixel right of and below
+    // its coordinates; a vector stroke is centred on them, so it is moved
+    // to the pixels' middles to cover the same pixels.
+    painter.save();
+    if (strokes == Strokes::Centred)
+        painter.translate(0.5, 0.5);
     ellipse(painter, sphereBox(plot, xs, ys, sx, sy, sr));
 
     if (insetOn)
@@ -118,23 +121,26 @@ void drawOn(QImage &picture, const PanelTexts &texts, bool insetOn)
 
     painter.setPen(QPen(QColor::fromRgb(Black), 1));
     const int offset = AxisTicks::AxisOffset;
-    const int axisRow = picture.height() - offset;
+    const int axisRow = size.height() - offset;
     lineTo(painter, QPoint(offset, offset), QPoint(offset, axisRow));
-    lineTo(painter, QPoint(offset, axisRow), QPoint(picture.width(), axisRow));
+    lineTo(painter, QPoint(offset, axisRow), QPoint(size.width(), axisRow));
+    painter.restore();
 
+    painter.setPen(QPen(QColor::fromRgb(Black), 1));
     painter.setFont(labelFont());
-    const Ticks frameTicks = ticks(painter.fontMetrics(), picture.size(), plot, xs, xe, ys, ye);
+    const Ticks frameTicks = ticks(painter.fontMetrics(), size, plot, xs, xe, ys, ye);
     const QRect textBox(0, 0, 200, 40);
     for (const AxisTicks *axis : {&frameTicks.y, &frameTicks.x})
         for (const AxisTicks::Label &l : axis->labels())
             painter.drawText(textBox.translated(l.corner), Qt::AlignLeft | Qt::AlignTop, l.text);
 }
 
-} // namespace
-
 void draw(PictureSurface &picture, const PanelTexts &texts, bool insetOn)
 {
-    picture.edit(picture.rect(), [&](QImage &image) { drawOn(image, texts, insetOn); });
+    picture.edit(picture.rect(), [&](QImage &image) {
+        QPainter painter(&image);
+        paint(painter, image.size(), texts, insetOn, Strokes::OnPixels);
+    });
 }
 
 } // namespace PlotFrame

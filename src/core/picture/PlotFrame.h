@@ -13,6 +13,7 @@ class InsetMap;
 class PlotMap;
 
 class PictureSurface;
+class QPainter;
 
 // The plot frame that a picture reset draws: white field, sphere circle, the
 // sphere's circle in the inset, two axes and their labels (AxisTicks).
@@ -22,6 +23,14 @@ namespace PlotFrame {
 // does not convert (or a range with equal ends) throws where it is read, with
 // whatever was drawn before it left on the picture.
 void draw(PictureSurface &picture, const PanelTexts &texts, bool insetOn);
+
+// How the frame's lines and circles meet the pixels: as an image's aliased
+// outlines, or as strokes centred on the pixels they cover (a vector figure).
+enum class Strokes { OnPixels, Centred };
+
+// The same frame on any painter (an image, an SVG or PDF figure) of the
+// given size, laid out as on the picture; the same fields throw the same way.
+void paint(QPainter &painter, QSize size, const PanelTexts &texts, bool insetOn, Strokes strokes);
 
 // The frame's geometry, computed as the frame draws it. A box runs from its
 // left-top corner to its right-bottom corner, the latter excluded. A box or

@@ -1,0 +1,156 @@
+#include "FigureOfDrawing.h"
+
+#include "AnimationHost.h"
+#include "DrawingLog.h"
+#include "FieldConversion.h"
+#include "InsetMap.h"
+#include "ParticleEntry.h"
+#include "PictureSurface.h"
+#include "PlotMap.h"
+#include "PointLimit.h"
+#include "QuantityColours.h"
+#include "QuantitySource.h"
+#include "SelectedPoints.h"
+#include "TrajectoryTables.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+namespace FigureOfDrawing {
+
+namespace {
+
+constexpr int FigureSteps = PointsPerTrajectory;
+
+struct FigureEntry
+{
+    QString fileName;
+    BgrColour colour;
+};
+
+// Where a drawing puts a point: the plot's pixel and, in the inset's window
+// when it is shown, the inset's.
+class FigurePlacement
+{
+public:
+    FigurePlacement(const PlotMap &plot, const InsetMap &inset, bool insetOn, QSize size)
+        : m_plot(plot.grid(size)), m_inset(inset), m_insetGrid(insetOn ? std::optional(inset.grid(size)) : std::nullopt)
+    {
+    }
+
+    void add(FigureTrajectory &t, float x, float y, BgrColour colour) const
+    {
+        add(t.plot, t.inset, x, y, colour);
+    }
+    // The point's pixels marked as heads.
+    void addHeads(FigureTrajectory &t, float x, float y, BgrColour colour) const
+    {
+        add(t.heads, t.heads, x, y, colour);
+    }
+
+private:
+    void add(std::vector<FigureTrajectory::Point> &plot, std::vector<FigureTrajectory::Point> &inset, float x,
+             float y, BgrColour colour) const
+    {
+        if (const auto p = m_plot.pixel(x, y))
+            plot.push_back({*p, colour});
+        if (m_insetGrid && m_inset.contains(x, y)) {
+            if (const auto p = m_insetGrid->pixel(x, y))
+                inset.push_back({*p, colour});
+        }
+    }
+
+    PixelGrid m_plot;
+    InsetMap m_inset;
+    std::optional<PixelGrid> m_insetGrid;
+};
+
+// The entries the drawing just run took: a beam's every stride-th entry,
+// or else every entry that can be drawn.
+std::vector<FigureEntry> entriesDrawn(AnimationHost &host, bool beam)
+{
+    const RunState &s = host.runState();
+    const int stride = beam ? std::max(s.FileStride, 1) : 1;
+    std::vector<FigureEntry> entries;
+    for (int p = 0; p < host.entryCount(); p += stride) {
+        const QString caption = host.entryCaption(p);
+        if (beam || ParticleEntry::isDrawable(caption))
+            entries.push_back({caption, s.colourOf(p)});
+    }
+    return entries;
+}
+
+} // namespace
+
+VectorFigure figure(AnimationHost &host, bool beam)
+{
+    using FieldConversion::toDecimal;
+    const PanelTexts texts = host.panelTexts();
+    const QSize size = host.picture().image().size();
+    const bool insetOn = host.insetShown();
+    // The log knows every pixel drawn and by whom, drops and nested drawings
+    // included.
+    if (const DrawingLog *log = host.drawingLog())
+        return VectorFigure(size, texts, insetOn, log->figureTrajectories());
+
+    const float w = float(size.width());
+    const PlotMap plot(w, float(size.height()), toDecimal(texts.XSLEdit), toDecimal(texts.XELEdit),
+                       toDecimal(texts.YSLEdit), toDecimal(texts.YELEdit));
+    const FigurePlacement placement(plot, InsetMap(w, texts.insetParameters()), insetOn, size);
+    const PointSelection selection =
+        PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox);
+    const std::vector<FigureEntry> entries = entriesDrawn(host, beam);
+
+    TrailColourSettings look = host.trailColour();
+    QStringList files;
+    for (const FigureEntry &e : entries)
+        files.append(e.fileName);
+    const std::unique_ptr<QuantitySource> source =
+        look.byFile() ? nullptr : QuantitySource::named(look.colourBy, selection, files);
+    // One value has one colour over all the files, as in the drawings.
+    if (source && !look.range)
+        look.range = QuantityColours::rangeOver(files, FigureSteps, selection, *source);
+    const int firstKept = FigureSteps - std::max(look.trail.stepsKept(FigureSteps), 1);
+
+    std::vector<FigureTrajectory> trajectories;
+    trajectories.reserve(entries.size());
+    std::vector<float> x(FigureSteps), y(FigureSteps);
+    for (const FigureEntry &e : entries) {
+        FigureTrajectory &t = trajectories.emplace_back();
+        std::unique_ptr<const QuantityColours> quantity;
+        if (source)
+            quantity = std::make_unique<const QuantityColours>(e.fileName, FigureSteps, selection, *source, look);
+        const auto colourAt = [&](int step) { return quantity ? quantity->colour(0, step) : e.colour; };
+        if (beam) {
+            TrajectoryTables::readRow(e.fileName, FigureSteps, x.data(), y.data(), nullptr, 1, selection);
+            for (int k = firstKept; k < FigureSteps; ++k)
+                placement.add(t, x[k], y[k], colourAt(k));
+            if (look.trail.head)
+                placement.addHeads(t, x[FigureSteps - 1], y[FigureSteps - 1], colourAt(FigureSteps - 1));
+            continue;
+        }
+        // As a file drawn on its own: a number missing at the end keeps the
+        // one before it, and the point where reading stopped stays to the end.
+        SelectedPoints reader(e.fileName, selection);
+        float px = std::numeric_limits<float>::quiet_NaN();
+        float py = px;
+        float pz = px;
+        int readStep = 0;
+        for (int k = 0; k < FigureSteps; ++k) {
+            if (reader.nextCounted(px, py, pz) > 0)
+                readStep = k;
+            const bool last = reader.state() != TrajectoryReader::State::Good;
+            if (k >= firstKept || last)
+                placement.add(t, px, py, colourAt(readStep));
+            if (last)
+                break;
+        }
+        // The point held to the last step is its head.
+        if (look.trail.head)
+            placement.addHeads(t, px, py, colourAt(readStep));
+    }
+    return VectorFigure(size, texts, insetOn, trajectories);
+}
+
+} // namespace FigureOfDrawing

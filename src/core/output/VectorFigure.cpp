@@ -1,0 +1,170 @@
+#include "VectorFigure.h"
+
+#include "PlotFrame.h"
+#include "SafeFile.h"
+#include "VelliskError.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include <map>
+
+namespace {
+
+// The pixels of one line of a trajectory, gathered into subpaths: a subpath
+// runs through pixels that touch (sides or corners) and share one colour.
+class FigurePathBuilder
+{
+public:
+    explicit FigurePathBuilder(std::vector<VectorFigure::Path> &paths) : m_paths(paths), m_first(paths.size()) {}
+
+    void add(const std::vector<FigureTrajectory::Point> &line)
+    {
+        for (const FigureTrajectory::Point &p : line) {
+            if (!m_chain.empty() && p.colour == m_colour) {
+                const QPoint last = m_chain.back();
+                const QPoint step = p.pixel - last;
+                if (step.isNull())
+                    continue; // the same pixel again adds nothing
+                if (std::abs(step.x()) <= 1 && std::abs(step.y()) <= 1) {
+                    // A step in the same direction as the one before only
+                    // lengthens the segment.
+                    if (m_chain.size() >= 2 && step == m_lastStep)
+                        m_chain.back() = p.pixel;
+                    else
+                        m_chain.push_back(p.pixel);
+                    m_lastStep = step;
+                    continue;
+                }
+            }
+            flush();
+            m_chain.push_back(p.pixel);
+            m_colour = p.colour;
+        }
+        // The plot's line and the inset's never join.
+        flush();
+    }
+
+    // A head's dot: three rows of three pixels.
+    void addHead(const FigureTrajectory::Point &head)
+    {
+        QPainterPath &path = pathOf(head.colour);
+        for (int row = -1; row <= 1; ++row) {
+            path.moveTo(middle(head.pixel + QPoint(-1, row)));
+            path.lineTo(middle(head.pixel + QPoint(1, row)));
+        }
+    }
+
+private:
+    static constexpr qreal LoneLength = 1.0 / 128;
+    static QPointF middle(QPoint pixel) { return QPointF(pixel.x() + 0.5, pixel.y() + 0.5); }
+
+    void flush()
+    {
+        if (m_chain.empty())
+            return;
+        QPainterPath &path = pathOf(m_colour);
+        path.moveTo(middle(m_chain.front()));
+        // A lone pixel is a segment of almost no length (a path drops one of
+        // none), which the square ends make a pixel wide and high.
+        if (m_chain.size() == 1)
+            path.lineTo(middle(m_chain.front()) + QPointF(LoneLength, 0));
+        for (std::size_t i = 1; i < m_chain.size(); ++i)
+            path.lineTo(middle(m_chain[i]));
+        m_chain.clear();
+    }
+
+    QPainterPath &pathOf(BgrColour colour)
+    {
+        for (std::size_t i = m_first; i < m_paths.size(); ++i) {
+            if (m_paths[i].colour == colour)
+                return m_paths[i].path;
+        }
+        m_paths.push_back({QPainterPath(), colour});
+        return m_paths.back().path;
+    }
+
+    std::vector<VectorFigure::Path> &m_paths;
+    std::size_t m_first; // this trajectory's first path
+    std::vector<QPoint> m_chain;
+    QPoint m_lastStep; // from the chain's last pixel but one to its last
+    BgrColour m_colour = 0;
+};
+
+} // namespace
+
+std::optional<VectorFigure::Format> VectorFigure::formatOfName(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < fileName.lastIndexOf(QLatin1Char('/')))
+        return std::nullopt;
+    const QString ext = fileName.mid(dot + 1).toLower();
+    if (ext == QLatin1String("svg"))
+        return Format::Svg;
+    if (ext == QLatin1String("pdf"))
+        return Format::Pdf;
+    return std::nullopt;
+}
+
+VectorFigure::VectorFigure(QSize size, const PanelTexts &texts, bool insetOn,
+                           const std::vector<FigureTrajectory> &trajectories)
+    : m_size(size), m_texts(texts), m_insetOn(insetOn)
+{
+    for (const FigureTrajectory &t : trajectories) {
+        FigurePathBuilder builder(m_paths);
+        builder.add(t.plot);
+        builder.add(t.inset);
+        for (const FigureTrajectory::Point &head : t.heads)
+            builder.addHead(head);
+    }
+}
+
+void VectorFigure::paint(QPainter &painter) const
+{
+    PlotFrame::paint(painter, m_size, m_texts, m_insetOn, PlotFrame::Strokes::Centred);
+    painter.setBrush(Qt::NoBrush);
+    for (const Path &p : m_paths) {
+        QPen pen(QColor::fromRgb(toRgb(p.colour)), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+        pen.setCosmetic(false);
+        painter.setPen(pen);
+        painter.drawPath(p.path);
+    }
+}
+
+QByteArray VectorFigure::encoded(Format format) const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (format == Format::Svg) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(m_size);
+        svg.setViewBox(QRect(QPoint(0, 0), m_size));
+        // At the screen's 96 per inch a browser shows one pixel per pixel.
+        svg.setResolution(96);
+        QPainter painter(&svg);
+        paint(painter);
+    } else {
+        QPdfWriter pdf(&buffer);
+        // One point per pixel: the page is the picture's size.
+        pdf.setResolution(72);
+        pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(m_size), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                      QPageLayout::Portrait, QMarginsF()));
+        QPainter painter(&pdf);
+        paint(painter);
+    }
+    return bytes;
+}
+
+void VectorFigure::write(const QString &fileName, Format format) const
+{
+    const QByteArray bytes = encoded(format);
+    if (bytes.isEmpty())
+        throw VelliskError(QStringLiteral("Cannot create file ") + fileName);
+    SafeFile(fileName).commit(bytes.constData(), std::size_t(bytes.size()));
+}

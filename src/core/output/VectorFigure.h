@@ -1,0 +1,54 @@
+#pragma once
+
+#include "FigureTrajectory.h"
+#include "FilePalette.h"
+#include "PanelTexts.h"
+
+#include <QByteArray>
+#include <QPainterPath>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+// The picture as a vector figure (SVG or PDF): the frame drawn as the
+// picture draws it, and each trajectory as lines through its pixels'
+// middles, stroked one pixel wide with square ends so that they cover the
+// picture's own pixels. A trajectory is one path in its colour (its heads'
+// dots included); where its colour changes from point to point, one path
+// per colour.
+class VectorFigure
+{
+public:
+    enum class Format { Svg, Pdf };
+    // The format a name's extension stands for (.svg or .pdf, any case).
+    static std::optional<Format> formatOfName(const QString &fileName);
+
+    // A figure of the given size, its frame from the panel's fields.
+    VectorFigure(QSize size, const PanelTexts &texts, bool insetOn, const std::vector<FigureTrajectory> &trajectories);
+
+    struct Path
+    {
+        QPainterPath path;
+        BgrColour colour;
+    };
+    // In drawing order: later paths lie over earlier ones.
+    const std::vector<Path> &paths() const { return m_paths; }
+    QSize size() const { return m_size; }
+
+    // Paints the figure on a painter whose units are the picture's pixels.
+    // A frame field that does not convert throws, as the picture's frame does.
+    void paint(QPainter &painter) const;
+    QByteArray encoded(Format format) const;
+    // Written safely (SafeFile): any failure throws "Cannot create file <name>".
+    void write(const QString &fileName, Format format) const;
+
+private:
+    QSize m_size;
+    PanelTexts m_texts;
+    bool m_insetOn;
+    std::vector<Path> m_paths;
+};
