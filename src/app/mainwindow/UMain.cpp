@@ -679,10 +679,13 @@ void TForm1::SpeedButton2Click()
     if (!Form2->isVisible())
         return;
     const PictureSaveDialog::Format format = dialog->formatFor(fileName);
-    if (const auto *vector = std::get_if<VectorFigure::Format>(&format))
-        FigureOfDrawing::figure(*this, CheckBox3->isChecked()).write(fileName, *vector);
-    else
+    if (const auto *vector = std::get_if<VectorFigure::Format>(&format)) {
+        VectorFigure figure = FigureOfDrawing::figure(*this, CheckBox3->isChecked());
+        figure.setOverlays(Form2->Image1->overlays(), Form2->Image1->shownStep());
+        figure.write(fileName, *vector);
+    } else {
         PictureWriter::write(Form2->Image1->shownPicture(), fileName, std::get<PictureWriter::Format>(format));
+    }
 }
 
 void TForm1::SpeedButton5Click()

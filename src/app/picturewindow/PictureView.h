@@ -32,6 +32,8 @@ public:
     void setOverlays(std::shared_ptr<const PictureOverlays> overlays);
     // Tells which drawing step the picture shows (below 0: none).
     void setShownStep(std::function<int()> shownStep) { m_shownStep = std::move(shownStep); }
+    const std::shared_ptr<const PictureOverlays> &overlays() const { return m_overlays; }
+    int shownStep() const { return m_shownStep ? m_shownStep() : -1; }
     // The picture as shown, overlays included: what "存图" saves.
     QImage shownPicture() const;
 
@@ -48,7 +50,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    int shownStep() const { return m_shownStep ? m_shownStep() : -1; }
 
     PictureSurface m_surface;
     std::shared_ptr<const PictureOverlays> m_overlays = std::make_shared<const PictureOverlays>();

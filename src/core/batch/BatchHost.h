@@ -91,6 +91,8 @@ public:
     // The picture as it goes out (films, --picture): the drawing's with what
     // the last drawing shows over it, at the step it shows.
     QImage shownPicture() const { return m_overlays->over(m_picture.image(), m_shownStep); }
+    const std::shared_ptr<const PictureOverlays> &overlays() const { return m_overlays; }
+    int shownStep() const { return m_shownStep; }
     void stepDrawn(int step) override
     {
         m_shownStep = step;

@@ -276,7 +276,9 @@ int run(const QCommandLineParser &parser, QTextStream &err)
         // A vector figure has no pixels to enlarge: it is drawn at the
         // picture's size and scales as the reader wishes.
         if (const auto *vector = std::get_if<VectorFigure::Format>(&format)) {
-            FigureOfDrawing::figure(host, settings.beam).write(picture, *vector);
+            VectorFigure figure = FigureOfDrawing::figure(host, settings.beam);
+            figure.setOverlays(host.overlays(), host.shownStep());
+            figure.write(picture, *vector);
         } else {
             const QImage image = host.shownPicture();
             PictureWriter::write(frameSize ? ScreenFit(image.size(), *frameSize).framed(image)

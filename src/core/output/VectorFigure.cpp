@@ -133,6 +133,14 @@ void VectorFigure::paint(QPainter &painter) const
         painter.setPen(pen);
         painter.drawPath(p.path);
     }
+    if (m_overlays)
+        m_overlays->paint(painter, m_overlayStep);
+}
+
+void VectorFigure::setOverlays(std::shared_ptr<const PictureOverlays> overlays, int step)
+{
+    m_overlays = std::move(overlays);
+    m_overlayStep = step;
 }
 
 QByteArray VectorFigure::encoded(Format format) const

@@ -3,12 +3,14 @@
 #include "FigureTrajectory.h"
 #include "FilePalette.h"
 #include "PanelTexts.h"
+#include "PictureOverlays.h"
 
 #include <QByteArray>
 #include <QPainterPath>
 #include <QSize>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,7 +48,13 @@ public:
     // Written safely (SafeFile): any failure throws "Cannot create file <name>".
     void write(const QString &fileName, Format format) const;
 
+    // What is drawn over the picture as it shows drawing step `step`, drawn
+    // over the figure too; none by default.
+    void setOverlays(std::shared_ptr<const PictureOverlays> overlays, int step);
+
 private:
+    std::shared_ptr<const PictureOverlays> m_overlays;
+    int m_overlayStep = -1;
     QSize m_size;
     PanelTexts m_texts;
     bool m_insetOn;

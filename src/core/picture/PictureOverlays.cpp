@@ -236,6 +236,14 @@ void PictureOverlays::paint(QImage &picture, int step) const
     if (!m_active)
         return;
     QPainter painter(&picture);
+    paint(painter, step);
+}
+
+void PictureOverlays::paint(QPainter &painter, int step) const
+{
+    if (!m_active)
+        return;
+    painter.save();
     painter.setFont(overlayFont());
     const QFontMetrics metrics = painter.fontMetrics();
     const QSize textRoom(m_picture.width(), metrics.height() * 2);
@@ -276,6 +284,7 @@ void PictureOverlays::paint(QImage &picture, int step) const
         for (std::size_t i = 0; i < m_legend->swatches.size(); ++i)
             painter.fillRect(m_legend->swatches[i], QColor::fromRgb(toRgb(m_entries[i].colour)));
     }
+    painter.restore();
 }
 
 QRegion PictureOverlays::area() const

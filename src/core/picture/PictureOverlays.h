@@ -81,6 +81,8 @@ public:
     // Paints over `picture` (of the size given) as it shows drawing step
     // `step`; a step below 0 is no drawing, and shows no time.
     void paint(QImage &picture, int step) const;
+    // The same on any painter (a vector figure's) laid out as the picture.
+    void paint(QPainter &painter, int step) const;
     // The picture with the overlays, or the picture itself (shared, not
     // copied) when there are none.
     QImage over(const QImage &picture, int step) const;

@@ -210,6 +210,7 @@ private slots:
     void commandLineWritesFigures_data();
     void commandLineWritesFigures();
     void largeBeamStaysSmall();
+    void figureCarriesWhatIsDrawnOver();
 
 private:
     QStringList crafted(int n)
@@ -423,6 +424,29 @@ void TestFigureOfDrawing::commandLineWritesFigures()
     QVERIFY(bytes.startsWith(start));
     if (start == "<?xml")
         QVERIFY(QSvgRenderer(bytes).isValid());
+}
+
+// The title, the time at the step shown and the colour bar go into the
+// figure as into the picture.
+void TestFigureOfDrawing::figureCarriesWhatIsDrawnOver()
+{
+    const QString name = m_dir->filePath(QStringLiteral("labelled.svg"));
+    QStringList args{"vellisk", "--render", "--picture", name, "--title", "Flow past a sphere", "--time-label",
+                     "t = %.1f s", "--dt", "0.5", "--color-by", "step"};
+    args += crafted(3);
+    QCommandLineParser parser;
+    RenderRun::addOptions(parser);
+    QVERIFY(parser.parse(args));
+    QString errText;
+    QTextStream err(&errText);
+    QCOMPARE(RenderRun::run(parser, err), 0);
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray svg = f.readAll();
+    QVERIFY(QSvgRenderer(svg).isValid());
+    QVERIFY(svg.contains(">Flow past a sphere<"));
+    QVERIFY(svg.contains(">t = 400.0 s<"));
+    QVERIFY(svg.contains(">step<"));
 }
 
 // 300 files of 801 points, each wandering in jumps (a new subpath at
