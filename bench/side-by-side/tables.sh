@@ -34,7 +34,8 @@ best() {
   local bestWall="" bestMem=""
   for _ in $(seq "$runs"); do
     local out
-    out=$( { /usr/bin/time -f '%e %M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
+    /usr/bin/time -o "$dir/time.txt" -f '%e %M' "$@" >/dev/null 2>&1
+    out=$(tail -1 "$dir/time.txt")
     local wall=${out% *} mem=${out#* }
     if [ -z "$bestWall" ] || awk "BEGIN{exit !($wall < $bestWall)}"; then
       bestWall=$wall
