@@ -1,9 +1,11 @@
 // Trails against the plain beam on the drawing path as --render runs it (no
 // window): the time of one animation step with whole trails in file colours,
 // and with --trail 50 --fade, --trail 50 --fade --head coloured by speed, and
-// --trail 800 --fade, for one beam. The per-pixel record makes a step's cost
-// independent of the trail's length; the goal is at most twice the plain
-// beam's step.
+// --trail 800 --fade, for one beam: first as --render draws when no frame
+// goes out at a step (fading trails then only move their record on), then
+// with every step's frame made, as a film of every step. The per-pixel
+// record makes a step's cost independent of the trail's length without
+// fading; the goal is at most twice the plain beam's step.
 //
 // Usage: bench_trails [files, default 30000]
 
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -41,13 +44,25 @@ QStringList writeFiles(const QString &folder, int count)
     return names;
 }
 
-// Milliseconds per step of a whole beam drawn step by step, load excluded.
-double stepTime(const QStringList &files, const TrailColourSettings &look)
+// A host that looks at every step's picture, as a film of a frame a step
+// does: the trails' frame is brought up to date at every step.
+class WatchingHost : public BatchHost
+{
+public:
+    using BatchHost::BatchHost;
+    bool looksAtStep(int) const override { return true; }
+};
+
+// Milliseconds per step of a whole beam drawn step by step, load excluded;
+// with `watched`, every step's frame is made.
+double stepTime(const QStringList &files, const TrailColourSettings &look, bool watched)
 {
     BatchHost::Settings s;
     s.everyStep = true;
     s.look = look;
-    BatchHost host(s, files);
+    std::unique_ptr<BatchHost> made = watched ? std::make_unique<WatchingHost>(s, files)
+                                              : std::make_unique<BatchHost>(s, files);
+    BatchHost &host = *made;
     using Clock = std::chrono::steady_clock;
     Clock::time_point first;
     long long steps = 0;
@@ -82,13 +97,22 @@ int main(int argc, char **argv)
     TrailColourSettings cut;
     cut.trail = {50, false, false};
 
-    const double base = stepTime(files, plain);
-    std::printf("%-40s %8.3f ms/step\n", "plain beam", base);
-    for (const auto &[name, look] : {std::pair("--trail 50", cut), std::pair("--trail 50 --fade", fading),
-                                     std::pair("--trail 50 --fade --head --color-by speed", bySpeed),
-                                     std::pair("--trail 800 --fade", longFade)}) {
-        const double t = stepTime(files, look);
-        std::printf("%-40s %8.3f ms/step  (%.2fx)\n", name, t, t / base);
+    // As --render draws without a film (a frame only where one goes out),
+    // then with every step's frame made, as a film of a frame a step.
+    for (const bool watched : {false, true}) {
+        std::printf("%s\n", watched ? "every step's frame made (a film of every step):"
+                                     : "frames made only where one goes out (--render, snapshots, --every N):");
+        const double base = stepTime(files, plain, watched);
+        std::printf("  %-44s %8.3f ms/step\n", "plain beam", base);
+        for (const auto &[name, look] : {std::pair("--trail 50", cut), std::pair("--trail 50 --fade", fading),
+                                         std::pair("--trail 50 --fade --head --color-by speed", bySpeed),
+                                         std::pair("--trail 800 --fade", longFade)}) {
+            const double t = stepTime(files, look, watched);
+            std::printf("  %-44s %8.3f ms/step  (%.2fx)%s\n", name, t, t / base,
+                        look.trail.length == 50 && look.trail.fade && !look.trail.head
+                            ? (t <= 2 * base ? "   goal <= 2x: met" : "   goal <= 2x: MISSED")
+                            : "");
+        }
     }
     return 0;
 }

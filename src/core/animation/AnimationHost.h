@@ -88,6 +88,11 @@ public:
     virtual bool onlyEndPictureMatters() const { return false; }
     virtual void filesDrawn(std::size_t /*done*/, std::size_t /*total*/) {}
 
+    // Whether the picture of a step is looked at as the step ends (shown,
+    // filmed). A drawing may leave the picture of another step behind what
+    // its trails show and bring it up to date at a later step that is, and
+    // before it ends.
+    virtual bool looksAtStep(int /*step*/) const { return true; }
     // Called with the picture complete after each step of a drawing (after
     // its snapshot), and when a drawing ends, however it ends.
     virtual void stepDrawn(int /*step*/) {}

@@ -198,13 +198,29 @@ public:
             m_canvas->written(*p, colour, stepOf(ref));
         return set;
     }
-    // Step `step` is written: the picture becomes its frame.
-    void stepDrawn(int step)
+    // Step `step` is written: the picture becomes its frame, or, when no one
+    // looks at it and the trails allow, only the trails' record moves on.
+    void stepDrawn(int step, bool lookedAt)
     {
-        if (m_canvas)
-            m_canvas->settle(m_picture, step);
+        if (m_canvas) {
+            if (lookedAt || m_log || !m_canvas->catchesUp()) {
+                m_canvas->settle(m_picture, step);
+                m_behind = -1;
+            } else {
+                m_canvas->pass(step);
+                m_behind = step;
+            }
+        }
         if (m_log)
             m_log->stepDrawn();
+    }
+    // Brings a picture left behind to the frame of the last step drawn;
+    // before the drawing ends, so that its last frame is right.
+    void catchUp()
+    {
+        if (m_canvas && m_behind >= 0)
+            m_canvas->settle(m_picture, m_behind);
+        m_behind = -1;
     }
 
 private:
@@ -213,6 +229,7 @@ private:
     DrawingLog *m_log;
     PictureSurface &m_picture;
     std::optional<TrailCanvas> m_canvas;
+    int m_behind = -1; // the last step passed without its frame, -1 for none
 };
 
 // The source of the quantity colour shows, none when colouring by file.
@@ -394,16 +411,16 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
             drewInside = true;
         if (host.insetShown() && frame.inset.contains(x, y) && recording.draw(frame.inset.map(x, y), colour, ref))
             drewInside = true;
-        recording.stepDrawn(step);
+        if (host.snapshotsOn() && s.SnapshotInterval < 1)
+            s.SnapshotInterval = 1;
+        const bool snapshot = host.snapshotsOn() && step % s.SnapshotInterval == 0;
+        recording.stepDrawn(step, snapshot || host.looksAtStep(step));
 
-        if (host.snapshotsOn()) {
-            if (s.SnapshotInterval < 1)
-                s.SnapshotInterval = 1;
-            if (step % s.SnapshotInterval == 0)
-                snapshots.take(snapshotBase, step, s.SnapshotInterval);
-        }
+        if (snapshot)
+            snapshots.take(snapshotBase, step, s.SnapshotInterval);
         host.stepDrawn(step);
     }
+    recording.catchUp();
     host.drawingEnded();
     snapshots.finish();
     if (step == Steps)
@@ -546,14 +563,14 @@ void DrawBeam(AnimationHost &host)
                     drewInside[std::size_t(r)] = 1;
             }
         }
-        recording.stepDrawn(step);
-        if (host.snapshotsOn()) {
-            const int interval = std::max(s.SnapshotInterval, 1);
-            if (step % interval == 0)
-                snapshots.take(base, step, interval);
-        }
+        const int interval = std::max(s.SnapshotInterval, 1);
+        const bool snapshot = host.snapshotsOn() && step % interval == 0;
+        recording.stepDrawn(step, snapshot || host.looksAtStep(step));
+        if (snapshot)
+            snapshots.take(base, step, interval);
         host.stepDrawn(step);
     }
+    recording.catchUp();
     host.drawingEnded();
     snapshots.finish();
     if (step < Steps)

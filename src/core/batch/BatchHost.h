@@ -93,6 +93,8 @@ public:
     QImage shownPicture() const { return m_overlays->over(m_picture.image(), m_shownStep); }
     const std::shared_ptr<const PictureOverlays> &overlays() const { return m_overlays; }
     int shownStep() const { return m_shownStep; }
+    // Nothing is shown: only a film looks at the steps it takes.
+    bool looksAtStep(int step) const override { return film && film->takesStep(step); }
     void stepDrawn(int step) override
     {
         m_shownStep = step;

@@ -26,6 +26,8 @@ public:
 
     // The film's frames so far; the held ones count once finish() adds them.
     std::int64_t framesTaken() const { return m_taken; }
+    // Whether the picture of a drawing step becomes a frame as it is drawn.
+    bool takesStep(int step) const { return step % m_settings.every == 0; }
     // Read from any thread.
     std::int64_t framesEncoded() const { return m_writer.framesEncoded(); }
     QSize frameSize() const { return m_writer.frameSize(); }

@@ -61,6 +61,8 @@ void TrailCanvas::pass(int step)
         for (const Written &w : m_thisStep)
             slot.push_back(w.pixel);
     }
+    m_passedWrites.swap(m_thisStep);
+    m_passedStep = step;
     m_thisStep.clear();
 }
 
@@ -108,7 +110,10 @@ void TrailCanvas::settle(PictureSurface &surface, int step)
             }
         }
         if (m_style.head) {
-            for (const Written &w : m_thisStep) {
+            // A step settled after it was passed has its writes put aside.
+            const std::vector<Written> &heads =
+                m_thisStep.empty() && m_passedStep == step ? m_passedWrites : m_thisStep;
+            for (const Written &w : heads) {
                 const QPoint c = point(w.pixel);
                 for (int dy = -1; dy <= 1; ++dy) {
                     for (int dx = -1; dx <= 1; ++dx) {

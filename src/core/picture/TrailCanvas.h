@@ -32,9 +32,14 @@ public:
     void written(QPoint p, BgrColour colour, int step);
     // Step `step` is written: brings the surface to its frame.
     void settle(PictureSurface &surface, int step);
-    // Step `step` is written and its frame will not be shown (a replay on its
-    // way to a later step): only the record moves on.
+    // Step `step` is written and its frame is not shown now (a replay on its
+    // way to a later step, or a step no one looks at): only the record moves
+    // on. With fading, settle() may then bring the picture to the frame of
+    // the last step passed, heads included, however many were passed.
     void pass(int step);
+    // Whether a step may be passed and its frame settled later: with fading
+    // every pixel in a trail is brought up to date at each settle anyway.
+    bool catchesUp() const { return m_style.fade; }
 
     // The colour of a point of the given age (0: the current step) over the
     // background colour; exact integer arithmetic, so every path agrees.
@@ -57,6 +62,8 @@ private:
     std::vector<std::int32_t> m_step; // per pixel, the step of its latest point, -1 for none
     std::vector<BgrColour> m_colour;  // per pixel, that point's colour
     std::vector<Written> m_thisStep;  // this step's writes, in order
+    std::vector<Written> m_passedWrites; // the writes of the last step passed, for its heads
+    int m_passedStep = -1;
     // Without fading: the pixels written at each of the last `length` steps.
     std::vector<std::vector<std::uint32_t>> m_byStep;
     // With fading: every pixel whose latest point is within the trail.
