@@ -3,6 +3,7 @@
 #include "AnimationHost.h"
 #include "BeamLoad.h"
 #include "EndPicture.h"
+#include "DrawCommands.h"
 #include "DrawingLog.h"
 #include "FieldConversion.h"
 #include "FilePaths.h"
@@ -359,17 +360,14 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
     // Colour by a quantity: its values over the whole file, for the range.
     std::shared_ptr<const QuantityColours> quantity;
     // A file drawn among others that carry the quantity has none of its own.
-    if (const auto source = quantitySource(look, frame.selection,
-                                           look.byFile() ? QStringList() : QStringList{fileName} + entryCaptions(host)))
+    // A quantity the data carries is looked for among the entries; the
+    // built-in ones need none.
+    const bool carried = !look.byFile() && !QuantitySource::isBuiltIn(look.colourBy);
+    if (const auto source =
+            quantitySource(look, frame.selection, carried ? QStringList{fileName} + entryCaptions(host) : QStringList()))
         quantity = std::make_shared<const QuantityColours>(fileName, Steps, frame.selection, *source, look);
     const auto overlays = showOverlays(host, frame, look, quantity.get(), [&] {
-        // One after another, every listed file in its place's colour.
-        std::vector<PictureOverlays::Entry> named;
-        for (int p = 0; p < host.entryCount(); ++p) {
-            if (QString caption = host.entryCaption(p); ParticleEntry::isDrawable(caption))
-                named.push_back({std::move(caption), paletteColour(p)});
-        }
-        return named;
+        return s.LegendEntries ? *s.LegendEntries : DrawCommands::legendEntries(host);
     });
     SelectedPoints reader(fileName, frame.selection);
     SnapshotRun snapshots(host, overlays);

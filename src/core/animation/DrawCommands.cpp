@@ -52,6 +52,9 @@ void DrawAll(AnimationHost &host, bool beam)
         s.QuantityRange = QuantityColours::rangeOver(files, PointsPerTrajectory, selection,
                                                      *QuantitySource::named(look.colourBy, selection, files));
     }
+    s.LegendEntries.reset();
+    if (look.byFile() && look.overlays.legend)
+        s.LegendEntries = legendEntries(host);
     for (s.FileNumber = 0; s.FileNumber < host.entryCount(); ++s.FileNumber) {
         const QString caption = host.entryCaption(s.FileNumber);
         if (ParticleEntry::isDrawable(caption))
@@ -60,6 +63,17 @@ void DrawAll(AnimationHost &host, bool beam)
             host.drawingOutcome({{host.entryId(s.FileNumber), caption, NothingDrawnReason::notDrawable(caption)}});
     }
     s.QuantityRange.reset();
+    s.LegendEntries.reset();
+}
+
+std::vector<PictureOverlays::Entry> legendEntries(AnimationHost &host)
+{
+    std::vector<PictureOverlays::Entry> named;
+    for (int p = 0; p < host.entryCount(); ++p) {
+        if (QString caption = host.entryCaption(p); ParticleEntry::isDrawable(caption))
+            named.push_back({std::move(caption), paletteColour(p)});
+    }
+    return named;
 }
 
 } // namespace DrawCommands

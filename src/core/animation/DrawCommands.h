@@ -1,8 +1,11 @@
 #pragma once
 
+#include "PictureOverlays.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class AnimationHost;
 
@@ -20,5 +23,9 @@ bool setDelayFromSpeed(const QString &speedText, std::int32_t &delayMs);
 // the colour of its list position, skipping entries that are not files
 // (which the host is told of as files that drew nothing).
 void DrawAll(AnimationHost &host, bool beam);
+
+// The legend of files drawn one after another: every listed entry that can
+// be drawn, in its place's colour.
+std::vector<PictureOverlays::Entry> legendEntries(AnimationHost &host);
 
 } // namespace DrawCommands

@@ -106,6 +106,11 @@ private:
 
 } // namespace
 
+bool QuantitySource::isBuiltIn(const QString &name)
+{
+    return name == QLatin1String("step") || name == QLatin1String("speed") || name == QLatin1String("z");
+}
+
 std::unique_ptr<QuantitySource> QuantitySource::named(const QString &name, const PointSelection &selection,
                                                       const QStringList &entries)
 {

@@ -40,6 +40,8 @@ public:
     // of a column that many-particle files carry (a table's "diameter"), read
     // for the selection's steps: NaN for entries without it. A name that no
     // entry among `entries` carries raises a VelliskError naming it.
+    // Whether the name is one of the built-in quantities (step, speed, z).
+    static bool isBuiltIn(const QString &name);
     static std::unique_ptr<QuantitySource> named(const QString &name, const PointSelection &selection = {},
                                                  const QStringList &entries = {});
 };

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "FilePalette.h"
+#include "PictureOverlays.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // The program-wide values shared by the panel's handlers and the animations.
 // The three flags (StopFlag, ResetPending, ReloadPending) belong to the main
@@ -27,6 +29,9 @@ struct RunState
     // While files are drawn one after another coloured by a quantity, the
     // range over all of them, so that each maps one value to one colour.
     std::optional<std::pair<double, double>> QuantityRange;
+    // While files are drawn one after another with a legend, its entries,
+    // worked out once for the run rather than at every file.
+    std::optional<std::vector<PictureOverlays::Entry>> LegendEntries;
 
     // Colour of file number (or list position) n. Numbers beyond the table are
     // drawn in their palette colour without being stored, so the slots of
