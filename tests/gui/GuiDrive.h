@@ -92,6 +92,13 @@ inline void listTwoRows(TForm1 &form, const QString &folder)
     }
 }
 
+// "全绘" as fast as the panel allows: no pause between steps.
+inline void drawAllUnpaused(TForm1 &form)
+{
+    form.LabeledEdit4->setText("2000");
+    QTest::mouseClick(form.SpeedButton3, Qt::LeftButton);
+}
+
 // Clicks a check box on its box, on whichever side the box is drawn.
 inline void clickCheckBox(QAbstractButton *box)
 {

@@ -55,11 +55,7 @@ private:
         QVERIFY(group().isVisible());
     }
     void listTwoRows() { GuiDrive::listTwoRows(form(), m_data->path()); }
-    void drawAll()
-    {
-        form().LabeledEdit4->setText("2000");
-        QTest::mouseClick(form().SpeedButton3, Qt::LeftButton);
-    }
+    void drawAll() { drawAllUnpaused(form()); }
     // What the picture window's view shows on the screen.
     static QImage onScreen()
     {

@@ -59,22 +59,9 @@ private:
             click(form().SelectionBox);
         QVERIFY(group().isVisible());
     }
-    void choosePlane(const QString &plane)
-    {
-        // As the user picks it: the list opened, the entry chosen by keys.
-        QComboBox *box = group().PlaneBox;
-        box->setFocus();
-        while (box->currentText() != plane) {
-            const QString before = box->currentText();
-            QTest::keyClick(box, Qt::Key_Down);
-            QVERIFY(box->currentText() != before);
-        }
-    }
-    void drawAll()
-    {
-        form().LabeledEdit4->setText("2000");
-        QTest::mouseClick(form().SpeedButton3, Qt::LeftButton);
-    }
+    // As the user picks it: the entry chosen by keys.
+    void choosePlane(const QString &plane) { QVERIFY(chooseByKeys(group().PlaneBox, plane)); }
+    void drawAll() { drawAllUnpaused(form()); }
 
     std::unique_ptr<AppFixture> m_app;
     std::unique_ptr<QTemporaryDir> m_data;

@@ -59,11 +59,7 @@ private:
     }
     void choose(QComboBox *box, const QString &text) { QVERIFY(chooseByKeys(box, text)); }
     void listTwoRows() { GuiDrive::listTwoRows(form(), m_data->path()); }
-    void drawAll()
-    {
-        form().LabeledEdit4->setText("2000");
-        QTest::mouseClick(form().SpeedButton3, Qt::LeftButton);
-    }
+    void drawAll() { drawAllUnpaused(form()); }
 
     std::unique_ptr<AppFixture> m_app;
     std::unique_ptr<QTemporaryDir> m_data;
