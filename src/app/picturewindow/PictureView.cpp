@@ -128,25 +128,34 @@ void PictureView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     m_paintedStep = shownStep();
-    const QImage image = m_overlays->over(m_surface.image(), m_paintedStep);
+    const QImage &image = m_surface.image();
+    // A step repaints a few small rectangles: only those the overlays reach
+    // are copied to have them painted over.
+    const QRegion overlaid = m_overlays->drawsAnything() ? m_overlays->area() : QRegion();
+    auto drawPart = [&](const QRectF &target, const QRect &source) {
+        if (overlaid.intersects(source))
+            painter.drawImage(target, m_overlays->overPart(image, m_paintedStep, source));
+        else
+            painter.drawImage(target, image, source);
+    };
     const qreal ratio = devicePixelRatioF();
     if (size() == image.size() && ratio == 1) {
         for (const QRect &r : event->region())
-            painter.drawImage(r, image, r);
+            drawPart(r, r & image.rect());
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const ScreenFit zoom = fit();
+    const QColor margin = QColor::fromRgb(ScreenFit::background(m_overlays->overPart(image, m_paintedStep, QRect(0, 0, 1, 1))));
     if (!zoom.fits()) {
         // Smaller than the picture (only while a window manager forces it):
         // the picture's top-left part, one screen pixel a picture pixel.
-        painter.fillRect(rect(), QColor::fromRgb(ScreenFit::background(image)));
-        painter.drawImage(logical(QRect(QPoint(0, 0), image.size()), ratio), image);
+        painter.fillRect(rect(), margin);
+        drawPart(logical(image.rect(), ratio), image.rect());
         return;
     }
     const QRect placed = zoom.placed();
     const int k = zoom.factor();
-    const QColor margin = QColor::fromRgb(ScreenFit::background(image));
     for (const QRect &r : event->region()) {
         painter.fillRect(r, margin);
         // The picture pixels the rectangle's device pixels show, whole.
@@ -157,6 +166,6 @@ void PictureView::paintEvent(QPaintEvent *event)
         const int bottom = int(std::ceil((device.bottom() - placed.top()) / k));
         const QRect source = QRect(QPoint(left, top), QPoint(right, bottom)) & image.rect();
         if (!source.isEmpty())
-            painter.drawImage(logical(zoom.placed(source), ratio), image, source);
+            drawPart(logical(zoom.placed(source), ratio), source);
     }
 }

@@ -98,8 +98,11 @@ public:
     void stepDrawn(int step) override
     {
         m_shownStep = step;
+        // The picture as it goes out is made only for a step that becomes
+        // a frame: a copy with the overlays at every step would cost more
+        // than the step's drawing.
         if (film)
-            film->stepDrawn(step, shownPicture());
+            film->stepDrawn(step, film->takesStep(step) ? shownPicture() : QImage());
         if (lastStep >= 0 && step >= lastStep)
             StopFlag = 1;
     }

@@ -19,6 +19,7 @@ public:
     // and more than 256 of them are refused here, before anything is drawn.
     FilmRecorder(const FilmSettings &settings, const QImage &start, const std::vector<QRgb> &drawColours);
 
+    // `picture` is looked at only when the step is taken (takesStep).
     void stepDrawn(int step, const QImage &picture);
     void drawingEnded(const QImage &picture);
     // Holds the last frame and completes the file.

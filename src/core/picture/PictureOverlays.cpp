@@ -312,3 +312,16 @@ QImage PictureOverlays::over(const QImage &picture, int step) const
     paint(copy, step);
     return copy;
 }
+
+QImage PictureOverlays::overPart(const QImage &picture, int step, const QRect &part) const
+{
+    QImage copy = picture.copy(part);
+    if (m_active && area().intersects(part)) {
+        // Whole-pixel offsets: every glyph and rectangle lands on the same
+        // pixels as on the whole picture.
+        QPainter painter(&copy);
+        painter.translate(-part.topLeft());
+        paint(painter, step);
+    }
+    return copy;
+}

@@ -86,6 +86,9 @@ public:
     // The picture with the overlays, or the picture itself (shared, not
     // copied) when there are none.
     QImage over(const QImage &picture, int step) const;
+    // The rectangle `part` of over(picture, step), pixel for pixel, made
+    // without copying the rest: a window repainting a few changed pixels.
+    QImage overPart(const QImage &picture, int step, const QRect &part) const;
     // Every pixel paint() may change, whatever the step.
     QRegion area() const;
 

@@ -51,6 +51,8 @@ private slots:
     void legendEntries();
     void nothingAskedLeavesThePicture();
     void titleAndTimeAreDrawnInTheTopMargin();
+    void aPartIsThatPartOfTheWhole_data();
+    void aPartIsThatPartOfTheWhole();
 };
 
 void TestPictureOverlays::timeLabelText_data()
@@ -362,6 +364,51 @@ void TestPictureOverlays::titleAndTimeAreDrawnInTheTopMargin()
     for (int x = 0; x < Picture.width(); ++x)
         QCOMPARE(shown.pixel(x, 40), picture.pixel(x, 40));
     QVERIFY(overlays.area().contains(texts[1].ink));
+}
+
+void TestPictureOverlays::aPartIsThatPartOfTheWhole_data()
+{
+    // A part placed about one of the things drawn: its corner's offset from
+    // that thing's top-left, and its size.
+    QTest::addColumn<QString>("around");
+    QTest::addColumn<QRect>("part");
+    QTest::newRow("the whole picture") << "picture" << QRect(QPoint(0, 0), Picture);
+    QTest::newRow("one pixel of the title") << "picture" << QRect(3, 5, 1, 1);
+    QTest::newRow("across the title and the time") << "picture" << QRect(17, 3, 233, 9);
+    QTest::newRow("the legend's corner") << "legend" << QRect(-7, -5, 31, 23);
+    QTest::newRow("inside the legend") << "legend" << QRect(3, 4, 40, 13);
+    QTest::newRow("the colour bar's middle") << "bar" << QRect(1, 40, 25, 61);
+    QTest::newRow("nothing over it") << "picture" << QRect(400, 300, 40, 40);
+    QTest::newRow("over the picture's edge") << "picture" << QRect(790, 670, 40, 40);
+}
+
+// A window repaints a few rectangles at a time: each is the very pixels the
+// whole picture with its overlays has there.
+void TestPictureOverlays::aPartIsThatPartOfTheWhole()
+{
+    QFETCH(QString, around);
+    QFETCH(QRect, part);
+    OverlaySettings settings;
+    settings.title = "Beam of ions";
+    settings.timeFormat = "t = %.3f";
+    settings.legend = true;
+    settings.corner = OverlaySettings::Corner::BottomLeft;
+    PictureOverlays withLegend(settings, Picture);
+    withLegend.setEntries({{"/data/a.dat", 0x0000FF}, {"/data/b.dat", 0x00FF00}});
+    PictureOverlays withBar(settings, Picture);
+    withBar.setScale({"speed", ColourMap(), 0, 3});
+    if (around == "legend")
+        part.translate(withLegend.legend()->box.topLeft());
+    if (around == "bar")
+        part.translate(withBar.colourBar()->bar.topLeft());
+
+    QImage picture(Picture, QImage::Format_RGB32);
+    for (int y = 0; y < Picture.height(); ++y) {
+        for (int x = 0; x < Picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    }
+    for (const PictureOverlays *overlays : {&withLegend, &withBar})
+        QCOMPARE(overlays->overPart(picture, 417, part), overlays->over(picture, 417).copy(part));
 }
 
 QTEST_MAIN(TestPictureOverlays)
