@@ -2,10 +2,12 @@
 # Builds the fuzzers and runs them: fuzz/run-fuzz.sh SECONDS [extra libFuzzer options]
 # SECONDS is shared among the targets: the .dat reader gets its half, the
 # three readers of many-particle files (tables, LAMMPS dumps, XYZ) a sixth
-# each. New inputs go to build/fuzz/corpus/<target> (kept between runs, never
-# committed); the reader is seeded by the fixtures in tests/data/reader and
-# the long numbers in fuzz/seeds, the others by fuzz/seeds-formats/<format>.
-# A finding is saved under build/fuzz/artifacts/ and makes the script exit
+# each. The fuzzers are part of the sanitizer tree (build/sanitize, clang),
+# built here if that tree has not built them yet. New inputs go to
+# build/sanitize/fuzz/corpus/<target> (kept between runs, never committed);
+# the reader is seeded by the fixtures in tests/data/reader and the long
+# numbers in fuzz/seeds, the others by fuzz/seeds-formats/<format>. A finding
+# is saved under build/sanitize/fuzz/artifacts/ and makes the script exit
 # non-zero.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,10 +15,11 @@ seconds=${1:?usage: fuzz/run-fuzz.sh SECONDS [libFuzzer options]}
 shift
 
 targets=(fuzz_reader fuzz_table fuzz_dump fuzz_xyz)
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target "${targets[@]}" --parallel "${VELLISK_JOBS:-2}"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize --target "${targets[@]}" --parallel "${VELLISK_JOBS:-2}"
 
-artifacts=build/fuzz/artifacts/
+tree=build/sanitize/fuzz
+artifacts=$tree/artifacts/
 mkdir -p "$artifacts"
 
 # Leak checks would only report Qt's own one-time allocations.
@@ -27,9 +30,9 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fuzz() {
   local target=$1 time=$2 dict=$3
   shift 3
-  local corpus=build/fuzz/corpus/${target#fuzz_}
+  local corpus=$tree/corpus/${target#fuzz_}
   mkdir -p "$corpus"
-  build/fuzz/fuzz/"$target" \
+  "$tree/$target" \
     -max_total_time="$time" \
     -max_len=16384 \
     -dict="$dict" \

@@ -2,7 +2,7 @@
 
 #include <QGroupBox>
 
-class PanelTexts;
+struct PanelTexts;
 class QComboBox;
 class QLabel;
 class QLineEdit;
