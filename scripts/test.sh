@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs the whole test suite headless:
 # the release build, then the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, then
-# a short fuzz run of the reader.
+# a short fuzz run of the readers, whose fuzzers the sanitizer tree builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
