@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSet>
 #include <QSlider>
 #include <QTest>
 
@@ -168,8 +169,15 @@ void TestPlayer::pauseHoldsThePictureAndResumesAtTheNextStep()
     int turns = 0;
     int heldChanged = 0;
     int stepAfterResume = -1;
+    // The play button's face, drawing and paused: made once, not at every step.
+    QSet<qint64> drawingFaces;
+    QSet<qint64> pausedFaces;
+    const auto face = [this] { return controls().playAction()->icon().cacheKey(); };
     const Script script({
-        {[&] { return log().liveStep() == 10; },
+        {[&] {
+             drawingFaces << face();
+             return log().liveStep() == 10;
+         },
          [&] {
              activate(Form2);
              QTest::keyClick(Form2, Qt::Key_Space);
@@ -178,15 +186,24 @@ void TestPlayer::pauseHoldsThePictureAndResumesAtTheNextStep()
         // Every turn of the event loop while paused sees the same picture.
         {[&] {
              heldChanged += picture() != held || log().liveStep() != 10;
+             pausedFaces << face();
              return ++turns == 50;
          },
          [&] { QTest::keyClick(Form2, Qt::Key_Space); }},
         {[&] { return log().liveStep() != 10; }, [&] { stepAfterResume = log().liveStep(); }},
+        {[&] {
+             drawingFaces << face();
+             return log().liveStep() == 20;
+         },
+         [] {}},
     });
     drawAll(beam);
 
     QVERIFY(script.done());
     QCOMPARE(heldChanged, 0);
+    QCOMPARE(drawingFaces.size(), 1);
+    QCOMPARE(pausedFaces.size(), 1);
+    QVERIFY(drawingFaces != pausedFaces);
     QCOMPARE(stepsOnRow(100, fileRgb(0), held), 11);
     QCOMPARE(stepAfterResume, 11);
     QCOMPARE(stepsOnRow(100, fileRgb(0)), 801);

@@ -26,8 +26,12 @@ QAction *mediaAction(QWidget *window, QStyle::StandardPixmap icon, const QString
 } // namespace
 
 PlayerControls::PlayerControls(Player *player, PictureToolBar *bar, QWidget *window)
-    : QObject(window), m_player(player), m_window(window)
+    : QObject(window), m_player(player)
 {
+    // The play/pause button's two faces, made once: a style makes each icon
+    // afresh from its image, far too costly for every step of a drawing.
+    m_playIcon = window->style()->standardIcon(QStyle::SP_MediaPlay);
+    m_pauseIcon = window->style()->standardIcon(QStyle::SP_MediaPause);
     m_first = mediaAction(window, QStyle::SP_MediaSkipBackward, tr("第一步"), Qt::Key_Home);
     m_back = mediaAction(window, QStyle::SP_MediaSeekBackward, tr("后退一步"), Qt::Key_Left);
     m_play = mediaAction(window, QStyle::SP_MediaPlay, tr("播放/暂停"), Qt::Key_Space);
@@ -78,7 +82,10 @@ void PlayerControls::refresh()
     const bool has = log.hasDrawing();
     const int shown = std::max(log.shownStep(), 0);
     const bool playing = m_player->playing();
-    m_play->setIcon(m_window->style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    if (playing != m_showsPause) {
+        m_play->setIcon(playing ? m_pauseIcon : m_playIcon);
+        m_showsPause = playing;
+    }
     for (QAction *a : {m_first, m_back, m_play, m_forward, m_last})
         a->setEnabled(has);
     m_timeline->setEnabled(has);

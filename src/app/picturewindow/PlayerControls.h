@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 
 class PictureToolBar;
@@ -31,7 +32,6 @@ private:
     void refresh();
 
     Player *m_player;
-    QWidget *m_window;
     QAction *m_first;
     QAction *m_back;
     QAction *m_play;
@@ -39,4 +39,7 @@ private:
     QAction *m_last;
     QSlider *m_timeline;
     QLabel *m_stepText;
+    QIcon m_playIcon;
+    QIcon m_pauseIcon;
+    bool m_showsPause = false;
 };
