@@ -8,9 +8,29 @@
 #include <QStringList>
 #include <QTest>
 
+#include <charconv>
+
 #include <sys/stat.h>
 
 constexpr int CraftedPoints = 801;
+
+// Appends a number as QByteArray::number(value, 'f'/'e'/'g', precision)
+// writes it, without making a QByteArray of it: fixtures of millions of
+// numbers would otherwise spend most of their time allocating, which the
+// sanitizer builds make many times dearer.
+inline void appendNumber(QByteArray &text, double value, std::chars_format format, int precision)
+{
+    char digits[128];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value, format, precision);
+    text.append(digits, written.ptr - digits);
+}
+
+inline void appendNumber(QByteArray &text, int value)
+{
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, written.ptr - digits);
+}
 
 inline void writeFile(const QString &name, const QByteArray &content)
 {
@@ -31,20 +51,34 @@ inline QStringList craftedTrajectories(const QString &folder, int count)
         QByteArray text;
         const int kind = i % 11;
         const int rows = kind == 3 ? i % 37 : CraftedPoints + (i % 5);
+        text.reserve(rows * 64);
+        constexpr auto fixed = std::chars_format::fixed;
+        constexpr auto scientific = std::chars_format::scientific;
         for (int k = 0; k < rows; ++k) {
             const double x = 0.2 + 1.1 * k / 800.0 + i * 1e-5;
             const double y = 0.25 + double(i % 97) / 97.0;
             switch (kind) {
             case 1:
-                text += QByteArray::number(x, 'e', 12) + ' ' + QByteArray::number(-y, 'g', 17) + " 1e-30\r\n";
+                appendNumber(text, x, scientific, 12);
+                text.append(' ');
+                appendNumber(text, -y, std::chars_format::general, 17);
+                text.append(" 1e-30\r\n");
                 break;
             case 2:
-                text += QByteArray::number(x, 'f', 25) + "\t" + QByteArray::number(y * 1e30, 'e', 9) + "\n+" +
-                        QByteArray::number(i) + "\n";
+                appendNumber(text, x, fixed, 25);
+                text.append('\t');
+                appendNumber(text, y * 1e30, scientific, 9);
+                text.append("\n+");
+                appendNumber(text, i);
+                text.append('\n');
                 break;
             default:
-                text += QByteArray::number(x, 'f', 6) + ' ' + QByteArray::number(y, 'f', 6) + ' ' +
-                        QByteArray::number(double(i), 'f', 1) + '\n';
+                appendNumber(text, x, fixed, 6);
+                text.append(' ');
+                appendNumber(text, y, fixed, 6);
+                text.append(' ');
+                appendNumber(text, double(i), fixed, 1);
+                text.append('\n');
             }
         }
         if (kind == 4)

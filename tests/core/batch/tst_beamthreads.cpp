@@ -76,8 +76,12 @@ QStringList crossingTrajectories(const QString &folder, int count)
             const double along = 1.1 * k / 800.0;
             const double x = (i / 2) % 2 ? 1.3 - along : 0.2 + along;
             const double y = 0.5 + 0.45 * std::sin(k / 40.0 + i * 0.7) * std::cos(i * 0.3);
-            text += QByteArray::number(x, 'g', 9) + ' ' + QByteArray::number(y, 'g', 9) + ' ' +
-                    QByteArray::number(i) + '\n';
+            appendNumber(text, x, std::chars_format::general, 9);
+            text.append(' ');
+            appendNumber(text, y, std::chars_format::general, 9);
+            text.append(' ');
+            appendNumber(text, i);
+            text.append('\n');
         }
         return text;
     });
@@ -89,8 +93,12 @@ QStringList endingMidPoint(const QString &folder, int count)
 {
     return writeFiles(folder, QLatin1StringView("m"), count, [](int i) {
         QByteArray text;
-        for (int k = 0, rows = 50 + 7 * i; k < rows; ++k)
-            text += QByteArray::number(0.2 + 0.002 * k) + ' ' + QByteArray::number(0.3 + 0.01 * i) + " 1\n";
+        for (int k = 0, rows = 50 + 7 * i; k < rows; ++k) {
+            appendNumber(text, 0.2 + 0.002 * k, std::chars_format::general, 6);
+            text.append(' ');
+            appendNumber(text, 0.3 + 0.01 * i, std::chars_format::general, 6);
+            text.append(" 1\n");
+        }
         return text + (i % 2 ? "0.9" : "0.95 0.7");
     });
 }
