@@ -40,7 +40,6 @@ namespace {
 constexpr int Steps = PointsPerTrajectory;
 
 // A point never read stays NaN, which no mapping turns into a pixel.
-constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
 
 // The values a drawing fixes at its start: the world window (stored in the
 // run state as it is converted), both mappings and the points it takes.
@@ -380,9 +379,9 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
     if (recording.log() && quantity)
         recording.log()->setFileQuantity(trajectory, quantity);
     // The plotted coordinates; ZValue gets the third.
-    float x = Unread;
-    float y = Unread;
-    float z = Unread; // the point's own third coordinate, for the log; ZValue is everyone's
+    float x = UnreadCoordinate;
+    float y = UnreadCoordinate;
+    float z = UnreadCoordinate; // the point's own third coordinate, for the log; ZValue is everyone's
     int readStep = 0;
     bool drewInside = false;
     int step = 0;
@@ -398,7 +397,7 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
         // left and bottom ends; they are looked up at every step.
         if (read > 0) {
             readStep = step;
-            z = read >= 3 ? s.ZValue : Unread;
+            z = read >= 3 ? s.ZValue : UnreadCoordinate;
         }
         // A point kept from an earlier step keeps that step's quantity.
         const BgrColour colour = quantity ? quantity->colour(0, readStep) : s.colourOf(s.FileNumber);

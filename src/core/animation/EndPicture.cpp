@@ -21,7 +21,6 @@ namespace {
 using Key = std::uint32_t;
 
 // A point never read stays NaN, which no mapping turns into a pixel.
-constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
 
 // The latest write each pixel got from one thread, and the span of pixels
 // written at all.
@@ -149,9 +148,9 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
                                         std::uint8_t &drew) -> std::optional<float> {
         const Key key = Key(entry.position) + 1;
         SelectedPoints reader(entry.fileName, m_selection);
-        float x = Unread;
-        float y = Unread;
-        float z = Unread; // the reader never stores NaN
+        float x = UnreadCoordinate;
+        float y = UnreadCoordinate;
+        float z = UnreadCoordinate; // the reader never stores NaN
         bool any = false;
         for (int k = 0; k < m_steps; ++k) {
             reader.next(x, y, z);

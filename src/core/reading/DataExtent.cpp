@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
 
 } // namespace
 
@@ -36,13 +35,13 @@ DataExtent::DataExtent(const QStringList &files, int steps, const PointSelection
 void DataExtent::addFile(const QString &fileName, int steps, const PointSelection &selection, CutPoint cut)
 {
     SelectedPoints reader(fileName, selection);
-    float x = Unread;
-    float y = Unread;
-    float third = Unread;
+    float x = UnreadCoordinate;
+    float y = UnreadCoordinate;
+    float third = UnreadCoordinate;
     for (int step = 0; step < steps; ++step) {
         // A beam's point starts unread; a file on its own holds the last one.
         if (cut == CutPoint::NotDrawn)
-            x = y = Unread;
+            x = y = UnreadCoordinate;
         reader.next(x, y, third);
         add(x, y);
         // Every later step draws this same point again, or nothing.

@@ -23,11 +23,10 @@ namespace FileCheck {
 
 namespace {
 
-constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
 
 struct Point
 {
-    float x = Unread, y = Unread, z = Unread;
+    float x = UnreadCoordinate, y = UnreadCoordinate, z = UnreadCoordinate;
     QString reason; // why a coordinate is not a number read from the file
 };
 
@@ -131,7 +130,7 @@ Result read(const QString &fileName, std::vector<Point> *points)
 {
     TrajectoryReader reader(fileName);
     Result result;
-    float lastY = Unread;
+    float lastY = UnreadCoordinate;
     for (int k = 0; k < PointsPerTrajectory && reader.state() == TrajectoryReader::State::Good; ++k) {
         const std::int64_t before = reader.numbersRead();
         Point p;

@@ -5,7 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
+
+// What a coordinate holds until a point gives it a value: the reader never
+// stores NaN.
+inline constexpr float UnreadCoordinate = std::numeric_limits<float>::quiet_NaN();
 
 // Reads the numbers of one trajectory file, three at a time (x, y, z).
 // Text mode: CR LF reads as LF and a byte 0x1A ends the data. A UTF-8

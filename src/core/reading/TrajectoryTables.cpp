@@ -12,7 +12,6 @@ namespace {
 
 using FileGroups::RowsPerGroup;
 
-constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
 
 } // namespace
 
@@ -28,9 +27,9 @@ TrajectoryTables::TrajectoryTables(const QStringList &files, int points, int thr
     // The padding rows are never read; they are set all the same.
     for (std::size_t row = m_rows; row < m_stride; ++row) {
         for (int k = 0; k < m_points; ++k) {
-            m_x[index(row, k)] = m_y[index(row, k)] = Unread;
+            m_x[index(row, k)] = m_y[index(row, k)] = UnreadCoordinate;
             if (m_z)
-                m_z[index(row, k)] = Unread;
+                m_z[index(row, k)] = UnreadCoordinate;
         }
     }
     FileGroups::run(m_rows, threads, [&](int, std::size_t row) {
@@ -57,12 +56,12 @@ std::optional<float> TrajectoryTables::readRow(const QString &fileName, int poin
     SelectedPoints reader(fileName, selection);
     // The reader never stores NaN (text that is not a number stores 0), so a
     // z still NaN at the end was never stored.
-    float lastZ = Unread;
+    float lastZ = UnreadCoordinate;
     for (std::size_t at = 0, end = std::size_t(std::max(points, 0)) * stride; at < end; at += stride) {
-        x[at] = y[at] = Unread;
+        x[at] = y[at] = UnreadCoordinate;
         if (z) {
             // The point's own z: NaN unless this point read one.
-            z[at] = Unread;
+            z[at] = UnreadCoordinate;
             if (reader.state() == TrajectoryReader::State::Good)
                 reader.next(x[at], y[at], z[at]);
             if (!std::isnan(z[at]))
