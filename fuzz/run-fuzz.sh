@@ -2,7 +2,8 @@
 # Builds the fuzzers and runs them: fuzz/run-fuzz.sh SECONDS [extra libFuzzer options]
 # SECONDS is shared among the targets: the .dat reader gets its half, the
 # three readers of many-particle files (tables, LAMMPS dumps, XYZ) a sixth
-# each. The fuzzers are part of the sanitizer tree (build/sanitize, clang),
+# each; the reader runs beside the other three, so the whole run takes half
+# of SECONDS. The fuzzers are part of the sanitizer tree (build/sanitize, clang),
 # built here if that tree has not built them yet. New inputs go to
 # build/sanitize/fuzz/corpus/<target> (kept between runs, never committed);
 # the reader is seeded by the fixtures in tests/data/reader and the long
@@ -44,7 +45,18 @@ fuzz() {
 
 extra=("$@")
 share=$(( seconds / 6 > 0 ? seconds / 6 : 1 ))
-fuzz fuzz_reader $(( seconds - 3 * share > 0 ? seconds - 3 * share : 1 )) fuzz/reader.dict tests/data/reader fuzz/seeds
-fuzz fuzz_table "$share" fuzz/formats.dict fuzz/seeds-formats/table
-fuzz fuzz_dump "$share" fuzz/formats.dict fuzz/seeds-formats/dump
-fuzz fuzz_xyz "$share" fuzz/formats.dict fuzz/seeds-formats/xyz
+# Two lanes at once, one a core: the .dat reader for its half of the time,
+# and the three other readers one after another for theirs. Each target
+# gets the seconds it would get alone; the lanes end together.
+fuzz fuzz_reader $(( seconds - 3 * share > 0 ? seconds - 3 * share : 1 )) fuzz/reader.dict tests/data/reader fuzz/seeds \
+  > "$tree/fuzz_reader.log" 2>&1 &
+reader=$!
+status=0
+fuzz fuzz_table "$share" fuzz/formats.dict fuzz/seeds-formats/table || status=$?
+[ "$status" -ne 0 ] || fuzz fuzz_dump "$share" fuzz/formats.dict fuzz/seeds-formats/dump || status=$?
+[ "$status" -ne 0 ] || fuzz fuzz_xyz "$share" fuzz/formats.dict fuzz/seeds-formats/xyz || status=$?
+reader_status=0
+wait "$reader" || reader_status=$?
+cat "$tree/fuzz_reader.log"
+[ "$reader_status" -eq 0 ] || exit "$reader_status"
+exit "$status"
