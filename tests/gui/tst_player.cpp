@@ -51,6 +51,21 @@ private:
     PumpHook m_hook;
 };
 
+// Counts the requests to lay a widget out again.
+class LayoutRequests : public QObject
+{
+public:
+    explicit LayoutRequests(QObject *watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::LayoutRequest;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestPlayer : public QObject
@@ -64,6 +79,7 @@ private slots:
     void pauseHoldsThePictureAndResumesAtTheNextStep_data();
     void pauseHoldsThePictureAndResumesAtTheNextStep();
     void oneStepDrawsExactlyOneStep();
+    void countingStepsLeavesTheBarAsItIs();
     void rewindWhileRunningAndAfterTheEnd();
     void stopKeepsTheFileBeingDrawn();
     void replayedStepsWriteNoSnapshot();
@@ -231,6 +247,23 @@ void TestPlayer::oneStepDrawsExactlyOneStep()
     // "停止" ends a paused drawing; the step being held is not drawn.
     QCOMPARE(stepsOnRow(100, fileRgb(0)), 15);
     QVERIFY(!log().running());
+}
+
+// The step count changes at every step, the bar's layout never: laying it
+// out measures every control and the status line's text again.
+void TestPlayer::countingStepsLeavesTheBarAsItIs()
+{
+    addEntry("t.dat", rowPath(100));
+    form().LabeledEdit4->setText("2000");
+    QTest::mouseClick(form().SpeedButton3, Qt::LeftButton); // the bar as the player shows a drawing
+    QCOMPARE(controls().stepText()->text(), QString("步 800 / 800"));
+    const LayoutRequests requests(Form2->ToolBar);
+    int atFirstStep = -1; // the drawing's start may change the bar
+    const Script script({{[&] { return log().liveStep() == 0; }, [&] { atFirstStep = requests.count; }}});
+    drawAll();
+    QVERIFY(script.done());
+    QCOMPARE(controls().stepText()->text(), QString("步 800 / 800"));
+    QCOMPARE(requests.count, atFirstStep);
 }
 
 // "停止" during the second of three files drawn one after another: the third

@@ -57,8 +57,12 @@ PlayerControls::PlayerControls(Player *player, PictureToolBar *bar, QWidget *win
     bar->addControl(m_timeline);
     m_stepText = new QLabel(window);
     m_stepText->setObjectName(QStringLiteral("PlayerStep"));
-    // Wide enough for the longest text, so the bar does not jump as it counts.
-    m_stepText->setMinimumWidth(m_stepText->fontMetrics().horizontalAdvance(tr("步 %1 / %2").arg(888).arg(LastStep)) + 8);
+    // Wide enough for the longest text, so the bar does not jump as it
+    // counts; of a fixed size, so that a new count does not lay the whole bar
+    // out again (its status line's text measured anew) at every step.
+    const QString longest = tr("步 %1 / %2").arg(888).arg(LastStep);
+    m_stepText->setText(longest);
+    m_stepText->setFixedSize(m_stepText->fontMetrics().horizontalAdvance(longest) + 8, m_stepText->sizeHint().height());
     bar->addControl(m_stepText);
 
     auto guarded = [](std::function<void()> f) { return [f = std::move(f)] { ErrorReport::guard(f); }; };
