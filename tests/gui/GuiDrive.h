@@ -5,6 +5,7 @@
 // through a window's own drag-and-drop routing, a hook run at every pass of
 // the message pump, and answers given to the open dialog.
 
+#include "../core/NumberText.h"
 #include "FilePalette.h"
 #include "PictureSurface.h"
 #include "PlotFrame.h"
@@ -38,8 +39,15 @@ inline void writePoints(const QString &path, const QList<QPointF> &points)
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", qPrintable(path));
-    for (const QPointF &p : points)
-        f.write(QByteArray::number(p.x(), 'g', 9) + ' ' + QByteArray::number(p.y(), 'g', 9) + " 0\n");
+    QByteArray text;
+    text.reserve(points.size() * 24);
+    for (const QPointF &p : points) {
+        appendNumber(text, p.x(), std::chars_format::general, 9);
+        text.append(' ');
+        appendNumber(text, p.y(), std::chars_format::general, 9);
+        text.append(" 0\n");
+    }
+    f.write(text);
 }
 
 inline void writeBytes(const QString &path, const QByteArray &content)
