@@ -100,11 +100,19 @@ PixelMask inked(const QImage &picture)
 
 PixelMask grown(const PixelMask &m, int reach)
 {
+    // Each pixel of m spreads to those within reach: the same mask as asking
+    // every pixel whether m is near, and only m's few pixels do any work.
+    const int width = m.size().width();
+    const int height = m.size().height();
     PixelMask g(m.size());
-    for (int y = 0; y < m.size().height(); ++y)
-        for (int x = 0; x < m.size().width(); ++x)
-            if (m.near({x, y}, reach))
-                g.set({x, y});
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!m.at({x, y}))
+                continue;
+            for (int ny = std::max(y - reach, 0); ny <= std::min(y + reach, height - 1); ++ny)
+                for (int nx = std::max(x - reach, 0); nx <= std::min(x + reach, width - 1); ++nx)
+                    g.set({nx, ny});
+        }
     return g;
 }
 
@@ -323,8 +331,8 @@ void TestFigureOfDrawing::rasterisedFigureCoversThePicture()
         for (const QPoint &p : {QPoint(10, 10), QPoint(10, 400), QPoint(10, 673), QPoint(400, 673), QPoint(809, 673)})
             QVERIFY2(qGray(raster.pixel(p)) < 32, qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
         // An aliased circle and a true one part ways on a few pixels.
-        QVERIFY2(frameInk.differingOutside(rasterInk, labels) * 10 <= frameInk.count(),
-                 qPrintable(QStringLiteral("%1 of %2").arg(frameInk.differingOutside(rasterInk, labels)).arg(frameInk.count())));
+        const int differ = frameInk.differingOutside(rasterInk, labels);
+        QVERIFY2(differ * 10 <= frameInk.count(), qPrintable(QStringLiteral("%1 of %2").arg(differ).arg(frameInk.count())));
         return;
     }
     // The trajectories' pixels, away from the frame's ink.
@@ -353,8 +361,8 @@ void TestFigureOfDrawing::rasterisedFigureCoversThePicture()
         QVERIFY(dots >= 3); // a beam's file that ended early has none
     // And nearly all of them on the very pixel: a figure half a pixel off
     // would still lie within one pixel, but smeared over twice the pixels.
-    QVERIFY2(drawn.differingOutside(rasterInk, nearFrame) * 20 <= drawn.count(),
-             qPrintable(QStringLiteral("%1 of %2").arg(drawn.differingOutside(rasterInk, nearFrame)).arg(drawn.count())));
+    const int differ = drawn.differingOutside(rasterInk, nearFrame);
+    QVERIFY2(differ * 20 <= drawn.count(), qPrintable(QStringLiteral("%1 of %2").arg(differ).arg(drawn.count())));
 }
 
 void TestFigureOfDrawing::onePathPerTrajectoryDrawn_data()
