@@ -4,4 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-release}
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset"
+# One compiler a core: Ninja's default of two more than the cores costs a
+# sixth more processor time here (the compilers' precompiled headers and
+# page faults contend) and as much more wall time. VELLISK_JOBS sets another
+# number.
+cmake --build --preset "$preset" --parallel "${VELLISK_JOBS:-$(nproc)}"
