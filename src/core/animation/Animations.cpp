@@ -28,7 +28,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -38,8 +37,6 @@ namespace Animations {
 namespace {
 
 constexpr int Steps = PointsPerTrajectory;
-
-// A point never read stays NaN, which no mapping turns into a pixel.
 
 // The values a drawing fixes at its start: the world window (stored in the
 // run state as it is converted), both mappings and the points it takes.

@@ -20,8 +20,6 @@ namespace {
 // A write's place in the run's order, counted from 1: 0 is "never written".
 using Key = std::uint32_t;
 
-// A point never read stays NaN, which no mapping turns into a pixel.
-
 // The latest write each pixel got from one thread, and the span of pixels
 // written at all.
 class LatestWrites

@@ -4,13 +4,7 @@
 #include "SelectedPoints.h"
 
 #include <cmath>
-#include <limits>
 #include <vector>
-
-namespace {
-
-
-} // namespace
 
 DataExtent::DataExtent(const QStringList &files, int steps, const PointSelection &selection, CutPoint cut,
                        int threads, LoadControl *control)

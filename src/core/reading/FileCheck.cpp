@@ -12,7 +12,6 @@
 #include <cmath>
 #include <charconv>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include <fcntl.h>
@@ -22,7 +21,6 @@
 namespace FileCheck {
 
 namespace {
-
 
 struct Point
 {

@@ -9,7 +9,7 @@
 #include <memory>
 
 // What a coordinate holds until a point gives it a value: the reader never
-// stores NaN.
+// stores NaN, and no mapping turns NaN into a pixel.
 inline constexpr float UnreadCoordinate = std::numeric_limits<float>::quiet_NaN();
 
 // Reads the numbers of one trajectory file, three at a time (x, y, z).

@@ -5,13 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace {
 
 using FileGroups::RowsPerGroup;
-
 
 } // namespace
 
