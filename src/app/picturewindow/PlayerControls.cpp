@@ -14,9 +14,9 @@ namespace {
 
 constexpr int LastStep = DrawingLog::Steps - 1;
 
-QAction *mediaAction(QWidget *window, QStyle::StandardPixmap icon, const QString &text, Qt::Key key)
+QAction *mediaAction(QWidget *window, const QIcon &icon, const QString &text, Qt::Key key)
 {
-    auto *a = new QAction(window->style()->standardIcon(icon), text, window);
+    auto *a = new QAction(icon, text, window);
     a->setShortcut(QKeySequence(key));
     a->setShortcutContext(Qt::WindowShortcut);
     a->setToolTip(QStringLiteral("%1 (%2)").arg(text, a->shortcut().toString(QKeySequence::NativeText)));
@@ -30,13 +30,14 @@ PlayerControls::PlayerControls(Player *player, PictureToolBar *bar, QWidget *win
 {
     // The play/pause button's two faces, made once: a style makes each icon
     // afresh from its image, far too costly for every step of a drawing.
-    m_playIcon = window->style()->standardIcon(QStyle::SP_MediaPlay);
-    m_pauseIcon = window->style()->standardIcon(QStyle::SP_MediaPause);
-    m_first = mediaAction(window, QStyle::SP_MediaSkipBackward, tr("第一步"), Qt::Key_Home);
-    m_back = mediaAction(window, QStyle::SP_MediaSeekBackward, tr("后退一步"), Qt::Key_Left);
-    m_play = mediaAction(window, QStyle::SP_MediaPlay, tr("播放/暂停"), Qt::Key_Space);
-    m_forward = mediaAction(window, QStyle::SP_MediaSeekForward, tr("前进一步"), Qt::Key_Right);
-    m_last = mediaAction(window, QStyle::SP_MediaSkipForward, tr("最后一步"), Qt::Key_End);
+    const QStyle *style = window->style();
+    m_playIcon = style->standardIcon(QStyle::SP_MediaPlay);
+    m_pauseIcon = style->standardIcon(QStyle::SP_MediaPause);
+    m_first = mediaAction(window, style->standardIcon(QStyle::SP_MediaSkipBackward), tr("第一步"), Qt::Key_Home);
+    m_back = mediaAction(window, style->standardIcon(QStyle::SP_MediaSeekBackward), tr("后退一步"), Qt::Key_Left);
+    m_play = mediaAction(window, m_playIcon, tr("播放/暂停"), Qt::Key_Space);
+    m_forward = mediaAction(window, style->standardIcon(QStyle::SP_MediaSeekForward), tr("前进一步"), Qt::Key_Right);
+    m_last = mediaAction(window, style->standardIcon(QStyle::SP_MediaSkipForward), tr("最后一步"), Qt::Key_End);
     for (QAction *a : {m_first, m_back, m_play, m_forward, m_last}) {
         window->addAction(a);
         bar->addControl(a);
@@ -86,10 +87,9 @@ void PlayerControls::refresh()
     const bool has = log.hasDrawing();
     const int shown = std::max(log.shownStep(), 0);
     const bool playing = m_player->playing();
-    if (playing != m_showsPause) {
-        m_play->setIcon(playing ? m_pauseIcon : m_playIcon);
-        m_showsPause = playing;
-    }
+    const QIcon &face = playing ? m_pauseIcon : m_playIcon;
+    if (m_play->icon().cacheKey() != face.cacheKey())
+        m_play->setIcon(face);
     for (QAction *a : {m_first, m_back, m_play, m_forward, m_last})
         a->setEnabled(has);
     m_timeline->setEnabled(has);

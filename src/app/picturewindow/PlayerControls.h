@@ -41,5 +41,4 @@ private:
     QLabel *m_stepText;
     QIcon m_playIcon;
     QIcon m_pauseIcon;
-    bool m_showsPause = false;
 };
