@@ -52,9 +52,9 @@ fuzz fuzz_reader $(( seconds - 3 * share > 0 ? seconds - 3 * share : 1 )) fuzz/r
   > "$tree/fuzz_reader.log" 2>&1 &
 reader=$!
 status=0
-fuzz fuzz_table "$share" fuzz/formats.dict fuzz/seeds-formats/table || status=$?
-[ "$status" -ne 0 ] || fuzz fuzz_dump "$share" fuzz/formats.dict fuzz/seeds-formats/dump || status=$?
-[ "$status" -ne 0 ] || fuzz fuzz_xyz "$share" fuzz/formats.dict fuzz/seeds-formats/xyz || status=$?
+for format in table dump xyz; do
+  [ "$status" -ne 0 ] || fuzz "fuzz_$format" "$share" fuzz/formats.dict "fuzz/seeds-formats/$format" || status=$?
+done
 reader_status=0
 wait "$reader" || reader_status=$?
 cat "$tree/fuzz_reader.log"
