@@ -62,6 +62,10 @@ FilmEncoder::FilmEncoder(const FilmSettings &settings, QSize pictureSize, const 
             c |= 0xFF000000u;
         for (std::size_t i = 0; i < m_palette.size(); ++i)
             m_indexOf.emplace(m_palette[i], uint8_t(i));
+        // An enlarged picture is indexed at its own size and its indices
+        // enlarged: the same frame, a square of the scale's work the less.
+        if (!m_fit.fits() && m_scale > 1)
+            m_smallIndices.resize(std::size_t(pictureSize.width()) * std::size_t(pictureSize.height()));
     }
     openEncoder(settings, pictureSize, path);
 }
@@ -198,6 +202,19 @@ void FilmEncoder::convert(const QImage &picture)
                                             f->data[plane], f->linesize[plane]);
         return;
     }
+    if (m_format.paletted()) {
+        // Every colour keeps its own palette entry: the GIF is lossless.
+        auto *entries = reinterpret_cast<uint32_t *>(f->data[1]);
+        std::fill_n(entries, 256, 0xFF000000u);
+        for (std::size_t i = 0; i < m_palette.size(); ++i)
+            entries[i] = m_palette[i];
+        if (!m_smallIndices.empty()) {
+            index(picture, m_smallIndices.data(), picture.width());
+            PixelScale::scalePlane<uint8_t>(m_smallIndices.data(), picture.width(), picture.width(), picture.height(),
+                                            m_scale, f->data[0], f->linesize[0]);
+            return;
+        }
+    }
     if (m_fit.fits())
         m_fit.draw(picture, m_canvas);
     else
@@ -208,17 +225,17 @@ void FilmEncoder::convert(const QImage &picture)
         sws_scale(m_scaler.get(), planes, strides, 0, m_canvas.height(), f->data, f->linesize);
         return;
     }
-    // Every colour keeps its own palette entry: the GIF is lossless.
-    auto *entries = reinterpret_cast<uint32_t *>(f->data[1]);
-    std::fill_n(entries, 256, 0xFF000000u);
-    for (std::size_t i = 0; i < m_palette.size(); ++i)
-        entries[i] = m_palette[i];
-    for (int y = 0; y < m_canvas.height(); ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(m_canvas.constScanLine(y));
-        uint8_t *out = f->data[0] + std::ptrdiff_t(y) * f->linesize[0];
+    index(m_canvas, f->data[0], f->linesize[0]);
+}
+
+// Each pixel's palette index, a row of `stride` bytes a line of the picture.
+void FilmEncoder::index(const QImage &picture, uint8_t *out, std::ptrdiff_t stride) const
+{
+    for (int y = 0; y < picture.height(); ++y, out += stride) {
+        const auto *in = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
         QRgb last = in[0] + 1;
         uint8_t lastIndex = 0;
-        for (int x = 0; x < m_canvas.width(); ++x) {
+        for (int x = 0; x < picture.width(); ++x) {
             if (in[x] != last) {
                 const auto found = m_indexOf.find(in[x]);
                 if (found == m_indexOf.end())

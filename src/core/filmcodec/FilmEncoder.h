@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,7 @@ public:
 private:
     void openEncoder(const FilmSettings &settings, QSize pictureSize, const QByteArray &path);
     void convert(const QImage &picture);
+    void index(const QImage &picture, uint8_t *out, std::ptrdiff_t stride) const;
     void send(AVFrame *frame);
     [[noreturn]] void fail(const QString &reason) const;
     void check(int code) const;
@@ -49,6 +51,7 @@ private:
     Libav::Frame m_small; // the picture in Y'CbCr 4:4:4, at even scales
     std::vector<QRgb> m_palette;
     std::unordered_map<QRgb, uint8_t> m_indexOf;
+    std::vector<uint8_t> m_smallIndices; // the picture's palette indices, when enlarged
     std::int64_t m_nextPts = 0;
     bool m_finished = false;
 };
