@@ -10,8 +10,11 @@ export QT_QPA_PLATFORM=offscreen
 
 scripts/build.sh release
 # The release suite runs once; its log gives the summary printed at the end.
+# Its GUI tests spend much of their time in the drawings' pauses between
+# steps, so it runs three tests at a time; the sanitizer suites keep two
+# cores busy with two.
 release_log=build/release/release-suite.log
-ctest --test-dir build/release --output-on-failure -j2 2>&1 | tee "$release_log"
+ctest --test-dir build/release --output-on-failure -j3 2>&1 | tee "$release_log"
 
 if [ "${VELLISK_SKIP_SANITIZE:-0}" != 1 ]; then
   scripts/build.sh sanitize
