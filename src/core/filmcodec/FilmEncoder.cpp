@@ -139,18 +139,10 @@ void FilmEncoder::openEncoder(const FilmSettings &settings, QSize pictureSize, c
     m_stream->time_base = c->time_base;
     m_stream->avg_frame_rate = c->framerate;
 
-    m_frame.reset(av_frame_alloc());
     m_packet.reset(av_packet_alloc());
-    if (!m_frame || !m_packet)
+    if (!m_packet)
         fail(QStringLiteral("out of memory"));
-    m_frame->format = c->pix_fmt;
-    m_frame->width = c->width;
-    m_frame->height = c->height;
-    m_frame->color_range = c->color_range;
-    m_frame->color_primaries = c->color_primaries;
-    m_frame->color_trc = c->color_trc;
-    m_frame->colorspace = c->colorspace;
-    check(av_frame_get_buffer(m_frame.get(), 0));
+    m_frame = newFrame();
 
     if (!m_format.paletted() && m_scale % 2 == 0 && !m_fit.fits()) {
         // At an even scale every 2 x 2 block of the frame is one pixel of the
@@ -248,10 +240,32 @@ void FilmEncoder::index(const QImage &picture, uint8_t *out, std::ptrdiff_t stri
     }
 }
 
+// A frame of the codec's format and size, with buffers of its own.
+Libav::Frame FilmEncoder::newFrame() const
+{
+    const AVCodecContext *c = m_codec.get();
+    Libav::Frame frame(av_frame_alloc());
+    if (!frame)
+        fail(QStringLiteral("out of memory"));
+    frame->format = c->pix_fmt;
+    frame->width = c->width;
+    frame->height = c->height;
+    frame->color_range = c->color_range;
+    frame->color_primaries = c->color_primaries;
+    frame->color_trc = c->color_trc;
+    frame->colorspace = c->colorspace;
+    check(av_frame_get_buffer(frame.get(), 0));
+    return frame;
+}
+
 void FilmEncoder::encode(const QImage &picture)
 {
-    // The encoder may still hold the previous frame's buffers.
-    check(av_frame_make_writable(m_frame.get()));
+    // The encoder may still hold the previous frame's buffers (the GIF
+    // encoder keeps the last frame to compare with). Every pixel of the
+    // frame is written anew, so it gets new buffers rather than a copy of
+    // those, which a writable frame would cost.
+    if (!av_frame_is_writable(m_frame.get()))
+        m_frame = newFrame();
     convert(picture);
     repeat();
 }

@@ -31,6 +31,7 @@ public:
 
 private:
     void openEncoder(const FilmSettings &settings, QSize pictureSize, const QByteArray &path);
+    Libav::Frame newFrame() const;
     void convert(const QImage &picture);
     void index(const QImage &picture, uint8_t *out, std::ptrdiff_t stride) const;
     void send(AVFrame *frame);
