@@ -14,6 +14,17 @@ namespace PixelScale {
 constexpr int MinFactor = 1;
 constexpr int MaxFactor = 4;
 
+// One row widened: each pixel written `Factor` times. A constant factor
+// makes these plain stores; a fill of a run-time length is a call of
+// memset for every pixel.
+template <typename T, int Factor>
+void widenRow(const T *in, int width, T *out)
+{
+    for (int x = 0; x < width; ++x, out += Factor)
+        for (int k = 0; k < Factor; ++k)
+            out[k] = in[x];
+}
+
 // The enlargement itself, for any plane of pixels of type T (32-bit colours,
 // or the 8-bit planes of a film frame): `target` holds at least
 // width * factor by height * factor pixels; strides are in bytes.
@@ -25,13 +36,24 @@ void scalePlane(const unsigned char *source, std::ptrdiff_t sourceStride, int wi
     for (int y = 0; y < height; ++y) {
         const auto *in = reinterpret_cast<const T *>(source + y * sourceStride);
         unsigned char *first = target + std::ptrdiff_t(y) * factor * targetStride;
-        if (factor == 1) {
+        auto *out = reinterpret_cast<T *>(first);
+        switch (factor) {
+        case 1:
             std::memcpy(first, in, rowBytes);
             continue;
+        case 2:
+            widenRow<T, 2>(in, width, out);
+            break;
+        case 3:
+            widenRow<T, 3>(in, width, out);
+            break;
+        case 4:
+            widenRow<T, 4>(in, width, out);
+            break;
+        default:
+            for (int x = 0; x < width; ++x, out += factor)
+                std::fill_n(out, factor, in[x]);
         }
-        auto *out = reinterpret_cast<T *>(first);
-        for (int x = 0; x < width; ++x, out += factor)
-            std::fill_n(out, factor, in[x]);
         // The other rows of the square are copies of the first.
         for (int r = 1; r < factor; ++r)
             std::memcpy(first + r * targetStride, first, rowBytes);
