@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // Nearest-neighbour enlargement by a whole factor: every pixel becomes a
 // K x K square of its colour, so points stay crisp squares and no colour is
@@ -16,13 +18,23 @@ constexpr int MaxFactor = 4;
 
 // One row widened: each pixel written `Factor` times. A constant factor
 // makes these plain stores; a fill of a run-time length is a call of
-// memset for every pixel.
+// memset for every pixel. An 8-bit pixel doubled or quadrupled is one
+// store of a 16- or 32-bit word.
 template <typename T, int Factor>
 void widenRow(const T *in, int width, T *out)
 {
-    for (int x = 0; x < width; ++x, out += Factor)
-        for (int k = 0; k < Factor; ++k)
-            out[k] = in[x];
+    if constexpr (sizeof(T) == 1 && (Factor == 2 || Factor == 4)) {
+        using Word = std::conditional_t<Factor == 2, std::uint16_t, std::uint32_t>;
+        constexpr Word Repeat = Factor == 2 ? 0x0101u : 0x01010101u;
+        for (int x = 0; x < width; ++x, out += Factor) {
+            const Word word = Word(in[x]) * Repeat;
+            std::memcpy(out, &word, sizeof word);
+        }
+    } else {
+        for (int x = 0; x < width; ++x, out += Factor)
+            for (int k = 0; k < Factor; ++k)
+                out[k] = in[x];
+    }
 }
 
 // The enlargement itself, for any plane of pixels of type T (32-bit colours,

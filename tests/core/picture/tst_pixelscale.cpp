@@ -27,6 +27,8 @@ private slots:
     void everyPixelASquare_data();
     void everyPixelASquare();
     void intoALargerPicture();
+    void planeOfBytes_data();
+    void planeOfBytes();
 };
 
 void TestPixelScale::everyPixelASquare_data()
@@ -65,6 +67,40 @@ void TestPixelScale::intoALargerPicture()
         QCOMPARE(target.pixel(10, y), qRgb(255, 255, 255));
     for (int x = 0; x < 11; ++x)
         QCOMPARE(target.pixel(x, 6), qRgb(255, 255, 255));
+}
+
+void TestPixelScale::planeOfBytes_data()
+{
+    QTest::addColumn<int>("factor");
+    for (int factor = PixelScale::MinFactor; factor <= PixelScale::MaxFactor; ++factor)
+        QTest::newRow(qPrintable(QString::number(factor))) << factor;
+}
+
+// A film frame's 8-bit plane (luma, or a GIF's palette indices), its rows
+// longer than the enlarged picture: every byte a square, the rest untouched.
+void TestPixelScale::planeOfBytes()
+{
+    QFETCH(int, factor);
+    const int width = 7;
+    const int height = 3;
+    const std::ptrdiff_t sourceStride = 9;
+    std::vector<unsigned char> source(std::size_t(sourceStride) * height);
+    for (std::size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<unsigned char>(i * 37 + 11);
+    const std::ptrdiff_t targetStride = width * factor + 5;
+    const unsigned char untouched = 0xA5;
+    std::vector<unsigned char> target(std::size_t(targetStride) * std::size_t(height * factor + 1), untouched);
+    PixelScale::scalePlane<unsigned char>(source.data(), sourceStride, width, height, factor, target.data(),
+                                          targetStride);
+    for (int y = 0; y < height * factor + 1; ++y) {
+        for (int x = 0; x < targetStride; ++x) {
+            const bool inside = x < width * factor && y < height * factor;
+            const unsigned char expected =
+                inside ? source[std::size_t(y / factor * sourceStride + x / factor)] : untouched;
+            if (target[std::size_t(y * targetStride + x)] != expected)
+                QFAIL(qPrintable(QStringLiteral("byte %1, %2").arg(x).arg(y)));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestPixelScale)
