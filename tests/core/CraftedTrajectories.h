@@ -4,6 +4,7 @@
 // loading on several threads.
 
 #include "NumberText.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,13 +14,6 @@
 #include <sys/stat.h>
 
 constexpr int CraftedPoints = 801;
-
-inline void writeFile(const QString &name, const QByteArray &content)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(content), content.size());
-}
 
 // Files of every kind the loader meets: whole and short trajectories, text
 // that stops a file, numbers of every length and range, marks, CR LF, a

@@ -141,3 +141,10 @@ public:
 private:
     QTemporaryDir m_config;
 };
+
+// Shows a window and waits until the screen shows it.
+inline void showAndWait(QWidget *w)
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+}

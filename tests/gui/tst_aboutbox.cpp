@@ -1,6 +1,7 @@
 // The About box: shown and hidden by "说明", closed by any click on its notes
 // or free area, its usage notes, and the two links handed to the desktop.
 
+#include "TestProgram.h"
 #include "AppFixture.h"
 
 #include "AppInfo.h"
@@ -12,6 +13,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+
+namespace tst_aboutbox {
 
 // Stands in for the desktop: records the links it is asked to open.
 class UrlCatcher : public QObject
@@ -204,5 +207,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAboutBox)
+VELLISK_TEST_MAIN(TestAboutBox)
+
+} // namespace tst_aboutbox
+
 #include "tst_aboutbox.moc"

@@ -4,6 +4,7 @@
 // meanwhile, so nothing here depends on timing: a wait that blocked the
 // windows would keep the test from ever opening the gate.
 
+#include "TestProgram.h"
 #include "AppFixture.h"
 #include "FileGroups.h"
 #include "GuiDrive.h"
@@ -21,6 +22,8 @@
 
 #include <atomic>
 #include <memory>
+
+namespace tst_backgroundwaits {
 
 using namespace GuiDrive;
 
@@ -189,5 +192,8 @@ void TestBackgroundWaits::slowDiskLetsTheWindowsGoOn()
     QCOMPARE(m_app->reports, QStringList());
 }
 
-QTEST_MAIN(TestBackgroundWaits)
+VELLISK_TEST_MAIN(TestBackgroundWaits)
+
+} // namespace tst_backgroundwaits
+
 #include "tst_backgroundwaits.moc"

@@ -3,6 +3,8 @@
 // the file-name encoding. Each has its outcome; none may crash, hang or lose
 // anything.
 
+#include "TestProgram.h"
+#include "TestFiles.h"
 #include "AppFixture.h"
 #include "FileDrop.h"
 #include "FilePaths.h"
@@ -26,6 +28,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace tst_badinput {
+
 class BadInputTest : public QObject
 {
     Q_OBJECT
@@ -43,13 +47,6 @@ private:
 };
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(content), content.size());
-}
 
 QByteArray rows(int points, const QByteArray &point = "0.5 0.6")
 {
@@ -183,5 +180,8 @@ void BadInputTest::undecodableNameOnTheCommandLine()
     ::unlink(bytes.constData());
 }
 
-QTEST_MAIN(BadInputTest)
+VELLISK_TEST_MAIN(BadInputTest)
+
+} // namespace tst_badinput
+
 #include "tst_badinput.moc"

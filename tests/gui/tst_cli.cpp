@@ -1,6 +1,8 @@
 // The command line: files named for the windows' list, the batch renderer
 // against the windows themselves, its errors, and the file checker.
 
+#include "TestProgram.h"
+#include "TestFiles.h"
 #include "AppFixture.h"
 #include "CommandLine.h"
 #include "FileCheck.h"
@@ -32,6 +34,8 @@
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace tst_cli {
 
 namespace {
 
@@ -158,11 +162,10 @@ QMap<QString, QByteArray> snapshotFiles(const QString &dir)
     return files;
 }
 
-QString writeFile(const QString &path, const QByteArray &content)
+// The path of a file just written.
+QString writtenFile(const QString &path, const QByteArray &content)
 {
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(content);
+    writeFile(path, content);
     return path;
 }
 
@@ -1059,7 +1062,7 @@ void TestCli::checkTellsWhyReadingStopped()
     QFETCH(QString, report);
 
     QTemporaryDir dir;
-    const QString file = writeFile(dir.filePath(QStringLiteral("t.dat")), content);
+    const QString file = writtenFile(dir.filePath(QStringLiteral("t.dat")), content);
     QCOMPARE(checkReport(file, false), file + QStringLiteral(": ") + report + QLatin1Char('\n'));
 }
 
@@ -1072,7 +1075,7 @@ void TestCli::checkPointsRoundTrip()
                                        "+.5",        "7.",               "123456789",        "0.000123456789",
                                        "9.99999999e9", "16777217",       "-1.00000012",      "7"};
     QTemporaryDir dir;
-    const QString file = writeFile(dir.filePath(QStringLiteral("p.dat")), numbers.join(' ') + '\n');
+    const QString file = writtenFile(dir.filePath(QStringLiteral("p.dat")), numbers.join(' ') + '\n');
     const QStringList lines = checkReport(file, true).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 
     QCOMPARE(lines.size(), 1 + 6 + 1);
@@ -1097,8 +1100,8 @@ void TestCli::checkPointsRoundTrip()
 void TestCli::checkExitStatus()
 {
     QTemporaryDir dir;
-    const QString good = writeFile(dir.filePath(QStringLiteral("good.dat")), "1 2 3\n4 5\n");
-    const QString header = writeFile(dir.filePath(QStringLiteral("header.dat")), "x y z\n1 2 3\n");
+    const QString good = writtenFile(dir.filePath(QStringLiteral("good.dat")), "1 2 3\n4 5\n");
+    const QString header = writtenFile(dir.filePath(QStringLiteral("header.dat")), "x y z\n1 2 3\n");
     const QString missing = dir.filePath(QStringLiteral("missing.dat"));
 
     Run run = runProgram({QStringLiteral("--check"), QStringLiteral("--points"), good});
@@ -1107,7 +1110,7 @@ void TestCli::checkExitStatus()
                                                                "1 2 3\n4 5 -\n"));
 
     // A point drawn with a stored 0 counts; its reason follows it.
-    const QString comma = writeFile(dir.filePath(QStringLiteral("comma.dat")), "0.5,0.6,0.7\n");
+    const QString comma = writtenFile(dir.filePath(QStringLiteral("comma.dat")), "0.5,0.6,0.7\n");
     run = runProgram({QStringLiteral("--check"), QStringLiteral("--points"), comma});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QString::fromUtf8(run.out),
@@ -1139,11 +1142,11 @@ void TestCli::renderTellsFilesThatDrewNothing()
     QFETCH(QStringList, options);
 
     QTemporaryDir dir;
-    const QString inside = writeFile(dir.filePath(QStringLiteral("a-inside.dat")), "0.5 0.5 0\n");
-    const QString outside = writeFile(dir.filePath(QStringLiteral("b-outside.dat")), "0 0 0\n50 2.5 0\n25 -1 0\n");
-    const QString header = writeFile(dir.filePath(QStringLiteral("c-header.dat")), "x y z\n0.5 0.5 0\n");
-    const QString empty = writeFile(dir.filePath(QStringLiteral("d-empty.dat")), "");
-    const QString marked = writeFile(dir.filePath(QStringLiteral("e-marked.dat")), "\xEF\xBB\xBF" "0.200000 0.3 0\n");
+    const QString inside = writtenFile(dir.filePath(QStringLiteral("a-inside.dat")), "0.5 0.5 0\n");
+    const QString outside = writtenFile(dir.filePath(QStringLiteral("b-outside.dat")), "0 0 0\n50 2.5 0\n25 -1 0\n");
+    const QString header = writtenFile(dir.filePath(QStringLiteral("c-header.dat")), "x y z\n0.5 0.5 0\n");
+    const QString empty = writtenFile(dir.filePath(QStringLiteral("d-empty.dat")), "");
+    const QString marked = writtenFile(dir.filePath(QStringLiteral("e-marked.dat")), "\xEF\xBB\xBF" "0.200000 0.3 0\n");
 
     const Run run = runProgram(QStringList{QStringLiteral("--render")} + options
                                    + QStringList{marked, empty, header, outside, inside},
@@ -1157,5 +1160,8 @@ void TestCli::renderTellsFilesThatDrewNothing()
     QVERIFY(run.out.isEmpty());
 }
 
-QTEST_MAIN(TestCli)
+VELLISK_TEST_MAIN(TestCli)
+
+} // namespace tst_cli
+
 #include "tst_cli.moc"

@@ -3,6 +3,7 @@
 // its names, the stop between two steps, the inset, points at the picture's
 // edges, fields changed during a run, bad fields and files that end early.
 
+#include "TestProgram.h"
 #include "AppFixture.h"
 #include "GuiDrive.h"
 
@@ -10,6 +11,8 @@
 #include <QScreen>
 #include <QElapsedTimer>
 #include <QTest>
+
+namespace tst_drawbeam {
 
 using namespace GuiDrive;
 
@@ -519,5 +522,8 @@ void TestDrawBeam::screenFollowsThePicture()
     QTRY_COMPARE(screen(), picture());
 }
 
-QTEST_MAIN(TestDrawBeam)
+VELLISK_TEST_MAIN(TestDrawBeam)
+
+} // namespace tst_drawbeam
+
 #include "tst_drawbeam.moc"

@@ -3,11 +3,14 @@
 // number, commands run inside a running animation, and the list changed
 // while a drawing goes on.
 
+#include "TestProgram.h"
 #include "AppFixture.h"
 #include "GuiDrive.h"
 
 #include <QDir>
 #include <QTest>
+
+namespace tst_drawcommands {
 
 using namespace GuiDrive;
 
@@ -483,5 +486,8 @@ void TestDrawCommands::listChangedDuringDrawAll()
     QCOMPARE(m_app->reports, QStringList());
 }
 
-QTEST_MAIN(TestDrawCommands)
+VELLISK_TEST_MAIN(TestDrawCommands)
+
+} // namespace tst_drawcommands
+
 #include "tst_drawcommands.moc"

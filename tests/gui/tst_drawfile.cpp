@@ -2,6 +2,7 @@
 // starts and ends, what the message pump lets other handlers change in the
 // middle of a run, and the snapshot series it writes.
 
+#include "TestProgram.h"
 #include "AppFixture.h"
 
 #include "FieldConversion.h"
@@ -17,6 +18,8 @@
 #include <QTest>
 
 #include <functional>
+
+namespace tst_drawfile {
 
 namespace {
 
@@ -81,12 +84,6 @@ protected:
 
 const QStringList OffThenOn = {"SpeedButton1 off", "SpeedButton2 off", "SpeedButton3 off",
                                "SpeedButton1 on",  "SpeedButton2 on",  "SpeedButton3 on"};
-
-void showAndWait(QWidget *w)
-{
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
-}
 
 void writeText(const QString &path, const QStringList &rows)
 {
@@ -660,5 +657,8 @@ void TestDrawFile::snapshotErrorEndsTheRun()
     QVERIFY(f->SpeedButton1->isEnabled() && f->SpeedButton2->isEnabled() && f->SpeedButton3->isEnabled());
 }
 
-QTEST_MAIN(TestDrawFile)
+VELLISK_TEST_MAIN(TestDrawFile)
+
+} // namespace tst_drawfile
+
 #include "tst_drawfile.moc"

@@ -2,6 +2,7 @@
 // real main window: which characters each field takes, what its changes do to
 // the run state, the two preset boxes and the three switches.
 
+#include "TestProgram.h"
 #include "AppFixture.h"
 
 #include "LabeledEdit.h"
@@ -16,6 +17,8 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace tst_fields {
 
 namespace {
 
@@ -642,5 +645,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFields)
+VELLISK_TEST_MAIN(TestFields)
+
+} // namespace tst_fields
+
 #include "tst_fields.moc"

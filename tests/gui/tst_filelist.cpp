@@ -2,6 +2,7 @@
 // dialog and through drops, deleting and clearing, the hint, and files
 // dropped on the picture window, which are drawn at once.
 
+#include "TestProgram.h"
 #include "AppFixture.h"
 #include "ColumnDialog.h"
 #include "FileListItem.h"
@@ -14,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTest>
+
+namespace tst_filelist {
 
 using namespace GuiDrive;
 
@@ -493,5 +496,8 @@ void TestFileList::dropOnPictureWindow()
     QCOMPARE(m_app->reports, QStringList());
 }
 
-QTEST_MAIN(TestFileList)
+VELLISK_TEST_MAIN(TestFileList)
+
+} // namespace tst_filelist
+
 #include "tst_filelist.moc"

@@ -3,6 +3,7 @@
 // run state are left as they were, and cancelling returns at once and leaves
 // nothing behind once the film's thread has ended.
 
+#include "TestProgram.h"
 #include "AppFixture.h"
 #include "FilmExport.h"
 #include "FilmExportDialog.h"
@@ -41,6 +42,8 @@
 
 #include <chrono>
 #include <thread>
+
+namespace tst_filmexport {
 
 namespace {
 
@@ -538,5 +541,8 @@ void TestFilmExport::screenSizeFilm()
     QCOMPARE(FilmExportDialog(nullptr).frameSize(), QSize(1920, 1080));
 }
 
-QTEST_MAIN(TestFilmExport)
+VELLISK_TEST_MAIN(TestFilmExport)
+
+} // namespace tst_filmexport
+
 #include "tst_filmexport.moc"

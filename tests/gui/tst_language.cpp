@@ -2,6 +2,7 @@
 // caption is clipped in either, and that the Chinese window does not change
 // with the locale.
 
+#include "TestProgram.h"
 #include "AppFixture.h"
 #include "SelectionGroup.h"
 #include "CommandLine.h"
@@ -28,6 +29,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+namespace tst_language {
 
 namespace {
 
@@ -339,7 +342,7 @@ struct ChildRun
     QImage aboutBox;
 };
 
-// Starts a copy of this test program as the program starts up and reads back
+// Starts a copy of this test as the program starts up and reads back
 // what it showed.
 ChildRun runChild(const QString &locale, const QString &preferred, const QString &arguments)
 {
@@ -356,7 +359,8 @@ ChildRun runChild(const QString &locale, const QString &preferred, const QString
     env.insert(QString::fromLatin1(ChildArguments), arguments);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("child")});
+    // The test program holds other tests too: this one is named first.
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("tst_language"), QStringLiteral("child")});
     ChildRun run;
     if (!child.waitForFinished(120000) || child.exitCode() != 0)
         return run;
@@ -430,5 +434,8 @@ void TestLanguage::child()
     texts.write((app.form1->SpeedButton3->text() + QLatin1Char('\n') + reportOkText()).toUtf8());
 }
 
-QTEST_MAIN(TestLanguage)
+VELLISK_TEST_MAIN(TestLanguage)
+
+} // namespace tst_language
+
 #include "tst_language.moc"

@@ -2,6 +2,7 @@
 // and states, the keyboard order, the run state it starts with, and the ways
 // of closing it.
 
+#include "TestProgram.h"
 #include "AppFixture.h"
 #include "GuiDrive.h"
 
@@ -29,6 +30,8 @@
 #include <mutex>
 #include <thread>
 
+namespace tst_mainwindow {
+
 namespace {
 
 const QString Caption = QStringLiteral("Vellisk(V2.01)    Pemsik2003-04-17");
@@ -47,12 +50,6 @@ QString textOf(QWidget *w)
     if (auto *t = qobject_cast<QTreeWidget *>(w))
         return t->headerItem()->text(0);
     return QString();
-}
-
-void showAndWait(QWidget *w)
-{
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
 }
 
 // The run state as every run of the program starts it.
@@ -666,5 +663,8 @@ void TestMainWindow::messageLoopEndsWithTheMainWindow()
     QVERIFY(app.reports.isEmpty());
 }
 
-QTEST_MAIN(TestMainWindow)
+VELLISK_TEST_MAIN(TestMainWindow)
+
+} // namespace tst_mainwindow
+
 #include "tst_mainwindow.moc"

@@ -2,6 +2,7 @@
 // each such entry greyed with the reason as its tooltip, and one line on the
 // picture window's status line that names them on hover, in both languages.
 
+#include "TestProgram.h"
 #include "AppFixture.h"
 #include "FileListItem.h"
 #include "FileNameDelegate.h"
@@ -17,6 +18,8 @@
 #include <QToolTip>
 
 #include <algorithm>
+
+namespace tst_nothingdrawn {
 
 using namespace GuiDrive;
 
@@ -188,5 +191,8 @@ void TestNothingDrawn::addDrawAndResetFollow()
     QCOMPARE(app.reports, QStringList());
 }
 
-QTEST_MAIN(TestNothingDrawn)
+VELLISK_TEST_MAIN(TestNothingDrawn)
+
+} // namespace tst_nothingdrawn
+
 #include "tst_nothingdrawn.moc"

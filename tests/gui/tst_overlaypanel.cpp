@@ -5,6 +5,7 @@
 // drawing's own; a reset drops them; bad values are reported; "默认"
 // restores the defaults; the captions read in English.
 
+#include "TestProgram.h"
 #include "AppFixture.h"
 #include "GuiDrive.h"
 #include "Language.h"
@@ -17,6 +18,8 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace tst_overlaypanel {
 
 using namespace GuiDrive;
 
@@ -182,5 +185,8 @@ void TestOverlayPanel::englishCaptions()
     QVERIFY(group().LegendBox->fontMetrics().horizontalAdvance(opt.text) <= contents.width());
 }
 
-QTEST_MAIN(TestOverlayPanel)
+VELLISK_TEST_MAIN(TestOverlayPanel)
+
+} // namespace tst_overlaypanel
+
 #include "tst_overlaypanel.moc"

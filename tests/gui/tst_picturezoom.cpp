@@ -4,6 +4,7 @@
 // every screen pixel of a drawn pixel. The suite runs a second time with
 // QT_SCALE_FACTOR=2.
 
+#include "TestProgram.h"
 #include "AppFixture.h"
 #include "GuiDrive.h"
 
@@ -16,6 +17,8 @@
 #include <QTest>
 
 #include <cmath>
+
+namespace tst_picturezoom {
 
 using namespace GuiDrive;
 
@@ -213,5 +216,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPictureZoom)
+VELLISK_TEST_MAIN(TestPictureZoom)
+
+} // namespace tst_picturezoom
+
 #include "tst_picturezoom.moc"

@@ -4,6 +4,7 @@
 // shortcuts of the picture window only, coordinates and picking on the status
 // line, a click selecting the entry that drew a pixel, the list's swatches.
 
+#include "TestProgram.h"
 #include "AppFixture.h"
 #include "FileListItem.h"
 #include "ListLegend.h"
@@ -23,6 +24,8 @@
 
 #include <chrono>
 #include <thread>
+
+namespace tst_player {
 
 using namespace GuiDrive;
 
@@ -585,5 +588,8 @@ void TestPlayer::swatchesShowTheColoursDrawnSinceTheReset()
     QCOMPARE(onScreen(0, fileRgb(0)), 0);
 }
 
-QTEST_MAIN(TestPlayer)
+VELLISK_TEST_MAIN(TestPlayer)
+
+} // namespace tst_player
+
 #include "tst_player.moc"

@@ -1,11 +1,14 @@
 // The picture window's frame reset, driven through the main window's fields,
 // and the picture window's show and close handlers.
 
+#include "TestProgram.h"
 #include "AppFixture.h"
 
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QTest>
+
+namespace tst_resetpicture {
 
 namespace {
 
@@ -30,12 +33,6 @@ QRect boundsOf(const QImage &image, QRgb colour, const QRect &area, bool inside 
             if (image.pixel(x, y) == colour && area.contains(x, y) == inside)
                 bounds |= QRect(x, y, 1, 1);
     return bounds;
-}
-
-void showAndWait(QWidget *w)
-{
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
 }
 
 } // namespace
@@ -286,5 +283,8 @@ void TestResetPicture::closingThePictureWindow()
     QVERIFY(app.reports.isEmpty());
 }
 
-QTEST_MAIN(TestResetPicture)
+VELLISK_TEST_MAIN(TestResetPicture)
+
+} // namespace tst_resetpicture
+
 #include "tst_resetpicture.moc"

@@ -3,6 +3,7 @@
 // selected type, whose extension a bare name gets before any prompt; the
 // type is remembered, and failures are reported.
 
+#include "TestProgram.h"
 #include "AppFixture.h"
 #include "ModalScript.h"
 
@@ -25,6 +26,8 @@
 
 #include <deque>
 #include <functional>
+
+namespace tst_savepicture {
 
 namespace {
 
@@ -488,5 +491,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSavePicture)
+VELLISK_TEST_MAIN(TestSavePicture)
+
+} // namespace tst_savepicture
+
 #include "tst_savepicture.moc"

@@ -5,6 +5,7 @@
 // files' points; the status line names the plane's coordinates and the
 // file's own point.
 
+#include "TestProgram.h"
 #include "AppFixture.h"
 #include "GuiDrive.h"
 #include "PictureProbe.h"
@@ -18,6 +19,8 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace tst_selectionpanel {
 
 using namespace GuiDrive;
 
@@ -274,5 +277,8 @@ void TestSelectionPanel::statusLineNamesThePlaneAndThePoint()
     QVERIFY(m_app->reports.isEmpty());
 }
 
-QTEST_MAIN(TestSelectionPanel)
+VELLISK_TEST_MAIN(TestSelectionPanel)
+
+} // namespace tst_selectionpanel
+
 #include "tst_selectionpanel.moc"

@@ -2,6 +2,7 @@
 // run: whatever the user clicks, types or drops between two steps, the
 // program must neither crash nor hang nor use an entry that was removed.
 
+#include "TestProgram.h"
 #include "AppFixture.h"
 #include "FileListItem.h"
 #include "LabeledEdit.h"
@@ -22,6 +23,8 @@
 
 #include <cmath>
 #include <random>
+
+namespace tst_stress {
 
 class StressTest : public QObject
 {
@@ -260,5 +263,8 @@ void StressTest::randomCommandsDuringAnimations()
     QDir::setCurrent(previous);
 }
 
-QTEST_MAIN(StressTest)
+VELLISK_TEST_MAIN(StressTest)
+
+} // namespace tst_stress
+
 #include "tst_stress.moc"

@@ -4,6 +4,7 @@
 // restores the defaults; bad values are reported as the panel's others are;
 // the captions read in English under the English language.
 
+#include "TestProgram.h"
 #include "AppFixture.h"
 #include "ColourMap.h"
 #include "GuiDrive.h"
@@ -17,6 +18,8 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace tst_trailpanel {
 
 using namespace GuiDrive;
 
@@ -310,5 +313,8 @@ void TestTrailPanel::englishCaptions()
         QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
 }
 
-QTEST_MAIN(TestTrailPanel)
+VELLISK_TEST_MAIN(TestTrailPanel)
+
+} // namespace tst_trailpanel
+
 #include "tst_trailpanel.moc"

@@ -2,6 +2,7 @@
 // being missing, giving no point (and why, as the file checker says it) and
 // lying wholly outside the picture's ranges (with the data's own ranges).
 
+#include "TestProgram.h"
 #include "LoadControl.h"
 #include "NothingDrawnReason.h"
 #include "PlotMap.h"
@@ -13,10 +14,14 @@
 
 #include <optional>
 
+namespace tst_nothingdrawnreason {
+
 using Kind = NothingDrawnReason::Kind;
 
-Q_DECLARE_METATYPE(std::optional<Kind>)
+} // namespace tst_nothingdrawnreason
+Q_DECLARE_METATYPE(std::optional<tst_nothingdrawnreason::Kind>)
 Q_DECLARE_METATYPE(PointSelection)
+namespace tst_nothingdrawnreason {
 
 namespace {
 
@@ -189,5 +194,8 @@ void TestNothingDrawnReason::cancelledSearchEndsEarly()
     QCOMPARE(control.filesDone(), std::size_t(0));
 }
 
-QTEST_APPLESS_MAIN(TestNothingDrawnReason)
+VELLISK_TEST_APPLESS_MAIN(TestNothingDrawnReason)
+
+} // namespace tst_nothingdrawnreason
+
 #include "tst_nothingdrawnreason.moc"

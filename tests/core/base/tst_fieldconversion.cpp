@@ -1,5 +1,6 @@
 // Conversions of the panel's field texts and the text of the error report.
 
+#include "TestProgram.h"
 #include "ErrorMessage.h"
 #include "FieldConversion.h"
 #include "VelliskError.h"
@@ -14,6 +15,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+
+namespace tst_fieldconversion {
 
 class TestFieldConversion : public QObject
 {
@@ -256,5 +259,8 @@ void TestFieldConversion::reportText()
     QCOMPARE(VelliskError::reportText(message), shown);
 }
 
-QTEST_MAIN(TestFieldConversion)
+VELLISK_TEST_MAIN(TestFieldConversion)
+
+} // namespace tst_fieldconversion
+
 #include "tst_fieldconversion.moc"

@@ -4,6 +4,7 @@
 // file colours are the same every way. The same for the files drawn one
 // after another, step by step and straight to the final picture.
 
+#include "TestProgram.h"
 #include "BatchHost.h"
 #include "CraftedTrajectories.h"
 
@@ -16,6 +17,8 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+
+namespace tst_beamthreads {
 
 namespace {
 
@@ -210,5 +213,8 @@ void TestBeamThreads::oneFileAfterAnother()
     }
 }
 
-QTEST_MAIN(TestBeamThreads)
+VELLISK_TEST_MAIN(TestBeamThreads)
+
+} // namespace tst_beamthreads
+
 #include "tst_beamthreads.moc"

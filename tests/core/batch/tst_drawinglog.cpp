@@ -4,6 +4,7 @@
 // live picture comes back exactly; picking and the legend follow the writes;
 // a paused drawing takes only the steps it is granted.
 
+#include "TestProgram.h"
 #include "Animations.h"
 #include "BatchHost.h"
 #include "DrawingLog.h"
@@ -15,6 +16,8 @@
 
 #include <cmath>
 #include <functional>
+
+namespace tst_drawinglog {
 
 namespace {
 
@@ -335,5 +338,8 @@ void TestDrawingLog::pausedDrawingTakesOnlyGrantedSteps()
     QVERIFY(host.log.takeStep()); // nothing runs: nothing to wait for
 }
 
-QTEST_MAIN(TestDrawingLog)
+VELLISK_TEST_MAIN(TestDrawingLog)
+
+} // namespace tst_drawinglog
+
 #include "tst_drawinglog.moc"

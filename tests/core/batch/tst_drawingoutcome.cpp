@@ -4,6 +4,7 @@
 // the end, on one loading thread and on two. A file whose points land only
 // in the inset drew something; a listed name that is no file is told too.
 
+#include "TestProgram.h"
 #include "BatchHost.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <map>
+
+namespace tst_drawingoutcome {
 
 namespace {
 
@@ -140,5 +143,8 @@ void TestDrawingOutcome::stoppedDrawingTellsNothing()
     }
 }
 
-QTEST_MAIN(TestDrawingOutcome)
+VELLISK_TEST_MAIN(TestDrawingOutcome)
+
+} // namespace tst_drawingoutcome
+
 #include "tst_drawingoutcome.moc"

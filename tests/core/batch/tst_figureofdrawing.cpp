@@ -6,6 +6,7 @@
 // frame lies where the picture's does; one path per trajectory drawn; the
 // command line writes SVG and PDF; a 300-file beam stays small.
 
+#include "TestProgram.h"
 #include "BatchHost.h"
 #include "DrawingLog.h"
 #include "FigureOfDrawing.h"
@@ -22,6 +23,8 @@
 #include <QTextStream>
 
 #include <cmath>
+
+namespace tst_figureofdrawing {
 
 namespace {
 
@@ -480,5 +483,8 @@ void TestFigureOfDrawing::largeBeamStaysSmall()
     QVERIFY(QSvgRenderer(svg).isValid());
 }
 
-QTEST_MAIN(TestFigureOfDrawing)
+VELLISK_TEST_MAIN(TestFigureOfDrawing)
+
+} // namespace tst_figureofdrawing
+
 #include "tst_figureofdrawing.moc"

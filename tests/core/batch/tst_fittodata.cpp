@@ -3,6 +3,7 @@
 // pixels on both axes, and the drawing with them puts every point on the
 // picture.
 
+#include "TestProgram.h"
 #include "BatchHost.h"
 #include "CraftedTrajectories.h"
 #include "FitToData.h"
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <cmath>
+
+namespace tst_fittodata {
 
 class TestFitToData : public QObject
 {
@@ -105,5 +108,8 @@ void TestFitToData::noPointsIsAnError()
     }
 }
 
-QTEST_MAIN(TestFitToData)
+VELLISK_TEST_MAIN(TestFitToData)
+
+} // namespace tst_fittodata
+
 #include "tst_fittodata.moc"

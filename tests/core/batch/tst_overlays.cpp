@@ -4,6 +4,7 @@
 // drawing's own picture never gets any of it; and with nothing asked for,
 // every output is the drawing's own picture.
 
+#include "TestProgram.h"
 #include "BatchHost.h"
 #include "FilmReader.h"
 #include "FilmRun.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace tst_overlays {
 
 namespace {
 
@@ -62,7 +65,9 @@ public:
 
 } // namespace
 
+} // namespace tst_overlays
 Q_DECLARE_METATYPE(OverlaySettings)
+namespace tst_overlays {
 
 class TestOverlays : public QObject
 {
@@ -216,5 +221,8 @@ void TestOverlays::filmFramesAndSnapshotsShowTheirStep()
     QCOMPARE(darkInMargin > 20, overlays);
 }
 
-QTEST_MAIN(TestOverlays)
+VELLISK_TEST_MAIN(TestOverlays)
+
+} // namespace tst_overlays
+
 #include "tst_overlays.moc"

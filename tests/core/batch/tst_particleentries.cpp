@@ -3,6 +3,7 @@
 // byte-identical pictures and snapshots; particles that start late or miss a
 // step draw nothing there; the list's order and the command line's intake.
 
+#include "TestProgram.h"
 #include "ColourMap.h"
 #include "CommandLine.h"
 #include "NamedFiles.h"
@@ -18,6 +19,8 @@
 #include <QTextStream>
 
 #include <cmath>
+
+namespace tst_particleentries {
 
 using namespace FormatFixtures;
 
@@ -324,5 +327,8 @@ void TestParticleEntries::colourByAColumn()
     QCOMPARE(other, 0);
 }
 
-QTEST_MAIN(TestParticleEntries)
+VELLISK_TEST_MAIN(TestParticleEntries)
+
+} // namespace tst_particleentries
+
 #include "tst_particleentries.moc"

@@ -5,6 +5,7 @@
 // picture; a plane draws the file whose coordinates are swapped to match;
 // picking names the file's own point and the plane's coordinates.
 
+#include "TestProgram.h"
 #include "BatchHost.h"
 #include "CraftedTrajectories.h"
 #include "DrawingLog.h"
@@ -19,6 +20,8 @@
 
 #include <bit>
 #include <cmath>
+
+namespace tst_pointselection {
 
 namespace {
 
@@ -319,5 +322,8 @@ void TestPointSelection::pickingNamesTheFilesPoint()
     QVERIFY(checked >= 2);
 }
 
-QTEST_MAIN(TestPointSelection)
+VELLISK_TEST_MAIN(TestPointSelection)
+
+} // namespace tst_pointselection
+
 #include "tst_pointselection.moc"

@@ -5,6 +5,7 @@
 // the player rewinds a trail to the very picture drawing to that step gives;
 // the options' mistakes are usage errors.
 
+#include "TestProgram.h"
 #include "Animations.h"
 #include "BatchHost.h"
 #include "ColourMap.h"
@@ -19,6 +20,8 @@
 #include <QTest>
 
 #include <functional>
+
+namespace tst_trails {
 
 namespace {
 
@@ -398,5 +401,8 @@ void TestTrails::optionMistakesAreUsageErrors()
     }
 }
 
-QTEST_MAIN(TestTrails)
+VELLISK_TEST_MAIN(TestTrails)
+
+} // namespace tst_trails
+
 #include "tst_trails.moc"

@@ -5,6 +5,7 @@
 // XYZ, H5MD and .dat files. A producer that is missing makes the caller skip.
 
 #include "ParticleTables.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,12 +37,6 @@ inline bool hasPythonModule(const char *module)
 inline QString lammps()
 {
     return QStandardPaths::findExecutable(QStringLiteral("lmp"));
-}
-
-inline bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
 }
 
 // Runs LAMMPS in dir on a small Lennard-Jones crystal, in a triclinic box

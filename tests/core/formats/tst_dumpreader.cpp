@@ -1,3 +1,4 @@
+#include "TestProgram.h"
 #include "DumpReader.h"
 #include "FormatError.h"
 #include "FormatFixtures.h"
@@ -9,6 +10,8 @@
 #include <zlib.h>
 
 #include <cmath>
+
+namespace tst_dumpreader {
 
 using FormatFixtures::sameBits;
 
@@ -256,5 +259,8 @@ void DumpReaderTest::badInput()
     }
 }
 
-QTEST_GUILESS_MAIN(DumpReaderTest)
+VELLISK_TEST_GUILESS_MAIN(DumpReaderTest)
+
+} // namespace tst_dumpreader
+
 #include "tst_dumpreader.moc"

@@ -2,6 +2,7 @@
 // LAMMPS run, Python's csv module, h5py), read into bit-identical tables, and
 // into the same floats as .dat files read by TrajectoryReader.
 
+#include "TestProgram.h"
 #include "DumpReader.h"
 #include "FormatFixtures.h"
 #include "H5mdReader.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 
 #include <zlib.h>
+
+namespace tst_formatsagree {
 
 using namespace FormatFixtures;
 
@@ -140,5 +143,8 @@ void FormatsAgreeTest::selectionAgrees()
         QCOMPARE(tables->summary().stop, ReadSummary::Stop::LastRequestedStep);
 }
 
-QTEST_GUILESS_MAIN(FormatsAgreeTest)
+VELLISK_TEST_GUILESS_MAIN(FormatsAgreeTest)
+
+} // namespace tst_formatsagree
+
 #include "tst_formatsagree.moc"

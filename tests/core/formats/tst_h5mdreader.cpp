@@ -1,3 +1,4 @@
+#include "TestProgram.h"
 #include "FormatError.h"
 #include "FormatFixtures.h"
 #include "H5mdReader.h"
@@ -7,6 +8,8 @@
 #include <QTest>
 
 #include <cmath>
+
+namespace tst_h5mdreader {
 
 namespace {
 
@@ -142,5 +145,8 @@ void H5mdReaderTest::badFiles()
     }
 }
 
-QTEST_GUILESS_MAIN(H5mdReaderTest)
+VELLISK_TEST_GUILESS_MAIN(H5mdReaderTest)
+
+} // namespace tst_h5mdreader
+
 #include "tst_h5mdreader.moc"

@@ -1,3 +1,4 @@
+#include "TestProgram.h"
 #include "ColumnError.h"
 #include "FormatError.h"
 #include "FormatFixtures.h"
@@ -9,6 +10,8 @@
 #include <QTest>
 
 #include <cmath>
+
+namespace tst_longtablereader {
 
 using Separator = RowParser::Separator;
 using FormatFixtures::sameBits;
@@ -37,7 +40,9 @@ float xOf(const ParticleTables &t, std::int64_t id, std::int64_t step)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Separator)
+} // namespace tst_longtablereader
+Q_DECLARE_METATYPE(tst_longtablereader::Separator)
+namespace tst_longtablereader {
 
 class LongTableReaderTest : public QObject
 {
@@ -395,9 +400,9 @@ void LongTableReaderTest::badRows()
 void LongTableReaderTest::fileNameChoosesSeparator()
 {
     QTemporaryDir dir;
-    QVERIFY(FormatFixtures::writeFile(dir.filePath("a.TSV"), "id\tstep\tx\ty\n1\t0\t1.5\t2\n"));
-    QVERIFY(FormatFixtures::writeFile(dir.filePath("a.txt"), "id step x y\n1 0 1.5 2\n"));
-    QVERIFY(FormatFixtures::writeFile(dir.filePath("a.csv"), "id,step,x,y\n1,0,1.5,2\n"));
+    QVERIFY(writeFile(dir.filePath("a.TSV"), "id\tstep\tx\ty\n1\t0\t1.5\t2\n"));
+    QVERIFY(writeFile(dir.filePath("a.txt"), "id step x y\n1 0 1.5 2\n"));
+    QVERIFY(writeFile(dir.filePath("a.csv"), "id,step,x,y\n1,0,1.5,2\n"));
     for (const char *name : {"a.TSV", "a.txt", "a.csv"}) {
         const auto t = ParticleFormats::read(dir.filePath(name), {});
         QCOMPARE(t->point(0, 0)[0], 1.5f);
@@ -410,5 +415,8 @@ void LongTableReaderTest::fileNameChoosesSeparator()
     }
 }
 
-QTEST_GUILESS_MAIN(LongTableReaderTest)
+VELLISK_TEST_GUILESS_MAIN(LongTableReaderTest)
+
+} // namespace tst_longtablereader
+
 #include "tst_longtablereader.moc"

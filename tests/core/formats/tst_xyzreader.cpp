@@ -1,3 +1,4 @@
+#include "TestProgram.h"
 #include "FormatError.h"
 #include "FormatFixtures.h"
 #include "TextBlocks.h"
@@ -6,6 +7,8 @@
 #include <QTest>
 
 #include <cmath>
+
+namespace tst_xyzreader {
 
 namespace {
 
@@ -119,5 +122,8 @@ void XyzReaderTest::badInput()
     }
 }
 
-QTEST_GUILESS_MAIN(XyzReaderTest)
+VELLISK_TEST_GUILESS_MAIN(XyzReaderTest)
+
+} // namespace tst_xyzreader
+
 #include "tst_xyzreader.moc"

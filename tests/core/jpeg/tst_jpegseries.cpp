@@ -1,6 +1,7 @@
 // The snapshot series encoder must give exactly the bytes of a whole-picture
 // encode, however the picture changed since the previous one.
 
+#include "TestProgram.h"
 #include "ByteStuffing.h"
 #include "ForwardTransform.h"
 #include "JpegSeries.h"
@@ -10,6 +11,8 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
+
+namespace tst_jpegseries {
 
 class TestJpegSeries : public QObject
 {
@@ -200,5 +203,8 @@ void TestJpegSeries::byteStuffing()
     }
 }
 
-QTEST_MAIN(TestJpegSeries)
+VELLISK_TEST_MAIN(TestJpegSeries)
+
+} // namespace tst_jpegseries
+
 #include "tst_jpegseries.moc"

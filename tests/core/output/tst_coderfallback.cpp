@@ -3,6 +3,8 @@
 // program says so once. Here the reference the coder checks itself against
 // is made to differ, so that the check fails.
 
+#include "TestProgram.h"
+#include "TestFiles.h"
 #include "JpegSeries.h"
 #include "LibraryJpeg.h"
 #include "PictureSurface.h"
@@ -20,6 +22,8 @@
 
 #include <unistd.h>
 
+namespace tst_coderfallback {
+
 namespace {
 
 // The library's file with a comment segment before its end marker: a JPEG
@@ -31,12 +35,6 @@ QByteArray markedEncode(const QImage &picture)
     if (jpeg.size() > 2)
         jpeg.insert(jpeg.size() - 2, QByteArray::fromHex("FFFE0006") + "mark");
     return jpeg;
-}
-
-QByteArray readAll(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Standard error's text while `run` runs.
@@ -103,5 +101,8 @@ void TestCoderFallback::everySnapshotLeftToTheLibrary()
     }
 }
 
-QTEST_MAIN(TestCoderFallback)
+VELLISK_TEST_MAIN(TestCoderFallback)
+
+} // namespace tst_coderfallback
+
 #include "tst_coderfallback.moc"

@@ -1,6 +1,8 @@
 // Films read back with the libraries that wrote them: what each format holds,
 // how exact its pictures are, and what failures and cancelling leave behind.
 
+#include "TestProgram.h"
+#include "TestFiles.h"
 #include "ErrorMessage.h"
 #include "FilmReader.h"
 #include "FilmRecorder.h"
@@ -21,6 +23,8 @@
 #include <cmath>
 #include <csignal>
 #include <sys/resource.h>
+
+namespace tst_film {
 
 namespace {
 
@@ -51,11 +55,6 @@ void writeTrail(const FilmSettings &settings, QSize size, int frames)
         film.stepDrawn(i * settings.every, trailPicture(size, i));
     film.drawingEnded(trailPicture(size, frames - 1));
     film.finish();
-}
-
-QStringList entries(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 // Whether this process holds a file open in the folder, named or not.
@@ -372,5 +371,8 @@ void TestFilm::pictureOfWrongSize()
     QCOMPARE(entries(dir.path()), QStringList());
 }
 
-QTEST_MAIN(TestFilm)
+VELLISK_TEST_MAIN(TestFilm)
+
+} // namespace tst_film
+
 #include "tst_film.moc"

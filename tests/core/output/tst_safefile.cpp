@@ -1,6 +1,8 @@
 // How SafeFile writes: without a name until complete, and in place only
 // once the disk has room for all of the new contents.
 
+#include "TestProgram.h"
+#include "TestFiles.h"
 #include "SafeFile.h"
 #include "VelliskError.h"
 
@@ -14,25 +16,9 @@
 #include <optional>
 #include <sys/mount.h>
 
+namespace tst_safefile {
+
 namespace {
-
-QByteArray readAll(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
 
 // Bytes that differ from one position to the next, so that a part written
 // over shows.
@@ -173,5 +159,8 @@ void TestSafeFile::inPlaceOnlyWithRoomReserved()
     QCOMPARE(entries(folder), QStringList{QStringLiteral("f.bin")});
 }
 
-QTEST_GUILESS_MAIN(TestSafeFile)
+VELLISK_TEST_GUILESS_MAIN(TestSafeFile)
+
+} // namespace tst_safefile
+
 #include "tst_safefile.moc"

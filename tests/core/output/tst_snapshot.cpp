@@ -1,3 +1,5 @@
+#include "TestProgram.h"
+#include "TestFiles.h"
 #include "LibraryJpeg.h"
 #include "PictureSurface.h"
 #include "PictureWriter.h"
@@ -24,11 +26,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+namespace tst_snapshot {
+
 using PictureWriter::Format;
 
 // What an error case puts in the way before writing.
 enum class Made { Nothing, Folder, File };
-Q_DECLARE_METATYPE(Made)
+} // namespace tst_snapshot
+Q_DECLARE_METATYPE(tst_snapshot::Made)
+namespace tst_snapshot {
 
 namespace {
 
@@ -93,17 +99,6 @@ bool nearlySame(const QImage &a, const QImage &b)
     if (mean >= 2.0)
         qWarning("mean difference %g", mean);
     return mean < 2.0;
-}
-
-QByteArray readAll(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 } // namespace
@@ -542,5 +537,8 @@ void TestSnapshot::seriesReportsLateFailure()
     QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("run-003.jpg")});
 }
 
-QTEST_MAIN(TestSnapshot)
+VELLISK_TEST_MAIN(TestSnapshot)
+
+} // namespace tst_snapshot
+
 #include "tst_snapshot.moc"

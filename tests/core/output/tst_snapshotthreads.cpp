@@ -1,6 +1,8 @@
 // The snapshot series through the writer's threads: long series give the
 // library's very bytes at every step, and a run's failure stays with that run.
 
+#include "TestProgram.h"
+#include "TestFiles.h"
 #include "LibraryJpeg.h"
 #include "PictureSurface.h"
 #include "SaveSnapshot.h"
@@ -18,15 +20,11 @@
 #include <future>
 #include <optional>
 
+namespace tst_snapshotthreads {
+
 namespace {
 
-QByteArray readAll(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList entries(const QString &folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
 } // namespace
 
@@ -74,7 +72,7 @@ void TestSnapshotThreads::longSeriesGivesTheLibrarysBytes()
         }
         run.finish();
     }
-    QCOMPARE(entries(m_dir->path()).size(), 300);
+    QCOMPARE(filesIn(m_dir->path()).size(), 300);
     for (int step = 0; step < 300; ++step) {
         const QString name = Snapshot::fileName(base, step, 1);
         QVERIFY2(readAll(name) == expected[std::size_t(step)], qPrintable(name));
@@ -136,8 +134,11 @@ void TestSnapshotThreads::failureStaysWithItsRun()
 
     const QStringList written = innerFails ? QStringList{"outer-1", "outer-2", "outer-3", "outer-4"}
                                            : QStringList{"inner-1", "inner-2", "outer-1"};
-    QCOMPARE(entries(m_dir->path()), written);
+    QCOMPARE(filesIn(m_dir->path()), written);
 }
 
-QTEST_MAIN(TestSnapshotThreads)
+VELLISK_TEST_MAIN(TestSnapshotThreads)
+
+} // namespace tst_snapshotthreads
+
 #include "tst_snapshotthreads.moc"

@@ -1,6 +1,7 @@
 // A series of a surface's pictures must give exactly the bytes of a
 // whole-picture encode, while the coder looks only where the surface changed.
 
+#include "TestProgram.h"
 #include "FilePalette.h"
 #include "LibraryJpeg.h"
 #include "PictureSurface.h"
@@ -10,6 +11,8 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
+
+namespace tst_surfaceseries {
 
 class TestSurfaceSeries : public QObject
 {
@@ -78,5 +81,8 @@ void TestSurfaceSeries::surfaceSeries()
     QVERIFY2(matches(outer), "back to the surface");
 }
 
-QTEST_MAIN(TestSurfaceSeries)
+VELLISK_TEST_MAIN(TestSurfaceSeries)
+
+} // namespace tst_surfaceseries
+
 #include "tst_surfaceseries.moc"

@@ -3,11 +3,14 @@
 // segment, a jump or a change of colour starts anew, the plot's line and the
 // inset's never join; the SVG and PDF files are whole and parse back.
 
+#include "TestProgram.h"
 #include "VectorFigure.h"
 
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace tst_vectorfigure {
 
 namespace {
 
@@ -41,7 +44,9 @@ PanelTexts frameTexts()
 
 } // namespace
 
-Q_DECLARE_METATYPE(Points)
+} // namespace tst_vectorfigure
+Q_DECLARE_METATYPE(tst_vectorfigure::Points)
+namespace tst_vectorfigure {
 
 class TestVectorFigure : public QObject
 {
@@ -189,5 +194,8 @@ void TestVectorFigure::unwritableNameThrows()
     }
 }
 
-QTEST_MAIN(TestVectorFigure)
+VELLISK_TEST_MAIN(TestVectorFigure)
+
+} // namespace tst_vectorfigure
+
 #include "tst_vectorfigure.moc"

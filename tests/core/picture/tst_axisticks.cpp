@@ -2,6 +2,7 @@
 // where they can be read, labels at steps of 1, 2 or 5 times a power of ten
 // elsewhere, never overlapping and never cut by the picture's edge.
 
+#include "TestProgram.h"
 #include "AxisTicks.h"
 #include "FieldConversion.h"
 #include "PanelTexts.h"
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+namespace tst_axisticks {
 
 class TestAxisTicks : public QObject
 {
@@ -278,5 +281,8 @@ void TestAxisTicks::pictureTooSmallForFour()
     }
 }
 
-QTEST_MAIN(TestAxisTicks)
+VELLISK_TEST_MAIN(TestAxisTicks)
+
+} // namespace tst_axisticks
+
 #include "tst_axisticks.moc"

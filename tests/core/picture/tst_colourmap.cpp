@@ -2,12 +2,15 @@
 // the middle, as the published tables give it; places beyond the range are
 // the ends; names are read as the options write them.
 
+#include "TestProgram.h"
 #include "ColourMap.h"
 
 #include <QTest>
 
 #include <cmath>
 #include <limits>
+
+namespace tst_colourmap {
 
 class TestColourMap : public QObject
 {
@@ -71,5 +74,8 @@ void TestColourMap::names()
         QCOMPARE(ColourMap::nameOf(*ColourMap::named(n)), n);
 }
 
-QTEST_MAIN(TestColourMap)
+VELLISK_TEST_MAIN(TestColourMap)
+
+} // namespace tst_colourmap
+
 #include "tst_colourmap.moc"

@@ -4,11 +4,14 @@
 // its ends in the map's end colours; the legend's entries and "… and N
 // more"; and nothing at all, not even a copy, when nothing is asked for.
 
+#include "TestProgram.h"
 #include "InsetMap.h"
 #include "PictureOverlays.h"
 #include "VelliskError.h"
 
 #include <QTest>
+
+namespace tst_pictureoverlays {
 
 namespace {
 
@@ -411,5 +414,8 @@ void TestPictureOverlays::aPartIsThatPartOfTheWhole()
         QCOMPARE(overlays->overPart(picture, 417, part), overlays->over(picture, 417).copy(part));
 }
 
-QTEST_MAIN(TestPictureOverlays)
+VELLISK_TEST_MAIN(TestPictureOverlays)
+
+} // namespace tst_pictureoverlays
+
 #include "tst_pictureoverlays.moc"

@@ -1,9 +1,12 @@
 // Nearest-neighbour enlargement: every pixel becomes a K x K square of its
 // own colour, and nothing beyond the enlarged picture is touched.
 
+#include "TestProgram.h"
 #include "PixelScale.h"
 
 #include <QTest>
+
+namespace tst_pixelscale {
 
 namespace {
 
@@ -103,5 +106,8 @@ void TestPixelScale::planeOfBytes()
     }
 }
 
-QTEST_APPLESS_MAIN(TestPixelScale)
+VELLISK_TEST_APPLESS_MAIN(TestPixelScale)
+
+} // namespace tst_pixelscale
+
 #include "tst_pixelscale.moc"

@@ -1,12 +1,15 @@
 // The plot frame as drawn on the picture: white field, sphere circle, inset
 // circle, axes and labels, and what is left on the picture when a field fails.
 
+#include "TestProgram.h"
 #include "PanelTexts.h"
 #include "PictureSurface.h"
 #include "PlotFrame.h"
 #include "VelliskError.h"
 
 #include <QTest>
+
+namespace tst_plotframe {
 
 class TestPlotFrame : public QObject
 {
@@ -324,5 +327,8 @@ void TestPlotFrame::farOffGeometryIsNotDrawn()
     QVERIFY(anyDark(s, QRect(5, 615, 25, 14))); // the y labels stay
 }
 
-QTEST_MAIN(TestPlotFrame)
+VELLISK_TEST_MAIN(TestPlotFrame)
+
+} // namespace tst_plotframe
+
 #include "tst_plotframe.moc"

@@ -1,6 +1,7 @@
 // The world-to-pixel mappings of the main plot and the inset, and the frame
 // geometry computed from them.
 
+#include "TestProgram.h"
 #include "AxisTicks.h"
 #include "ErrorMessage.h"
 #include "FieldConversion.h"
@@ -19,11 +20,15 @@
 #include <limits>
 #include <optional>
 
+namespace tst_plotmap {
+
 using Pixel = std::optional<QPoint>;
-Q_DECLARE_METATYPE(Pixel)
+} // namespace tst_plotmap
+Q_DECLARE_METATYPE(tst_plotmap::Pixel)
 Q_DECLARE_METATYPE(std::optional<int>)
 Q_DECLARE_METATYPE(std::function<void()>)
 Q_DECLARE_METATYPE(long double)
+namespace tst_plotmap {
 
 class TestPlotMap : public QObject
 {
@@ -394,5 +399,8 @@ void TestPlotMap::labelText()
     QCOMPARE(AxisTicks::specifiedText(value), text);
 }
 
-QTEST_MAIN(TestPlotMap)
+VELLISK_TEST_MAIN(TestPlotMap)
+
+} // namespace tst_plotmap
+
 #include "tst_plotmap.moc"

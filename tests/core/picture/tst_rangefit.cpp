@@ -3,6 +3,7 @@
 // significant digits of it, the other axis widened about its centre, and one
 // data unit the same number of pixels on both axes of the picture.
 
+#include "TestProgram.h"
 #include "FieldConversion.h"
 #include "PlotMap.h"
 #include "RangeFit.h"
@@ -10,6 +11,8 @@
 #include <QTest>
 
 #include <cmath>
+
+namespace tst_rangefit {
 
 class TestRangeFit : public QObject
 {
@@ -88,5 +91,8 @@ void TestRangeFit::fit()
     QVERIFY2(parting < 0.05, qPrintable(QStringLiteral("kx %1, ky %2").arg(map.kx()).arg(map.ky())));
 }
 
-QTEST_APPLESS_MAIN(TestRangeFit)
+VELLISK_TEST_APPLESS_MAIN(TestRangeFit)
+
+} // namespace tst_rangefit
+
 #include "tst_rangefit.moc"

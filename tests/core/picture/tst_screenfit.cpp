@@ -1,9 +1,12 @@
 // A picture on a larger frame: the largest whole factor that fits, centred,
 // and a frame kept between pictures that only the changed parts redraw.
 
+#include "TestProgram.h"
 #include "ScreenFit.h"
 
 #include <QTest>
+
+namespace tst_screenfit {
 
 namespace {
 
@@ -83,5 +86,8 @@ void TestScreenFit::redrawEqualsDrawingAfresh()
     QCOMPARE(area, QRegion(fit.placed(QRect(2, 1, 1, 1))) + QRegion(fit.placed(QRect(6, 3, 3, 2))));
 }
 
-QTEST_MAIN(TestScreenFit)
+VELLISK_TEST_MAIN(TestScreenFit)
+
+} // namespace tst_screenfit
+
 #include "tst_screenfit.moc"

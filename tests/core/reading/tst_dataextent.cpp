@@ -3,6 +3,7 @@
 // short at the end counts as the drawing draws it; numbers beyond the float
 // range and files without points count for nothing.
 
+#include "TestProgram.h"
 #include "CraftedTrajectories.h"
 #include "DataExtent.h"
 #include "PointSelection.h"
@@ -12,6 +13,8 @@
 #include <QTest>
 
 #include <cmath>
+
+namespace tst_dataextent {
 
 namespace {
 
@@ -138,5 +141,8 @@ void TestDataExtent::sameOnEveryNumberOfThreads()
     }
 }
 
-QTEST_APPLESS_MAIN(TestDataExtent)
+VELLISK_TEST_APPLESS_MAIN(TestDataExtent)
+
+} // namespace tst_dataextent
+
 #include "tst_dataextent.moc"

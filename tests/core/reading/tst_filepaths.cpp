@@ -1,5 +1,6 @@
 // The data-file name test and the path helpers the file list and drops use.
 
+#include "TestProgram.h"
 #include "FilePaths.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+
+namespace tst_filepaths {
 
 class TestFilePaths : public QObject
 {
@@ -117,5 +120,8 @@ void TestFilePaths::existingFile()
     QCOMPARE(FilePaths::isExistingFile(entry), exists);
 }
 
-QTEST_MAIN(TestFilePaths)
+VELLISK_TEST_MAIN(TestFilePaths)
+
+} // namespace tst_filepaths
+
 #include "tst_filepaths.moc"

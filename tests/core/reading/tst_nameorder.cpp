@@ -1,10 +1,13 @@
 // The list's name order: the same "word sort" whatever the process's locale.
 
+#include "TestProgram.h"
 #include "NameOrder.h"
 
 #include <QTest>
 
 #include <clocale>
+
+namespace tst_nameorder {
 
 class TestNameOrder : public QObject
 {
@@ -70,5 +73,8 @@ void TestNameOrder::sortKeepsEqualNamesInTheirOrder()
     QCOMPARE(names, (QStringList{"a.dat", "a.dat", "A.dat", "b.dat", "B.dat", "c.dat"}));
 }
 
-QTEST_APPLESS_MAIN(TestNameOrder)
+VELLISK_TEST_APPLESS_MAIN(TestNameOrder)
+
+} // namespace tst_nameorder
+
 #include "tst_nameorder.moc"

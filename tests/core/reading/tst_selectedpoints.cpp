@@ -3,6 +3,7 @@
 // pass the points between over without letting them reach the drawn one;
 // a plane puts two coordinates on the axes and keeps the third.
 
+#include "TestProgram.h"
 #include "ErrorMessage.h"
 #include "PointSelection.h"
 #include "SelectedPoints.h"
@@ -14,6 +15,8 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+
+namespace tst_selectedpoints {
 
 namespace {
 
@@ -238,5 +241,8 @@ void TestSelectedPoints::pointNumbersAndNames()
     QVERIFY(xz.takesEveryPoint());
 }
 
-QTEST_APPLESS_MAIN(TestSelectedPoints)
+VELLISK_TEST_APPLESS_MAIN(TestSelectedPoints)
+
+} // namespace tst_selectedpoints
+
 #include "tst_selectedpoints.moc"

@@ -1,3 +1,5 @@
+#include "TestProgram.h"
+#include "TestFiles.h"
 #include "TrajectoryReader.h"
 
 #include <QFile>
@@ -13,12 +15,16 @@
 
 #include <sys/stat.h>
 
+namespace tst_trajectoryreader {
+
 using State = TrajectoryReader::State;
 using Point = std::array<float, 3>;
 using Points = std::vector<Point>;
 
-Q_DECLARE_METATYPE(Points)
+} // namespace tst_trajectoryreader
+Q_DECLARE_METATYPE(tst_trajectoryreader::Points)
 Q_DECLARE_METATYPE(TrajectoryReader::State)
+namespace tst_trajectoryreader {
 
 namespace {
 
@@ -48,12 +54,6 @@ bool samePoint(const Point &a, const Point &b)
             return false;
     }
     return true;
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
 }
 
 QByteArray numberedRows(int count)
@@ -473,5 +473,8 @@ void TrajectoryReaderTest::byteOrderMark()
     }
 }
 
-QTEST_APPLESS_MAIN(TrajectoryReaderTest)
+VELLISK_TEST_APPLESS_MAIN(TrajectoryReaderTest)
+
+} // namespace tst_trajectoryreader
+
 #include "tst_trajectoryreader.moc"

@@ -3,6 +3,7 @@
 // another, leaves, whatever the number of threads; a load counts its files
 // as it goes and a cancelled one takes no further file.
 
+#include "TestProgram.h"
 #include "CraftedTrajectories.h"
 #include "FileGroups.h"
 #include "LoadControl.h"
@@ -24,6 +25,8 @@
 #include <optional>
 #include <thread>
 #include <vector>
+
+namespace tst_trajectorytables {
 
 namespace {
 
@@ -197,5 +200,8 @@ void TestTrajectoryTables::byteOrderMarkIsNoPartOfARow()
     QCOMPARE(tables.lastZ(), std::optional<float>(0.75f));
 }
 
-QTEST_APPLESS_MAIN(TestTrajectoryTables)
+VELLISK_TEST_APPLESS_MAIN(TestTrajectoryTables)
+
+} // namespace tst_trajectorytables
+
 #include "tst_trajectorytables.moc"
