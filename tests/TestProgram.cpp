@@ -36,6 +36,8 @@ int main(int argc, char *argv[])
     const auto &tests = entered();
     const auto test = argc >= 2 ? tests.find(argv[1]) : tests.end();
     if (test == tests.end()) {
+        if (argc >= 2)
+            std::fprintf(stderr, "No test named %s here.\n", argv[1]);
         std::fprintf(stderr, "Usage: %s TEST [Qt Test's options]\nTests:\n", argv[0]);
         for (const auto &entry : tests)
             std::fprintf(stderr, "  %s\n", entry.first.c_str());
