@@ -26,7 +26,7 @@ namespace tst_pixelgrid {
 
 namespace {
 
-constexpr QSize GridPicture(810, 683);
+constexpr QSize Picture(810, 683);
 
 // The floats a few steps either side of v.
 std::vector<float> around(float v)
@@ -66,7 +66,7 @@ std::vector<float> coordinates(double a, double b, int n)
 
 PlotMap plot(float xa, float xb, float ya, float yb)
 {
-    return PlotMap(float(GridPicture.width()), float(GridPicture.height()), xa, xb, ya, yb);
+    return PlotMap(float(Picture.width()), float(Picture.height()), xa, xb, ya, yb);
 }
 
 } // namespace
@@ -108,7 +108,7 @@ void TestPixelGrid::sameAsTheMapping_data()
     plotRow("plot, a range too narrow for a finite scale", 0.0f, 1e-40f, 0.2f, 1.3f, false);
 
     const auto insetRow = [](const char *name, InsetParameters p) {
-        const InsetMap m(float(GridPicture.width()), p);
+        const InsetMap m(float(Picture.width()), p);
         QTest::newRow(name) << MapFunction([m](float x, float y) { return m.map(x, y); })
                             << GridFunction([m](QSize s) { return m.grid(s); }) << double(p.lxs) << double(p.lxe)
                             << double(p.lys) << double(p.lye) << true;
@@ -126,15 +126,15 @@ void TestPixelGrid::sameAsTheMapping()
     QFETCH(double, ya);
     QFETCH(double, yb);
     QFETCH(bool, someInside);
-    const PixelGrid pixels = grid(GridPicture);
-    const std::vector<float> xs = coordinates(xa, xb, GridPicture.width());
-    const std::vector<float> ys = coordinates(ya, yb, GridPicture.height());
+    const PixelGrid pixels = grid(Picture);
+    const std::vector<float> xs = coordinates(xa, xb, Picture.width());
+    const std::vector<float> ys = coordinates(ya, yb, Picture.height());
     // Every x against a few y, every y against a few x: both axes are seen
     // at every edge.
     int inside = 0;
     const auto mismatch = [&](float x, float y) {
         std::optional<QPoint> expected = map(x, y);
-        if (expected && !QRect(QPoint(0, 0), GridPicture).contains(*expected))
+        if (expected && !QRect(QPoint(0, 0), Picture).contains(*expected))
             expected.reset();
         inside += expected.has_value();
         const std::optional<QPoint> actual = pixels.pixel(x, y);
