@@ -30,8 +30,9 @@ class AppFixture
 public:
     AppFixture()
     {
-        // File dialogs keep a little history in the user's configuration.
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        // File dialogs keep a little history in the user's configuration,
+        // and the film options their last values: in a folder of the test's.
+        qputenv("XDG_CONFIG_HOME", configFolder().toUtf8());
         ErrorReport::setReceiver([this](const QString &text) { reports.append(text); });
         // The headless platform cannot raise windows or pass size hints and
         // says so each time; that says nothing about the program.
@@ -139,7 +140,15 @@ public:
     std::unique_ptr<TAboutBox> aboutBox;
 
 private:
-    QTemporaryDir m_config;
+    // One folder for the whole test process: Qt takes the configuration
+    // folder from the environment at the first setting it reads and keeps
+    // it, so a folder of each fixture's own would have later fixtures write
+    // into the first one's after it was removed, and leave it behind.
+    static QString configFolder()
+    {
+        static const QTemporaryDir folder;
+        return folder.path();
+    }
 };
 
 // Shows a window and waits until the screen shows it.

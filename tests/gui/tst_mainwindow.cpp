@@ -3,6 +3,7 @@
 // of closing it.
 
 #include "TestProgram.h"
+#include "TestFiles.h"
 #include "AppFixture.h"
 #include "GuiDrive.h"
 
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -116,6 +118,7 @@ private slots:
     void commandsAfterClosingLeaveTheStop_data();
     void commandsAfterClosingLeaveTheStop();
     void messageLoopEndsWithTheMainWindow();
+    void fixturesLeaveNoFolderBehind();
 };
 
 void TestMainWindow::windowProperties()
@@ -661,6 +664,28 @@ void TestMainWindow::messageLoopEndsWithTheMainWindow()
     QCOMPARE(code, 0);
     QVERIFY(!f->isVisible());
     QVERIFY(app.reports.isEmpty());
+}
+
+// Two fixtures one after the other, each writing the file dialogs' history
+// as the windows close, leave the temporary folder as they found it: the
+// second must not bring back the first one's configuration folder.
+void TestMainWindow::fixturesLeaveNoFolderBehind()
+{
+    QTemporaryDir temporary;
+    QTemporaryDir runtime; // made by the system's rules (0700), so Qt makes none in temporary
+    QVERIFY(temporary.isValid() && runtime.isValid());
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("tst_mainwindow"), QStringLiteral("dialogs"), QStringLiteral("dialogs")});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(entries(temporary.path()), QStringList());
 }
 
 VELLISK_TEST_MAIN(TestMainWindow)
