@@ -424,7 +424,12 @@ void TestPackage::validators()
         else if (!argument.startsWith(QLatin1Char('-')) && argument.contains(QLatin1Char('/')))
             argument = installed(argument);
     }
-    const Run check = run(tool, arguments);
+    // lintian leaves a cache file in the temporary folder: one of the test's.
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), scratch.path());
+    const Run check = run(tool, arguments, QString(), environment);
     QVERIFY2(check.exitCode == 0, (check.out + check.err).constData());
     if (!check.out.trimmed().isEmpty())
         qInfo("%s", check.out.constData());
