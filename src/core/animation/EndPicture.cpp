@@ -1,6 +1,7 @@
 #include "EndPicture.h"
 
 #include "FileGroups.h"
+#include "LargeBuffer.h"
 #include "PictureSurface.h"
 #include "PixelRun.h"
 #include "SelectedPoints.h"
@@ -10,8 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <limits>
 #include <memory>
 
@@ -25,15 +24,16 @@ using Key = std::uint32_t;
 class LatestWrites
 {
 public:
+    // Zeroed by the system as the pages are first touched, not cleared in
+    // advance, and on huge pages where it grants them: every write reads
+    // its slot first, so each page faults twice, and the second fault (the
+    // zero page mapped out) interrupts every other thread of the process.
+    // On 4 KiB pages those faults cost a few per cent of drawing 10,000 files.
     LatestWrites(int width, int height)
         : m_width(unsigned(width)), m_height(unsigned(height)),
-          // Zeroed by the system page by page as they are first written, not
-          // cleared in advance: a few files touch only a few pages.
-          m_keys(static_cast<Key *>(std::calloc(std::max<std::size_t>(std::size_t(width) * std::size_t(height), 1),
-                                                sizeof(Key))))
+          m_buffer(std::size_t(m_width) * std::size_t(m_height) * sizeof(Key)),
+          m_keys(static_cast<Key *>(m_buffer.data()))
     {
-        if (!m_keys)
-            throw std::bad_alloc();
     }
 
     [[gnu::always_inline]] void write(const std::optional<QPoint> &p, Key key)
@@ -51,13 +51,10 @@ public:
     std::size_t end() const { return m_end; }
 
 private:
-    struct Free
-    {
-        void operator()(Key *p) const { std::free(p); }
-    };
     unsigned m_width;
     unsigned m_height;
-    std::unique_ptr<Key[], Free> m_keys;
+    LargeBuffer m_buffer;
+    Key *m_keys;
     std::size_t m_first = SIZE_MAX;
     std::size_t m_end = 0;
 };
