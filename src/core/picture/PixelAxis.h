@@ -30,7 +30,7 @@ public:
     PixelAxis(int extent, const Value &value, float origin, float scale, float offset);
 
     // The pixel of x in [0, extent), or -1 when it has none there.
-    int pixel(float x) const
+    [[gnu::always_inline]] int pixel(float x) const
     {
         if (!m_guessing)
             return exactPixel(x);

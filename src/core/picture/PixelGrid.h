@@ -13,8 +13,10 @@ class PixelGrid
 public:
     PixelGrid(PixelAxis columns, PixelAxis rows) : m_columns(std::move(columns)), m_rows(std::move(rows)) {}
 
-    // None when the point has no pixel inside the picture.
-    std::optional<QPoint> pixel(float x, float y) const
+    // None when the point has no pixel inside the picture. Always inlined:
+    // returned through memory, the answer stalled every point's drawing on
+    // reading back what had just been stored.
+    [[gnu::always_inline]] std::optional<QPoint> pixel(float x, float y) const
     {
         const int column = m_columns.pixel(x);
         const int row = m_rows.pixel(y);
