@@ -27,12 +27,11 @@ public:
     // Zeroed by the system as the pages are first touched, not cleared in
     // advance, and on huge pages where it grants them: every write reads
     // its slot first, so each page faults twice, and the second fault (the
-    // zero page mapped out) interrupts every other thread of the process.
+    // zero page mapped out) interrupts every other core the process runs on.
     // On 4 KiB pages those faults cost a few per cent of drawing 10,000 files.
     LatestWrites(int width, int height)
         : m_width(unsigned(width)), m_height(unsigned(height)),
-          m_buffer(std::size_t(m_width) * std::size_t(m_height) * sizeof(Key)),
-          m_keys(static_cast<Key *>(m_buffer.data()))
+          m_buffer(std::size_t(m_width) * std::size_t(m_height) * sizeof(Key))
     {
     }
 
@@ -41,20 +40,21 @@ public:
         if (!p || unsigned(p->x()) >= m_width || unsigned(p->y()) >= m_height)
             return;
         const std::size_t pixel = std::size_t(p->y()) * m_width + std::size_t(p->x());
-        Key &slot = m_keys[pixel];
+        Key &slot = keys()[pixel];
         slot = std::max(slot, key);
         m_first = std::min(m_first, pixel);
         m_end = std::max(m_end, pixel + 1);
     }
-    Key at(std::size_t pixel) const { return m_keys[pixel]; }
+    Key at(std::size_t pixel) const { return keys()[pixel]; }
     std::size_t first() const { return m_first; }
     std::size_t end() const { return m_end; }
 
 private:
+    Key *keys() const { return static_cast<Key *>(m_buffer.data()); }
+
     unsigned m_width;
     unsigned m_height;
     LargeBuffer m_buffer;
-    Key *m_keys;
     std::size_t m_first = SIZE_MAX;
     std::size_t m_end = 0;
 };
