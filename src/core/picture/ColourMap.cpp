@@ -18,14 +18,6 @@ constexpr Named namesInOrder[] = {
     {ColourMap::Name::CoolWarm, "coolwarm"}, {ColourMap::Name::Grey, "grey"},
 };
 
-std::array<BgrColour, 256> greyTable()
-{
-    std::array<BgrColour, 256> t{};
-    for (unsigned i = 0; i < 256; ++i)
-        t[i] = i | (i << 8) | (i << 16);
-    return t;
-}
-
 } // namespace
 
 ColourMap::ColourMap(Name name) : m_name(name)
@@ -47,7 +39,7 @@ ColourMap::ColourMap(Name name) : m_name(name)
         m_table = ColourMapTables::coolWarm;
         break;
     case Name::Grey:
-        m_table = greyTable();
+        m_table = ColourMapTables::grey;
         break;
     }
 }

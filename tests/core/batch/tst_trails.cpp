@@ -295,7 +295,7 @@ void TestTrails::colourByQuantityMapsOneValueToOneColour()
         BatchHost bySpeed(s, {slow, fast});
         bySpeed.draw();
         QCOMPARE(bySpeed.picture().image().pixel(5 + 200, 400), qRgb(68, 1, 84));
-        QCOMPARE(bySpeed.picture().image().pixel(5 + 400, 200), qRgb(253, 231, 37));
+        QCOMPARE(bySpeed.picture().image().pixel(5 + 400, 200), qRgb(253, 231, 36));
 
         // A range given: 0.75 lies in the middle of 0.5 .. 1.
         s.look.range = std::pair(0.0, 1.5);

@@ -1,5 +1,5 @@
 // The colour maps: a known value's colour under each map at both ends and in
-// the middle, as the published tables give it; places beyond the range are
+// the middle, as matplotlib gives it in 8 bits; places beyond the range are
 // the ends; names are read as the options write them.
 
 #include "TestProgram.h"
@@ -19,6 +19,8 @@ class TestColourMap : public QObject
 private slots:
     void endsAndMiddle_data();
     void endsAndMiddle();
+    void matplotlibEntries_data();
+    void matplotlibEntries();
     void valuesOutsideTheRange();
     void names();
 };
@@ -31,12 +33,13 @@ void TestColourMap::endsAndMiddle_data()
     QTest::addColumn<BgrColour>("low");
     QTest::addColumn<BgrColour>("middle");
     QTest::addColumn<BgrColour>("high");
-    // Rows 0, 128 and 255 of each table, rounded to 8 bits.
-    QTest::newRow("viridis") << "viridis" << rgb(68, 1, 84) << rgb(33, 145, 140) << rgb(253, 231, 37);
-    QTest::newRow("plasma") << "plasma" << rgb(13, 8, 135) << rgb(204, 71, 120) << rgb(240, 249, 33);
-    QTest::newRow("turbo") << "turbo" << rgb(48, 18, 59) << rgb(164, 252, 60) << rgb(122, 4, 3);
-    QTest::newRow("cividis") << "cividis" << rgb(0, 34, 78) << rgb(125, 124, 120) << rgb(254, 232, 56);
-    QTest::newRow("coolwarm") << "coolwarm" << rgb(59, 76, 192) << rgb(221, 220, 220) << rgb(180, 4, 38);
+    // Entries 0, 128 and 255 of each map as matplotlib gives them in 8 bits,
+    // cmap(i, bytes=True): truncated, not rounded.
+    QTest::newRow("viridis") << "viridis" << rgb(68, 1, 84) << rgb(32, 144, 140) << rgb(253, 231, 36);
+    QTest::newRow("plasma") << "plasma" << rgb(12, 7, 134) << rgb(203, 71, 119) << rgb(239, 248, 33);
+    QTest::newRow("turbo") << "turbo" << rgb(48, 18, 59) << rgb(164, 252, 59) << rgb(122, 4, 2);
+    QTest::newRow("cividis") << "cividis" << rgb(0, 34, 77) << rgb(124, 123, 120) << rgb(253, 231, 55);
+    QTest::newRow("coolwarm") << "coolwarm" << rgb(58, 76, 192) << rgb(221, 220, 219) << rgb(179, 3, 38);
     QTest::newRow("grey") << "grey" << rgb(0, 0, 0) << rgb(128, 128, 128) << rgb(255, 255, 255);
 }
 
@@ -51,6 +54,28 @@ void TestColourMap::endsAndMiddle()
     QCOMPARE(map.of(10, 10, 30), low);
     QCOMPARE(map.of(20, 10, 30), middle);
     QCOMPARE(map.of(30, 10, 30), high);
+}
+
+void TestColourMap::matplotlibEntries_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<BgrColour>("colour");
+    // Entries where rounding to nearest would give another colour.
+    QTest::newRow("viridis 1") << "viridis" << 1 << rgb(68, 2, 85);
+    QTest::newRow("plasma 200") << "plasma" << 200 << rgb(250, 160, 57);
+    QTest::newRow("turbo 33") << "turbo" << 33 << rgb(70, 109, 230);
+    QTest::newRow("cividis 33") << "cividis" << 33 << rgb(28, 56, 110);
+    QTest::newRow("coolwarm 200") << "coolwarm" << 200 << rgb(240, 139, 109);
+    QTest::newRow("grey 33") << "grey" << 33 << rgb(32, 32, 32);
+}
+
+void TestColourMap::matplotlibEntries()
+{
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(BgrColour, colour);
+    QCOMPARE(ColourMap(*ColourMap::named(name)).entry(index), colour);
 }
 
 void TestColourMap::valuesOutsideTheRange()
