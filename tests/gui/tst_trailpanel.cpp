@@ -47,6 +47,8 @@ private slots:
     void colourByStepUsesTheMapAndRange();
     void colourByATypedColumn();
     void badValuesAreReported();
+    void rangeNotRisingIsReported_data();
+    void rangeNotRisingIsReported();
     void presetsRestoreTheDefaults();
     void englishCaptions();
 
@@ -243,6 +245,34 @@ void TestTrailPanel::badValuesAreReported()
     AppFixture::typeInto(group().RangeLowEdit, "");
     drawAll();
     QCOMPARE(m_app->reports, QStringList{"'' is not a valid integer value."});
+}
+
+void TestTrailPanel::rangeNotRisingIsReported_data()
+{
+    QTest::addColumn<QString>("low");
+    QTest::addColumn<QString>("high");
+    QTest::newRow("reversed") << "2" << "1";
+    QTest::newRow("equal") << "1" << "1.0";
+    // Two texts, one single-precision number.
+    QTest::newRow("equal as read") << "16777216" << "16777217";
+}
+
+// As --color-range is refused: reported, and nothing is drawn.
+void TestTrailPanel::rangeNotRisingIsReported()
+{
+    QFETCH(QString, low);
+    QFETCH(QString, high);
+    listTwoRows();
+    showGroup();
+    choose(group().ColourByBox, "step");
+    AppFixture::typeInto(group().RangeLowEdit, low);
+    AppFixture::typeInto(group().RangeHighEdit, high);
+    drawAll();
+    QCOMPARE(m_app->reports,
+             QStringList{QStringLiteral("'%1:%2' is not two numbers A:B with A below B.").arg(low, high)});
+    // Row 100 as bare as row 150, which no trajectory crosses.
+    for (int x = 0; x < 50; ++x)
+        QCOMPARE(picture().pixel(x, 100), picture().pixel(x, 150));
 }
 
 void TestTrailPanel::presetsRestoreTheDefaults()

@@ -1,5 +1,6 @@
 #include "TrailColourGroup.h"
 
+#include "ColourRange.h"
 #include "FieldConversion.h"
 #include "FieldLock.h"
 #include "FullWords.h"
@@ -94,10 +95,10 @@ TrailColourSettings TrailColourGroup::settings(bool inUse) const
     s.colourBy = ColourByBox->currentText();
     if (const auto map = ColourMap::named(MapBox->currentText()))
         s.colourMap = *map;
-    // Both ends empty: the drawing's own range; otherwise both are numbers.
+    // Both ends empty: the drawing's own range; otherwise a range as
+    // --color-range takes it.
     if (!RangeLowEdit->text().isEmpty() || !RangeHighEdit->text().isEmpty())
-        s.range = std::pair<double, double>(FieldConversion::toDecimal(RangeLowEdit->text()),
-                                            FieldConversion::toDecimal(RangeHighEdit->text()));
+        s.range = ColourRange::fromEnds(RangeLowEdit->text(), RangeHighEdit->text());
     return s;
 }
 

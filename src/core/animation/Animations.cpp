@@ -14,6 +14,7 @@
 #include "PictureOverlays.h"
 #include "PictureSurface.h"
 #include "PixelRun.h"
+#include "LandsOnPicture.h"
 #include "QuantityColours.h"
 #include "QuantitySource.h"
 #include "TrailCanvas.h"
@@ -68,12 +69,7 @@ Frame readFrame(AnimationHost &host)
 // in the inset when it is shown. Safe to call from several threads.
 NothingDrawnReason::LandsInside landsInside(const Frame &frame, bool insetOn, QSize picture)
 {
-    const PixelGrid plot = frame.plot.grid(picture);
-    const std::optional<PixelGrid> insetGrid = insetOn ? std::optional(frame.inset.grid(picture)) : std::nullopt;
-    const InsetMap inset = frame.inset;
-    return [plot, insetGrid, inset](float x, float y) {
-        return plot.pixel(x, y).has_value() || (insetGrid && inset.contains(x, y) && insetGrid->pixel(x, y));
-    };
+    return LandsOnPicture::of(frame.plot, frame.inset, insetOn, picture);
 }
 
 // A file of a drawing that ran to its end, and whether any of its points
@@ -361,7 +357,9 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
     const bool carried = !look.byFile() && !QuantitySource::isBuiltIn(look.colourBy);
     if (const auto source =
             quantitySource(look, frame.selection, carried ? QStringList{fileName} + entryCaptions(host) : QStringList()))
-        quantity = std::make_shared<const QuantityColours>(fileName, Steps, frame.selection, *source, look);
+        quantity = std::make_shared<const QuantityColours>(
+            fileName, Steps, frame.selection, *source, look,
+            landsInside(frame, host.insetShown(), host.picture().image().size()));
     const auto overlays = showOverlays(host, frame, look, quantity.get(), [&] {
         return s.LegendEntries ? *s.LegendEntries : DrawCommands::legendEntries(host);
     });
@@ -491,7 +489,10 @@ void DrawBeam(AnimationHost &host)
     const auto beam = std::make_shared<const BeamTables>(std::move(*loaded));
     host.setReloadPending(false);
     const std::shared_ptr<const QuantityColours> quantity =
-        source ? std::make_shared<const QuantityColours>(beam->points, beam->files, *source, look) : nullptr;
+        source ? std::make_shared<const QuantityColours>(
+                     beam->points, beam->files, *source, look,
+                     landsInside(frame, host.insetShown(), host.picture().image().size()))
+               : nullptr;
 
     std::unordered_map<std::uint64_t, int> rowOfId;
     for (std::size_t r = 0; r < beam->rows.size(); ++r)

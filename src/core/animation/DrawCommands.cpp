@@ -6,6 +6,7 @@
 #include "ParticleEntry.h"
 #include "NothingDrawnReason.h"
 #include "PointLimit.h"
+#include "LandsOnPicture.h"
 #include "QuantityColours.h"
 #include "QuantitySource.h"
 #include "VelliskError.h"
@@ -50,7 +51,8 @@ void DrawAll(AnimationHost &host, bool beam)
         const PointSelection selection =
             PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox);
         s.QuantityRange = QuantityColours::rangeOver(files, PointsPerTrajectory, selection,
-                                                     *QuantitySource::named(look.colourBy, selection, files));
+                                                     *QuantitySource::named(look.colourBy, selection, files),
+                                                     LandsOnPicture::ofPanel(host));
     }
     s.LegendEntries.reset();
     if (look.byFile() && look.overlays.legend)

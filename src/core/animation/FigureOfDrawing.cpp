@@ -4,6 +4,7 @@
 #include "DrawingLog.h"
 #include "FieldConversion.h"
 #include "InsetMap.h"
+#include "LandsOnPicture.h"
 #include "ParticleEntry.h"
 #include "PictureSurface.h"
 #include "PlotMap.h"
@@ -97,7 +98,9 @@ VectorFigure figure(AnimationHost &host, bool beam)
     const float w = float(size.width());
     const PlotMap plot(w, float(size.height()), toDecimal(texts.XSLEdit), toDecimal(texts.XELEdit),
                        toDecimal(texts.YSLEdit), toDecimal(texts.YELEdit));
-    const FigurePlacement placement(plot, InsetMap(w, texts.insetParameters()), insetOn, size);
+    const InsetMap inset(w, texts.insetParameters());
+    const FigurePlacement placement(plot, inset, insetOn, size);
+    const auto onPicture = LandsOnPicture::of(plot, inset, insetOn, size);
     const PointSelection selection =
         PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox);
     const std::vector<FigureEntry> entries = entriesDrawn(host, beam);
@@ -110,7 +113,7 @@ VectorFigure figure(AnimationHost &host, bool beam)
         look.byFile() ? nullptr : QuantitySource::named(look.colourBy, selection, files);
     // One value has one colour over all the files, as in the drawings.
     if (source && !look.range)
-        look.range = QuantityColours::rangeOver(files, FigureSteps, selection, *source);
+        look.range = QuantityColours::rangeOver(files, FigureSteps, selection, *source, onPicture);
     const int firstKept = FigureSteps - std::max(look.trail.stepsKept(FigureSteps), 1);
 
     std::vector<FigureTrajectory> trajectories;
@@ -120,7 +123,8 @@ VectorFigure figure(AnimationHost &host, bool beam)
         FigureTrajectory &t = trajectories.emplace_back();
         std::unique_ptr<const QuantityColours> quantity;
         if (source)
-            quantity = std::make_unique<const QuantityColours>(e.fileName, FigureSteps, selection, *source, look);
+            quantity =
+                std::make_unique<const QuantityColours>(e.fileName, FigureSteps, selection, *source, look, onPicture);
         const auto colourAt = [&](int step) { return quantity ? quantity->colour(0, step) : e.colour; };
         if (beam) {
             TrajectoryTables::readRow(e.fileName, FigureSteps, x.data(), y.data(), nullptr, 1, selection);

@@ -7,7 +7,8 @@
 #include <limits>
 
 QuantityColours::QuantityColours(const TrajectoryTables &points, const QStringList &files,
-                                 const QuantitySource &source, const TrailColourSettings &settings)
+                                 const QuantitySource &source, const TrailColourSettings &settings,
+                                 const OnPicture &onPicture)
     : m_name(source.name()), m_map(settings.colourMap), m_rows(points.rows()), m_steps(points.points()),
       m_values(m_rows * std::size_t(m_steps)), m_drawn(m_values.size())
 {
@@ -22,13 +23,14 @@ QuantityColours::QuantityColours(const TrajectoryTables &points, const QStringLi
             if (third)
                 z[std::size_t(k)] = points.z(r, k);
         }
-        fillRow(r, files.value(qsizetype(r)), x.data(), y.data(), third ? z.data() : nullptr, 1, source);
+        fillRow(r, files.value(qsizetype(r)), x.data(), y.data(), third ? z.data() : nullptr, 1, source, onPicture);
     }
     takeRange(settings);
 }
 
 QuantityColours::QuantityColours(const QString &fileName, int steps, const PointSelection &selection,
-                                 const QuantitySource &source, const TrailColourSettings &settings)
+                                 const QuantitySource &source, const TrailColourSettings &settings,
+                                 const OnPicture &onPicture)
     : m_name(source.name()), m_map(settings.colourMap), m_rows(1), m_steps(steps),
       m_values(std::size_t(steps)), m_drawn(m_values.size())
 {
@@ -36,17 +38,18 @@ QuantityColours::QuantityColours(const QString &fileName, int steps, const Point
     std::vector<float> y(static_cast<std::size_t>(steps));
     std::vector<float> z(static_cast<std::size_t>(steps));
     TrajectoryTables::readRow(fileName, steps, x.data(), y.data(), z.data(), 1, selection);
-    fillRow(0, fileName, x.data(), y.data(), source.needsThird() ? z.data() : nullptr, 1, source);
+    fillRow(0, fileName, x.data(), y.data(), source.needsThird() ? z.data() : nullptr, 1, source, onPicture);
     takeRange(settings);
 }
 
 std::optional<std::pair<double, double>> QuantityColours::rangeOver(const QStringList &files, int steps,
                                                                    const PointSelection &selection,
-                                                                   const QuantitySource &source)
+                                                                   const QuantitySource &source,
+                                                                   const OnPicture &onPicture)
 {
     std::optional<std::pair<double, double>> range;
     for (const QString &file : files) {
-        const QuantityColours one(file, steps, selection, source, {});
+        const QuantityColours one(file, steps, selection, source, {}, onPicture);
         if (one.m_low > one.m_high || (one.m_low == 0 && one.m_high == 0 && !one.anyValue()))
             continue;
         range = range ? std::pair(std::min(range->first, one.m_low), std::max(range->second, one.m_high))
@@ -65,14 +68,15 @@ bool QuantityColours::anyValue() const
 }
 
 void QuantityColours::fillRow(std::size_t row, const QString &fileName, const float *x, const float *y,
-                              const float *third, std::size_t stride, const QuantitySource &source)
+                              const float *third, std::size_t stride, const QuantitySource &source,
+                              const OnPicture &onPicture)
 {
     std::vector<float> out(static_cast<std::size_t>(m_steps));
     source.values(fileName, {x, y, third, stride, m_steps}, out.data());
     for (int k = 0; k < m_steps; ++k) {
         m_values[index(row, k)] = out[std::size_t(k)];
         const std::size_t i = std::size_t(k) * stride;
-        m_drawn[index(row, k)] = !std::isnan(x[i]) && !std::isnan(y[i]);
+        m_drawn[index(row, k)] = onPicture(x[i], y[i]);
     }
 }
 

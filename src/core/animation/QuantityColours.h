@@ -2,6 +2,7 @@
 
 #include "ColourMap.h"
 #include "FilePalette.h"
+#include "NothingDrawnReason.h"
 #include "PointSelection.h"
 #include "TrailColourSettings.h"
 
@@ -19,24 +20,28 @@ class TrajectoryTables;
 // The coloured quantity of a drawing: its value at every step of every row
 // (a beam's files, or the one file drawn), the range the colour map spans
 // and the colour of each point. The range is the one given or else the
-// minimum and maximum over the points drawn, so one value has one colour
-// throughout the drawing.
+// minimum and maximum over the points drawn, those that land on the picture
+// (a point off it would squeeze the colours of all others), so one value has
+// one colour throughout the drawing.
 class QuantityColours
 {
 public:
     // A beam's rows, as its tables hold them.
+    using OnPicture = NothingDrawnReason::LandsInside;
+
     QuantityColours(const TrajectoryTables &points, const QStringList &files, const QuantitySource &source,
-                    const TrailColourSettings &settings);
+                    const TrailColourSettings &settings, const OnPicture &onPicture);
     // One file, its points read as a row of the tables would read them.
     QuantityColours(const QString &fileName, int steps, const PointSelection &selection,
-                    const QuantitySource &source, const TrailColourSettings &settings);
+                    const QuantitySource &source, const TrailColourSettings &settings, const OnPicture &onPicture);
 
     // The minimum and maximum over the points of files drawn one after
     // another, so that every file's drawing maps one value to one colour;
     // none when no point has a value.
     static std::optional<std::pair<double, double>> rangeOver(const QStringList &files, int steps,
                                                               const PointSelection &selection,
-                                                              const QuantitySource &source);
+                                                              const QuantitySource &source,
+                                                              const OnPicture &onPicture);
 
     const QString &name() const { return m_name; }
     double low() const { return m_low; }
@@ -49,7 +54,7 @@ public:
 private:
     std::size_t index(std::size_t row, int step) const { return std::size_t(step) * m_rows + row; }
     void fillRow(std::size_t row, const QString &fileName, const float *x, const float *y, const float *third,
-                 std::size_t stride, const QuantitySource &source);
+                 std::size_t stride, const QuantitySource &source, const OnPicture &onPicture);
     void takeRange(const TrailColourSettings &settings);
     bool anyValue() const;
 
@@ -58,7 +63,7 @@ private:
     std::size_t m_rows = 0;
     int m_steps = 0;
     std::vector<float> m_values; // step by step, as the tables
-    std::vector<unsigned char> m_drawn; // whether the point exists, for the range
+    std::vector<unsigned char> m_drawn; // whether the point lands on the picture, for the range
     double m_low = 0;
     double m_high = 0;
 };

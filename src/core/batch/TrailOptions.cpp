@@ -1,7 +1,9 @@
 #include "TrailOptions.h"
 
+#include "ColourRange.h"
 #include "OptionValues.h"
 #include "TimeLabel.h"
+#include "VelliskError.h"
 
 #include <QCommandLineParser>
 
@@ -11,7 +13,7 @@ namespace TrailOptions {
 
 namespace {
 
-// "A:B", two numbers with A below B.
+// "A:B", two numbers with A below B, read as the windows' 范围 fields are.
 std::pair<double, double> rangeOf(const QString &text)
 {
     const auto fail = [&] {
@@ -21,13 +23,11 @@ std::pair<double, double> rangeOf(const QString &text)
     const QStringList ends = text.split(QLatin1Char(':'));
     if (ends.size() != 2)
         throw fail();
-    bool lowOk = false;
-    bool highOk = false;
-    const double low = ends[0].trimmed().toDouble(&lowOk);
-    const double high = ends[1].trimmed().toDouble(&highOk);
-    if (!lowOk || !highOk || !std::isfinite(low) || !std::isfinite(high) || !(low < high))
+    try {
+        return ColourRange::fromEnds(ends[0], ends[1]);
+    } catch (const VelliskError &) {
         throw fail();
-    return {low, high};
+    }
 }
 
 // The overlays' options: --title, --time-label, --dt, --colorbar, --legend.

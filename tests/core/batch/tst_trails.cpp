@@ -117,9 +117,13 @@ private slots:
     void fadingAndHeadFollowTheAge_data();
     void fadingAndHeadFollowTheAge();
     void colourByQuantityMapsOneValueToOneColour();
+    void defaultRangeIsOverThePointsOnThePicture_data();
+    void defaultRangeIsOverThePointsOnThePicture();
     void rewoundTrailEqualsStoppedDrawing_data();
     void rewoundTrailEqualsStoppedDrawing();
     void pickingTellsTheQuantityAndForgetsOldPoints();
+    void colourRangeIsReadInSinglePrecision_data();
+    void colourRangeIsReadInSinglePrecision();
     void optionMistakesAreUsageErrors_data();
     void optionMistakesAreUsageErrors();
 
@@ -306,6 +310,38 @@ void TestTrails::colourByQuantityMapsOneValueToOneColour()
     }
 }
 
+void TestTrails::defaultRangeIsOverThePointsOnThePicture_data()
+{
+    QTest::addColumn<bool>("beam");
+    QTest::newRow("beam") << true;
+    QTest::newRow("one by one") << false;
+}
+
+// A file whose points all lie off the picture, with z far above the others':
+// its values draw nothing, so they do not stretch the range, and the drawn
+// line still spans the whole map.
+void TestTrails::defaultRangeIsOverThePointsOnThePicture()
+{
+    QFETCH(bool, beam);
+    const QString line = m_dir->filePath("line.dat");
+    const QString away = m_dir->filePath("away.dat");
+    writeLine(line, 1.0);
+    {
+        QFile f(away);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("5000 5000 10000\n-5000 300 -10000\n");
+    }
+    BatchHost::Settings s = settings(beam, false, false);
+    s.look.colourBy = "z";
+    BatchHost host(s, {line, away});
+    host.draw();
+    const ColourMap viridis;
+    const QImage image = host.picture().image();
+    QCOMPARE(bgr(image.pixel(5, 300)), viridis.at(0));
+    QCOMPARE(bgr(image.pixel(5 + 400, 300)), viridis.of(400, 0, 800));
+    QCOMPARE(bgr(image.pixel(805, 300)), viridis.at(1));
+}
+
 void TestTrails::rewoundTrailEqualsStoppedDrawing_data()
 {
     QTest::addColumn<bool>("beam");
@@ -377,9 +413,42 @@ void TestTrails::optionMistakesAreUsageErrors_data()
     QTest::newRow("range of one end") << QStringList{"--color-range", "3"} << "--color-range: '3'";
     QTest::newRow("range upside down") << QStringList{"--color-range", "2:1"} << "--color-range: '2:1'";
     QTest::newRow("range not numbers") << QStringList{"--color-range", "a:b"} << "--color-range: 'a:b'";
+    QTest::newRow("range of equal ends") << QStringList{"--color-range", "1:1.0"} << "--color-range: '1:1.0'";
+    // Two decimals, one single-precision number, as in every other field.
+    QTest::newRow("range equal as read") << QStringList{"--color-range", "16777216:16777217"}
+                                         << "--color-range: '16777216:16777217'";
+    QTest::newRow("range beyond single precision") << QStringList{"--color-range", "0:1e39"}
+                                                   << "--color-range: '0:1e39'";
     QTest::newRow("good ones") << QStringList{"--trail", "50", "--fade", "--color-by", "speed", "--colormap",
                                               "Gray", "--color-range", "-1.5:2e3"}
                                << QString();
+}
+
+void TestTrails::colourRangeIsReadInSinglePrecision_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<float>("low");
+    QTest::addColumn<float>("high");
+    QTest::newRow("tenths") << "0.1:0.3" << 0.1f << 0.3f;
+    QTest::newRow("halfway rounds to even") << "16777217:16777219" << 16777216.0f << 16777220.0f;
+    QTest::newRow("blanks and signs") << " -2.5e-3 : +7 " << -0.0025f << 7.0f;
+}
+
+// Each end is rounded once to the nearest float, as a field's text is, so a
+// boundary value gets the colour its float has everywhere.
+void TestTrails::colourRangeIsReadInSinglePrecision()
+{
+    QFETCH(QString, text);
+    QFETCH(float, low);
+    QFETCH(float, high);
+    QCommandLineParser parser;
+    TrailOptions::add(parser);
+    QVERIFY(parser.parse(QStringList{"vellisk", "--color-range", text}));
+    const TrailColourSettings s = TrailOptions::settings(parser);
+    QVERIFY(s.range);
+    // Exactly, not within a tolerance.
+    QVERIFY2(s.range->first == double(low), qPrintable(QString::number(s.range->first, 'g', 17)));
+    QVERIFY2(s.range->second == double(high), qPrintable(QString::number(s.range->second, 'g', 17)));
 }
 
 void TestTrails::optionMistakesAreUsageErrors()
