@@ -384,7 +384,7 @@
     <message>
         <source>着色</source>
         <comment>full words</comment>
-        <translation>Colour by: the file, the step, the speed or the plane&apos;s third coordinate</translation>
+        <translation>Colour by: the file, the step, the speed or the data&apos;s z coordinate</translation>
     </message>
     <message>
         <source>色图</source>

@@ -48,17 +48,23 @@ public:
     }
 };
 
-// The coordinate that the plane leaves out (z for xy).
-class ThirdQuantity : public QuantitySource
+// The data's z, whichever plane is drawn: the coordinate left out in xy, the
+// plotted vertical one in xz and yz.
+class ZQuantity : public QuantitySource
 {
 public:
+    explicit ZQuantity(PointSelection::Plane plane) : m_plotted(plane != PointSelection::Plane::XY) {}
     QString name() const override { return QStringLiteral("z"); }
-    bool needsThird() const override { return true; }
+    bool needsThird() const override { return !m_plotted; }
     void values(const QString &, const Points &points, float *out) const override
     {
+        const float *z = m_plotted ? points.y : points.third;
         for (int k = 0; k < points.steps; ++k)
-            out[k] = points.third ? points.third[std::size_t(k) * points.stride] : None;
+            out[k] = z ? z[std::size_t(k) * points.stride] : None;
     }
+
+private:
+    bool m_plotted;
 };
 
 // A column the data carries, the particle's value at each drawing step.
@@ -119,7 +125,7 @@ std::unique_ptr<QuantitySource> QuantitySource::named(const QString &name, const
     if (name == QLatin1String("speed"))
         return std::make_unique<SpeedQuantity>();
     if (name == QLatin1String("z"))
-        return std::make_unique<ThirdQuantity>();
+        return std::make_unique<ZQuantity>(selection.plane);
     const bool carried = std::any_of(entries.begin(), entries.end(), [&](const QString &entry) {
         return ColumnQuantity::carriedBy(entry, name, selection);
     });

@@ -36,7 +36,7 @@ public:
     // NaN where the quantity has no value.
     virtual void values(const QString &fileName, const Points &points, float *out) const = 0;
 
-    // The source of "step", "speed", "z" (the plane's third coordinate), or
+    // The source of "step", "speed", "z" (the data's z in every plane), or
     // of a column that many-particle files carry (a table's "diameter"), read
     // for the selection's steps: NaN for entries without it. A name that no
     // entry among `entries` carries raises a VelliskError naming it.

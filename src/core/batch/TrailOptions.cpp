@@ -75,7 +75,7 @@ void add(QCommandLineParser &parser)
                       QStringLiteral("Mark each trajectory's current point with a 3 x 3 dot.")});
     parser.addOption({QStringLiteral("color-by"),
                       QStringLiteral("What colour shows: file (default, the file colours), step, speed (distance to "
-                                     "the previous point per step), z (the plane's third coordinate), or a quantity "
+                                     "the previous point per step), z (the data's z, in every plane), or a quantity "
                                      "the data carries."),
                       QStringLiteral("file|step|speed|z|NAME")});
     parser.addOption({QStringLiteral("colormap"),

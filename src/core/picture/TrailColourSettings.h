@@ -13,7 +13,7 @@
 struct TrailColourSettings
 {
     TrailStyle trail;
-    // "file", "step", "speed", "z" (the plane's third coordinate) or the
+    // "file", "step", "speed", "z" (the data's z, in every plane) or the
     // name of a quantity that the data carries.
     QString colourBy = QStringLiteral("file");
     ColourMap::Name colourMap = ColourMap::Name::Viridis;

@@ -117,6 +117,8 @@ private slots:
     void fadingAndHeadFollowTheAge_data();
     void fadingAndHeadFollowTheAge();
     void colourByQuantityMapsOneValueToOneColour();
+    void colourByZInEveryPlane_data();
+    void colourByZInEveryPlane();
     void defaultRangeIsOverThePointsOnThePicture_data();
     void defaultRangeIsOverThePointsOnThePicture();
     void rewoundTrailEqualsStoppedDrawing_data();
@@ -308,6 +310,51 @@ void TestTrails::colourByQuantityMapsOneValueToOneColour()
         QCOMPARE(bgr(ranged.picture().image().pixel(5 + 400, 200)), ColourMap().of(1.0, 0, 1.5));
         QCOMPARE(bgr(ranged.picture().image().pixel(5 + 200, 400)), ColourMap().of(0.5, 0, 1.5));
     }
+}
+
+void TestTrails::colourByZInEveryPlane_data()
+{
+    QTest::addColumn<QString>("plane");
+    QTest::addColumn<bool>("beam");
+    QTest::addColumn<int>("firstRow"); // the pixel rows of steps 0 and 800
+    QTest::addColumn<int>("lastRow");
+    QTest::newRow("xy, z left out") << "xy" << true << 382 << 382;
+    QTest::newRow("xz, z plotted") << "xz" << true << 582 << 182;
+    QTest::newRow("yz, z plotted") << "yz" << true << 582 << 182;
+    QTest::newRow("xz, one by one") << "xz" << false << 582 << 182;
+}
+
+// Step k lies on column 5 + k whatever the plane; the coordinate that is
+// neither plotted nor z falls as z rises, so colouring by it turns the map
+// upside down.
+void TestTrails::colourByZInEveryPlane()
+{
+    QFETCH(QString, plane);
+    QFETCH(bool, beam);
+    QFETCH(int, firstRow);
+    QFETCH(int, lastRow);
+    const QString path = m_dir->filePath("rising.dat");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    for (int k = 0; k < 801; ++k) {
+        const QByteArray across = QByteArray::number(5.5 + k);
+        const QByteArray falling = QByteArray::number(-k);
+        if (plane == "xy")
+            f.write(across + " 300.5 " + QByteArray::number(k) + '\n');
+        else if (plane == "xz")
+            f.write(across + ' ' + falling + ' ' + QByteArray::number(100.5 + k * 0.5) + '\n');
+        else
+            f.write(falling + ' ' + across + ' ' + QByteArray::number(100.5 + k * 0.5) + '\n');
+    }
+    f.close();
+    BatchHost::Settings s = settings(beam, false, false);
+    s.texts.PlaneBox = plane;
+    s.look.colourBy = "z";
+    BatchHost host(s, {path});
+    host.draw();
+    const ColourMap viridis;
+    QCOMPARE(bgr(host.picture().image().pixel(5, firstRow)), viridis.at(0));
+    QCOMPARE(bgr(host.picture().image().pixel(805, lastRow)), viridis.at(1));
 }
 
 void TestTrails::defaultRangeIsOverThePointsOnThePicture_data()
