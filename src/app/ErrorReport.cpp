@@ -5,8 +5,6 @@
 
 #include <QMessageBox>
 
-#include <new>
-
 namespace ErrorReport {
 
 namespace {
@@ -45,12 +43,8 @@ void guard(const std::function<void()> &handler)
 {
     try {
         handler();
-    } catch (const VelliskError &e) {
-        show(e.message());
-    } catch (const std::bad_alloc &) {
-        show(QStringLiteral("Out of memory"));
     } catch (const std::exception &e) {
-        show(QString::fromLocal8Bit(e.what()));
+        show(VelliskError::messageOf(e)); // worded as the command line words it
     } catch (...) {
         show(QString());
     }

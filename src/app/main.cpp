@@ -68,10 +68,8 @@ int main(int argc, char **argv)
         language = CommandLine::languageOf(argc, argv);
     } catch (const VelliskError &e) {
         // Help and version win over any other option, as everywhere.
-        if (mode != CommandLine::Mode::Help && mode != CommandLine::Mode::Version) {
-            std::fprintf(stderr, "vellisk: %s\nTry 'vellisk --help'.\n", qPrintable(e.message()));
-            return 2;
-        }
+        if (mode != CommandLine::Mode::Help && mode != CommandLine::Mode::Version)
+            return CommandLine::usageError(e.message());
     }
     if (mode == CommandLine::Mode::Render)
         return runRender(argc, argv);
@@ -83,8 +81,7 @@ int main(int argc, char **argv)
             VELLISK_WINDOWS_INSTALLED, VELLISK_WINDOWS_BUILT, VELLISK_RUN_WINDOWS, "windows module"));
         const QStringList arguments = faithfulArguments(argc, argv);
         return runWindows(argc, argv, &arguments, &language);
-    } catch (const VelliskError &e) {
-        std::fprintf(stderr, "vellisk: %s\n", qPrintable(e.message()));
-        return 1;
+    } catch (const std::exception &e) {
+        return CommandLine::runError(VelliskError::messageOf(e));
     }
 }

@@ -122,6 +122,18 @@ QStringList lines(const QByteArray &text)
     return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// Whether standard error tells the message as every mistake in the command
+// line is told (status 2): "vellisk: " and the message, then a pointer to
+// --help on the next line; any other status: the line itself.
+bool told(const QByteArray &err, const QString &message, int status)
+{
+    const QStringList all = lines(err);
+    if (status != 2)
+        return all.contains(message);
+    const qsizetype at = all.indexOf(QStringLiteral("vellisk: ") + message);
+    return at >= 0 && all.value(at + 1) == QLatin1String("Try 'vellisk --help'.");
+}
+
 // The three trajectories of tests/data/cli, named so that the list's order
 // is not the order they are given in below.
 const QStringList fixtureNames = {QStringLiteral("c-line.dat"), QStringLiteral("B-arc.DAT"),
@@ -433,48 +445,48 @@ void TestCli::renderErrors_data()
 
     // Option values are checked before anything is drawn.
     QTest::newRow("bad field") << QStringList{"--x-start", "abc"} << ""
-                               << "--x-start: 'abc' is not a valid floating point value" << 2;
+                               << "--x-start: 'abc' is not a valid floating point value." << 2;
     QTest::newRow("number left out, a name taken for it")
         << QStringList{"--sphere-radius", "beam-001.dat"} << ""
-        << "--sphere-radius: 'beam-001.dat' is not a valid floating point value" << 2;
+        << "--sphere-radius: 'beam-001.dat' is not a valid floating point value." << 2;
     QTest::newRow("bad interval") << QStringList{"--snapshots", "5x"} << ""
-                                  << "--snapshots: '5x' is not a valid integer value" << 2;
-    QTest::newRow("interval below 1") << QStringList{"--snapshots", "0"} << "" << "--snapshots: '0' is below 1" << 2;
-    QTest::newRow("stride below 1") << QStringList{"--stride", "-2"} << "" << "--stride: '-2' is below 1" << 2;
+                                  << "--snapshots: '5x' is not a valid integer value." << 2;
+    QTest::newRow("interval below 1") << QStringList{"--snapshots", "0"} << "" << "--snapshots: '0' is below 1." << 2;
+    QTest::newRow("stride below 1") << QStringList{"--stride", "-2"} << "" << "--stride: '-2' is below 1." << 2;
     QTest::newRow("bad speed") << QStringList{"--speed", "fast"} << ""
-                               << "--speed: 'fast' is not a valid integer value" << 2;
+                               << "--speed: 'fast' is not a valid integer value." << 2;
     QTest::newRow("equal ends") << QStringList{"--y-start", "0.5", "--y-end", "0.5"} << ""
-                                << "--y-start and --y-end are equal" << 2;
+                                << "--y-start and --y-end are equal." << 2;
     QTest::newRow("ends equal as numbers") << QStringList{"--x-start", "1.300"} << ""
-                                           << "--x-start and --x-end are equal" << 2;
+                                           << "--x-start and --x-end are equal." << 2;
     QTest::newRow("equal inset ends, inset off") << QStringList{"--inset-y-start", "0.55"} << ""
-                                                 << "--inset-y-start and --inset-y-end are equal" << 2;
-    QTest::newRow("speed 0") << QStringList{"--speed", "-0"} << "" << "--speed: 0 steps per second" << 2;
+                                                 << "--inset-y-start and --inset-y-end are equal." << 2;
+    QTest::newRow("speed 0") << QStringList{"--speed", "-0"} << "" << "--speed: 0 steps per second." << 2;
     QTest::newRow("snapshot cannot be created")
         << QStringList{"--snapshots", "5", "--extra-name", "run"} << "run-003.jpg"
-        << "Cannot create file %D/run-003.jpg." << 1;
+        << "vellisk: Cannot create file %D/run-003.jpg." << 1;
     QTest::newRow("picture cannot be created") << QStringList{"--picture", "%D/none/out.png"} << ""
-                                               << "Cannot create file %D/none/out.png." << 1;
+                                               << "vellisk: Cannot create file %D/none/out.png." << 1;
     QTest::newRow("picture of unknown type") << QStringList{"--picture", "out.gif"} << ""
-                                             << "--picture: 'out.gif' must end in .jpg, .bmp, .png, .svg or .pdf" << 2;
+                                             << "--picture: 'out.gif' must end in .jpg, .bmp, .png, .svg or .pdf." << 2;
     QTest::newRow("unknown option") << QStringList{"--colour", "red"} << "" << "Unknown option 'colour'." << 2;
     // A missing file is told and left out; the others are drawn, and the
     // status says that not all were.
     QTest::newRow("missing file") << QStringList{"%D/missing.dat"} << ""
                                   << "%D/missing.dat: left out, not an existing file" << 1;
     QTest::newRow("points without check") << QStringList{"--points"} << ""
-                                          << "vellisk: --points works only with --check" << 2;
+                                          << "--points works only with --check." << 2;
     QTest::newRow("check with render") << QStringList{"--check"} << ""
-                                       << "vellisk: --check cannot be combined with --render" << 2;
-    QTest::newRow("bad plane") << QStringList{"--plane", "zx"} << "" << "--plane: 'zx' is not xy, xz or yz" << 2;
-    QTest::newRow("step stride 0") << QStringList{"--step-stride", "0"} << "" << "--step-stride: '0' is below 1"
+                                       << "--check cannot be combined with --render." << 2;
+    QTest::newRow("bad plane") << QStringList{"--plane", "zx"} << "" << "--plane: 'zx' is not xy, xz or yz." << 2;
+    QTest::newRow("step stride 0") << QStringList{"--step-stride", "0"} << "" << "--step-stride: '0' is below 1."
                                    << 2;
     QTest::newRow("negative first step") << QStringList{"--first-step", "-1"} << ""
-                                         << "--first-step: '-1' is below 0" << 2;
+                                         << "--first-step: '-1' is below 0." << 2;
     QTest::newRow("first step not a number") << QStringList{"--first-step", "1e3"} << ""
-                                             << "--first-step: '1e3' is not a valid integer value" << 2;
+                                             << "--first-step: '1e3' is not a valid integer value." << 2;
     QTest::newRow("fit with a range") << QStringList{"--fit", "--y-end", "2"} << ""
-                                      << "--fit sets the ranges: it cannot be combined with --y-end" << 2;
+                                      << "--fit sets the ranges: it cannot be combined with --y-end." << 2;
     // The time label's format holds one number placeholder and nothing a
     // printf-style call would read otherwise.
     const QString notPlaceholder =
@@ -489,18 +501,18 @@ void TestCli::renderErrors_data()
     QTest::newRow("time label without a number") << QStringList{"--time-label", "t = s"} << ""
         << "--time-label: 't = s' holds no number placeholder (%f, %.Nf, %g, %.Ng, %e, %.Ne)" << 2;
     QTest::newRow("time label with two numbers") << QStringList{"--time-label", "%f and %%%g"} << ""
-        << "--time-label: '%f and %%%g' holds 2 number placeholders; one is allowed" << 2;
+        << "--time-label: '%f and %%%g' holds 2 number placeholders; one is allowed." << 2;
     QTest::newRow("time label too precise") << QStringList{"--time-label", "%.18e"} << ""
-                                            << "--time-label: '%.18e': at most 17 decimals" << 2;
+                                            << "--time-label: '%.18e': at most 17 decimals." << 2;
     QTest::newRow("dt without a time label") << QStringList{"--dt", "0.5"} << ""
-                                             << "--dt is the time label's step: give --time-label too" << 2;
+                                             << "--dt is the time label's step: give --time-label too." << 2;
     for (const char *dt : {"0", "-1", "1x", "inf", "nan"})
         QTest::addRow("dt %s", dt) << QStringList{"--time-label", "%f", "--dt", dt} << ""
-                                   << QStringLiteral("--dt: '%1' is not a positive number of seconds").arg(dt) << 2;
+                                   << QStringLiteral("--dt: '%1' is not a positive number of seconds.").arg(dt) << 2;
     QTest::newRow("colour bar nowhere") << QStringList{"--colorbar", "middle"} << ""
-        << "--colorbar: 'middle' is not one of top-right, top-left, bottom-right, bottom-left, none" << 2;
+        << "--colorbar: 'middle' is not one of top-right, top-left, bottom-right, bottom-left, none." << 2;
     QTest::newRow("legend of a quantity") << QStringList{"--legend", "--color-by", "step"} << ""
-        << "--legend names the files' colours; with --color-by colour shows a quantity, on its colour bar" << 2;
+        << "--legend names the files' colours; with --color-by colour shows a quantity, on its colour bar." << 2;
 }
 
 void TestCli::renderErrors()
@@ -519,7 +531,7 @@ void TestCli::renderErrors()
     const Run run = runProgram(QStringList{QStringLiteral("--render")} << options << data);
     QCOMPARE(run.exitCode, status); // an error, not a crash
     message.replace(QStringLiteral("%D"), dir.path());
-    QVERIFY2(lines(run.err).contains(message), run.err.constData());
+    QVERIFY2(told(run.err, message, status), run.err.constData());
     QVERIFY(run.out.isEmpty());
     // Snapshots before the one that failed stay written.
     if (!blocked.isEmpty())
@@ -533,35 +545,35 @@ void TestCli::filmErrors_data()
     QTest::addColumn<QString>("message"); // %D: the folder of the data file
 
     QTest::newRow("film of unknown type") << QStringList{"--video", "%D/f.avi"} << 2
-                                          << "--video: '%D/f.avi' must end in .mp4, .webm or .gif";
+                                          << "--video: '%D/f.avi' must end in .mp4, .webm or .gif.";
     QTest::newRow("rate not a number") << QStringList{"--video", "%D/f.mp4", "--fps", "2x"} << 2
-                                       << "--fps: '2x' is not a whole number from 1 to 120";
+                                       << "--fps: '2x' is not a whole number from 1 to 120.";
     QTest::newRow("GIF too fast") << QStringList{"--video", "%D/f.GIF", "--fps", "51"} << 2
-                                  << "--fps: a GIF runs at most 50 frames per second";
+                                  << "--fps: a GIF runs at most 50 frames per second.";
     QTest::newRow("GIF coloured by a quantity")
         << QStringList{"--video", "%D/f.gif", "--color-by", "speed"} << 2
-        << "--video %D/f.gif: a GIF holds the file colours only; colour by a quantity or fading trails need .mp4 or .webm";
+        << "--video %D/f.gif: a GIF holds the file colours only; colour by a quantity or fading trails need .mp4 or .webm.";
     QTest::newRow("GIF of fading trails") << QStringList{"--video", "%D/f.gif", "--trail", "5", "--fade"} << 2
                                           << "--video %D/f.gif: a GIF holds the file colours only; colour by a "
-                                             "quantity or fading trails need .mp4 or .webm";
+                                             "quantity or fading trails need .mp4 or .webm.";
     QTest::newRow("interval 0") << QStringList{"--video", "%D/f.webm", "--every", "0"} << 2
-                                << "--every: '0' is not a whole number from 1 to 800";
+                                << "--every: '0' is not a whole number from 1 to 800.";
     QTest::newRow("scale 5") << QStringList{"--video", "%D/f.mp4", "--scale", "5"} << 2
-                             << "--scale: '5' is not a whole number from 1 to 4";
+                             << "--scale: '5' is not a whole number from 1 to 4.";
     QTest::newRow("hold below 0") << QStringList{"--video", "%D/f.mp4", "--hold", "-1"} << 2
-                                  << "--hold: '-1' is not a number of seconds from 0 to 3600";
-    QTest::newRow("rate without a film") << QStringList{"--fps", "10"} << 2 << "--fps needs --video";
-    QTest::newRow("scale of nothing") << QStringList{"--scale", "2"} << 2 << "--scale needs --video or --picture";
+                                  << "--hold: '-1' is not a number of seconds from 0 to 3600.";
+    QTest::newRow("rate without a film") << QStringList{"--fps", "10"} << 2 << "--fps needs --video.";
+    QTest::newRow("scale of nothing") << QStringList{"--scale", "2"} << 2 << "--scale needs --video or --picture.";
     QTest::newRow("scale with size") << QStringList{"--video", "%D/f.mp4", "--scale", "2", "--size", "1920x1080"} << 2
-                                     << "--scale and --size cannot be combined: --size chooses the enlargement";
+                                     << "--scale and --size cannot be combined: --size chooses the enlargement.";
     QTest::newRow("size not a size") << QStringList{"--video", "%D/f.mp4", "--size", "1920"} << 2
-                                     << "--size: '1920' is not WIDTHxHEIGHT, each a whole number from 1 to 8192";
+                                     << "--size: '1920' is not WIDTHxHEIGHT, each a whole number from 1 to 8192.";
     QTest::newRow("odd size for MP4") << QStringList{"--video", "%D/f.mp4", "--size", "1921x1080"} << 2
-                                      << "--size: 1921x1080 has an odd side; .mp4 and .webm films need even sides";
+                                      << "--size: 1921x1080 has an odd side; .mp4 and .webm films need even sides.";
     QTest::newRow("size below the picture") << QStringList{"--video", "%D/f.gif", "--size", "1920x682"} << 2
-                                            << "--size: 1920x682 is smaller than the picture, 810x683";
+                                            << "--size: 1920x682 is smaller than the picture, 810x683.";
     QTest::newRow("film cannot be created") << QStringList{"--video", "%D/none/f.mp4"} << 1
-                                            << "Cannot create file %D/none/f.mp4.";
+                                            << "vellisk: Cannot create file %D/none/f.mp4.";
 }
 
 // A bad film option stops the run before anything is drawn or written.
@@ -579,7 +591,7 @@ void TestCli::filmErrors()
                                << options << data);
     QCOMPARE(run.exitCode, status);
     message.replace(QStringLiteral("%D"), dir.path());
-    QVERIFY2(lines(run.err).contains(message), run.err.constData());
+    QVERIFY2(told(run.err, message, status), run.err.constData());
     QStringList names = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QCOMPARE(names.size(), fixtureNames.size());
 }

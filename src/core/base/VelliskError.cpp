@@ -1,5 +1,7 @@
 #include "VelliskError.h"
 
+#include <new>
+
 QString VelliskError::reportText(const QString &message)
 {
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
@@ -8,3 +10,12 @@ QString VelliskError::reportText(const QString &message)
 }
 
 VelliskError VelliskError::divisionByZero() { return VelliskError(QStringLiteral("Division by zero")); }
+
+QString VelliskError::messageOf(const std::exception &e)
+{
+    if (const auto *own = dynamic_cast<const VelliskError *>(&e))
+        return own->message();
+    if (dynamic_cast<const std::bad_alloc *>(&e))
+        return QStringLiteral("Out of memory");
+    return QString::fromLocal8Bit(e.what());
+}

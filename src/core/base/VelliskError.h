@@ -21,6 +21,10 @@ public:
 
     static VelliskError divisionByZero();
 
+    // The words an error report gives for any exception: a VelliskError's
+    // message, "Out of memory" for std::bad_alloc, else what() says.
+    static QString messageOf(const std::exception &e);
+
 private:
     QString m_message;
     QByteArray m_utf8;

@@ -1,9 +1,9 @@
 #include "ColumnsOption.h"
 
 #include "ColumnChoice.h"
-#include "OptionValues.h"
 #include "ParticleFormats.h"
 #include "ParticleStore.h"
+#include "UsageError.h"
 #include "VelliskError.h"
 
 #include <QCommandLineParser>
@@ -31,7 +31,7 @@ void apply(const QCommandLineParser &parser)
     try {
         choice = ColumnChoice::parse(parser.value(Name));
     } catch (const VelliskError &e) {
-        throw OptionValues::UsageError{QStringLiteral("--columns: ") + e.message()};
+        throw UsageError(QStringLiteral("--columns: ") + e.message());
     }
     for (const QString &name : parser.positionalArguments()) {
         if (ParticleFormats::kindOf(name) == ParticleFormats::Kind::LongTable)

@@ -79,31 +79,15 @@ int runMode(const QStringList &arguments, void (*addOptions)(QCommandLineParser 
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     addLanguageOption(parser);
     addOptions(parser);
-    if (!parser.parse(arguments)) {
-        err() << parser.errorText() << '\n' << "Try 'vellisk --help'.\n";
-        err().flush();
-        return 2;
-    }
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
     try {
         return run(parser);
-    } catch (const OptionValues::UsageError &e) {
-        out().flush();
-        err() << e.message << '\n';
-        err().flush();
-        return 2;
     } catch (const UsageError &e) {
-        out().flush();
-        err() << e.message() << '\n' << "Try 'vellisk --help'.\n";
-        err().flush();
-        return 2;
-    } catch (const VelliskError &e) {
-        out().flush();
-        err() << VelliskError::reportText(e.message()) << '\n';
+        return usageError(e.message());
     } catch (const std::exception &e) {
-        err() << e.what() << '\n';
+        return runError(VelliskError::messageOf(e));
     }
-    err().flush();
-    return 1;
 }
 
 } // namespace
@@ -142,10 +126,24 @@ Mode modeOf(int argc, char **argv)
 int conflict(const QStringList &arguments)
 {
     const bool check = arguments.contains(QLatin1String("--check"));
-    err() << (check ? "vellisk: --check cannot be combined with --render\n"
-                    : "vellisk: --points works only with --check\n");
+    return usageError(check ? QStringLiteral("--check cannot be combined with --render")
+                            : QStringLiteral("--points works only with --check"));
+}
+
+int usageError(const QString &message)
+{
+    out().flush();
+    err() << "vellisk: " << VelliskError::reportText(message) << '\n' << "Try 'vellisk --help'.\n";
     err().flush();
     return 2;
+}
+
+int runError(const QString &message)
+{
+    out().flush();
+    err() << "vellisk: " << VelliskError::reportText(message) << '\n';
+    err().flush();
+    return 1;
 }
 
 QString languageOf(int argc, char **argv)

@@ -26,6 +26,12 @@ int check(const QStringList &arguments);
 // Options of different modes together: a usage error, status 2.
 int conflict(const QStringList &arguments);
 int help();
+// How every error that ends the program is told on standard error, in one
+// form: "vellisk: " and the message as the windows' report words it; a
+// mistake in the command line adds a pointer to --help and gives status 2,
+// any other error status 1. Each returns that status.
+int usageError(const QString &message);
+int runError(const QString &message);
 int version();
 
 } // namespace CommandLine

@@ -1,6 +1,7 @@
 #include "OptionValues.h"
 
 #include "FieldConversion.h"
+#include "UsageError.h"
 #include "VelliskError.h"
 
 #include <QCommandLineParser>
@@ -11,7 +12,7 @@ namespace {
 
 [[noreturn]] void usageError(const QString &option, const QString &what)
 {
-    throw UsageError{QStringLiteral("--") + option + QStringLiteral(": ") + what};
+    throw UsageError(QStringLiteral("--") + option + QStringLiteral(": ") + what);
 }
 
 } // namespace

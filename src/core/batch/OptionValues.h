@@ -8,14 +8,8 @@ class QCommandLineParser;
 
 // The values of options that take numbers, checked before anything runs. A
 // value that is not a number, or below the least the option allows, is a
-// usage error that names the option.
+// UsageError that names the option.
 namespace OptionValues {
-
-// Thrown for a usage error; the program ends with status 2.
-struct UsageError
-{
-    QString message;
-};
 
 // The option's text when it is a decimal number (field syntax).
 QString decimalText(const QCommandLineParser &parser, const QString &option);

@@ -84,8 +84,8 @@ void checkRange(const PanelTexts &texts, QString PanelTexts::*start, QString Pan
         }
         return QString();
     };
-    throw OptionValues::UsageError{
-        QStringLiteral("--%1 and --%2 are equal").arg(optionOf(start), optionOf(end))};
+    throw UsageError(
+        QStringLiteral("--%1 and --%2 are equal").arg(optionOf(start), optionOf(end)));
 }
 
 } // namespace
@@ -145,7 +145,7 @@ int run(const QCommandLineParser &parser, QTextStream &err)
     if (parser.isSet(QStringLiteral("plane"))) {
         const QString plane = parser.value(QStringLiteral("plane"));
         if (!PointSelection::planeNamed(plane))
-            throw OptionValues::UsageError{QStringLiteral("--plane: '%1' is not xy, xz or yz").arg(plane)};
+            throw UsageError(QStringLiteral("--plane: '%1' is not xy, xz or yz").arg(plane));
         settings.texts.PlaneBox = plane;
     }
     if (parser.isSet(QStringLiteral("first-step")))
@@ -156,8 +156,8 @@ int run(const QCommandLineParser &parser, QTextStream &err)
     if (fit) {
         for (const char *range : {"x-start", "x-end", "y-start", "y-end"}) {
             if (parser.isSet(QString::fromLatin1(range)))
-                throw OptionValues::UsageError{QStringLiteral("--fit sets the ranges: it cannot be combined with --%1")
-                                                   .arg(QString::fromLatin1(range))};
+                throw UsageError(QStringLiteral("--fit sets the ranges: it cannot be combined with --%1")
+                                                   .arg(QString::fromLatin1(range)));
         }
     }
     settings.look = TrailOptions::settings(parser);
@@ -165,10 +165,10 @@ int run(const QCommandLineParser &parser, QTextStream &err)
     // a quantity's map and fading trails have more colours than it holds.
     if (filmSettings && FilmFormat::of(filmSettings->fileName).paletted() &&
         (!settings.look.byFile() || settings.look.trail.fade))
-        throw OptionValues::UsageError{
+        throw UsageError(
             QStringLiteral("--video %1: a GIF holds the file colours only; colour by a quantity or fading trails "
                            "need .mp4 or .webm")
-                .arg(filmSettings->fileName)};
+                .arg(filmSettings->fileName));
     settings.insetOn = parser.isSet(QStringLiteral("inset"));
     settings.extraName = parser.value(QStringLiteral("extra-name"));
     // Below 1 the panel counts an interval as 1; here it is a mistake.
@@ -183,7 +183,7 @@ int run(const QCommandLineParser &parser, QTextStream &err)
                               : QString();
     // The pause is a second divided by the speed.
     if (!speed.isEmpty() && FieldConversion::toInteger(speed) == 0)
-        throw OptionValues::UsageError{QStringLiteral("--speed: 0 steps per second")};
+        throw UsageError(QStringLiteral("--speed: 0 steps per second"));
 
     QString picture;
     if (parser.isSet(QStringLiteral("picture"))) {

@@ -3,6 +3,7 @@
 #include "ColourRange.h"
 #include "OptionValues.h"
 #include "TimeLabel.h"
+#include "UsageError.h"
 #include "VelliskError.h"
 
 #include <QCommandLineParser>
@@ -17,8 +18,8 @@ namespace {
 std::pair<double, double> rangeOf(const QString &text)
 {
     const auto fail = [&] {
-        return OptionValues::UsageError{
-            QStringLiteral("--color-range: '%1' is not two numbers A:B with A below B").arg(text)};
+        return UsageError(
+            QStringLiteral("--color-range: '%1' is not two numbers A:B with A below B").arg(text));
     };
     const QStringList ends = text.split(QLatin1Char(':'));
     if (ends.size() != 2)
@@ -38,27 +39,27 @@ OverlaySettings overlaysOf(const QCommandLineParser &parser, bool byFile)
     if (parser.isSet(QStringLiteral("time-label"))) {
         o.timeFormat = parser.value(QStringLiteral("time-label"));
         if (const auto problem = TimeLabel::problemWith(o.timeFormat))
-            throw OptionValues::UsageError{QStringLiteral("--time-label: %1").arg(*problem)};
+            throw UsageError(QStringLiteral("--time-label: %1").arg(*problem));
     }
     if (parser.isSet(QStringLiteral("dt"))) {
         if (!o.hasTimeLabel())
-            throw OptionValues::UsageError{QStringLiteral("--dt is the time label's step: give --time-label too")};
+            throw UsageError(QStringLiteral("--dt is the time label's step: give --time-label too"));
         const QString text = parser.value(QStringLiteral("dt")).trimmed();
         bool ok = false;
         o.dt = text.toDouble(&ok);
         if (!ok || !std::isfinite(o.dt) || !(o.dt > 0))
-            throw OptionValues::UsageError{QStringLiteral("--dt: '%1' is not a positive number of seconds").arg(text)};
+            throw UsageError(QStringLiteral("--dt: '%1' is not a positive number of seconds").arg(text));
     }
     if (parser.isSet(QStringLiteral("colorbar"))) {
         const QString corner = parser.value(QStringLiteral("colorbar"));
         if (!OverlaySettings::cornerNamed(corner, o.corner))
-            throw OptionValues::UsageError{QStringLiteral("--colorbar: '%1' is not one of %2")
-                                               .arg(corner, OverlaySettings::cornerNames().join(QStringLiteral(", ")))};
+            throw UsageError(QStringLiteral("--colorbar: '%1' is not one of %2")
+                                               .arg(corner, OverlaySettings::cornerNames().join(QStringLiteral(", "))));
     }
     o.legend = parser.isSet(QStringLiteral("legend"));
     if (o.legend && !byFile)
-        throw OptionValues::UsageError{
-            QStringLiteral("--legend names the files' colours; with --color-by colour shows a quantity, on its colour bar")};
+        throw UsageError(
+            QStringLiteral("--legend names the files' colours; with --color-by colour shows a quantity, on its colour bar"));
     return o;
 }
 
@@ -113,14 +114,14 @@ TrailColourSettings settings(const QCommandLineParser &parser)
     if (parser.isSet(QStringLiteral("color-by"))) {
         s.colourBy = parser.value(QStringLiteral("color-by")).trimmed();
         if (s.colourBy.isEmpty())
-            throw OptionValues::UsageError{QStringLiteral("--color-by: no quantity named")};
+            throw UsageError(QStringLiteral("--color-by: no quantity named"));
     }
     if (parser.isSet(QStringLiteral("colormap"))) {
         const QString name = parser.value(QStringLiteral("colormap"));
         const auto map = ColourMap::named(name);
         if (!map)
-            throw OptionValues::UsageError{QStringLiteral("--colormap: '%1' is not one of %2")
-                                               .arg(name, ColourMap::names().join(QStringLiteral(", ")))};
+            throw UsageError(QStringLiteral("--colormap: '%1' is not one of %2")
+                                               .arg(name, ColourMap::names().join(QStringLiteral(", "))));
         s.colourMap = *map;
     }
     if (parser.isSet(QStringLiteral("color-range")))

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <new>
+#include <stdexcept>
+
 #include <clocale>
 #include <cmath>
 #include <cstring>
@@ -37,6 +40,7 @@ private slots:
 
     void reportText_data();
     void reportText();
+    void wordsOfAnyError();
 };
 
 namespace {
@@ -257,6 +261,17 @@ void TestFieldConversion::reportText()
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(VelliskError::reportText(message), shown);
+}
+
+// The command line and the windows word every error alike, out of memory
+// included.
+void TestFieldConversion::wordsOfAnyError()
+{
+    QCOMPARE(VelliskError::messageOf(VelliskError(QStringLiteral("Cannot create file a.jpg"))),
+             QStringLiteral("Cannot create file a.jpg"));
+    QCOMPARE(VelliskError::messageOf(std::bad_alloc()), QStringLiteral("Out of memory"));
+    QCOMPARE(VelliskError::messageOf(std::bad_array_new_length()), QStringLiteral("Out of memory"));
+    QCOMPARE(VelliskError::messageOf(std::runtime_error("disk on fire")), QStringLiteral("disk on fire"));
 }
 
 VELLISK_TEST_MAIN(TestFieldConversion)

@@ -11,7 +11,7 @@
 #include "ColourMap.h"
 #include "DrawingLog.h"
 #include "TrailCanvas.h"
-#include "OptionValues.h"
+#include "UsageError.h"
 #include "TrailOptions.h"
 
 #include <QCommandLineParser>
@@ -512,8 +512,8 @@ void TestTrails::optionMistakesAreUsageErrors()
         QCOMPARE(s.colourBy, QString("speed"));
         QCOMPARE(s.colourMap, ColourMap::Name::Grey);
         QCOMPARE(s.range, std::optional(std::pair(-1.5, 2000.0)));
-    } catch (const OptionValues::UsageError &e) {
-        QVERIFY2(!message.isEmpty() && e.message.startsWith(message), qPrintable(e.message));
+    } catch (const UsageError &e) {
+        QVERIFY2(!message.isEmpty() && e.message().startsWith(message), qPrintable(e.message()));
     }
 }
 
