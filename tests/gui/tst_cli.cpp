@@ -509,10 +509,30 @@ void TestCli::renderErrors_data()
     for (const char *dt : {"0", "-1", "1x", "inf", "nan"})
         QTest::addRow("dt %s", dt) << QStringList{"--time-label", "%f", "--dt", dt} << ""
                                    << QStringLiteral("--dt: '%1' is not a positive number of seconds.").arg(dt) << 2;
-    QTest::newRow("colour bar nowhere") << QStringList{"--colorbar", "middle"} << ""
+    QTest::newRow("colour bar nowhere") << QStringList{"--colorbar", "middle", "--color-by", "step"} << ""
         << "--colorbar: 'middle' is not one of top-right, top-left, bottom-right, bottom-left, none." << 2;
     QTest::newRow("legend of a quantity") << QStringList{"--legend", "--color-by", "step"} << ""
         << "--legend names the files' colours; with --color-by colour shows a quantity, on its colour bar." << 2;
+    // An option that cannot take effect names what it needs.
+    QTest::newRow("stride one by one") << QStringList{"--one-by-one", "--stride", "2"} << ""
+        << "--stride takes every N-th file of a beam: it cannot be combined with --one-by-one." << 2;
+    QTest::newRow("extra name without snapshots") << QStringList{"--extra-name", "run"} << ""
+                                                  << "--extra-name needs --snapshots." << 2;
+    QTest::newRow("extra name one by one") << QStringList{"--one-by-one", "--snapshots", "5", "--extra-name", "run"}
+        << "" << "--extra-name names a beam's snapshots (one by one each is named after its file): it cannot be "
+                 "combined with --one-by-one." << 2;
+    const QString forAQuantity = QStringLiteral(": it needs --color-by step, speed, z or a data column.");
+    QTest::newRow("colour map without a quantity") << QStringList{"--colormap", "plasma"} << ""
+        << "--colormap maps a quantity's values" + forAQuantity << 2;
+    QTest::newRow("colour map of the file colours") << QStringList{"--color-by", "file", "--colormap", "plasma"} << ""
+        << "--colormap maps a quantity's values" + forAQuantity << 2;
+    QTest::newRow("colour range without a quantity") << QStringList{"--color-range", "0:1"} << ""
+        << "--color-range spans a quantity's values" + forAQuantity << 2;
+    QTest::newRow("colour bar of nothing") << QStringList{"--colorbar", "top-left"} << ""
+        << "--colorbar places the colour bar of a quantity or the legend: it needs --color-by with a quantity, or "
+           "--legend." << 2;
+    QTest::newRow("quantity no file carries") << QStringList{"--color-by", "mass"} << ""
+        << "--color-by: 'mass' is not a quantity the listed data carries (step, speed, z)" << 2;
 }
 
 void TestCli::renderErrors()

@@ -14,6 +14,8 @@ namespace {
 
 constexpr float None = std::numeric_limits<float>::quiet_NaN();
 
+const QStringList builtIn = {QStringLiteral("step"), QStringLiteral("speed"), QStringLiteral("z")};
+
 // The drawing's step: the same for every file.
 class StepQuantity : public QuantitySource
 {
@@ -90,21 +92,6 @@ public:
             out[k] = tables->extra(column, k, index);
     }
 
-    // Whether the entry's file carries the column.
-    static bool carriedBy(const QString &entry, const QString &name, const PointSelection &selection)
-    {
-        const std::optional<ParticleEntry> particle = ParticleEntry::parse(entry);
-        if (!particle)
-            return false;
-        try {
-            return ParticleStore::load(particle->file, ParticleStore::stepsOf(selection))
-                .tables->extraNames()
-                .contains(name);
-        } catch (const VelliskError &) {
-            return false;
-        }
-    }
-
 private:
     QString m_name;
     PointSelection m_selection;
@@ -112,10 +99,7 @@ private:
 
 } // namespace
 
-bool QuantitySource::isBuiltIn(const QString &name)
-{
-    return name == QLatin1String("step") || name == QLatin1String("speed") || name == QLatin1String("z");
-}
+bool QuantitySource::isBuiltIn(const QString &name) { return builtIn.contains(name); }
 
 std::unique_ptr<QuantitySource> QuantitySource::named(const QString &name, const PointSelection &selection,
                                                       const QStringList &entries)
@@ -126,10 +110,9 @@ std::unique_ptr<QuantitySource> QuantitySource::named(const QString &name, const
         return std::make_unique<SpeedQuantity>();
     if (name == QLatin1String("z"))
         return std::make_unique<ZQuantity>(selection.plane);
-    const bool carried = std::any_of(entries.begin(), entries.end(), [&](const QString &entry) {
-        return ColumnQuantity::carriedBy(entry, name, selection);
-    });
-    if (!carried)
-        throw VelliskError(QStringLiteral("The data files carry no quantity named '%1' to colour by").arg(name));
+    const QStringList carried = ParticleStore::columnsCarried(entries, ParticleStore::stepsOf(selection));
+    if (!carried.contains(name))
+        throw VelliskError(QStringLiteral("'%1' is not a quantity the listed data carries (%2)")
+                               .arg(name, (builtIn + carried).join(QStringLiteral(", "))));
     return std::make_unique<ColumnQuantity>(name, selection);
 }

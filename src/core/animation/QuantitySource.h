@@ -39,7 +39,9 @@ public:
     // The source of "step", "speed", "z" (the data's z in every plane), or
     // of a column that many-particle files carry (a table's "diameter"), read
     // for the selection's steps: NaN for entries without it. A name that no
-    // entry among `entries` carries raises a VelliskError naming it.
+    // entry among `entries` carries (a column without a number, such as a
+    // dump's element, carries none) raises a VelliskError naming it and the
+    // quantities they do carry.
     // Whether the name is one of the built-in quantities (step, speed, z).
     static bool isBuiltIn(const QString &name);
     static std::unique_ptr<QuantitySource> named(const QString &name, const PointSelection &selection = {},

@@ -18,9 +18,7 @@ const QString Fps = QStringLiteral("fps");
 const QString Every = QStringLiteral("every");
 const QString Scale = QStringLiteral("scale");
 const QString Hold = QStringLiteral("hold");
-const QString Picture = QStringLiteral("picture");
 const QString Size = QStringLiteral("size");
-const QString Snapshots = QStringLiteral("snapshots");
 
 constexpr int MaxFps = 120;
 constexpr double MaxHoldSeconds = 3600;
@@ -63,8 +61,6 @@ QSize sizeOption(const QCommandLineParser &parser)
         throw UsageError(QStringLiteral("--size: '%1' is not WIDTHxHEIGHT, each a whole number from 1 to %2")
                              .arg(text)
                              .arg(MaxFrameSide));
-    if (parser.isSet(Scale))
-        throw UsageError(QStringLiteral("--scale and --size cannot be combined: --size chooses the enlargement"));
     return size;
 }
 
@@ -96,15 +92,8 @@ void add(QCommandLineParser &parser)
 
 std::optional<FilmSettings> film(const QCommandLineParser &parser)
 {
+    // What each option needs is OptionRules' part.
     if (!parser.isSet(Video)) {
-        for (const QString &option : {Fps, Every, Hold}) {
-            if (parser.isSet(option))
-                throw UsageError(QStringLiteral("--%1 needs --video").arg(option));
-        }
-        if (parser.isSet(Scale) && !parser.isSet(Picture))
-            throw UsageError(QStringLiteral("--scale needs --video or --picture"));
-        if (parser.isSet(Size) && !parser.isSet(Picture) && !parser.isSet(Snapshots))
-            throw UsageError(QStringLiteral("--size needs --video, --picture or --snapshots"));
         frameSize(parser);
         return std::nullopt;
     }

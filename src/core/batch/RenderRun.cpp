@@ -4,6 +4,7 @@
 #include "DrawCommands.h"
 #include "FieldConversion.h"
 #include "NamedFiles.h"
+#include "OptionRules.h"
 #include "OptionValues.h"
 #include "ColumnsOption.h"
 #include "FilmFormat.h"
@@ -17,6 +18,7 @@
 #include "ScreenFit.h"
 #include "PointLimit.h"
 #include "PointSelection.h"
+#include "QuantitySource.h"
 #include "RenderProgress.h"
 #include "TrailOptions.h"
 #include "UsageError.h"
@@ -125,7 +127,9 @@ void addOptions(QCommandLineParser &parser)
 
 int run(const QCommandLineParser &parser, QTextStream &err)
 {
-    // Every option's value is checked before anything is drawn.
+    // Every option is checked before anything is drawn: first that it can
+    // take effect, then its value.
+    OptionRules::check(parser);
     const std::optional<FilmSettings> filmSettings = FilmOptions::film(parser);
     const int pictureScale = FilmOptions::pictureScale(parser);
     const std::optional<QSize> frameSize = FilmOptions::frameSize(parser);
@@ -153,13 +157,6 @@ int run(const QCommandLineParser &parser, QTextStream &err)
     if (parser.isSet(QStringLiteral("step-stride")))
         settings.texts.StepStrideEdit = OptionValues::integerText(parser, QStringLiteral("step-stride"), 1);
     const bool fit = parser.isSet(QStringLiteral("fit"));
-    if (fit) {
-        for (const char *range : {"x-start", "x-end", "y-start", "y-end"}) {
-            if (parser.isSet(QString::fromLatin1(range)))
-                throw UsageError(QStringLiteral("--fit sets the ranges: it cannot be combined with --%1")
-                                                   .arg(QString::fromLatin1(range)));
-        }
-    }
     settings.look = TrailOptions::settings(parser);
     // A GIF keeps every colour exactly, in one palette of the file colours:
     // a quantity's map and fading trails have more colours than it holds.
@@ -200,6 +197,15 @@ int run(const QCommandLineParser &parser, QTextStream &err)
     const QStringList &files = taken.entries;
     if (files.isEmpty())
         throw VelliskError(QStringLiteral("No data files to render"));
+    // A quantity to colour by that no entry carries is a mistake in the
+    // command line, told with the quantities the entries do carry.
+    if (!settings.look.byFile()) {
+        try {
+            QuantitySource::named(settings.look.colourBy, selection, files);
+        } catch (const VelliskError &e) {
+            throw UsageError(QStringLiteral("--color-by: ") + e.message());
+        }
+    }
 
     settings.snapshotsOn = parser.isSet(QStringLiteral("snapshots"));
     settings.beam = !parser.isSet(QStringLiteral("one-by-one"));

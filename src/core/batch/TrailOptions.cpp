@@ -32,7 +32,7 @@ std::pair<double, double> rangeOf(const QString &text)
 }
 
 // The overlays' options: --title, --time-label, --dt, --colorbar, --legend.
-OverlaySettings overlaysOf(const QCommandLineParser &parser, bool byFile)
+OverlaySettings overlaysOf(const QCommandLineParser &parser)
 {
     OverlaySettings o;
     o.title = parser.value(QStringLiteral("title"));
@@ -42,8 +42,6 @@ OverlaySettings overlaysOf(const QCommandLineParser &parser, bool byFile)
             throw UsageError(QStringLiteral("--time-label: %1").arg(*problem));
     }
     if (parser.isSet(QStringLiteral("dt"))) {
-        if (!o.hasTimeLabel())
-            throw UsageError(QStringLiteral("--dt is the time label's step: give --time-label too"));
         const QString text = parser.value(QStringLiteral("dt")).trimmed();
         bool ok = false;
         o.dt = text.toDouble(&ok);
@@ -57,9 +55,6 @@ OverlaySettings overlaysOf(const QCommandLineParser &parser, bool byFile)
                                                .arg(corner, OverlaySettings::cornerNames().join(QStringLiteral(", "))));
     }
     o.legend = parser.isSet(QStringLiteral("legend"));
-    if (o.legend && !byFile)
-        throw UsageError(
-            QStringLiteral("--legend names the files' colours; with --color-by colour shows a quantity, on its colour bar"));
     return o;
 }
 
@@ -126,7 +121,7 @@ TrailColourSettings settings(const QCommandLineParser &parser)
     }
     if (parser.isSet(QStringLiteral("color-range")))
         s.range = rangeOf(parser.value(QStringLiteral("color-range")));
-    s.overlays = overlaysOf(parser, s.byFile());
+    s.overlays = overlaysOf(parser);
     return s;
 }
 

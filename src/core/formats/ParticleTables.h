@@ -36,6 +36,7 @@ public:
     }
     const LargeColumn<float> &points() const { return m_points; }
 
+    // The extra columns that hold at least one number at the steps read.
     const QStringList &extraNames() const { return m_extraNames; }
     float extra(int column, std::int64_t row, std::int64_t particle) const
     {

@@ -103,6 +103,15 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
                          .arg(t.drawingStep(chunk.tableRows[first.second]));
     }
     m_chunks.clear();
+    // A column without a single number (text, as a dump's element column)
+    // has nothing to colour by: it is no quantity the data carries.
+    for (int e = extraCount - 1; e >= 0; --e) {
+        const LargeColumn<float> &column = t.m_extras[std::size_t(e)];
+        if (std::all_of(column.begin(), column.end(), [](float v) { return std::isnan(v); })) {
+            t.m_extras.erase(t.m_extras.begin() + e);
+            t.m_extraNames.removeAt(e);
+        }
+    }
 
     t.m_stepLabels.assign(std::size_t(t.m_rows), std::numeric_limits<double>::quiet_NaN());
     for (const auto &[row, label] : m_labels) {

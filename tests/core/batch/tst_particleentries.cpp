@@ -9,11 +9,14 @@
 #include "NamedFiles.h"
 #include "ParticleEntry.h"
 #include "ParticleStore.h"
+#include "QuantitySource.h"
 #include "SelectedPoints.h"
+#include "VelliskError.h"
 #include "formats/FormatFixtures.h"
 
 #include <QDir>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -55,6 +58,7 @@ private slots:
     void commandLineIntake();
     void colourByAColumn_data();
     void colourByAColumn();
+    void textColumnIsNoQuantity();
 
 private:
     QTemporaryDir m_dir;
@@ -283,7 +287,8 @@ void TestParticleEntries::colourByAColumn_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<int>("status");
     QTest::newRow("a column the table carries") << "diameter" << 0;
-    QTest::newRow("a column it does not carry") << "mass" << 1;
+    // A mistake in the command line, found before anything is drawn.
+    QTest::newRow("a column it does not carry") << "mass" << 2;
 }
 
 void TestParticleEntries::colourByAColumn()
@@ -325,6 +330,42 @@ void TestParticleEntries::colourByAColumn()
     QCOMPARE(lowLeft, 20);
     QCOMPARE(highRight, 20);
     QCOMPARE(other, 0);
+}
+
+// A dump's element column holds names, not numbers: it is refused with the
+// quantities the dump does carry, as a name no column has is, never drawn
+// as one colour.
+void TestParticleEntries::textColumnIsNoQuantity()
+{
+    if (lammps().isEmpty())
+        QSKIP("LAMMPS (lmp) is not installed: scripts/install-deps.sh installs it");
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("in.lmp")),
+                      "units lj\natom_style atomic\nlattice fcc 0.8442\nregion box block 0 2 0 2 0 2\n"
+                      "create_box 1 box\ncreate_atoms 1 box\nmass 1 1.0\nvelocity all create 3.0 87287\n"
+                      "pair_style lj/cut 2.5\npair_coeff 1 1 1.0 1.0 2.5\nfix 1 all nve\n"
+                      "dump e all custom 5 elements.dump id element type x y z\ndump_modify e element Ar\nrun 20\n"));
+    QProcess lmp;
+    lmp.setWorkingDirectory(dir.path());
+    lmp.start(lammps(), {"-in", "in.lmp", "-log", "none", "-screen", "none"});
+    QVERIFY(lmp.waitForFinished(120000) && lmp.exitCode() == 0);
+    const QString dump = dir.filePath(QStringLiteral("elements.dump"));
+
+    QString said;
+    QTextStream err(&said);
+    const QStringList entries = NamedFiles::take({dump}, err).entries;
+    QCOMPARE(entries.size(), 32);
+    QVERIFY(QuantitySource::named(QStringLiteral("type"), {}, entries));
+    try {
+        QuantitySource::named(QStringLiteral("element"), {}, entries);
+        QFAIL("element taken as a quantity");
+    } catch (const VelliskError &e) {
+        QCOMPARE(e.message(), QStringLiteral("'element' is not a quantity the listed data carries (step, speed, z, type)"));
+    }
+    QCOMPARE(ParticleStore::columnsCarried(entries, ParticleStore::stepsOf({})), QStringList{QStringLiteral("type")});
+    QCOMPARE(render({dump, QStringLiteral("--color-by"), QStringLiteral("element"), QStringLiteral("--picture"),
+                     dir.filePath(QStringLiteral("p.png"))}),
+             2);
 }
 
 VELLISK_TEST_MAIN(TestParticleEntries)
