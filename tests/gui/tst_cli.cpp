@@ -224,6 +224,8 @@ private slots:
     void checkTellsWhyReadingStopped();
     void checkPointsRoundTrip();
     void checkExitStatus();
+    void checkAndRenderTakeTheSameNames_data();
+    void checkAndRenderTakeTheSameNames();
     void renderTellsFilesThatDrewNothing_data();
     void renderTellsFilesThatDrewNothing();
 };
@@ -1155,6 +1157,52 @@ void TestCli::checkExitStatus()
              good + QStringLiteral(": 2 points (the last without z); end of data\n") + header
                  + QStringLiteral(": 0 points; line 1, column 1: 'x' is not a number\n") + missing
                  + QStringLiteral(": 0 points; cannot open: No such file or directory\n"));
+}
+
+void TestCli::checkAndRenderTakeTheSameNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("told"); // on standard error; empty: the name is taken
+    const QString notData = QStringLiteral(
+        ": left out, not a data file (.dat, .csv, .tsv, .txt, .dump, .lammpstrj, .xyz, .extxyz, .h5, .h5md, or one "
+        "particle of such a file: \"FILE · PARTICLE\")");
+    // Binary files of formats the list does not take are never read as numbers.
+    QTest::newRow("XTC") << "md.xtc" << "md.xtc" + notData;
+    QTest::newRow("compressed XYZ") << "md.xyz.gz" << "md.xyz.gz" + notData;
+    QTest::newRow("zstd") << "a.dat.zst" << "a.dat.zst" + notData;
+    QTest::newRow("a particle of a table") << "t.csv · 2" << "";
+    QTest::newRow("a .dat file") << "a.dat" << "";
+}
+
+// --check and --render decide what a data file is by the list's one test.
+void TestCli::checkAndRenderTakeTheSameNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    QByteArray binary(64, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = char(i * 37 + 11);
+    for (const char *f : {"md.xtc", "md.xyz.gz", "a.dat.zst"})
+        writeFile(dir.filePath(QLatin1String(f)), binary);
+    writeFile(dir.filePath(QStringLiteral("a.dat")), "0.5 0.5 0\n0.6 0.6 0\n");
+    writeFile(dir.filePath(QStringLiteral("t.csv")), "id,step,x,y\n1,0,0.4,0.4\n2,0,0.5,0.5\n2,1,0.6,0.6\n");
+
+    const Run check = runProgram({QStringLiteral("--check"), name}, dir.path());
+    const Run render = runProgram({QStringLiteral("--render"), name, QStringLiteral("--picture"), QStringLiteral("p.png")},
+                                  dir.path());
+    if (told.isEmpty()) {
+        QCOMPARE(check.exitCode, 0);
+        QVERIFY2(check.out.startsWith((name + QStringLiteral(": 2 points")).toUtf8()), check.out.constData());
+        QVERIFY2(render.exitCode == 0, render.err.constData());
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("p.png"))));
+        return;
+    }
+    QCOMPARE(check.exitCode, 1);
+    QCOMPARE(render.exitCode, 1);
+    QVERIFY(check.out.isEmpty());
+    QVERIFY2(lines(check.err).contains(told), check.err.constData());
+    QVERIFY2(lines(render.err).contains(told), render.err.constData());
 }
 
 void TestCli::renderTellsFilesThatDrewNothing_data()

@@ -63,8 +63,16 @@ int runCheck(const QCommandLineParser &parser)
     ColumnsOption::apply(parser);
     int status = 0;
     for (const QString &name : files) {
-        if (!FileCheck::report(out(), name, withPoints).yieldsPoint())
+        // What is a data file is the list's test, as for --render: a
+        // compressed or foreign file is not read as numbers.
+        if (!NamedFiles::takesName(name)) {
+            out().flush();
+            err() << NamedFiles::notADataFile(name) << '\n';
+            err().flush();
             status = 1;
+        } else if (!FileCheck::report(out(), name, withPoints).yieldsPoint()) {
+            status = 1;
+        }
     }
     out().flush();
     return status;

@@ -40,30 +40,53 @@ QStringList particlesOf(const QString &path, const QString &name, const PointSel
 
 } // namespace
 
+bool takesName(const QString &name)
+{
+    return ParticleEntry::parse(name) || ParticleFormats::kindOf(name) != ParticleFormats::Kind::None
+           || FilePaths::IsDataFileName(name);
+}
+
+QString notADataFile(const QString &name)
+{
+    return name + QStringLiteral(": left out, not a data file (.dat, .csv, .tsv, .txt, .dump, .lammpstrj, .xyz, "
+                                 ".extxyz, .h5, .h5md, or one particle of such a file: \"FILE · PARTICLE\")");
+}
+
 Taken take(const QStringList &names, QTextStream &err, const PointSelection &selection)
 {
     Taken taken;
     // Asked once: the working folder is one system call per question.
     const QDir current = QDir::current();
     for (const QString &name : names) {
-        const bool particles = ParticleFormats::kindOf(name) != ParticleFormats::Kind::None;
-        if (!particles && !FilePaths::IsDataFileName(name)) {
-            err << name << ": left out, not a data file (.dat, .csv, .tsv, .txt, .dump, .lammpstrj, .xyz, .extxyz, "
-                           ".h5, .h5md)\n";
+        // A particle entry names a many-particle file and one of its particles.
+        const std::optional<ParticleEntry> entry = ParticleEntry::parse(name);
+        const QString file = entry ? entry->file : name;
+        const bool particles = ParticleFormats::kindOf(file) != ParticleFormats::Kind::None;
+        if (!takesName(name)) {
+            err << notADataFile(name) << '\n';
             taken.leftOut = true;
-        } else if (!FilePaths::isExistingFile(name)) {
+        } else if (!FilePaths::isExistingFile(file)) {
             err << name << ": left out, not an existing file\n";
             taken.leftOut = true;
-        } else if (particles && !ParticleFormats::isParticleFile(name)) {
+        } else if (particles && !ParticleFormats::isParticleFile(file)) {
             err << name << ": left out, not a table: its first line is no header\n";
             taken.leftOut = true;
         } else {
             // "./b.dat" and "b.dat" are the same entry, as the open dialog gives it.
-            const QString path = QDir::cleanPath(current.absoluteFilePath(name));
-            if (particles)
+            const QString path = QDir::cleanPath(current.absoluteFilePath(file));
+            if (entry) {
+                const QString wanted = ParticleEntry::name(path, entry->particle);
+                if (particlesOf(path, file, selection, err, taken.leftOut).contains(wanted)) {
+                    taken.entries.append(wanted);
+                } else {
+                    err << name << ": left out, the file has no particle " << entry->particle << '\n';
+                    taken.leftOut = true;
+                }
+            } else if (particles) {
                 taken.entries.append(particlesOf(path, name, selection, err, taken.leftOut));
-            else
+            } else {
                 taken.entries.append(path);
+            }
         }
     }
     err.flush();

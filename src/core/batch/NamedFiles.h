@@ -11,8 +11,9 @@ class QTextStream;
 // existing file is told on `err` and left out. A many-particle file (a long
 // table, a dump, XYZ, H5MD) gives one entry per particle, read for the
 // selection's steps; its faults are told on `err`, and the particles read
-// before a fault are taken. The windows and --render both take their files
-// through here, so both get the same list.
+// before a fault are taken; a particle entry's name ("FILE · 17") gives that
+// particle alone. The windows and --render take their files through here,
+// and --check names by the same test, so all get the same list.
 namespace NamedFiles {
 
 struct Taken
@@ -22,5 +23,10 @@ struct Taken
 };
 
 Taken take(const QStringList &names, QTextStream &err, const PointSelection &selection = {});
+
+// The name test: a data file's name, a many-particle file's, or a particle
+// entry's; and the line telling that a name fails it.
+bool takesName(const QString &name);
+QString notADataFile(const QString &name);
 
 } // namespace NamedFiles

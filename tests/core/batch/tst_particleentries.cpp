@@ -238,19 +238,27 @@ void TestParticleEntries::commandLineIntake_data()
     QTest::addColumn<QString>("columns"); // --columns, empty for none
     QTest::addColumn<QStringList>("particles");
     QTest::addColumn<QString>("told"); // a part of what err says, empty for nothing
+    QTest::addColumn<QString>("particle"); // named as an entry "FILE · PARTICLE", empty: the file
     QTest::newRow("recognised names") << QByteArray("ID,Frame,Pos_X,Pos_Y\n3,0,1,1\n1,0,2,2\n") << "t.csv" << ""
-                                      << QStringList{"1", "3"} << "";
+                                      << QStringList{"1", "3"} << "" << QString();
     QTest::newRow("columns named by the user")
-        << QByteArray("a b c d\n7 0 1 1\n") << "t.txt" << "particle=a,step=b,x=c,y=d" << QStringList{"7"} << "";
+        << QByteArray("a b c d\n7 0 1 1\n") << "t.txt" << "particle=a,step=b,x=c,y=d" << QStringList{"7"} << ""
+        << QString();
     QTest::newRow("columns not recognised")
         << QByteArray("a,b,c,d\n7,0,1,1\n") << "t.csv" << "" << QStringList{}
         << "no column recognised for the particle, step, x, y among the header's names: a, b, c, d; name them with "
-           "--columns";
+           "--columns"
+        << QString();
     QTest::newRow("a bad row: the particles before it are taken")
         << QByteArray("id,step,x,y\n1,0,1,1\n2,0,oops,1\n") << "t.csv" << "" << QStringList{"1"}
-        << "line 3";
+        << "line 3" << QString();
     QTest::newRow("a text file without a header")
-        << QByteArray("1 2 3\n4 5 6\n") << "t.txt" << "" << QStringList{} << "left out, not a table";
+        << QByteArray("1 2 3\n4 5 6\n") << "t.txt" << "" << QStringList{} << "left out, not a table" << QString();
+    QTest::newRow("one particle by its entry's name")
+        << QByteArray("id,step,x,y\n3,0,1,1\n1,0,2,2\n") << "t.csv" << "" << QStringList{"3"} << "" << "3";
+    QTest::newRow("an entry of a particle the file lacks")
+        << QByteArray("id,step,x,y\n3,0,1,1\n") << "t.csv" << "" << QStringList{}
+        << "t.csv \u00B7 9: left out, the file has no particle 9" << "9";
 }
 
 void TestParticleEntries::commandLineIntake()
@@ -268,9 +276,11 @@ void TestParticleEntries::commandLineIntake()
         choice = ColumnChoice::parse(columns);
     ParticleStore::setColumns(path, choice);
 
+    QFETCH(QString, particle);
     QString said;
     QTextStream err(&said);
-    const NamedFiles::Taken taken = NamedFiles::take({path}, err);
+    const NamedFiles::Taken taken =
+        NamedFiles::take({particle.isEmpty() ? path : ParticleEntry::name(path, particle)}, err);
     QStringList expected;
     for (const QString &p : particles)
         expected.append(ParticleEntry::name(path, p));
