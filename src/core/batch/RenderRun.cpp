@@ -86,8 +86,7 @@ void checkRange(const PanelTexts &texts, QString PanelTexts::*start, QString Pan
         }
         return QString();
     };
-    throw UsageError(
-        QStringLiteral("--%1 and --%2 are equal").arg(optionOf(start), optionOf(end)));
+    throw UsageError(QStringLiteral("--%1 and --%2 are equal").arg(optionOf(start), optionOf(end)));
 }
 
 } // namespace

@@ -18,8 +18,7 @@ namespace {
 std::pair<double, double> rangeOf(const QString &text)
 {
     const auto fail = [&] {
-        return UsageError(
-            QStringLiteral("--color-range: '%1' is not two numbers A:B with A below B").arg(text));
+        return UsageError(QStringLiteral("--color-range: '%1' is not two numbers A:B with A below B").arg(text));
     };
     const QStringList ends = text.split(QLatin1Char(':'));
     if (ends.size() != 2)
@@ -52,7 +51,7 @@ OverlaySettings overlaysOf(const QCommandLineParser &parser)
         const QString corner = parser.value(QStringLiteral("colorbar"));
         if (!OverlaySettings::cornerNamed(corner, o.corner))
             throw UsageError(QStringLiteral("--colorbar: '%1' is not one of %2")
-                                               .arg(corner, OverlaySettings::cornerNames().join(QStringLiteral(", "))));
+                                 .arg(corner, OverlaySettings::cornerNames().join(QStringLiteral(", "))));
     }
     o.legend = parser.isSet(QStringLiteral("legend"));
     return o;
@@ -116,7 +115,7 @@ TrailColourSettings settings(const QCommandLineParser &parser)
         const auto map = ColourMap::named(name);
         if (!map)
             throw UsageError(QStringLiteral("--colormap: '%1' is not one of %2")
-                                               .arg(name, ColourMap::names().join(QStringLiteral(", "))));
+                                 .arg(name, ColourMap::names().join(QStringLiteral(", "))));
         s.colourMap = *map;
     }
     if (parser.isSet(QStringLiteral("color-range")))

@@ -4,8 +4,10 @@
 
 #include <exception>
 
-// A command line that asks for something impossible: reported with a pointer
-// to --help and exit status 2, like an unknown option, before anything runs.
+// The one error type of a command line that asks for something impossible
+// or for an option that cannot take effect: told as CommandLine::usageError
+// tells it, with a pointer to --help and exit status 2, like an unknown
+// option, before anything runs.
 class UsageError : public std::exception
 {
 public:
