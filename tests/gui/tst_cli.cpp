@@ -1163,15 +1163,18 @@ void TestCli::checkAndRenderTakeTheSameNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("told"); // on standard error; empty: the name is taken
+    QTest::addColumn<QStringList>("options");
     const QString notData = QStringLiteral(
         ": left out, not a data file (.dat, .csv, .tsv, .txt, .dump, .lammpstrj, .xyz, .extxyz, .h5, .h5md, or one "
         "particle of such a file: \"FILE · PARTICLE\")");
     // Binary files of formats the list does not take are never read as numbers.
-    QTest::newRow("XTC") << "md.xtc" << "md.xtc" + notData;
-    QTest::newRow("compressed XYZ") << "md.xyz.gz" << "md.xyz.gz" + notData;
-    QTest::newRow("zstd") << "a.dat.zst" << "a.dat.zst" + notData;
-    QTest::newRow("a particle of a table") << "t.csv · 2" << "";
-    QTest::newRow("a .dat file") << "a.dat" << "";
+    QTest::newRow("XTC") << "md.xtc" << "md.xtc" + notData << QStringList();
+    QTest::newRow("compressed XYZ") << "md.xyz.gz" << "md.xyz.gz" + notData << QStringList();
+    QTest::newRow("zstd") << "a.dat.zst" << "a.dat.zst" + notData << QStringList();
+    QTest::newRow("a particle of a table") << "t.csv · 2" << "" << QStringList();
+    QTest::newRow("a .dat file") << "a.dat" << "" << QStringList();
+    QTest::newRow("a particle of a table with its columns named")
+        << "u.csv · 2" << "" << QStringList{"--columns", "particle=a,step=b,x=c,y=d"};
 }
 
 // --check and --render decide what a data file is by the list's one test.
@@ -1179,6 +1182,7 @@ void TestCli::checkAndRenderTakeTheSameNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, told);
+    QFETCH(QStringList, options);
     QTemporaryDir dir;
     QByteArray binary(64, '\0');
     for (int i = 0; i < binary.size(); ++i)
@@ -1187,13 +1191,16 @@ void TestCli::checkAndRenderTakeTheSameNames()
         writeFile(dir.filePath(QLatin1String(f)), binary);
     writeFile(dir.filePath(QStringLiteral("a.dat")), "0.5 0.5 0\n0.6 0.6 0\n");
     writeFile(dir.filePath(QStringLiteral("t.csv")), "id,step,x,y\n1,0,0.4,0.4\n2,0,0.5,0.5\n2,1,0.6,0.6\n");
+    writeFile(dir.filePath(QStringLiteral("u.csv")), "a,b,c,d\n1,0,0.4,0.4\n2,0,0.5,0.5\n2,1,0.6,0.6\n");
 
-    const Run check = runProgram({QStringLiteral("--check"), name}, dir.path());
-    const Run render = runProgram({QStringLiteral("--render"), name, QStringLiteral("--picture"), QStringLiteral("p.png")},
-                                  dir.path());
+    const Run check = runProgram(QStringList{QStringLiteral("--check"), name} + options, dir.path());
+    const Run render = runProgram(
+        QStringList{QStringLiteral("--render"), name, QStringLiteral("--picture"), QStringLiteral("p.png")} + options,
+        dir.path());
     if (told.isEmpty()) {
         QCOMPARE(check.exitCode, 0);
-        QVERIFY2(check.out.startsWith((name + QStringLiteral(": 2 points")).toUtf8()), check.out.constData());
+        QVERIFY2(check.out.startsWith((name + QStringLiteral(": 2 points")).toUtf8()),
+                 (check.out + check.err).constData());
         QVERIFY2(render.exitCode == 0, render.err.constData());
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("p.png"))));
         return;

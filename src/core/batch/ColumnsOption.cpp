@@ -1,6 +1,7 @@
 #include "ColumnsOption.h"
 
 #include "ColumnChoice.h"
+#include "ParticleEntry.h"
 #include "ParticleFormats.h"
 #include "ParticleStore.h"
 #include "UsageError.h"
@@ -34,8 +35,11 @@ void apply(const QCommandLineParser &parser)
         throw UsageError(QStringLiteral("--columns: ") + e.message());
     }
     for (const QString &name : parser.positionalArguments()) {
-        if (ParticleFormats::kindOf(name) == ParticleFormats::Kind::LongTable)
-            ParticleStore::setColumns(name, choice);
+        // A particle entry's name reads its file's columns the same way.
+        const std::optional<ParticleEntry> entry = ParticleEntry::parse(name);
+        const QString file = entry ? entry->file : name;
+        if (ParticleFormats::kindOf(file) == ParticleFormats::Kind::LongTable)
+            ParticleStore::setColumns(file, choice);
     }
 }
 
