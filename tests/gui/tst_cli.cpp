@@ -533,6 +533,8 @@ void TestCli::renderErrors_data()
     QTest::newRow("colour bar of nothing") << QStringList{"--colorbar", "top-left"} << ""
         << "--colorbar places the colour bar of a quantity or the legend: it needs --color-by with a quantity, or "
            "--legend." << 2;
+    QTest::newRow("columns of no table") << QStringList{"--columns", "particle=a"} << ""
+        << "--columns names a long table's columns: it needs a .csv, .tsv or .txt table among the files." << 2;
     QTest::newRow("quantity no file carries") << QStringList{"--color-by", "mass"} << ""
         << "--color-by: 'mass' is not a quantity the listed data carries (step, speed, z)" << 2;
 }
@@ -1150,6 +1152,14 @@ void TestCli::checkExitStatus()
     QCOMPARE(QString::fromUtf8(run.out),
              comma + QStringLiteral(": 1 point (the last with y stored as 0); line 1, column 4: ',0.6,0.7' is not a "
                                     "number\n0.5 0 -\n# y stored as 0 on meeting ',0.6,0.7'\n"));
+
+    // --columns with no table to read is a mistake in --check too.
+    run = runProgram({QStringLiteral("--check"), QStringLiteral("--columns"), QStringLiteral("x=a"), good});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(lines(run.err).contains(QStringLiteral(
+                 "vellisk: --columns names a long table's columns: it needs a .csv, .tsv or .txt table among the files.")),
+             run.err.constData());
+    QVERIFY(run.out.isEmpty());
 
     run = runProgram({QStringLiteral("--check"), good, header, missing});
     QVERIFY(run.exitCode > 0); // an error, not a crash

@@ -4,7 +4,7 @@
 #include "ColumnsOption.h"
 #include "FileCheck.h"
 #include "NamedFiles.h"
-#include "OptionValues.h"
+#include "OptionRules.h"
 #include "RenderRun.h"
 #include "UsageError.h"
 #include "VelliskError.h"
@@ -60,6 +60,7 @@ int runCheck(const QCommandLineParser &parser)
     if (files.isEmpty())
         throw VelliskError(QStringLiteral("No data files to check"));
     const bool withPoints = parser.isSet(QStringLiteral("points"));
+    OptionRules::check(parser);
     ColumnsOption::apply(parser);
     int status = 0;
     for (const QString &name : files) {

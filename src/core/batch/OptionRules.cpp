@@ -1,10 +1,13 @@
 #include "OptionRules.h"
 
+#include "ParticleEntry.h"
+#include "ParticleFormats.h"
 #include "UsageError.h"
 
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -24,9 +27,11 @@ struct Rule
     const char *message = nullptr;
 };
 
-// "quantity" stands for --color-by with anything but "file": a quantity
-// coloured, which a colour map, its range and its bar need.
+// Conditions that are no option of their own. "quantity": --color-by with
+// anything but "file", a quantity coloured, which a colour map, its range
+// and its bar need. "table": a long table among the files named.
 constexpr const char *Quantity = "quantity";
+constexpr const char *Table = "table";
 
 const Rule rules[] = {
     {"fps", {"video"}, {}},
@@ -48,14 +53,23 @@ const Rule rules[] = {
     {"legend", {}, {Quantity},
      "--%1 names the files' colours; with --color-by colour shows a quantity, on its colour bar"},
     {"fit", {}, {"x-start", "x-end", "y-start", "y-end"}, "--%1 sets the ranges: it cannot be combined with --%2"},
+    {"columns", {Table}, {}, "--%1 names a long table's columns: it needs a .csv, .tsv or .txt table among the files"},
 };
 
+// Asked of the options found, so that a mode without some option asks
+// nothing of it.
 bool given(const QCommandLineParser &parser, const char *name)
 {
     if (std::strcmp(name, Quantity) == 0)
-        return parser.isSet(QStringLiteral("color-by"))
-               && parser.value(QStringLiteral("color-by")).trimmed() != QLatin1String("file");
-    return parser.isSet(QString::fromLatin1(name));
+        return given(parser, "color-by") && parser.value(QStringLiteral("color-by")).trimmed() != QLatin1String("file");
+    if (std::strcmp(name, Table) == 0) {
+        const QStringList names = parser.positionalArguments();
+        return std::any_of(names.begin(), names.end(), [](const QString &n) {
+            const std::optional<ParticleEntry> entry = ParticleEntry::parse(n);
+            return ParticleFormats::kindOf(entry ? entry->file : n) == ParticleFormats::Kind::LongTable;
+        });
+    }
+    return parser.optionNames().contains(QString::fromLatin1(name));
 }
 
 // "--a", "--a or --b", "--a, --b or --c".

@@ -2,7 +2,8 @@
 
 class QCommandLineParser;
 
-// What the options of --render need and what they cannot be combined with:
+// What the options of --render and --check need and what they cannot be
+// combined with:
 // an option that could not take effect is a usage error naming what it
 // needs, never accepted silently. The rules are one table of data.
 namespace OptionRules {
