@@ -1,12 +1,13 @@
 #pragma once
 
 // The check shared by the many-particle readers' fuzzers: arbitrary bytes
-// are read as a file's content three ways (in one large block, in blocks of
-// a few bytes, and through zlib's reading of plain text) with a small step
-// selection. None may crash, hang or leak past its tables; all three must
+// are read as a file's content four ways (in one large block, in blocks of
+// a few bytes, gzip- and zstd-compressed) with a small step selection. None
+// may crash, hang or leak past its tables; all of them must
 // agree on the message and on every particle and point, bit for bit, and a
 // fault must leave tables whose summary says so.
 
+#include "Decompression.h"
 #include "FormatError.h"
 #include "TextBlocks.h"
 #include "VelliskError.h"
@@ -18,6 +19,9 @@
 #include <functional>
 #include <memory>
 
+#include <zlib.h>
+#include <zstd.h>
+
 namespace FormatFuzz {
 
 struct Outcome
@@ -25,6 +29,28 @@ struct Outcome
     QString message;
     std::shared_ptr<const ParticleTables> tables;
 };
+
+inline QByteArray gzipped(const QByteArray &text)
+{
+    z_stream z{};
+    deflateInit2(&z, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&z, uLong(text.size()))), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.constData()));
+    z.avail_in = uInt(text.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+inline QByteArray zstdCompressed(const QByteArray &text)
+{
+    QByteArray out(qsizetype(ZSTD_compressBound(std::size_t(text.size()))), Qt::Uninitialized);
+    out.resize(qsizetype(ZSTD_compress(out.data(), std::size_t(out.size()), text.constData(), std::size_t(text.size()), 1)));
+    return out;
+}
 
 using Read = std::function<std::shared_ptr<ParticleTables>(TextBlocks &)>;
 
@@ -34,11 +60,11 @@ using Read = std::function<std::shared_ptr<ParticleTables>(TextBlocks &)>;
     std::abort();
 }
 
-inline Outcome outcome(const QByteArray &content, bool gzip, std::size_t blockSize, const Read &read)
+inline Outcome outcome(const QByteArray &content, std::size_t blockSize, const Read &read)
 {
     Outcome out;
     try {
-        TextBlocks blocks(content, gzip, blockSize);
+        TextBlocks blocks(content, blockSize);
         out.tables = read(blocks);
     } catch (const FormatError &e) {
         out.message = e.message();
@@ -78,9 +104,14 @@ inline void check(const Outcome &a, const Outcome &b)
 inline int run(const std::uint8_t *data, std::size_t size, const Read &read)
 {
     const QByteArray content = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    const Outcome whole = outcome(content, false, TextBlocks::DefaultBlockSize, read);
-    check(whole, outcome(content, false, 1 + size % 7, read));
-    check(whole, outcome(content, true, 64, read));
+    const Outcome whole = outcome(content, TextBlocks::DefaultBlockSize, read);
+    check(whole, outcome(content, 1 + size % 7, read));
+    // Compressed, the same text reads the same. (A gzip or zstd input is
+    // itself read compressed, and its compressed form then differs.)
+    if (Decompression::kindOf(content.constData(), std::size_t(content.size())) == Decompression::Kind::None) {
+        check(whole, outcome(gzipped(content), 64, read));
+        check(whole, outcome(zstdCompressed(content), 64, read));
+    }
     return 0;
 }
 

@@ -13,7 +13,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   clang-14 libclang-rt-14-dev
   python3-matplotlib python3-numpy
-  zlib1g-dev libhdf5-dev
+  zlib1g-dev libzstd-dev zstd libhdf5-dev
   lammps python3-h5py
   ffmpeg
   dpkg-dev file help2man lintian desktop-file-utils appstream bash-completion

@@ -1,10 +1,12 @@
 #include "LongTableReader.h"
 
 #include "ColumnError.h"
+#include "Decompression.h"
 #include "FormatError.h"
 #include "ParallelParts.h"
 #include "TableBuilder.h"
 #include "TextBlocks.h"
+#include "VelliskError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -167,7 +169,7 @@ LongTableReader::LongTableReader(const StepSelection &selection, ColumnChoice ch
 
 std::shared_ptr<ParticleTables> LongTableReader::read(const QString &fileName)
 {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    const QString suffix = QFileInfo(Decompression::plainName(fileName)).suffix().toLower();
     Separator separator = suffix == QLatin1String("csv")   ? Separator::Comma
                           : suffix == QLatin1String("tsv") ? Separator::Tab
                                                            : Separator::Whitespace;
@@ -177,14 +179,20 @@ std::shared_ptr<ParticleTables> LongTableReader::read(const QString &fileName)
 
 bool LongTableReader::startsWithHeader(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     // A header is short; a first line longer than this is no header.
     constexpr qint64 Longest = 64 * 1024;
     QByteArray line;
-    while (line.trimmed().isEmpty() && !file.atEnd())
-        line = file.readLine(Longest);
+    try {
+        // Read as the reader will, compressed or not.
+        TextBlocks blocks(fileName, std::size_t(Longest));
+        const char *begin = nullptr, *end = nullptr;
+        while (line.trimmed().isEmpty() && blocks.next(begin, end)) {
+            for (const char *s = begin; s < end && line.trimmed().isEmpty(); s = RowParser::nextLine(s))
+                line = QByteArray(s, std::min<qsizetype>(RowParser::nextLine(s) - s, Longest));
+        }
+    } catch (const VelliskError &) {
+        return false;
+    }
     for (const QString &name : splitHeader(line.trimmed(), Separator::Whitespace)) {
         for (const QString &part : name.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts)) {
             if (!numericField(part.toUtf8()))
@@ -368,8 +376,16 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
         }
         if (!byTime)
             dropUnreachableRows(parts, lowestStep, extraCount);
-        if (!failed)
-            more = blocks.next(begin, end);
+        if (!failed) {
+            try {
+                more = blocks.next(begin, end);
+            } catch (const VelliskError &e) {
+                // A compressed stream cut short: the rows before it are kept.
+                failed = true;
+                faultLine = line;
+                faultReason = e.message().section(QStringLiteral(": "), -1);
+            }
+        }
     }
 
     // Drawing steps: step numbers from the smallest, or the distinct times in order.

@@ -1,5 +1,6 @@
 #include "ParticleFormats.h"
 
+#include "Decompression.h"
 #include "DumpReader.h"
 #include "H5mdReader.h"
 #include "LongTableReader.h"
@@ -10,20 +11,17 @@
 
 ParticleFormats::Kind ParticleFormats::kindOf(const QString &fileName)
 {
-    QString name = fileName.toLower();
-    const bool gzip = name.endsWith(QLatin1String(".gz"));
-    if (gzip)
-        name.chop(3);
+    const QString name = Decompression::plainName(fileName).toLower();
+    const bool compressed = name.size() != fileName.size();
     const auto ends = [&](const char *suffix) { return name.endsWith(QLatin1String(suffix)); };
     if (ends(".dump") || ends(".lammpstrj"))
         return Kind::Dump;
-    if (gzip)
-        return Kind::None;
     if (ends(".csv") || ends(".tsv") || ends(".txt"))
         return Kind::LongTable;
     if (ends(".xyz") || ends(".extxyz"))
         return Kind::Xyz;
-    if (ends(".h5") || ends(".h5md"))
+    // HDF5 compresses within the file.
+    if ((ends(".h5") || ends(".h5md")) && !compressed)
         return Kind::H5md;
     return Kind::None;
 }
@@ -33,7 +31,7 @@ bool ParticleFormats::isParticleFile(const QString &fileName)
     const Kind kind = kindOf(fileName);
     if (kind == Kind::None || !QFileInfo(fileName).isFile())
         return false;
-    return kind != Kind::LongTable || !fileName.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) ||
+    return kind != Kind::LongTable || !Decompression::plainName(fileName).endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) ||
            LongTableReader::startsWithHeader(fileName);
 }
 

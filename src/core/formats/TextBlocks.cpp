@@ -1,5 +1,6 @@
 #include "TextBlocks.h"
 
+#include "Decompression.h"
 #include "VelliskError.h"
 
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace {
 
@@ -28,11 +28,6 @@ struct FileDescriptor
     }
 };
 
-struct GzClose
-{
-    void operator()(gzFile f) const { gzclose(f); }
-};
-
 } // namespace
 
 class TextBlocks::Private
@@ -40,7 +35,7 @@ class TextBlocks::Private
 public:
     QString name;
     FileDescriptor file;
-    std::unique_ptr<gzFile_s, GzClose> gz;
+    std::unique_ptr<Decompression> decompression;
     QByteArray memory;
     qsizetype memoryPos = 0;
     bool fromMemory = false;
@@ -54,6 +49,8 @@ public:
     std::int64_t bytesHandedOut = 0;
     char savedByte = 0;
     std::int64_t sizeHint = 0;
+    // A fault of the source met after text that is still to be handed out.
+    QString pendingFault;
 
     [[noreturn]] void fail(const QString &reason) const
     {
@@ -61,6 +58,8 @@ public:
     }
 
     void open(const QString &fileName);
+    void startDecompression(const char *start, std::size_t size);
+    std::size_t readRaw(char *into, std::size_t size);
     std::size_t readSome(char *into, std::size_t size);
     bool next(const char *&begin, const char *&end);
 };
@@ -80,41 +79,33 @@ void TextBlocks::Private::open(const QString &fileName)
     struct stat st;
     if (f < 0 || ::fstat(f, &st) != 0 || !S_ISREG(st.st_mode))
         fail(QStringLiteral("cannot be opened"));
-    // A small file needs no more room than itself (and the line end added).
-    if (st.st_size > 0 && !fileName.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive)) {
+    // The first bytes tell a compressed file.
+    char start[4] = {};
+    ssize_t n;
+    do {
+        n = ::pread(f, start, sizeof start, 0);
+    } while (n < 0 && errno == EINTR);
+    startDecompression(start, n > 0 ? std::size_t(n) : 0);
+    // A small plain file needs no more room than itself (and the line end added).
+    if (!decompression && st.st_size > 0) {
         blockSize = std::min<std::size_t>(blockSize, std::size_t(st.st_size) + 1);
         sizeHint = st.st_size;
     }
-    if (fileName.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive)) {
-        gz.reset(gzdopen(f, "rb"));
-        if (!gz)
-            fail(QStringLiteral("cannot be opened"));
-        file.fd = -1; // zlib closes it
-        gzbuffer(gz.get(), 1 << 20);
-    }
 }
 
-std::size_t TextBlocks::Private::readSome(char *into, std::size_t size)
+void TextBlocks::Private::startDecompression(const char *start, std::size_t size)
 {
-    if (fromMemory && !gz) {
+    const Decompression::Kind kind = Decompression::kindOf(start, size);
+    if (kind != Decompression::Kind::None)
+        decompression = Decompression::open(kind, [this](char *into, std::size_t n) { return readRaw(into, n); });
+}
+
+std::size_t TextBlocks::Private::readRaw(char *into, std::size_t size)
+{
+    if (fromMemory) {
         const auto n = std::min<qsizetype>(qsizetype(size), memory.size() - memoryPos);
         std::memcpy(into, memory.constData() + memoryPos, std::size_t(n));
         memoryPos += n;
-        return std::size_t(n);
-    }
-    if (gz) {
-        const unsigned ask = unsigned(std::min<std::size_t>(size, 1u << 30));
-        const int n = gzread(gz.get(), into, ask);
-        // Text before a fault is handed out first; the fault comes with the next read.
-        if (n > 0)
-            return std::size_t(n);
-        int code = Z_OK;
-        const char *message = gzerror(gz.get(), &code);
-        if (n < 0 || (code != Z_OK && code != Z_STREAM_END)) {
-            if (code == Z_BUF_ERROR)
-                fail(QStringLiteral("the gzip stream is cut short"));
-            fail(QStringLiteral("the gzip stream is damaged (%1)").arg(QString::fromUtf8(message)));
-        }
         return std::size_t(n);
     }
     for (;;) {
@@ -126,15 +117,39 @@ std::size_t TextBlocks::Private::readSome(char *into, std::size_t size)
     }
 }
 
+std::size_t TextBlocks::Private::readSome(char *into, std::size_t size)
+{
+    if (!decompression)
+        return readRaw(into, size);
+    try {
+        return decompression->read(into, size);
+    } catch (const VelliskError &e) {
+        fail(e.message());
+    }
+}
+
 bool TextBlocks::Private::next(const char *&begin, const char *&end)
 {
     // The unfinished line after the last block moves to the front.
     std::memmove(buffer.get(), buffer.get() + handed, filled - handed);
     filled -= handed;
     handed = 0;
+    if (!pendingFault.isEmpty())
+        throw VelliskError(pendingFault);
     for (;;) {
         while (!sourceDone && filled < blockSize) {
-            const std::size_t n = readSome(buffer.get() + filled, blockSize - filled);
+            std::size_t n = 0;
+            try {
+                n = readSome(buffer.get() + filled, blockSize - filled);
+            } catch (const VelliskError &e) {
+                // The whole lines before a fault (a compressed stream cut
+                // short) are handed out first; a part of a line is not
+                // text the file holds, and is dropped.
+                if (memchr(buffer.get(), '\n', filled) == nullptr)
+                    throw;
+                pendingFault = e.message();
+                sourceDone = true;
+            }
             if (n == 0)
                 sourceDone = true;
             filled += n;
@@ -171,35 +186,17 @@ TextBlocks::TextBlocks(const QString &fileName, std::size_t blockSize)
     d->open(fileName);
 }
 
-TextBlocks::TextBlocks(const QByteArray &content, bool gzip, std::size_t blockSize)
+TextBlocks::TextBlocks(const QByteArray &content, std::size_t blockSize)
     : d(std::make_unique<Private>())
 {
     d->name = QStringLiteral("(memory)");
     d->fromMemory = true;
     d->memory = content;
     d->blockSize = std::max<std::size_t>(blockSize, 1);
-    if (!gzip) {
+    d->startDecompression(content.constData(), std::size_t(content.size()));
+    if (!d->decompression) {
         d->blockSize = std::min<std::size_t>(d->blockSize, std::size_t(content.size()) + 1);
         d->sizeHint = content.size();
-    }
-    if (gzip) {
-        // zlib reads the compressed bytes through a pipe-free descriptor: a
-        // memory file.
-        const int fd = memfd_create("vellisk-gz", MFD_CLOEXEC);
-        if (fd < 0)
-            d->fail(QStringLiteral("cannot be opened"));
-        d->file.fd = fd;
-        for (qsizetype done = 0; done < content.size();) {
-            const ssize_t n = ::write(fd, content.constData() + done, std::size_t(content.size() - done));
-            if (n <= 0)
-                d->fail(QStringLiteral("cannot be opened"));
-            done += n;
-        }
-        ::lseek(fd, 0, SEEK_SET);
-        d->gz.reset(gzdopen(fd, "rb"));
-        if (!d->gz)
-            d->fail(QStringLiteral("cannot be opened"));
-        d->file.fd = -1;
     }
 }
 

@@ -8,11 +8,13 @@
 #include <memory>
 
 // A text file handed out in large blocks of whole lines, never loaded whole:
-// the reading buffer is the only memory it holds. Names ending in ".gz" are
-// read through zlib. Every block ends in '\n' (one is added after a last line
-// that has none) followed by a NUL, so numbers can be scanned without bounds
-// checks. Throws VelliskError for a file that cannot be opened, a gzip
-// stream cut short or corrupt, and a line longer than MaxLineLength.
+// the reading buffer is the only memory it holds. A gzip or zstd file (told
+// by its first bytes) is decompressed as it is read. Every block ends in '\n'
+// (one is added after a last line that has none) followed by a NUL, so
+// numbers can be scanned without bounds checks. Throws VelliskError for a
+// file that cannot be opened, a compressed stream cut short or damaged (after
+// the whole lines before the fault, which come first), and a line longer
+// than MaxLineLength.
 class TextBlocks
 {
 public:
@@ -20,9 +22,9 @@ public:
     static constexpr std::size_t MaxLineLength = std::size_t(64) << 20;
 
     explicit TextBlocks(const QString &fileName, std::size_t blockSize = DefaultBlockSize);
-    // Bytes held in memory read as a file's content (compressed when gzip is
-    // set), for tests and fuzzers; small blocks reach every block boundary.
-    TextBlocks(const QByteArray &content, bool gzip, std::size_t blockSize);
+    // Bytes held in memory read as a file's content, for tests and fuzzers;
+    // small blocks reach every block boundary.
+    TextBlocks(const QByteArray &content, std::size_t blockSize);
     ~TextBlocks();
     TextBlocks(const TextBlocks &) = delete;
     TextBlocks &operator=(const TextBlocks &) = delete;
@@ -32,7 +34,7 @@ public:
     // until the next call.
     bool next(const char *&begin, const char *&end);
 
-    // The text's size when it is known beforehand (a plain file), else 0:
+    // The text's size when it is known beforehand (not compressed), else 0:
     // for making room once rather than growing it.
     std::int64_t sizeHint() const;
 

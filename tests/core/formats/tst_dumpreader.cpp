@@ -29,10 +29,10 @@ QByteArray snapshot(std::int64_t timestep, const QByteArray &columns, const QLis
 }
 
 std::shared_ptr<ParticleTables> readDump(const QByteArray &text, const StepSelection &selection = {},
-                                         std::size_t blockSize = TextBlocks::DefaultBlockSize, bool gzip = false,
+                                         std::size_t blockSize = TextBlocks::DefaultBlockSize,
                                          std::int64_t *bytesRead = nullptr)
 {
-    TextBlocks blocks(text, gzip, blockSize);
+    TextBlocks blocks(text, blockSize);
     auto tables = DumpReader(selection).read(blocks, QStringLiteral("a.dump"));
     if (bytesRead)
         *bytesRead = blocks.bytesHandedOut();
@@ -175,7 +175,7 @@ void DumpReaderTest::stopsAfterLastRequestedStep()
     for (int s = 0; s < 200; ++s)
         text += snapshot(s, "id x y z", {"1 " + QByteArray::number(s) + " 0 0", "2 0 0 0"});
     std::int64_t bytesRead = 0;
-    const auto t = readDump(text, StepSelection{1, 2, 3}, 256, false, &bytesRead);
+    const auto t = readDump(text, StepSelection{1, 2, 3}, 256, &bytesRead);
     QCOMPARE(t->rowCount(), 3);
     QCOMPARE(t->point(2, 0)[0], 5.0f);
     QCOMPARE(t->summary().stop, ReadSummary::Stop::LastRequestedStep);
@@ -193,7 +193,7 @@ void DumpReaderTest::gzip()
 {
     const QByteArray text = fourSnapshots();
     const auto plain = readDump(text);
-    const auto unzipped = readDump(gzipped(text), {}, 64, true);
+    const auto unzipped = readDump(gzipped(text), {}, 64);
     const QString difference = FormatFixtures::difference(*plain, *unzipped);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     // A stream cut short: an error, and the snapshots before it kept.
@@ -202,7 +202,7 @@ void DumpReaderTest::gzip()
         many += snapshot(s, "id x y z", {"1 " + QByteArray::number(s * 0.731, 'g', 9) + " 0 0", "2 " + QByteArray::number(s * 17.3) + " 0 0"});
     const QByteArray compressed = gzipped(many);
     try {
-        readDump(compressed.left(compressed.size() - 30), {}, 64, true);
+        readDump(compressed.left(compressed.size() - 30), {}, 64);
         QFAIL("no error");
     } catch (const FormatError &e) {
         QVERIFY2(e.message().contains(QStringLiteral("the gzip stream is cut short")), qPrintable(e.message()));

@@ -22,7 +22,7 @@ std::shared_ptr<ParticleTables> readTable(const QByteArray &text, Separator sepa
                                           const StepSelection &selection = {}, const ColumnChoice &choice = {},
                                           std::size_t blockSize = TextBlocks::DefaultBlockSize)
 {
-    TextBlocks blocks(text, false, blockSize);
+    TextBlocks blocks(text, blockSize);
     return LongTableReader(selection, choice).read(blocks, QStringLiteral("t.csv"), separator);
 }
 

@@ -15,7 +15,7 @@ namespace {
 std::shared_ptr<ParticleTables> readXyz(const QByteArray &text, const StepSelection &selection = {},
                                         std::size_t blockSize = TextBlocks::DefaultBlockSize)
 {
-    TextBlocks blocks(text, false, blockSize);
+    TextBlocks blocks(text, blockSize);
     return XyzReader(selection).read(blocks, QStringLiteral("a.xyz"));
 }
 
