@@ -13,8 +13,8 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   clang-14 libclang-rt-14-dev
   python3-matplotlib python3-numpy
-  zlib1g-dev libzstd-dev zstd libhdf5-dev
-  lammps python3-h5py
+  zlib1g-dev libzstd-dev zstd libhdf5-dev libgromacs-dev libnetcdf-dev
+  lammps python3-h5py gromacs python3-netcdf4
   ffmpeg
   dpkg-dev file help2man lintian desktop-file-utils appstream bash-completion
 )

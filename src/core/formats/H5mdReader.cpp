@@ -2,6 +2,7 @@
 
 #include "FormatError.h"
 #include "H5Handle.h"
+#include "Hdf5Lock.h"
 #include "TableBuilder.h"
 
 #include <QFile>
@@ -12,13 +13,6 @@
 #include <optional>
 
 namespace {
-
-// The HDF5 library of Debian is built without thread safety: one file at a time.
-std::mutex &libraryLock()
-{
-    static std::mutex lock;
-    return lock;
-}
 
 struct H5Fault
 {
@@ -148,7 +142,7 @@ H5mdReader::H5mdReader(const StepSelection &selection)
 
 std::shared_ptr<ParticleTables> H5mdReader::read(const QString &fileName)
 {
-    const std::lock_guard lock(libraryLock());
+    const std::lock_guard lock(hdf5Lock());
     // Faults are reported by the messages here, not printed by the library.
     H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
     const QByteArray encoded = QFile::encodeName(fileName);

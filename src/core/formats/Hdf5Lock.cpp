@@ -1,0 +1,7 @@
+#include "Hdf5Lock.h"
+
+std::mutex &hdf5Lock()
+{
+    static std::mutex lock;
+    return lock;
+}

@@ -1,0 +1,215 @@
+#include "AmberNetcdfReader.h"
+
+#include "ClassicNetcdfLayout.h"
+#include "FrameTables.h"
+#include "VelliskError.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <netcdf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct NetcdfFault
+{
+    QString where;
+    QString reason;
+};
+
+void check(int status, const QString &where)
+{
+    if (status != NC_NOERR)
+        throw NetcdfFault{where, QString::fromUtf8(nc_strerror(status))};
+}
+
+struct NetcdfFile
+{
+    int id = -1;
+    ~NetcdfFile()
+    {
+        if (id >= 0)
+            nc_close(id);
+    }
+};
+
+QByteArray textAttribute(int file, int variable, const char *name)
+{
+    nc_type type = NC_NAT;
+    std::size_t length = 0;
+    if (nc_inq_att(file, variable, name, &type, &length) != NC_NOERR || type != NC_CHAR)
+        return QByteArray();
+    QByteArray text(qsizetype(length), '\0');
+    if (nc_get_att_text(file, variable, name, text.data()) != NC_NOERR)
+        return QByteArray();
+    // Some writers count the closing NUL.
+    return QByteArray(text.constData());
+}
+
+double scaleFactor(int file, int variable)
+{
+    double factor = 1;
+    std::size_t length = 0;
+    if (nc_inq_attlen(file, variable, "scale_factor", &length) == NC_NOERR && length == 1)
+        nc_get_att_double(file, variable, "scale_factor", &factor);
+    return factor;
+}
+
+// A variable [frame][atom][spatial], its id, or nothing when the file has none.
+std::optional<int> frameVariable(int file, const char *name, const int (&dimensions)[3])
+{
+    int variable = -1;
+    if (nc_inq_varid(file, name, &variable) != NC_NOERR)
+        return std::nullopt;
+    int rank = 0;
+    check(nc_inq_varndims(file, variable, &rank), QString::fromUtf8(name));
+    int dims[NC_MAX_VAR_DIMS];
+    check(nc_inq_vardimid(file, variable, dims), QString::fromUtf8(name));
+    if (rank != 3 || dims[0] != dimensions[0] || dims[1] != dimensions[1] || dims[2] != dimensions[2])
+        throw NetcdfFault{QStringLiteral("variable %1").arg(QLatin1String(name)), QStringLiteral("is not [frame][atom][spatial]")};
+    return variable;
+}
+
+// A variable of frames: its id, scale and the value that marks data never
+// written (a file cut short reads as it, not as an error).
+struct FrameData
+{
+    int variable = -1;
+    double scale = 1;
+    double fill = NC_FILL_FLOAT;
+};
+
+FrameData frameData(int file, int variable)
+{
+    FrameData data{variable, scaleFactor(file, variable), NC_FILL_FLOAT};
+    nc_type type = NC_NAT;
+    if (nc_inq_vartype(file, variable, &type) == NC_NOERR && type == NC_DOUBLE)
+        data.fill = NC_FILL_DOUBLE;
+    std::size_t length = 0;
+    if (nc_inq_attlen(file, variable, "_FillValue", &length) == NC_NOERR && length == 1)
+        nc_get_att_double(file, variable, "_FillValue", &data.fill);
+    return data;
+}
+
+// A frame's points, scaled and rounded once to float; an atom with a fill
+// value has no point there. Throws when the whole frame is fill.
+void readFrame(int file, const FrameData &data, std::size_t frame, std::size_t atoms, std::vector<double> &buffer,
+               float *into, const QString &where)
+{
+    const std::size_t start[3] = {frame, 0, 0}, count[3] = {1, atoms, 3};
+    buffer.resize(atoms * 3);
+    check(nc_get_vara_double(file, data.variable, start, count, buffer.data()), where);
+    std::size_t filled = 0;
+    for (std::size_t a = 0; a < atoms; ++a) {
+        const double *v = buffer.data() + 3 * a;
+        const bool fill = v[0] == data.fill || v[1] == data.fill || v[2] == data.fill;
+        filled += fill ? 1 : 0;
+        for (int c = 0; c < 3; ++c)
+            into[3 * a + std::size_t(c)] = fill ? std::numeric_limits<float>::quiet_NaN() : float(v[c] * data.scale);
+    }
+    if (atoms > 0 && filled == atoms)
+        throw NetcdfFault{where, QStringLiteral("holds no data: the file is cut short")};
+}
+
+} // namespace
+
+AmberNetcdfReader::AmberNetcdfReader(const StepSelection &selection)
+    : m_selection(selection)
+{
+}
+
+std::shared_ptr<ParticleTables> AmberNetcdfReader::read(const QString &fileName)
+{
+    const QByteArray encoded = QFile::encodeName(fileName);
+    if (encoded.isEmpty() || encoded.contains('\0') || !QFileInfo(fileName).isFile())
+        throw VelliskError(QStringLiteral("%1: cannot be opened").arg(fileName));
+    ReadSummary summary;
+    summary.format = QStringLiteral("AMBER NetCDF");
+    summary.columns << QStringLiteral("particle=atom") << QStringLiteral("x=coordinates")
+                    << QStringLiteral("y=coordinates") << QStringLiteral("z=coordinates");
+    std::optional<FrameTables> tables;
+    bool stoppedEarly = false;
+    try {
+        NetcdfFile file;
+        if (const int status = nc_open(encoded.constData(), NC_NOWRITE, &file.id); status != NC_NOERR)
+            throw NetcdfFault{QString(), QStringLiteral("is not a NetCDF file (%1)").arg(QString::fromUtf8(nc_strerror(status)))};
+        const QByteArray conventions = textAttribute(file.id, NC_GLOBAL, "Conventions");
+        const bool amber = conventions.split(',').contains("AMBER") || conventions.split(' ').contains("AMBER");
+        if (!amber) {
+            throw NetcdfFault{QString(), conventions.isEmpty()
+                                             ? QStringLiteral("has no Conventions attribute: not an AMBER trajectory")
+                                             : QStringLiteral("has Conventions '%1': not an AMBER trajectory").arg(QString::fromUtf8(conventions))};
+        }
+        int dimensions[3];
+        std::size_t lengths[3];
+        const char *names[3] = {"frame", "atom", "spatial"};
+        for (int d = 0; d < 3; ++d) {
+            if (nc_inq_dimid(file.id, names[d], &dimensions[d]) != NC_NOERR)
+                throw NetcdfFault{QString(), QStringLiteral("has no %1 dimension").arg(QLatin1String(names[d]))};
+            check(nc_inq_dimlen(file.id, dimensions[d], &lengths[d]), QStringLiteral("dimension %1").arg(QLatin1String(names[d])));
+        }
+        if (lengths[2] != 3)
+            throw NetcdfFault{QStringLiteral("dimension spatial"), QStringLiteral("is %1, not 3").arg(lengths[2])};
+        const std::optional<int> coordinates = frameVariable(file.id, "coordinates", dimensions);
+        if (!coordinates)
+            throw NetcdfFault{QString(), QStringLiteral("has no coordinates variable")};
+        const std::optional<int> velocities = frameVariable(file.id, "velocities", dimensions);
+        if (velocities)
+            summary.extraColumns << QStringLiteral("vx") << QStringLiteral("vy") << QStringLiteral("vz");
+        int time = -1;
+        if (nc_inq_varid(file.id, "time", &time) == NC_NOERR) {
+            int rank = 0, dim = -1;
+            if (nc_inq_varndims(file.id, time, &rank) != NC_NOERR || rank != 1
+                || nc_inq_vardimid(file.id, time, &dim) != NC_NOERR || dim != dimensions[0])
+                time = -1;
+        }
+        tables.emplace(m_selection, fileName, summary);
+
+        const std::size_t frames = lengths[0], atoms = lengths[1];
+        // A netCDF-3 file cut short reads as zeros past its end: its size
+        // tells the frames it holds.
+        std::size_t complete = frames;
+        int format = 0;
+        if (nc_inq_format(file.id, &format) == NC_NOERR && format != NC_FORMAT_NETCDF4 && format != NC_FORMAT_NETCDF4_CLASSIC) {
+            for (const char *name : {"coordinates", "velocities"}) {
+                if (const auto layout = ClassicNetcdfLayout::of(fileName, name))
+                    complete = std::min(complete, std::size_t(std::max<std::int64_t>(layout->completeRecords(), 0)));
+            }
+        }
+        const FrameData coordinateData = frameData(file.id, *coordinates);
+        const FrameData velocityData = velocities ? frameData(file.id, *velocities) : FrameData();
+        std::vector<float> points(atoms * 3), extras(velocities ? atoms * 3 : 0);
+        std::vector<double> buffer;
+        for (std::size_t f = 0; f < frames; ++f) {
+            const QString where = QStringLiteral("frame %1").arg(f);
+            if (f >= complete)
+                throw NetcdfFault{where, QStringLiteral("is cut short")};
+            double label = std::numeric_limits<double>::quiet_NaN();
+            if (tables->requested(std::int64_t(f))) {
+                readFrame(file.id, coordinateData, f, atoms, buffer, points.data(), where);
+                if (velocities)
+                    readFrame(file.id, velocityData, f, atoms, buffer, extras.data(), where);
+                if (time >= 0) {
+                    const std::size_t at = f;
+                    check(nc_get_var1_double(file.id, time, &at, &label), where);
+                }
+            }
+            tables->add(std::int64_t(atoms), points.data(), velocities ? extras.data() : nullptr, label);
+            if (tables->isLastRequested(std::int64_t(f))) {
+                stoppedEarly = f + 1 < frames;
+                break;
+            }
+        }
+    } catch (const NetcdfFault &fault) {
+        if (!tables)
+            tables.emplace(m_selection, fileName, summary);
+        tables->fail(fault.where, fault.reason);
+    }
+    return tables->finish(stoppedEarly);
+}

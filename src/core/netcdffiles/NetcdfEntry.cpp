@@ -1,0 +1,10 @@
+#include "AmberNetcdfReader.h"
+#include "ReaderModule.h"
+
+// The one name the program looks up in this module.
+extern "C" Q_DECL_EXPORT void vellisk_read_amber_netcdf(const QString &fileName, const StepSelection &selection,
+                                                         std::shared_ptr<ParticleTables> &tables)
+{
+    static_assert(std::is_same_v<decltype(vellisk_read_amber_netcdf), ReadParticleFile>);
+    tables = AmberNetcdfReader(selection).read(fileName);
+}

@@ -1,0 +1,295 @@
+// GROMACS's and AMBER's trajectories, each made by its real producer: a
+// short GROMACS run (gmx insert-molecules, grompp, mdrun, trjconv) and the
+// AMBER convention written through the netCDF library by
+// make_md_fixtures.py, which also writes the points the XTC holds as a CSV
+// table. Every file reads into the same tables as that table, bit for bit.
+
+#include "TestProgram.h"
+#include "FormatError.h"
+#include "FormatFixtures.h"
+#include "ParticleFormats.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace tst_mdtrajectories {
+
+using namespace FormatFixtures;
+
+namespace {
+
+// 64 argon atoms in a 2 nm box, 100 steps, a frame every 10. The XTC's
+// precision is a power of two, so that the points it holds are exact
+// decimals.
+const char *const Atom = "Argon\n1\n    1AR      AR    1   0.000   0.000   0.000\n   0.50000   0.50000   0.50000\n";
+const char *const Topology = "[ defaults ]\n1 1 no\n"
+                             "[ atomtypes ]\nAR 39.948 0.0 A 6.2647e-03 9.8470e-06\n"
+                             "[ moleculetype ]\nAR 1\n"
+                             "[ atoms ]\n1 AR 1 AR AR 1 0.0 39.948\n"
+                             "[ system ]\nargon\n"
+                             "[ molecules ]\nAR 64\n";
+const char *const Parameters = "integrator = md\ndt = 0.005\nnsteps = 100\n"
+                               "nstxout = 10\nnstvout = 10\nnstxout-compressed = 10\ncompressed-x-precision = 1024\n"
+                               "cutoff-scheme = Verlet\nrvdw = 0.8\nrcoulomb = 0.8\ncoulombtype = Cut-off\n"
+                               "gen-vel = yes\ngen-temp = 120\ngen-seed = 7\ntcoupl = no\npbc = xyz\n";
+constexpr int Frames = 11;
+
+// Runs gmx in dir with its input on standard input; empty on success.
+QString gmx(const QString &dir, const QStringList &arguments, const QByteArray &input = {}, QByteArray *output = nullptr)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral("gmx"), QStringList{QStringLiteral("-quiet")} + arguments);
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("gmx %1 failed: %2").arg(arguments.value(0), QString::fromLocal8Bit(p.readAllStandardError().right(2000)));
+    if (output)
+        *output = p.readAllStandardOutput();
+    return QString();
+}
+
+std::shared_ptr<const ParticleTables> readKeepingPartial(const QString &file, QString &message,
+                                                         const StepSelection &selection = {})
+{
+    try {
+        return ParticleFormats::read(file, selection);
+    } catch (const FormatError &e) {
+        message = e.message();
+        return e.partialTables();
+    }
+}
+
+} // namespace
+
+class MdTrajectoriesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sameAsTable_data();
+    void sameAsTable();
+    void velocities_data();
+    void velocities();
+    void selection_data();
+    void selection();
+    void faults_data();
+    void faults();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+    QString m_skip;
+    QString m_skipNetcdf;
+};
+
+void MdTrajectoriesTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    if (QStandardPaths::findExecutable(QStringLiteral("gmx")).isEmpty()) {
+        m_skip = QStringLiteral("GROMACS (gmx) is not installed: scripts/install-deps.sh installs it");
+        return;
+    }
+    const QString dir = m_dir.path();
+    QVERIFY(writeFile(path(QStringLiteral("ar.gro")), Atom));
+    QVERIFY(writeFile(path(QStringLiteral("topol.top")), Topology));
+    QVERIFY(writeFile(path(QStringLiteral("md.mdp")), Parameters));
+    const QStringList steps[] = {
+        {"insert-molecules", "-ci", "ar.gro", "-nmol", "64", "-box", "2", "2", "2", "-seed", "3", "-o", "conf.gro"},
+        {"grompp", "-f", "md.mdp", "-c", "conf.gro", "-p", "topol.top", "-o", "run.tpr"},
+        {"mdrun", "-s", "run.tpr", "-nt", "1", "-deffnm", "run"},
+    };
+    for (const QStringList &step : steps) {
+        const QString failed = gmx(dir, step);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+    // The XTC's points as a TRR and as .gro frames (of 3 decimals), by
+    // trjconv, which asks for the group to write: 0, the whole system.
+    for (const char *out : {"conv.trr", "all.gro"}) {
+        const QString failed = gmx(dir, {"trjconv", "-f", "run.xtc", "-s", "run.tpr", "-o", out}, "0\n");
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+    QByteArray dump;
+    QString failed = gmx(dir, {"dump", "-f", "run.xtc"}, {}, &dump);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QVERIFY(writeFile(path(QStringLiteral("run.xtc.txt")), dump));
+
+    QProcess script;
+    script.start(python(), {QStringLiteral(VELLISK_SOURCE_DIR "/tests/core/formats/make_md_fixtures.py"),
+                            path(QStringLiteral("run.xtc.txt")), path(QStringLiteral("all.gro")), dir});
+    QVERIFY(script.waitForFinished(120000));
+    QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
+    if (!QFile::exists(path(QStringLiteral("points.nc"))))
+        m_skipNetcdf = QStringLiteral("python3-netcdf4 is not installed: scripts/install-deps.sh installs it");
+}
+
+// Each file against the CSV table of the same points, with its frames' own labels.
+void MdTrajectoriesTest::sameAsTable_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("secondLabel");
+    QTest::newRow("XTC from mdrun") << "run.xtc" << "points.csv" << "GROMACS XTC" << 10.0;
+    QTest::newRow("TRR from trjconv") << "conv.trr" << "points.csv" << "GROMACS TRR" << 10.0;
+    QTest::newRow("GRO frames from trjconv") << "all.gro" << "gro.csv" << "GROMACS GRO" << 10.0;
+    QTest::newRow("AMBER NetCDF-3") << "points.nc" << "points.csv" << "AMBER NetCDF" << double(0.05f);
+    QTest::newRow("AMBER NetCDF-4, scaled") << "scaled.nc" << "points.csv" << "AMBER NetCDF" << double(0.05f);
+}
+
+void MdTrajectoriesTest::sameAsTable()
+{
+    if (!m_skip.isEmpty())
+        QSKIP(qPrintable(m_skip));
+    QFETCH(QString, file);
+    QFETCH(QString, table);
+    QFETCH(QString, format);
+    QFETCH(double, secondLabel);
+    if (file.endsWith(QLatin1String(".nc")) && !m_skipNetcdf.isEmpty())
+        QSKIP(qPrintable(m_skipNetcdf));
+    const auto expected = ParticleFormats::read(path(table), StepSelection());
+    QCOMPARE(expected->rowCount(), Frames);
+    QCOMPARE(expected->particleCount(), 64);
+    const auto tables = ParticleFormats::read(path(file), StepSelection());
+    QCOMPARE(tables->summary().format, format);
+    QCOMPARE(tables->summary().stop, ReadSummary::Stop::EndOfData);
+    const QString difference = FormatFixtures::difference(*expected, *tables);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QCOMPARE(tables->stepLabel(0), 0.0);
+    QCOMPARE(tables->stepLabel(1), secondLabel);
+}
+
+// Velocities, where the file has them, are kept as vx vy vz, scaled.
+void MdTrajectoriesTest::velocities_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("TRR from mdrun") << "run.trr";
+    QTest::newRow("AMBER NetCDF-4, scale_factor 20.455") << "scaled.nc";
+}
+
+void MdTrajectoriesTest::velocities()
+{
+    if (!m_skip.isEmpty())
+        QSKIP(qPrintable(m_skip));
+    QFETCH(QString, file);
+    if (file.endsWith(QLatin1String(".nc")) && !m_skipNetcdf.isEmpty())
+        QSKIP(qPrintable(m_skipNetcdf));
+    const auto tables = ParticleFormats::read(path(file), StepSelection());
+    QCOMPARE(tables->extraNames(), QStringList({"vx", "vy", "vz"}));
+    QCOMPARE(tables->rowCount(), Frames);
+    for (std::int64_t r = 0; r < tables->rowCount(); ++r) {
+        for (int e = 0; e < 3; ++e) {
+            const float v = tables->extra(e, r, 5);
+            QVERIFY(std::isfinite(v));
+            if (file.endsWith(QLatin1String(".nc")))
+                QVERIFY(sameBits(v, float(0.5 * 20.455)));
+        }
+    }
+    // mdrun drew them at 120 K: no two atoms alike.
+    if (file == QLatin1String("run.trr"))
+        QVERIFY(tables->extra(0, 0, 0) != tables->extra(0, 0, 1));
+}
+
+// A first frame and a stride pick the table's rows, reading stops after the last.
+void MdTrajectoriesTest::selection_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("XTC") << "run.xtc";
+    QTest::newRow("AMBER NetCDF") << "points.nc";
+}
+
+void MdTrajectoriesTest::selection()
+{
+    if (!m_skip.isEmpty())
+        QSKIP(qPrintable(m_skip));
+    QFETCH(QString, file);
+    if (file.endsWith(QLatin1String(".nc")) && !m_skipNetcdf.isEmpty())
+        QSKIP(qPrintable(m_skipNetcdf));
+    const StepSelection selection{2, 3, 3}; // frames 2, 5, 8
+    const auto all = ParticleFormats::read(path(QStringLiteral("points.csv")), StepSelection());
+    const auto tables = ParticleFormats::read(path(file), selection);
+    QCOMPARE(tables->rowCount(), 3);
+    QCOMPARE(tables->particleCount(), 64);
+    QCOMPARE(tables->summary().stop, ReadSummary::Stop::LastRequestedStep);
+    for (std::int64_t r = 0; r < 3; ++r) {
+        QCOMPARE(tables->drawingStep(r), 2 + 3 * r);
+        for (std::int64_t p = 0; p < 64; ++p) {
+            for (int c = 0; c < 3; ++c)
+                QVERIFY(sameBits(tables->point(r, p)[c], all->point(2 + 3 * r, p)[c]));
+        }
+    }
+}
+
+// A damaged or cut file: the message names the file, the frame and the
+// reason, and the complete frames before the fault are kept, as they are.
+void MdTrajectoriesTest::faults_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("keptBytes");      // of the source, -1: all
+    QTest::addColumn<QByteArray>("replaced"); // the first bytes, replaced
+    QTest::addColumn<QString>("message");     // after "<file>: "
+    QTest::addColumn<int>("keptFrames");      // -1: those before the frame the message names
+    QTest::newRow("XTC cut short") << "run.xtc" << 3000 << QByteArray() << "frame \\d+: is cut short" << -1;
+    QTest::newRow("TRR cut short") << "conv.trr" << 5000 << QByteArray() << "frame \\d+: is cut short" << -1;
+    QTest::newRow("GRO cut in its second frame") << "all.gro" << 3000 << QByteArray()
+                                                 << "frame 1: Invalid line in argon t= 0.05000 step= 10 for atom \\d+: .*" << 1;
+    QTest::newRow("XTC of another magic number") << "run.xtc" << -1 << QByteArray("\0\0\x07\xc2", 4)
+                                                 << "frame 0: Magic Number Error in XTC file \\(read 1986, should be 1995\\)" << 0;
+    QTest::newRow("text named .xtc") << "" << -1 << QByteArray("hello\n")
+                                     << "frame 0: cannot be read: not a GROMACS file, or cut short" << 0;
+    QTest::newRow("NetCDF-3 cut short") << "points.nc" << 6000 << QByteArray() << "frame \\d+: is cut short" << -1;
+    QTest::newRow("NetCDF of another convention") << "notamber.nc" << -1 << QByteArray()
+                                                  << "has Conventions 'CF-1.6': not an AMBER trajectory" << 0;
+    QTest::newRow("NetCDF coordinates in another layout") << "badshape.nc" << -1 << QByteArray()
+                                                          << "variable coordinates: is not \\[frame\\]\\[atom\\]\\[spatial\\]" << 0;
+    QTest::newRow("text named .nc") << "" << -1 << QByteArray("hello\n") << "is not a NetCDF file \\(.*\\)" << 0;
+}
+
+void MdTrajectoriesTest::faults()
+{
+    if (!m_skip.isEmpty())
+        QSKIP(qPrintable(m_skip));
+    QFETCH(QString, source);
+    QFETCH(int, keptBytes);
+    QFETCH(QByteArray, replaced);
+    QFETCH(QString, message);
+    QFETCH(int, keptFrames);
+    const bool netcdf = source.endsWith(QLatin1String(".nc")) || QString::fromUtf8(QTest::currentDataTag()).contains(QLatin1String(".nc"));
+    if (netcdf && !m_skipNetcdf.isEmpty())
+        QSKIP(qPrintable(m_skipNetcdf));
+    QByteArray content = source.isEmpty() ? QByteArray() : readAll(path(source));
+    if (keptBytes >= 0) {
+        QVERIFY(keptBytes < content.size());
+        content.truncate(keptBytes);
+    }
+    content.replace(0, std::min(replaced.size(), content.size()), replaced);
+    const QString file = path(QStringLiteral("fault") + (netcdf ? QStringLiteral(".nc") : QStringLiteral(".") + QFileInfo(source.isEmpty() ? QStringLiteral("a.xtc") : source).suffix()));
+    QVERIFY(writeFile(file, content));
+    QString said;
+    const auto tables = readKeepingPartial(file, said);
+    const QRegularExpression expected(QRegularExpression::anchoredPattern(QRegularExpression::escape(file + QStringLiteral(": ")) + message));
+    QVERIFY2(expected.match(said).hasMatch(), qPrintable(said));
+    QCOMPARE(tables->summary().stop, ReadSummary::Stop::Error);
+    if (keptFrames < 0) {
+        // The frames before the one named, whole and as the file holds them.
+        keptFrames = QRegularExpression(QStringLiteral("frame (\\d+)")).match(said).captured(1).toInt();
+        QVERIFY(keptFrames > 0 && keptFrames < Frames);
+        const auto whole = ParticleFormats::read(path(source), StepSelection());
+        for (std::int64_t r = 0; r < keptFrames; ++r) {
+            for (std::int64_t p = 0; p < 64; ++p)
+                QVERIFY(sameBits(tables->point(r, p)[0], whole->point(r, p)[0]));
+        }
+    }
+    QCOMPARE(tables->rowCount(), keptFrames);
+}
+
+VELLISK_TEST_GUILESS_MAIN(MdTrajectoriesTest)
+
+} // namespace tst_mdtrajectories
+
+#include "tst_mdtrajectories.moc"
