@@ -1175,11 +1175,11 @@ void TestCli::checkAndRenderTakeTheSameNames_data()
     QTest::addColumn<QString>("told"); // on standard error; empty: the name is taken
     QTest::addColumn<QStringList>("options");
     const QString notData = QStringLiteral(
-        ": left out, not a data file (.dat, .csv, .tsv, .txt, .dump, .lammpstrj, .xyz, .extxyz, .h5, .h5md, or one "
-        "particle of such a file: \"FILE · PARTICLE\")");
+        ": left out, not a data file (.dat, .csv, .tsv, .txt, .dump, .lammpstrj, .xyz, .extxyz, each also .gz or "
+        ".zst; .h5, .h5md, .xtc, .trr, .gro, .nc, or one particle of such a file: \"FILE · PARTICLE\")");
     // Binary files of formats the list does not take are never read as numbers.
-    QTest::newRow("XTC") << "md.xtc" << "md.xtc" + notData << QStringList();
-    QTest::newRow("compressed XYZ") << "md.xyz.gz" << "md.xyz.gz" + notData << QStringList();
+    QTest::newRow("TNG") << "md.tng" << "md.tng" + notData << QStringList();
+    QTest::newRow("bzip2-compressed XYZ") << "md.xyz.bz2" << "md.xyz.bz2" + notData << QStringList();
     QTest::newRow("zstd") << "a.dat.zst" << "a.dat.zst" + notData << QStringList();
     QTest::newRow("a particle of a table") << "t.csv · 2" << "" << QStringList();
     QTest::newRow("a .dat file") << "a.dat" << "" << QStringList();
@@ -1197,7 +1197,7 @@ void TestCli::checkAndRenderTakeTheSameNames()
     QByteArray binary(64, '\0');
     for (int i = 0; i < binary.size(); ++i)
         binary[i] = char(i * 37 + 11);
-    for (const char *f : {"md.xtc", "md.xyz.gz", "a.dat.zst"})
+    for (const char *f : {"md.tng", "md.xyz.bz2", "a.dat.zst"})
         writeFile(dir.filePath(QLatin1String(f)), binary);
     writeFile(dir.filePath(QStringLiteral("a.dat")), "0.5 0.5 0\n0.6 0.6 0\n");
     writeFile(dir.filePath(QStringLiteral("t.csv")), "id,step,x,y\n1,0,0.4,0.4\n2,0,0.5,0.5\n2,1,0.6,0.6\n");

@@ -137,6 +137,8 @@ void TestPackage::controlFields_data()
     QTest::newRow("widgets, from the windows module") << "Depends" << "\\blibqt6widgets6\\b";
     QTest::newRow("SVG figures, from the program") << "Depends" << "\\blibqt6svg6\\b";
     QTest::newRow("FFmpeg, from the film module") << "Depends" << "\\blibavcodec\\d+\\b";
+    QTest::newRow("GROMACS, from its reader module") << "Depends" << "\\blibgromacs\\d+\\b";
+    QTest::newRow("netCDF, from its reader module") << "Depends" << "\\blibnetcdf\\d+\\b";
     QTest::newRow("the labels' font, named by hand") << "Depends" << "\\bfonts-dejavu-core\\b";
 }
 
@@ -161,6 +163,8 @@ void TestPackage::installedFiles_data()
     QTest::newRow("program") << "usr/bin/vellisk" << elf;
     QTest::newRow("film module") << modules + "vellisk_filmcodec.so" << elf;
     QTest::newRow("windows module") << modules + "vellisk_windows.so" << elf;
+    QTest::newRow("GROMACS reader module") << modules + "vellisk_gromacsfiles.so" << elf;
+    QTest::newRow("NetCDF reader module") << modules + "vellisk_netcdffiles.so" << elf;
     QTest::newRow("desktop entry") << "usr/share/applications/vellisk.desktop" << QByteArray("[Desktop Entry]");
     QTest::newRow("scalable icon") << "usr/share/icons/hicolor/scalable/apps/vellisk.svg" << QByteArray("<svg");
     QTest::newRow("64 pixel icon") << "usr/share/icons/hicolor/64x64/apps/vellisk.png" << QByteArray("\x89PNG");

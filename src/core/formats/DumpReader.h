@@ -6,7 +6,7 @@
 
 class TextBlocks;
 
-// LAMMPS and LIGGGHTS text dumps (.dump, .lammpstrj, gzip-compressed too):
+// LAMMPS and LIGGGHTS text dumps (.dump, .lammpstrj, gzip or zstd too):
 // snapshots of ITEM: TIMESTEP, NUMBER OF ATOMS, BOX BOUNDS (orthogonal or
 // triclinic) and ATOMS with an id column and x y z, xu yu zu, or scaled
 // xs ys zs (xsu ysu zsu) unscaled with the box. The drawing step is the
