@@ -32,7 +32,10 @@ void FrameTables::add(std::int64_t atoms, const float *xyz, const float *extras,
         for (std::size_t a = 0; a < n; ++a)
             m_rows.ids[base + a] = std::int64_t(a);
         m_rows.tableRows.resize(base + n, row);
-        m_rows.xyz.insert(m_rows.xyz.end(), xyz, xyz + 3 * n);
+        if (xyz != nullptr)
+            m_rows.xyz.insert(m_rows.xyz.end(), xyz, xyz + 3 * n);
+        else
+            m_rows.xyz.resize(m_rows.xyz.size() + 3 * n, std::numeric_limits<float>::quiet_NaN());
         if (extras != nullptr)
             m_rows.extras.insert(m_rows.extras.end(), extras, extras + extraCount * n);
         else

@@ -119,8 +119,9 @@ std::shared_ptr<ParticleTables> GromacsReader::read(const QString &fileName)
             const double label = frame.bStep ? double(frame.step)
                                  : frame.bTime ? double(frame.time)
                                                : std::numeric_limits<double>::quiet_NaN();
-            const float *extras = velocities && frame.bV ? &frame.v[0][0] : nullptr;
-            tables.add(frame.natoms, &frame.x[0][0], extras, label);
+            const float *points = frame.x != nullptr ? &frame.x[0][0] : nullptr;
+            const float *extras = velocities && frame.bV && frame.v != nullptr ? &frame.v[0][0] : nullptr;
+            tables.add(frame.natoms, points, extras, label);
             if (tables.isLastRequested(index)) {
                 stoppedEarly = true;
                 break;
