@@ -83,6 +83,8 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
+    // Why a test of the file cannot run here, or nothing.
+    QString skipReason(bool netcdf) const { return !m_skip.isEmpty() ? m_skip : netcdf ? m_skipNetcdf : QString(); }
     QTemporaryDir m_dir;
     QString m_skip;
     QString m_skipNetcdf;
@@ -144,14 +146,12 @@ void MdTrajectoriesTest::sameAsTable_data()
 
 void MdTrajectoriesTest::sameAsTable()
 {
-    if (!m_skip.isEmpty())
-        QSKIP(qPrintable(m_skip));
     QFETCH(QString, file);
     QFETCH(QString, table);
     QFETCH(QString, format);
     QFETCH(double, secondLabel);
-    if (file.endsWith(QLatin1String(".nc")) && !m_skipNetcdf.isEmpty())
-        QSKIP(qPrintable(m_skipNetcdf));
+    if (const QString skip = skipReason(file.endsWith(QLatin1String(".nc"))); !skip.isEmpty())
+        QSKIP(qPrintable(skip));
     const auto expected = ParticleFormats::read(path(table), StepSelection());
     QCOMPARE(expected->rowCount(), Frames);
     QCOMPARE(expected->particleCount(), 64);
@@ -174,11 +174,9 @@ void MdTrajectoriesTest::velocities_data()
 
 void MdTrajectoriesTest::velocities()
 {
-    if (!m_skip.isEmpty())
-        QSKIP(qPrintable(m_skip));
     QFETCH(QString, file);
-    if (file.endsWith(QLatin1String(".nc")) && !m_skipNetcdf.isEmpty())
-        QSKIP(qPrintable(m_skipNetcdf));
+    if (const QString skip = skipReason(file.endsWith(QLatin1String(".nc"))); !skip.isEmpty())
+        QSKIP(qPrintable(skip));
     const auto tables = ParticleFormats::read(path(file), StepSelection());
     QCOMPARE(tables->extraNames(), QStringList({"vx", "vy", "vz"}));
     QCOMPARE(tables->rowCount(), Frames);
@@ -205,11 +203,9 @@ void MdTrajectoriesTest::selection_data()
 
 void MdTrajectoriesTest::selection()
 {
-    if (!m_skip.isEmpty())
-        QSKIP(qPrintable(m_skip));
     QFETCH(QString, file);
-    if (file.endsWith(QLatin1String(".nc")) && !m_skipNetcdf.isEmpty())
-        QSKIP(qPrintable(m_skipNetcdf));
+    if (const QString skip = skipReason(file.endsWith(QLatin1String(".nc"))); !skip.isEmpty())
+        QSKIP(qPrintable(skip));
     const StepSelection selection{2, 3, 3}; // frames 2, 5, 8
     const auto all = ParticleFormats::read(path(QStringLiteral("points.csv")), StepSelection());
     const auto tables = ParticleFormats::read(path(file), selection);
@@ -252,16 +248,14 @@ void MdTrajectoriesTest::faults_data()
 
 void MdTrajectoriesTest::faults()
 {
-    if (!m_skip.isEmpty())
-        QSKIP(qPrintable(m_skip));
     QFETCH(QString, source);
     QFETCH(int, keptBytes);
     QFETCH(QByteArray, replaced);
     QFETCH(QString, message);
     QFETCH(int, keptFrames);
     const bool netcdf = source.endsWith(QLatin1String(".nc")) || QString::fromUtf8(QTest::currentDataTag()).contains(QLatin1String(".nc"));
-    if (netcdf && !m_skipNetcdf.isEmpty())
-        QSKIP(qPrintable(m_skipNetcdf));
+    if (const QString skip = skipReason(netcdf); !skip.isEmpty())
+        QSKIP(qPrintable(skip));
     QByteArray content = source.isEmpty() ? QByteArray() : readAll(path(source));
     if (keptBytes >= 0) {
         QVERIFY(keptBytes < content.size());
