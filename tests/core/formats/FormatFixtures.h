@@ -2,7 +2,9 @@
 
 // Fixtures of the many-particle formats made by their real producers: a
 // LAMMPS run, and the script that writes its points as CSV, TSV, extended
-// XYZ, H5MD and .dat files. A producer that is missing makes the caller skip.
+// XYZ, H5MD and .dat files; a GROMACS run, and the script that writes its
+// points as CSV and AMBER NetCDF. A producer that is missing makes the
+// caller skip.
 
 #include "ParticleTables.h"
 #include "TestFiles.h"
@@ -78,6 +80,74 @@ inline QString writeOtherFormats(const QString &dump, const QString &dir)
     p.start(python(), {QStringLiteral(VELLISK_SOURCE_DIR "/tests/core/formats/make_fixtures.py"), dump, dir});
     if (!p.waitForFinished(120000) || p.exitCode() != 0)
         return QStringLiteral("make_fixtures.py failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+    return QString();
+}
+
+// A short GROMACS run of 64 argon atoms in a 2 nm box, 100 steps, a frame
+// every 10, made in dir by gmx (insert-molecules, grompp, mdrun): run.xtc
+// (its precision a power of two, so that the points it holds are exact
+// decimals) and run.trr (with velocities); trjconv turns the XTC into
+// conv.trr and all.gro (3 decimals). make_md_fixtures.py then writes the
+// XTC's points as points.csv, the GRO's as gro.csv and, with the netCDF
+// library, AMBER trajectories (points.nc, scaled.nc, and two that break the
+// convention). Empty on success, else what failed.
+constexpr int GromacsFrames = 11;
+
+inline QString gmx(const QString &dir, const QStringList &arguments, const QByteArray &input = {},
+                   QByteArray *output = nullptr)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral("gmx"), QStringList{QStringLiteral("-quiet")} + arguments);
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("gmx %1 failed: %2").arg(arguments.value(0), QString::fromLocal8Bit(p.readAllStandardError().right(2000)));
+    if (output)
+        *output = p.readAllStandardOutput();
+    return QString();
+}
+
+inline QString runGromacs(const QString &dir)
+{
+    const QByteArray atom = "Argon\n1\n    1AR      AR    1   0.000   0.000   0.000\n   0.50000   0.50000   0.50000\n";
+    const QByteArray topology = "[ defaults ]\n1 1 no\n"
+                                "[ atomtypes ]\nAR 39.948 0.0 A 6.2647e-03 9.8470e-06\n"
+                                "[ moleculetype ]\nAR 1\n"
+                                "[ atoms ]\n1 AR 1 AR AR 1 0.0 39.948\n"
+                                "[ system ]\nargon\n"
+                                "[ molecules ]\nAR 64\n";
+    const QByteArray parameters = "integrator = md\ndt = 0.005\nnsteps = 100\n"
+                                  "nstxout = 10\nnstvout = 10\nnstxout-compressed = 10\ncompressed-x-precision = 1024\n"
+                                  "cutoff-scheme = Verlet\nrvdw = 0.8\nrcoulomb = 0.8\ncoulombtype = Cut-off\n"
+                                  "gen-vel = yes\ngen-temp = 120\ngen-seed = 7\ntcoupl = no\npbc = xyz\n";
+    if (!writeFile(dir + QStringLiteral("/ar.gro"), atom) || !writeFile(dir + QStringLiteral("/topol.top"), topology)
+        || !writeFile(dir + QStringLiteral("/md.mdp"), parameters))
+        return QStringLiteral("cannot write the input");
+    const QStringList steps[] = {
+        {"insert-molecules", "-ci", "ar.gro", "-nmol", "64", "-box", "2", "2", "2", "-seed", "3", "-o", "conf.gro"},
+        {"grompp", "-f", "md.mdp", "-c", "conf.gro", "-p", "topol.top", "-o", "run.tpr"},
+        {"mdrun", "-s", "run.tpr", "-nt", "1", "-deffnm", "run"},
+    };
+    for (const QStringList &step : steps) {
+        if (const QString failed = gmx(dir, step); !failed.isEmpty())
+            return failed;
+    }
+    // trjconv asks for the group to write: 0, the whole system.
+    for (const char *out : {"conv.trr", "all.gro"}) {
+        if (const QString failed = gmx(dir, {"trjconv", "-f", "run.xtc", "-s", "run.tpr", "-o", out}, "0\n"); !failed.isEmpty())
+            return failed;
+    }
+    QByteArray dump;
+    if (const QString failed = gmx(dir, {"dump", "-f", "run.xtc"}, {}, &dump); !failed.isEmpty())
+        return failed;
+    if (!writeFile(dir + QStringLiteral("/run.xtc.txt"), dump))
+        return QStringLiteral("cannot write the XTC's dump");
+    QProcess script;
+    script.start(python(), {QStringLiteral(VELLISK_SOURCE_DIR "/tests/core/formats/make_md_fixtures.py"),
+                            dir + QStringLiteral("/run.xtc.txt"), dir + QStringLiteral("/all.gro"), dir});
+    if (!script.waitForFinished(120000) || script.exitCode() != 0)
+        return QStringLiteral("make_md_fixtures.py failed: ") + QString::fromLocal8Bit(script.readAllStandardError());
     return QString();
 }
 

@@ -1,8 +1,6 @@
-// GROMACS's and AMBER's trajectories, each made by its real producer: a
-// short GROMACS run (gmx insert-molecules, grompp, mdrun, trjconv) and the
-// AMBER convention written through the netCDF library by
-// make_md_fixtures.py, which also writes the points the XTC holds as a CSV
-// table. Every file reads into the same tables as that table, bit for bit.
+// GROMACS's and AMBER's trajectories, each made by its real producer (see
+// FormatFixtures::runGromacs): every file reads into the same tables as the
+// CSV table of the points the XTC holds, bit for bit.
 
 #include "TestProgram.h"
 #include "FormatError.h"
@@ -22,36 +20,7 @@ using namespace FormatFixtures;
 
 namespace {
 
-// 64 argon atoms in a 2 nm box, 100 steps, a frame every 10. The XTC's
-// precision is a power of two, so that the points it holds are exact
-// decimals.
-const char *const Atom = "Argon\n1\n    1AR      AR    1   0.000   0.000   0.000\n   0.50000   0.50000   0.50000\n";
-const char *const Topology = "[ defaults ]\n1 1 no\n"
-                             "[ atomtypes ]\nAR 39.948 0.0 A 6.2647e-03 9.8470e-06\n"
-                             "[ moleculetype ]\nAR 1\n"
-                             "[ atoms ]\n1 AR 1 AR AR 1 0.0 39.948\n"
-                             "[ system ]\nargon\n"
-                             "[ molecules ]\nAR 64\n";
-const char *const Parameters = "integrator = md\ndt = 0.005\nnsteps = 100\n"
-                               "nstxout = 10\nnstvout = 10\nnstxout-compressed = 10\ncompressed-x-precision = 1024\n"
-                               "cutoff-scheme = Verlet\nrvdw = 0.8\nrcoulomb = 0.8\ncoulombtype = Cut-off\n"
-                               "gen-vel = yes\ngen-temp = 120\ngen-seed = 7\ntcoupl = no\npbc = xyz\n";
-constexpr int Frames = 11;
-
-// Runs gmx in dir with its input on standard input; empty on success.
-QString gmx(const QString &dir, const QStringList &arguments, const QByteArray &input = {}, QByteArray *output = nullptr)
-{
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(QStringLiteral("gmx"), QStringList{QStringLiteral("-quiet")} + arguments);
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("gmx %1 failed: %2").arg(arguments.value(0), QString::fromLocal8Bit(p.readAllStandardError().right(2000)));
-    if (output)
-        *output = p.readAllStandardOutput();
-    return QString();
-}
+constexpr int Frames = GromacsFrames;
 
 std::shared_ptr<const ParticleTables> readKeepingPartial(const QString &file, QString &message,
                                                          const StepSelection &selection = {})
@@ -97,35 +66,8 @@ void MdTrajectoriesTest::initTestCase()
         m_skip = QStringLiteral("GROMACS (gmx) is not installed: scripts/install-deps.sh installs it");
         return;
     }
-    const QString dir = m_dir.path();
-    QVERIFY(writeFile(path(QStringLiteral("ar.gro")), Atom));
-    QVERIFY(writeFile(path(QStringLiteral("topol.top")), Topology));
-    QVERIFY(writeFile(path(QStringLiteral("md.mdp")), Parameters));
-    const QStringList steps[] = {
-        {"insert-molecules", "-ci", "ar.gro", "-nmol", "64", "-box", "2", "2", "2", "-seed", "3", "-o", "conf.gro"},
-        {"grompp", "-f", "md.mdp", "-c", "conf.gro", "-p", "topol.top", "-o", "run.tpr"},
-        {"mdrun", "-s", "run.tpr", "-nt", "1", "-deffnm", "run"},
-    };
-    for (const QStringList &step : steps) {
-        const QString failed = gmx(dir, step);
-        QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    }
-    // The XTC's points as a TRR and as .gro frames (of 3 decimals), by
-    // trjconv, which asks for the group to write: 0, the whole system.
-    for (const char *out : {"conv.trr", "all.gro"}) {
-        const QString failed = gmx(dir, {"trjconv", "-f", "run.xtc", "-s", "run.tpr", "-o", out}, "0\n");
-        QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    }
-    QByteArray dump;
-    QString failed = gmx(dir, {"dump", "-f", "run.xtc"}, {}, &dump);
+    const QString failed = runGromacs(m_dir.path());
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QVERIFY(writeFile(path(QStringLiteral("run.xtc.txt")), dump));
-
-    QProcess script;
-    script.start(python(), {QStringLiteral(VELLISK_SOURCE_DIR "/tests/core/formats/make_md_fixtures.py"),
-                            path(QStringLiteral("run.xtc.txt")), path(QStringLiteral("all.gro")), dir});
-    QVERIFY(script.waitForFinished(120000));
-    QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
     if (!QFile::exists(path(QStringLiteral("points.nc"))))
         m_skipNetcdf = QStringLiteral("python3-netcdf4 is not installed: scripts/install-deps.sh installs it");
 }
