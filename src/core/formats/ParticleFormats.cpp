@@ -42,8 +42,9 @@ bool ParticleFormats::isParticleFile(const QString &fileName)
     const Kind kind = kindOf(fileName);
     if (kind == Kind::None || !QFileInfo(fileName).isFile())
         return false;
-    return kind != Kind::LongTable || !Decompression::plainName(fileName).endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) ||
-           LongTableReader::startsWithHeader(fileName);
+    return kind != Kind::LongTable
+           || !Decompression::plainName(fileName).endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)
+           || LongTableReader::startsWithHeader(fileName);
 }
 
 namespace {

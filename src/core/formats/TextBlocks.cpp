@@ -124,6 +124,9 @@ std::size_t TextBlocks::Private::readSome(char *into, std::size_t size)
     try {
         return decompression->read(into, size);
     } catch (const VelliskError &e) {
+        // A read error names the file already; the stream's own faults do not.
+        if (e.message().startsWith(name + QStringLiteral(": ")))
+            throw;
         fail(e.message());
     }
 }
