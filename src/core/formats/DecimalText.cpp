@@ -67,3 +67,8 @@ double DecimalText::detail::slowDouble(const char *begin, const char *end)
 {
     return convert<double>(begin, end);
 }
+
+long double DecimalText::detail::slowLongDouble(const char *begin, const char *end)
+{
+    return convert<long double>(begin, end);
+}

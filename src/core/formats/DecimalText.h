@@ -15,6 +15,7 @@ namespace detail {
 // range +-infinity, below it a zero that keeps its sign, as .dat files read.
 float slowFloat(const char *begin, const char *end);
 double slowDouble(const char *begin, const char *end);
+long double slowLongDouble(const char *begin, const char *end);
 } // namespace detail
 
 inline const char *toFloat(const char *s, float &value)
@@ -46,6 +47,31 @@ inline const char *toDouble(const char *s, double &value)
         value = parts.negative ? -v : v;
     } else {
         value = detail::slowDouble(s, end);
+    }
+    return end;
+}
+
+// In extended precision, for numbers that go through arithmetic before
+// they are rounded to a float (a dump's scaled coordinates and its box):
+// the decimal rounded once to 64 bits leaves the float's rounding of the
+// result to decide, where a double's rounding would decide it already.
+inline const char *toLongDouble(const char *s, long double &value)
+{
+    DecimalNumber::Parts parts;
+    const char *const end = DecimalNumber::match(s, parts);
+    if (end == nullptr)
+        return nullptr;
+    // Every power up to 10^27 is exact (5^27 < 2^64), and so is a mantissa
+    // of up to 19 digits: one operation rounds once.
+    static constexpr long double powers[] = {
+        1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+        1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+    if (parts.digits <= 19 && parts.exponent >= -27 && parts.exponent <= 27) {
+        const long double m = static_cast<long double>(parts.mantissa);
+        const long double v = parts.exponent < 0 ? m / powers[-parts.exponent] : m * powers[parts.exponent];
+        value = parts.negative ? -v : v;
+    } else {
+        value = detail::slowLongDouble(s, end);
     }
     return end;
 }

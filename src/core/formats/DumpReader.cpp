@@ -115,7 +115,7 @@ void DumpScan::item(const QByteArray &text)
 
 void DumpScan::boxLine(const char *s)
 {
-    double v[3] = {0, 0, 0};
+    long double v[3] = {0, 0, 0};
     const char *p = s;
     int n = 0;
     for (; n < 3; ++n) {
@@ -123,7 +123,7 @@ void DumpScan::boxLine(const char *s)
             ++p;
         if (*p == '\n' || *p == '\r')
             break;
-        const char *e = DecimalText::toDouble(p, v[n]);
+        const char *e = DecimalText::toLongDouble(p, v[n]);
         if (e == nullptr || !(*e == ' ' || *e == '\t' || *e == '\r' || *e == '\n')) {
             n = -1;
             break;
@@ -134,8 +134,8 @@ void DumpScan::boxLine(const char *s)
         throw Fault{QStringLiteral("'%1' is not a line of box bounds").arg(QString::fromUtf8(lineText(s)))};
     m_box.lo[m_boxLine] = v[0];
     m_box.hi[m_boxLine] = v[1];
-    double *tilts[3] = {&m_box.xy, &m_box.xz, &m_box.yz};
-    *tilts[m_boxLine] = m_triclinic ? v[2] : 0.0;
+    long double *tilts[3] = {&m_box.xy, &m_box.xz, &m_box.yz};
+    *tilts[m_boxLine] = m_triclinic ? v[2] : 0.0L;
     if (++m_boxLine == 3) {
         if (m_triclinic)
             m_box.fromOutline();

@@ -31,7 +31,7 @@ public:
         std::int64_t step = 0;
         double time = 0;
         float xyz[3] = {0, 0, 0};
-        double scaled[3] = {0, 0, 0};
+        long double scaled[3] = {0, 0, 0};
         float *extras = nullptr; // room for every extra column
     };
 
@@ -85,7 +85,7 @@ public:
             case Role::ScaledX:
             case Role::ScaledY:
             case Role::ScaledZ:
-                e = DecimalText::toDouble(s, values.scaled[int(field.role) - int(Role::ScaledX)]);
+                e = DecimalText::toLongDouble(s, values.scaled[int(field.role) - int(Role::ScaledX)]);
                 break;
             case Role::Extra:
                 e = DecimalText::toFloat(s, values.extras[field.extra]);

@@ -74,6 +74,7 @@ private slots:
     void scaledWithTheBox();
     void lammpsScaledDumps_data();
     void lammpsScaledDumps();
+    void scaledInUnitBoxAsPlain();
     void stopsAfterLastRequestedStep();
     void gzip();
     void badInput_data();
@@ -165,6 +166,31 @@ void DumpReaderTest::lammpsScaledDumps()
     // Six significant digits of coordinates up to about 6 and of fractions;
     // a wrong box would be off by tenths.
     QVERIFY2(worst < 1e-4, qPrintable(QString::number(worst)));
+}
+
+// In a box from 0 to 1 a scaled coordinate is its plain coordinate: every
+// decimal of the float32 test set reads as the same bits as xs as it does
+// as x (a sign included), where unscaling through double rounds some twice.
+void DumpReaderTest::scaledInUnitBoxAsPlain()
+{
+    QFile cases(QStringLiteral(VELLISK_TEST_DATA "/float32-decimal/cases.txt"));
+    QVERIFY(cases.open(QIODevice::ReadOnly));
+    QList<QByteArray> rows;
+    while (!cases.atEnd()) {
+        const QByteArray line = cases.readLine().trimmed();
+        const qsizetype space = line.indexOf(' ');
+        if (line.isEmpty() || space < 0)
+            continue;
+        const QByteArray text = line.mid(space + 1);
+        rows << QByteArray::number(rows.size() + 1) + ' ' + text + " -" + text + ' ' + text;
+    }
+    QVERIFY(rows.size() > 15000);
+    const QByteArray unitBox = "BOX BOUNDS pp pp pp\n0 1\n0 1.0\n0e0 1e0\n";
+    const auto plain = readDump(snapshot(0, "id x y z", rows, unitBox));
+    const auto scaled = readDump(snapshot(0, "id xs ys zs", rows, unitBox));
+    QCOMPARE(scaled->particleCount(), std::int64_t(rows.size()));
+    const QString difference = FormatFixtures::difference(*plain, *scaled);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 // Reading stops once the last requested snapshot is complete: a long dump
