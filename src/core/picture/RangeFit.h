@@ -11,14 +11,21 @@
 // on both axes, so that circles stay round and angles true. An axis whose
 // data have no extent (one value) takes the other's scale; a single point
 // gets a span of a tenth of its largest coordinate (1 when that is 0).
+//
+// Wherever the data lie among the floats, every point lands on the picture:
+// each end lies at least one float past the data (a margin below the floats'
+// resolution would round to the data's own ends), the ends stay within the
+// float range, and a span is never so narrow that its scale is no float
+// (the smallest floats then share a pixel).
 namespace RangeFit {
 
 struct Range
 {
     float start = 0;
     float end = 0;
-    // The ends as field texts: the rounded ends as written in decimals, a
-    // widened axis's ends as the shortest texts that read back as them.
+    // The ends as field texts, in the fields' own syntax (no exponent): the
+    // rounded ends as written in decimals, other ends as the shortest texts
+    // that read back as them.
     QString startText;
     QString endText;
 };
@@ -30,7 +37,9 @@ struct Ranges
 };
 
 // The box's bounds must be finite, min <= max; the picture is the one the
-// ranges map onto (its width for x, its height for y).
+// ranges map onto (its width for x, its height for y). Throws VelliskError
+// when no range can show the data: x reaching the largest float (only the
+// right edge, which shows nothing, lies there) or y the lowest.
 Ranges fit(float xMin, float xMax, float yMin, float yMax, QSize picture);
 
 } // namespace RangeFit
