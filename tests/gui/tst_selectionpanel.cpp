@@ -238,6 +238,10 @@ void TestSelectionPanel::fitSetsTheRangesToTheData()
     QCOMPARE(form().XELEdit->text(), xz.x.endText);
     QCOMPARE(form().YSLEdit->text(), xz.y.startText);
     QCOMPARE(form().YELEdit->text(), xz.y.endText);
+    // Each field shows the start of its text, the sign and the first digits,
+    // however narrow it is.
+    for (const QLineEdit *field : {form().XSLEdit, form().XELEdit, form().YSLEdit, form().YELEdit})
+        QCOMPARE(field->cursorPosition(), 0);
     // The sphere's fields are left alone.
     QCOMPARE(form().SXEdit->text(), QStringLiteral("0.75"));
     QCOMPARE(form().SREdit->text(), QStringLiteral("0.032"));

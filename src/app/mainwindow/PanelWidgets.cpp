@@ -17,3 +17,9 @@ QLabel *PanelWidgets::label(const QString &text, const QRect &place, QWidget *pa
     l->setGeometry(place);
     return l;
 }
+
+void PanelWidgets::setText(QLineEdit *field, const QString &text)
+{
+    field->setText(text);
+    field->setCursorPosition(0);
+}

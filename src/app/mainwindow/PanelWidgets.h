@@ -14,4 +14,9 @@ namespace PanelWidgets {
 QLineEdit *edit(const QString &text, const QRect &place, QWidget *parent);
 QLabel *label(const QString &text, const QRect &place, QWidget *parent);
 
+// A text the program writes into a field (a preset, a fit), shown from its
+// start: a field narrower than its text would otherwise show the end, and
+// "-36.24074" would read "24074".
+void setText(QLineEdit *field, const QString &text);
+
 } // namespace PanelWidgets

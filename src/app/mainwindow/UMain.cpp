@@ -475,7 +475,7 @@ void TForm1::applyPresets(const QList<QPair<QLineEdit *, QString>> &presets, boo
 {
     for (const auto &[field, text] : presets) {
         if (checked)
-            field->setText(text);
+            PanelWidgets::setText(field, text);
     }
     for (const auto &[field, text] : presets)
         FieldLock::setLocked(field, checked);
@@ -561,10 +561,10 @@ void TForm1::FitClick()
     if (!ranges)
         return; // stopped while the files were read
     // Through the fields' own change handlers, as typing them would.
-    XSLEdit->setText(ranges->x.startText);
-    XELEdit->setText(ranges->x.endText);
-    YSLEdit->setText(ranges->y.startText);
-    YELEdit->setText(ranges->y.endText);
+    PanelWidgets::setText(XSLEdit, ranges->x.startText);
+    PanelWidgets::setText(XELEdit, ranges->x.endText);
+    PanelWidgets::setText(YSLEdit, ranges->y.startText);
+    PanelWidgets::setText(YELEdit, ranges->y.endText);
 }
 
 // ---- Draw commands ----
