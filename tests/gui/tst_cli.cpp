@@ -463,6 +463,15 @@ void TestCli::renderErrors_data()
                                            << "--x-start and --x-end are equal." << 2;
     QTest::newRow("equal inset ends, inset off") << QStringList{"--inset-y-start", "0.55"} << ""
                                                  << "--inset-y-start and --inset-y-end are equal." << 2;
+    QTest::newRow("ends too close for a scale") << QStringList{"--x-start", "1e-38", "--x-end", "2e-38"} << ""
+                                                << "--x-start and --x-end are too close together: the picture's "
+                                                   "scale over them is beyond single precision."
+                                                << 2;
+    QTest::newRow("inset ends too close for a scale")
+        << QStringList{"--inset-x-start", "1e-38", "--inset-x-end", "2e-38"} << ""
+        << "--inset-x-start and --inset-x-end are too close together: the picture's scale over them is beyond "
+           "single precision."
+        << 2;
     QTest::newRow("speed 0") << QStringList{"--speed", "-0"} << "" << "--speed: 0 steps per second." << 2;
     QTest::newRow("snapshot cannot be created")
         << QStringList{"--snapshots", "5", "--extra-name", "run"} << "run-003.jpg"

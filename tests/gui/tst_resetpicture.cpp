@@ -74,6 +74,12 @@ void TestResetPicture::failures_data()
     QTest::newRow("SYEdit empty") << QStringList{"SYEdit="} << false << notFloat.arg("") << false;
     QTest::newRow("equal x ends") << QStringList{"XELEdit=0.2"} << false << divZero << false;
     QTest::newRow("equal y ends") << QStringList{"YSLEdit=1.3"} << false << divZero << false;
+    // 1e-38 to 2e-38: 810 pixels over 1e-38 is beyond the floats.
+    const QString overflow = QStringLiteral("Floating point overflow.");
+    const QString tiny1 = QStringLiteral("0.00000000000000000000000000000000000001");
+    const QString tiny2 = QStringLiteral("0.00000000000000000000000000000000000002");
+    QTest::newRow("x ends too close for a scale")
+        << QStringList{"XSLEdit=" + tiny1, "XELEdit=" + tiny2} << false << overflow << false;
 
     // The inset's world window is read after the sphere is drawn.
     QTest::newRow("LXSLEdit empty, inset on") << QStringList{"LXSLEdit="} << true << notFloat.arg("") << true;
@@ -81,6 +87,8 @@ void TestResetPicture::failures_data()
         << QStringList{"LYELEdit=.5.5"} << true << notFloat.arg(".5.5") << true;
     QTest::newRow("equal inset x ends, inset on") << QStringList{"LXELEdit=0.7"} << true << divZero << true;
     QTest::newRow("equal inset y ends, inset on") << QStringList{"LYSLEdit=0.55"} << true << divZero << true;
+    QTest::newRow("inset y ends too close for a scale, inset on")
+        << QStringList{"LYSLEdit=" + tiny1, "LYELEdit=" + tiny2} << true << overflow << true;
 }
 
 void TestResetPicture::failures()

@@ -19,3 +19,4 @@ QString VelliskError::messageOf(const std::exception &e)
         return QStringLiteral("Out of memory");
     return QString::fromLocal8Bit(e.what());
 }
+VelliskError VelliskError::floatingPointOverflow() { return VelliskError(QStringLiteral("Floating point overflow")); }

@@ -20,6 +20,9 @@ public:
     static QString reportText(const QString &message);
 
     static VelliskError divisionByZero();
+    // A result beyond the single-precision range, as a scale from a range
+    // whose ends are too close together.
+    static VelliskError floatingPointOverflow();
 
     // The words an error report gives for any exception: a VelliskError's
     // message, "Out of memory" for std::bad_alloc, else what() says.

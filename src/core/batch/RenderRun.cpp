@@ -12,9 +12,11 @@
 #include "FilmRun.h"
 #include "FigureOfDrawing.h"
 #include "FitToData.h"
+#include "InsetMap.h"
 #include "InterruptCleanup.h"
 #include "PictureWriter.h"
 #include "PixelScale.h"
+#include "PlotMap.h"
 #include "ScreenFit.h"
 #include "PointLimit.h"
 #include "PointSelection.h"
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -73,12 +76,15 @@ std::variant<PictureWriter::Format, VectorFigure::Format> pictureFormat(const QS
     throw UsageError(QStringLiteral("--picture: '%1' must end in .jpg, .bmp, .png, .svg or .pdf").arg(fileName));
 }
 
-// A range whose ends are the same number maps nothing to the picture: the
-// drawing would stop at "Division by zero", which names no option.
-void checkRange(const PanelTexts &texts, QString PanelTexts::*start, QString PanelTexts::*end)
+// A range whose ends are the same number maps nothing to the picture, nor
+// one whose scale (pixels over the range) is beyond the floats: the drawing
+// would stop at "Division by zero" or "Floating point overflow", which name no
+// option. `scale` computes the scale from the two ends, as the mapping does.
+void checkRange(const PanelTexts &texts, QString PanelTexts::*start, QString PanelTexts::*end,
+                const std::function<float(float, float)> &scale)
 {
-    if (FieldConversion::toDecimal(texts.*start) != FieldConversion::toDecimal(texts.*end))
-        return;
+    const float from = FieldConversion::toDecimal(texts.*start);
+    const float to = FieldConversion::toDecimal(texts.*end);
     auto optionOf = [](QString PanelTexts::*field) {
         for (const FieldOption &o : fieldOptions) {
             if (o.field == field)
@@ -86,7 +92,15 @@ void checkRange(const PanelTexts &texts, QString PanelTexts::*start, QString Pan
         }
         return QString();
     };
-    throw UsageError(QStringLiteral("--%1 and --%2 are equal").arg(optionOf(start), optionOf(end)));
+    if (from == to)
+        throw UsageError(QStringLiteral("--%1 and --%2 are equal").arg(optionOf(start), optionOf(end)));
+    try {
+        scale(from, to);
+    } catch (const VelliskError &) {
+        throw UsageError(QStringLiteral("--%1 and --%2 are too close together: the picture's scale over them is "
+                                        "beyond single precision")
+                             .arg(optionOf(start), optionOf(end)));
+    }
 }
 
 } // namespace
@@ -141,10 +155,17 @@ int run(const QCommandLineParser &parser, QTextStream &err)
             settings.texts.*o.field = OptionValues::decimalText(parser, name);
     }
     // In the order the drawing would meet them.
-    checkRange(settings.texts, &PanelTexts::XSLEdit, &PanelTexts::XELEdit);
-    checkRange(settings.texts, &PanelTexts::YSLEdit, &PanelTexts::YELEdit);
-    checkRange(settings.texts, &PanelTexts::LXSLEdit, &PanelTexts::LXELEdit);
-    checkRange(settings.texts, &PanelTexts::LYSLEdit, &PanelTexts::LYELEdit);
+    const float width = PictureSurface::DefaultWidth;
+    const float height = PictureSurface::DefaultHeight;
+    const auto across = [&](float a, float b) { return PlotMap::scale(width, a, b); };
+    const auto up = [&](float a, float b) { return PlotMap::scale(height, a, b); };
+    const auto inset = [&](float a, float b) {
+        return InsetMap::scale(FieldConversion::toDecimal(settings.texts.SLEdit), a, b, width);
+    };
+    checkRange(settings.texts, &PanelTexts::XSLEdit, &PanelTexts::XELEdit, across);
+    checkRange(settings.texts, &PanelTexts::YSLEdit, &PanelTexts::YELEdit, up);
+    checkRange(settings.texts, &PanelTexts::LXSLEdit, &PanelTexts::LXELEdit, inset);
+    checkRange(settings.texts, &PanelTexts::LYSLEdit, &PanelTexts::LYELEdit, inset);
     if (parser.isSet(QStringLiteral("plane"))) {
         const QString plane = parser.value(QStringLiteral("plane"));
         if (!PointSelection::planeNamed(plane))

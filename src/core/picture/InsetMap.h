@@ -23,8 +23,13 @@ struct InsetParameters
 class InsetMap
 {
 public:
-    // Throws "Division by zero" when an inset range has equal ends (x first).
+    // Throws "Division by zero" when an inset range has equal ends (x first),
+    // "Floating point overflow" when its scale is beyond the floats.
     InsetMap(float width, const InsetParameters &p);
+
+    // The scale of one of its axes, as the mapping takes it; throws as the
+    // constructor does.
+    static float scale(float side, float from, float to, float width);
 
     float left() const { return m_left; }
     float bottom() const { return m_bottom; }

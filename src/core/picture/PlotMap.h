@@ -14,8 +14,13 @@
 class PlotMap
 {
 public:
-    // Throws "Division by zero" when a range has equal ends.
+    // Throws "Division by zero" when a range has equal ends, and "Floating
+    // point overflow" when its scale is beyond the floats.
     PlotMap(float width, float height, float xa, float xb, float ya, float yb);
+
+    // The scale of one axis, pixels over the range, as the mapping takes it;
+    // throws as the constructor does.
+    static float scale(float pixels, float from, float to);
 
     float kx() const { return m_kx; }
     float ky() const { return m_ky; }

@@ -45,6 +45,8 @@ private slots:
     void noWrapBeyond32Bits();
     void equalEndsDivideByZero_data();
     void equalEndsDivideByZero();
+    void scaleBeyondFloatsOverflows_data();
+    void scaleBeyondFloatsOverflows();
 
     void initialInset();
     void insetOtherWidths_data();
@@ -213,6 +215,26 @@ void TestPlotMap::equalEndsDivideByZero()
 {
     QFETCH(std::function<void()>, build);
     QCOMPARE(messageOf(build), QStringLiteral("Division by zero"));
+}
+
+void TestPlotMap::scaleBeyondFloatsOverflows_data()
+{
+    QTest::addColumn<std::function<void()>>("build");
+
+    // 1e-38 to 2e-38: 810 / 1e-38 lies beyond the floats. The inset's
+    // scale is a fraction of the width over its range.
+    InsetParameters closeX{0.75f, 0, 0.25f, 1e-38f, 2e-38f, 0.45f, 0.55f};
+    InsetParameters closeY{0.75f, 0, 0.25f, 0.7f, 0.8f, -1e-37f, -1.2e-37f};
+    QTest::newRow("x range") << std::function<void()>([] { PlotMap(810, 683, 1e-38f, 2e-38f, 0.2f, 1.3f); });
+    QTest::newRow("y range, reversed") << std::function<void()>([] { PlotMap(810, 683, 0.2f, 1.3f, 2e-38f, 1e-38f); });
+    QTest::newRow("inset x range") << std::function<void()>([=] { InsetMap(810, closeX); });
+    QTest::newRow("inset y range") << std::function<void()>([=] { InsetMap(810, closeY); });
+}
+
+void TestPlotMap::scaleBeyondFloatsOverflows()
+{
+    QFETCH(std::function<void()>, build);
+    QCOMPARE(messageOf(build), QStringLiteral("Floating point overflow"));
 }
 
 void TestPlotMap::initialInset()
