@@ -104,8 +104,7 @@ void TestPixelGrid::sameAsTheMapping_data()
     plotRow("plot, a narrow window far out", 1000.001f, 1000.002f, -3.0001f, -3.0f);
     plotRow("plot, a wide window", -1e20f, 1e20f, -1e-20f, 1e-20f);
     plotRow("plot, ranges about a float's step", 1.0f, 1.0000001f, 8.0f, 8.000001f);
-    // The scale rounds to infinity: no point has a column.
-    plotRow("plot, a range too narrow for a finite scale", 0.0f, 1e-40f, 0.2f, 1.3f, false);
+    // A range too narrow for a finite scale makes no mapping (tst_plotmap).
 
     const auto insetRow = [](const char *name, InsetParameters p) {
         const InsetMap m(float(Picture.width()), p);
@@ -115,6 +114,9 @@ void TestPixelGrid::sameAsTheMapping_data()
     };
     insetRow("inset, default", {0.75f, 0.0f, 0.25f, 0.7f, 0.8f, 0.45f, 0.55f});
     insetRow("inset, reversed and off the picture", {0.9f, 0.6f, 0.5f, 0.8f, 0.7f, 0.55f, 0.45f});
+    // A side of 0 makes both scales 0: every point of the inset's window
+    // lands on its one corner pixel, left to the exact mapping.
+    insetRow("inset, no side", {0.5f, 0.2f, 0.0f, 0.7f, 0.8f, 0.45f, 0.55f});
 }
 
 void TestPixelGrid::sameAsTheMapping()
