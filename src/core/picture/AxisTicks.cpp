@@ -1,5 +1,7 @@
 #include "AxisTicks.h"
 
+#include "FieldConversion.h"
+#include "PanelTexts.h"
 #include "PixelMath.h"
 
 #include <algorithm>
@@ -75,8 +77,29 @@ std::vector<AxisTicks::Label> specifiedLabels(AxisTicks::Axis axis, float start,
     return labels;
 }
 
+// The range the frame is laid out for (the fields' initial texts): its own
+// labels stand as designed, the last one cut by the picture's edge.
+bool designedRange(AxisTicks::Axis axis, float start, float end)
+{
+    const PanelTexts initial;
+    const bool x = axis == AxisTicks::Axis::X;
+    return start == FieldConversion::toDecimal(x ? initial.XSLEdit : initial.YSLEdit) &&
+           end == FieldConversion::toDecimal(x ? initial.XELEdit : initial.YELEdit);
+}
+
+// How much of the axis line lies beyond the outermost labels' values.
+long double unlabelled(const std::vector<AxisTicks::Label> &labels, const Stretch &stretch)
+{
+    long double low = stretch.last, high = stretch.first;
+    for (const AxisTicks::Label &l : labels) {
+        low = std::min(low, l.tick);
+        high = std::max(high, l.tick);
+    }
+    return std::max(0.0L, low - stretch.first) + std::max(0.0L, stretch.last - high);
+}
+
 bool readable(const std::vector<AxisTicks::Label> &labels, AxisTicks::Axis axis, QSize picture,
-              const std::vector<QRect> &keepClear)
+              const std::vector<QRect> &keepClear, bool designed)
 {
     if (labels.size() != SpecifiedCount || !apart(labels, keepClear, 0))
         return false;
@@ -84,13 +107,17 @@ bool readable(const std::vector<AxisTicks::Label> &labels, AxisTicks::Axis axis,
     const Stretch stretch = stretchOf(axis, picture);
     int onAxis = 0;
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        if (!labels[i].ink.intersects(whole))
+        // Cut by the picture's edge only where the frame is laid out so.
+        if (designed ? !labels[i].ink.intersects(whole) : !whole.contains(labels[i].ink))
             return false;
         // Neighbours written alike ("1.00e+03" eleven times) cannot be told apart.
         if (i > 0 && labels[i].text == labels[i - 1].text)
             return false;
         onAxis += stretch.holds(labels[i].tick);
     }
+    // Eleven tenths leave most of a wider range without a number.
+    if (!designed && unlabelled(labels, stretch) > (stretch.last - stretch.first) / 5)
+        return false;
     return onAxis >= 3;
 }
 
@@ -147,7 +174,7 @@ AxisTicks::AxisTicks(Axis axis, float start, float end, float scale, QSize pictu
                      const std::vector<QRect> &keepClear)
 {
     std::vector<Label> own = specifiedLabels(axis, start, scale, picture, metrics);
-    if (readable(own, axis, picture, keepClear)) {
+    if (readable(own, axis, picture, keepClear, designedRange(axis, start, end))) {
         m_labels = std::move(own);
         m_specified = true;
         return;
@@ -165,25 +192,32 @@ AxisTicks::AxisTicks(Axis axis, float start, float end, float scale, QSize pictu
     // From the finest step that could give eleven labels upward, the first
     // whose labels are enough and stand apart; failing that (a picture too
     // small for four), the finest whose labels stand apart at all.
-    std::vector<Label> fallback;
-    const int mantissas[] = {1, 2, 5};
-    for (int exponent = int(std::floor(std::log10(span / MostStepped)));; ++exponent) {
-        for (int mantissa : mantissas) {
-            if (mantissa * powerOfTen(exponent) > 10 * span) {
-                m_labels = std::move(fallback);
-                return;
+    const auto search = [&](bool inScientific) {
+        std::vector<Label> fallback;
+        const int mantissas[] = {1, 2, 5};
+        for (int exponent = int(std::floor(std::log10(span / MostStepped)));; ++exponent) {
+            for (int mantissa : mantissas) {
+                if (mantissa * powerOfTen(exponent) > 10 * span)
+                    return fallback;
+                std::vector<Label> labels = steppedLabels(axis, start, scale, low, high, mantissa, exponent,
+                                                          inScientific, picture, metrics, keepClear, gap);
+                if (labels.empty() || labels.size() > MostStepped || !apart(labels, {}, gap))
+                    continue;
+                if (labels.size() >= FewestStepped)
+                    return labels;
+                if (fallback.empty())
+                    fallback = std::move(labels);
             }
-            std::vector<Label> labels = steppedLabels(axis, start, scale, low, high, mantissa, exponent, scientific,
-                                                      picture, metrics, keepClear, gap);
-            if (labels.empty() || labels.size() > MostStepped || !apart(labels, {}, gap))
-                continue;
-            if (labels.size() >= FewestStepped) {
-                m_labels = std::move(labels);
-                return;
-            }
-            if (fallback.empty())
-                fallback = std::move(labels);
         }
+    };
+    m_labels = search(scientific);
+    // Far from zero on a narrow range ("1.67772162e+07" where floats are 2
+    // apart) the notation's own digits can be too long for four labels; the
+    // other notation may be shorter.
+    if (m_labels.size() < FewestStepped) {
+        std::vector<Label> other = search(!scientific);
+        if (other.size() > m_labels.size())
+            m_labels = std::move(other);
     }
 }
 

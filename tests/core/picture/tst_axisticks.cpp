@@ -66,7 +66,7 @@ float field(const QString &text)
 // Checks the labels of one axis of the stepped kind against the range and
 // the world-to-pixel mapping.
 void checkStepped(const AxisTicks &ticks, AxisTicks::Axis axis, const PlotMap &plot, float start, float end,
-                  QSize picture)
+                  QSize picture, bool plain)
 {
     const std::vector<AxisTicks::Label> &labels = ticks.labels();
     const QByteArray name = axis == AxisTicks::Axis::X ? "x" : "y";
@@ -83,7 +83,7 @@ void checkStepped(const AxisTicks &ticks, AxisTicks::Axis axis, const PlotMap &p
 
     const long double low = std::min<long double>(start, end), high = std::max<long double>(start, end);
     const long double largest = std::max(std::fabs(low), std::fabs(high));
-    const bool scientific = largest >= 1e5L || largest < 1e-4L;
+    const bool scientific = !plain && (largest >= 1e5L || largest < 1e-4L);
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const AxisTicks::Label &l = labels[i];
         const QByteArray what = name + " label " + l.text.toLatin1();
@@ -121,31 +121,46 @@ void TestAxisTicks::ranges_data()
     QTest::addColumn<QString>("end");
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<bool>("specified");
+    // Stepped x labels in plain notation where the range's size would call
+    // for scientific notation, whose texts are too wide for four of them
+    // (the y labels, one above the other, keep it).
+    QTest::addColumn<bool>("plainAcross");
 
     const QSize laidOut(PictureSurface::DefaultWidth, PictureSurface::DefaultHeight);
     // The frame's own labels, where they can be read.
-    QTest::newRow("initial range") << "0.2" << "1.3" << laidOut << true;
-    QTest::newRow("negative, own labels readable") << "-0.5" << "0.6" << laidOut << true;
-    QTest::newRow("lower picture, own labels readable") << "0.2" << "1.3" << QSize(810, 400) << true;
+    QTest::newRow("initial range") << "0.2" << "1.3" << laidOut << true << false;
+    QTest::newRow("lower picture, own labels as laid out") << "0.2" << "1.3" << QSize(810, 400) << true << false;
+    QTest::newRow("a span of 1.2, own labels readable") << "0" << "1.2" << laidOut << true << false;
+    QTest::newRow("negative, own labels readable") << "-0.5" << "0.7" << laidOut << true << false;
+
+    // Only the initial range keeps its last label cut by the edge.
+    QTest::newRow("the initial span elsewhere") << "0.21" << "1.31" << laidOut << false << false;
+    QTest::newRow("negative, initial span") << "-0.5" << "0.6" << laidOut << false << false;
+    // Eleven tenths leave more than a fifth of the axis without a number.
+    QTest::newRow("a span of 1.6") << "0" << "1.6" << laidOut << false << false;
+    QTest::newRow("a span of 2") << "-0.5" << "1.5" << laidOut << false << false;
 
     // Piled into one blob, mostly off the picture, one label, all off.
-    QTest::newRow("other units") << "0" << "50" << laidOut << false;
-    QTest::newRow("a tenth wide") << "0.7" << "0.8" << laidOut << false;
-    QTest::newRow("tiny around zero") << "-3e-5" << "2e-5" << laidOut << false;
-    QTest::newRow("millions") << "1e6" << "3e6" << laidOut << false;
-    QTest::newRow("reversed") << "1.3" << "0.2" << laidOut << false;
+    QTest::newRow("other units") << "0" << "50" << laidOut << false << false;
+    QTest::newRow("a tenth wide") << "0.7" << "0.8" << laidOut << false << false;
+    QTest::newRow("tiny around zero") << "-3e-5" << "2e-5" << laidOut << false << false;
+    QTest::newRow("millions") << "1e6" << "3e6" << laidOut << false << false;
+    QTest::newRow("reversed") << "1.3" << "0.2" << laidOut << false << false;
     // The last label stands wholly off the picture.
-    QTest::newRow("unit range") << "0" << "1" << laidOut << false;
+    QTest::newRow("unit range") << "0" << "1" << laidOut << false << false;
     // Eleven labels apart and on the picture, but they read alike.
-    QTest::newRow("near a thousand") << "999" << "1000.1" << laidOut << false;
-    QTest::newRow("a hair wide") << "0.2" << "0.20000002" << laidOut << false;
-    QTest::newRow("reversed millions") << "3e6" << "-1e6" << laidOut << false;
-    QTest::newRow("far below one") << "0" << "1e-30" << laidOut << false;
-    QTest::newRow("the whole single range") << "-3e38" << "3e38" << laidOut << false;
-    QTest::newRow("smaller picture") << "0" << "50" << QSize(300, 200) << false;
+    QTest::newRow("near a thousand") << "999" << "1000.1" << laidOut << false << false;
+    QTest::newRow("a hair wide") << "0.2" << "0.20000002" << laidOut << false << false;
+    QTest::newRow("reversed millions") << "3e6" << "-1e6" << laidOut << false << false;
+    QTest::newRow("far below one") << "0" << "1e-30" << laidOut << false << false;
+    QTest::newRow("the whole single range") << "-3e38" << "3e38" << laidOut << false << false;
+    QTest::newRow("smaller picture") << "0" << "50" << QSize(300, 200) << false << false;
     // Zero lands where the two axes' labels meet: the x axis's zero must
     // give way to the y axis's.
-    QTest::newRow("labels meet at the corner") << "-0.0156" << "1" << laidOut << false;
+    QTest::newRow("labels meet at the corner") << "-0.0156" << "1" << laidOut << false << false;
+    // Floats 2 apart: the labels name values between them, and the plain
+    // notation is the one short enough for four.
+    QTest::newRow("a few floats at 2^24") << "16777216" << "16777218" << laidOut << false << true;
 }
 
 void TestAxisTicks::ranges()
@@ -154,6 +169,7 @@ void TestAxisTicks::ranges()
     QFETCH(QString, end);
     QFETCH(QSize, picture);
     QFETCH(bool, specified);
+    QFETCH(bool, plainAcross);
 
     PanelTexts texts;
     texts.XSLEdit = texts.YSLEdit = start;
@@ -172,8 +188,8 @@ void TestAxisTicks::ranges()
     if (specified) {
         QCOMPARE(all.size(), std::size_t(22));
     } else {
-        checkStepped(ticks.x, AxisTicks::Axis::X, plot, s, e, picture);
-        checkStepped(ticks.y, AxisTicks::Axis::Y, plot, s, e, picture);
+        checkStepped(ticks.x, AxisTicks::Axis::X, plot, s, e, picture, plainAcross);
+        checkStepped(ticks.y, AxisTicks::Axis::Y, plot, s, e, picture, false);
     }
 
     // No two labels touch, on one axis or across the two.
