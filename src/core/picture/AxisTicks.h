@@ -11,12 +11,16 @@
 
 // The tick labels of one axis of the plot frame. The frame's own labels name
 // the range's start plus i tenths (i = 1 to 11), wherever they fall. They are
-// kept whenever they can be read: none lies wholly off the picture, none
-// touches another (on this axis or among the labels kept clear of), neighbours
-// read differently, and at least three stand on the axis. Otherwise the
-// labels stand at the multiples of a step of 1, 2 or 5 times a power of ten,
-// four to eleven of them, each wholly inside the picture and apart from every
-// other, written with just enough decimals to tell them apart.
+// kept whenever they can be read: each wholly on the picture, none touches
+// another (on this axis or among the labels kept clear of), neighbours read
+// differently, at least three stand on the axis, and no more than a fifth of
+// the axis lies beyond the outermost two. The range the frame is laid out
+// for (the fields' initial 0.2 to 1.3) keeps them as designed, its last label
+// cut by the edge. Otherwise the labels stand at the multiples of a step of
+// 1, 2 or 5 times a power of ten, four to eleven of them, each wholly inside
+// the picture and apart from every other, written with just enough decimals
+// to tell them apart, in scientific notation for large and small ranges (in
+// plain notation where only that fits four).
 //
 // Positions are in the picture's pixels, from the same single-precision start
 // and scale as the world-to-pixel mapping, so that a label stands where its
