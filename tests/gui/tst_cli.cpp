@@ -228,6 +228,8 @@ private slots:
     void checkAndRenderTakeTheSameNames();
     void renderTellsFilesThatDrewNothing_data();
     void renderTellsFilesThatDrewNothing();
+    void renderTellsAKeyLeftOut_data();
+    void renderTellsAKeyLeftOut();
 };
 
 void TestCli::filesForTheWindows_data()
@@ -1264,6 +1266,34 @@ void TestCli::renderTellsFilesThatDrewNothing()
                           header + ": drew nothing: no points read; line 1, column 1: 'x' is not a number",
                           empty + ": drew nothing: no points read; end of data"}));
     QVERIFY(run.out.isEmpty());
+}
+
+// An inset as large as the picture leaves a key no room: it is left out and
+// standard error says so, once for all the files drawn one by one.
+void TestCli::renderTellsAKeyLeftOut_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("colour bar") << QStringList{"--color-by", "step"}
+                                << "The colour bar is left out: it has no room on the picture beside the inset";
+    QTest::newRow("legend, one by one") << QStringList{"--legend", "--one-by-one"}
+                                        << "The legend is left out: it has no room on the picture beside the inset";
+}
+
+void TestCli::renderTellsAKeyLeftOut()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    const QString a = writtenFile(dir.filePath(QStringLiteral("a.dat")), "0.5 0.5 0\n0.6 0.6 0\n");
+    const QString b = writtenFile(dir.filePath(QStringLiteral("b.dat")), "0.7 0.5 0\n");
+    const Run run = runProgram(QStringList{QStringLiteral("--render"), QStringLiteral("--inset"),
+                                           QStringLiteral("--inset-left"), QStringLiteral("0"),
+                                           QStringLiteral("--inset-side"), QStringLiteral("1")}
+                                   + options + QStringList{a, b},
+                               dir.path());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(lines(run.err), QStringList{told});
 }
 
 VELLISK_TEST_MAIN(TestCli)

@@ -46,6 +46,7 @@ private slots:
     void badValuesAreReported();
     void presetsRestoreTheDefaults();
     void englishCaptions();
+    void aLegendWithoutRoomIsTold();
 
 private:
     TForm1 &form() { return *m_app->form1; }
@@ -114,6 +115,22 @@ void TestOverlayPanel::shownLiveAndRewound()
     QVERIFY(form().trailColour().overlays.isDefault());
     drawAll();
     QCOMPARE(Form2->Image1->shownPicture().constBits(), picture().constBits());
+}
+
+// An inset as large as the picture leaves the legend no room: it is left out,
+// and the status line says so rather than nothing.
+void TestOverlayPanel::aLegendWithoutRoomIsTold()
+{
+    listTwoRows();
+    showGroup();
+    click(group().LegendBox);
+    click(form().CheckBox7);
+    AppFixture::typeInto(form().LXEdit, "0");
+    AppFixture::typeInto(form().SLEdit, "1");
+    drawAll();
+    QVERIFY(m_app->reports.isEmpty());
+    QVERIFY(!Form2->Image1->overlays()->legend());
+    QCOMPARE(Form2->ToolBar->status(), QStringLiteral("图上没有图例的地方（局部图以外），没有画出"));
 }
 
 void TestOverlayPanel::badValuesAreReported_data()

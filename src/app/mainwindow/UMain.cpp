@@ -23,6 +23,7 @@
 #include "NothingDrawnNotes.h"
 #include "FigureOfDrawing.h"
 #include "PictureSaveDialog.h"
+#include "PictureOverlays.h"
 #include "PictureWriter.h"
 #include "Player.h"
 #include "QuietFileDialog.h"
@@ -753,6 +754,16 @@ TrailColourSettings TForm1::trailColour() const
 
 void TForm1::showOverlays(std::shared_ptr<const PictureOverlays> overlays)
 {
+    switch (overlays->leftOut()) {
+    case PictureOverlays::LeftOut::Nothing:
+        break;
+    case PictureOverlays::LeftOut::ColourBar:
+        Form2->ToolBar->showStatus(tr("图上没有色标的地方（局部图以外），没有画出"));
+        break;
+    case PictureOverlays::LeftOut::Legend:
+        Form2->ToolBar->showStatus(tr("图上没有图例的地方（局部图以外），没有画出"));
+        break;
+    }
     Form2->Image1->setOverlays(std::move(overlays));
 }
 

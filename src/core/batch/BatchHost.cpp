@@ -32,6 +32,10 @@ void BatchHost::resetPicture()
 void BatchHost::showOverlays(std::shared_ptr<const PictureOverlays> overlays)
 {
     m_overlays = std::move(overlays);
+    if (const QString text = m_overlays->leftOutText(); !text.isEmpty() && text != m_leftOutTold && onLeftOut) {
+        m_leftOutTold = text;
+        onLeftOut(text);
+    }
     // A drawing that goes straight to its end picture shows its last step.
     m_shownStep = PointsPerTrajectory - 1;
 }

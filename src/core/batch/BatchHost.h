@@ -48,6 +48,9 @@ public:
     std::function<void(std::size_t done, std::size_t total)> onFiles;
     // Called for each file that a drawing drew nothing of, with why.
     std::function<void(const DrawnFile &file)> onNothingDrawn;
+    // Called once with what an overlay asked for could not be placed
+    // (PictureOverlays::leftOutText), when one could not.
+    std::function<void(const QString &text)> onLeftOut;
 
     // Takes the film's frames while set.
     FilmRecorder *film = nullptr;
@@ -135,6 +138,7 @@ private:
     std::uint64_t m_freshCount = UINT64_MAX;
     long long m_steps = 0;
     std::shared_ptr<const PictureOverlays> m_overlays = std::make_shared<const PictureOverlays>();
+    QString m_leftOutTold; // one drawing after another leaves the same out
     int m_shownStep = -1;
 
 };

@@ -293,6 +293,11 @@ int run(const QCommandLineParser &parser, QTextStream &err)
         err << file.fileName << ": drew nothing: " << file.nothingDrawn->text() << '\n';
         err.flush();
     };
+    host.onLeftOut = [&](const QString &text) {
+        progress.clear();
+        err << text << '\n';
+        err.flush();
+    };
     host.draw();
     if (film)
         film->finish();

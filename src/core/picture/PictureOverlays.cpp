@@ -111,6 +111,15 @@ void PictureOverlays::setEntries(const std::vector<Entry> &entries)
 
 bool PictureOverlays::drawsAnything() const { return m_active; }
 
+QString PictureOverlays::leftOutText() const
+{
+    if (m_leftOut == LeftOut::Nothing)
+        return {};
+    return QStringLiteral("The %1 is left out: it has no room on the picture%2")
+        .arg(m_leftOut == LeftOut::ColourBar ? QStringLiteral("colour bar") : QStringLiteral("legend"),
+             m_inset ? QStringLiteral(" beside the inset") : QString());
+}
+
 QString PictureOverlays::timeText(int step) const
 {
     if (!m_time || step < 0)
@@ -211,11 +220,20 @@ void PictureOverlays::placeKeys()
 {
     m_colourBar.reset();
     m_legend.reset();
+    m_leftOut = LeftOut::Nothing;
     std::optional<Key> key;
     if (m_scale && m_settings.corner != OverlaySettings::Corner::None)
         key = colourBarKey(*m_scale);
     else if (!m_scale && m_settings.legend && !m_entries.empty())
         key = legendKey(m_entries);
+    if (key) {
+        const QRect box = placed(key->box.size());
+        if (!QRect(QPoint(0, 0), m_picture).contains(box) || (m_inset && box.intersects(*m_inset))) {
+            // Cut by the edge or over the inset it would mislead: none.
+            m_leftOut = m_scale ? LeftOut::ColourBar : LeftOut::Legend;
+            key.reset();
+        }
+    }
     if (key) {
         const QPoint shift = placed(key->box.size()).topLeft();
         key->box.translate(shift);

@@ -94,6 +94,12 @@ public:
 
     const std::optional<Key> &colourBar() const { return m_colourBar; }
     const std::optional<Key> &legend() const { return m_legend; }
+    // A key asked for that has no room wholly on the picture and off the
+    // inset is left out; the drawing then says so, with this text
+    // ("The colour bar is left out: ..."). Nothing is left out: empty.
+    enum class LeftOut { Nothing, ColourBar, Legend };
+    LeftOut leftOut() const { return m_leftOut; }
+    QString leftOutText() const;
     // The time label's text at a step; empty without a label or a step.
     QString timeText(int step) const;
     // The top margin's texts as drawn at a step: title, time label.
@@ -115,5 +121,6 @@ private:
     std::vector<Entry> m_entries;
     std::optional<Key> m_colourBar;
     std::optional<Key> m_legend;
+    LeftOut m_leftOut = LeftOut::Nothing;
     bool m_active = false;
 };

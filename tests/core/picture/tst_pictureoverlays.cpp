@@ -52,6 +52,8 @@ private slots:
     void colourBarEndsAreTheMapEnds();
     void legendEntries_data();
     void legendEntries();
+    void aKeyWithoutRoomIsLeftOut_data();
+    void aKeyWithoutRoomIsLeftOut();
     void nothingAskedLeavesThePicture();
     void titleAndTimeAreDrawnInTheTopMargin();
     void aPartIsThatPartOfTheWhole_data();
@@ -310,6 +312,43 @@ void TestPictureOverlays::legendEntries()
     overlays.setScale({"step", ColourMap(), 0, 800});
     QVERIFY(!overlays.legend());
     QVERIFY(overlays.colourBar());
+}
+
+// A key with no room wholly on the picture and off the inset is not drawn
+// at all (cut by the edge or over the inset it would mislead), and says so.
+void TestPictureOverlays::aKeyWithoutRoomIsLeftOut_data()
+{
+    QTest::addColumn<bool>("legend");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QRect>("inset");
+    QTest::addColumn<QString>("text");
+    const QRect whole(QPoint(0, 0), QSize(810, 810));
+    QTest::newRow("colour bar, inset over the picture")
+        << false << Picture << whole << "The colour bar is left out: it has no room on the picture beside the inset";
+    QTest::newRow("legend, inset over the picture")
+        << true << Picture << whole << "The legend is left out: it has no room on the picture beside the inset";
+    QTest::newRow("colour bar, picture too small")
+        << false << QSize(60, 60) << QRect() << "The colour bar is left out: it has no room on the picture";
+}
+
+void TestPictureOverlays::aKeyWithoutRoomIsLeftOut()
+{
+    QFETCH(bool, legend);
+    QFETCH(QSize, picture);
+    QFETCH(QRect, inset);
+    QFETCH(QString, text);
+    OverlaySettings settings;
+    settings.legend = legend;
+    PictureOverlays overlays(settings, picture, 0, 1, inset.isNull() ? std::nullopt : std::optional(inset));
+    if (legend)
+        overlays.setEntries({{"a.dat", paletteColour(0)}, {"b.dat", paletteColour(1)}});
+    else
+        overlays.setScale({"step", ColourMap(), 0, 800});
+    QVERIFY(!overlays.colourBar());
+    QVERIFY(!overlays.legend());
+    QCOMPARE(overlays.leftOut(), legend ? PictureOverlays::LeftOut::Legend : PictureOverlays::LeftOut::ColourBar);
+    QCOMPARE(overlays.leftOutText(), text);
+    QVERIFY(!overlays.drawsAnything());
 }
 
 void TestPictureOverlays::nothingAskedLeavesThePicture()
