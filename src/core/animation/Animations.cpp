@@ -159,7 +159,7 @@ public:
     // any but the whole path, fading or heads are kept per pixel from the
     // picture as the drawing starts.
     Recording(AnimationHost &host, const Frame &frame, bool insetOn, bool recorded, const TrailStyle &trail)
-        : m_log(recorded ? host.drawingLog() : nullptr), m_picture(host.picture())
+        : m_log(recorded ? host.drawingLog() : nullptr), m_picture(host.picture()), m_trail(trail)
     {
         if (m_log)
             m_log->beginRecording(m_picture, frame.plot, insetOn ? std::optional(frame.inset) : std::nullopt,
@@ -176,13 +176,28 @@ public:
     Recording &operator=(const Recording &) = delete;
 
     DrawingLog *log() const { return m_log; }
-    // Whether the point was on the picture, and so drawn.
+    // Whether the point was on the picture, and so drawn. With heads marked,
+    // a point just off it still shows the part of its dot that is on it.
     bool draw(const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
     {
         const bool set = m_log ? m_log->draw(m_picture, p, colour, ref) : m_picture.setPixel(p, colour);
         if (set && m_canvas)
             m_canvas->written(*p, colour, stepOf(ref));
+        else if (!set && p)
+            beside(*p, colour, ref);
         return set;
+    }
+    // Whether heads are marked: a point that draw() finds off the picture
+    // through a grid, which knows no pixels beyond it, is then given to
+    // beside() with its pixel from the mapping itself.
+    bool marksHeads() const { return m_trail.head; }
+    void beside(const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
+    {
+        if (!m_trail.head || !p || !TrailCanvas::dotReaches(*p, m_picture.image().size()))
+            return;
+        if (m_log)
+            m_log->beside(*p, ref);
+        m_canvas->beside(*p, colour);
     }
     bool draw(PixelRun &run, const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
     {
@@ -221,6 +236,7 @@ private:
 
     DrawingLog *m_log;
     PictureSurface &m_picture;
+    TrailStyle m_trail;
     std::optional<TrailCanvas> m_canvas;
     int m_behind = -1; // the last step passed without its frame, -1 for none
 };
@@ -554,8 +570,14 @@ void DrawBeam(AnimationHost &host)
                 // A store only where a pixel is set anyway: no load in the loop.
                 if (recording.draw(pixels, plotGrid.pixel(x, y), colour, ref))
                     drewInside[std::size_t(r)] = 1;
-                if (insetGrid && frame.inset.contains(x, y) && recording.draw(pixels, insetGrid->pixel(x, y), colour, ref))
-                    drewInside[std::size_t(r)] = 1;
+                else if (recording.marksHeads())
+                    recording.beside(frame.plot.map(x, y), colour, ref);
+                if (insetGrid && frame.inset.contains(x, y)) {
+                    if (recording.draw(pixels, insetGrid->pixel(x, y), colour, ref))
+                        drewInside[std::size_t(r)] = 1;
+                    else if (recording.marksHeads())
+                        recording.beside(frame.inset.map(x, y), colour, ref);
+                }
             }
         }
         const int interval = std::max(s.SnapshotInterval, 1);

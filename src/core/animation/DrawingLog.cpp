@@ -174,8 +174,12 @@ void DrawingLog::replayTrail(PictureSurface &surface, const Recording &drawing, 
                 surface.restore(m_resets[w.ref]);
                 continue;
             }
-            const QPoint p(int(w.pixel % m_width), int(w.pixel / m_width));
             const BgrColour colour = colourOf(w.ref);
+            if (const auto place = besidePlace(w.pixel)) {
+                canvas.beside(*place, colour);
+                continue;
+            }
+            const QPoint p(int(w.pixel % m_width), int(w.pixel / m_width));
             surface.setPixel(p, colour);
             canvas.written(p, colour, s);
         }
@@ -194,6 +198,8 @@ void DrawingLog::replay(PictureSurface &surface, std::size_t from, std::size_t t
             surface.restore(m_resets[w.ref]);
             continue;
         }
+        if (besidePlace(w.pixel))
+            continue;
         surface.setPixel(QPoint(int(w.pixel % m_width), int(w.pixel / m_width)), colourOf(w.ref));
     }
 }
@@ -380,13 +386,17 @@ std::vector<FigureTrajectory> DrawingLog::figureTrajectories() const
         const bool inShown = trail && i >= t->firstWrite && i < t->stepEnds.back();
         if (inShown ? shownStep() - step >= kept : drawn.trailKept > 0 && drawn.endStep - step >= drawn.trailKept)
             continue;
-        const FigureTrajectory::Point point{QPoint(int(w.pixel % m_width), int(w.pixel / m_width)), colourOf(w.ref)};
+        const std::optional<QPoint> beside = besidePlace(w.pixel);
+        const FigureTrajectory::Point point{beside ? *beside : QPoint(int(w.pixel % m_width), int(w.pixel / m_width)),
+                                            colourOf(w.ref)};
         if (inShown ? t->trail.head && step == shownStep() : drawn.head && step == drawn.endStep)
             lines[trajectory].heads.push_back(point);
-        (lastRef[trajectory] == w.ref ? lines[trajectory].inset : lines[trajectory].plot).push_back(point);
+        // Off the picture only its head's dot shows.
+        if (!beside)
+            (lastRef[trajectory] == w.ref ? lines[trajectory].inset : lines[trajectory].plot).push_back(point);
         lastRef[trajectory] = w.ref;
     }
-    std::erase_if(lines, [](const FigureTrajectory &l) { return l.plot.empty() && l.inset.empty(); });
+    std::erase_if(lines, [](const FigureTrajectory &l) { return l.plot.empty() && l.inset.empty() && l.heads.empty(); });
     return lines;
 }
 
@@ -400,6 +410,8 @@ const std::unordered_map<std::uint64_t, BgrColour> &DrawingLog::legend()
             changed = true;
             continue;
         }
+        if (besidePlace(w.pixel))
+            continue;
         const int slot = m_trajectories[w.ref >> StepBits].legendSlot;
         if (slot < 0)
             continue;

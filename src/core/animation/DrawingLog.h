@@ -107,6 +107,15 @@ public:
         m_writes.push_back({std::uint32_t(p->y()) * m_width + std::uint32_t(p->x()), ref});
         return true;
     }
+    // A point of a drawing with heads marked fell on the pixel p one beyond
+    // the picture's edge (TrailCanvas::dotReaches), where nothing is set but
+    // part of its head's dot shows: logged for the replay and the figures
+    // only, as a pixel number past the picture's.
+    void beside(QPoint p, std::uint32_t ref)
+    {
+        const std::uint32_t ring = std::uint32_t(p.y() + 1) * (m_width + 2) + std::uint32_t(p.x() + 1);
+        m_writes.push_back({m_width * m_height + ring, ref});
+    }
 
     // A drawing is about to start: the picture goes back to its live state,
     // and an ended drawing can no longer be replayed.
@@ -229,6 +238,15 @@ private:
     };
 
     const Recording *target() const;
+    // The place a write logged by beside() stands for; none for a pixel of
+    // the picture.
+    std::optional<QPoint> besidePlace(std::uint32_t pixel) const
+    {
+        if (pixel < m_width * m_height)
+            return std::nullopt;
+        const std::uint32_t ring = pixel - m_width * m_height;
+        return QPoint(int(ring % (m_width + 2)) - 1, int(ring / (m_width + 2)) - 1);
+    }
     BgrColour colourOf(std::uint32_t ref) const
     {
         const Trajectory &t = m_trajectories[ref >> StepBits];

@@ -70,6 +70,9 @@ struct ThreadWork
     LatestWrites writes;
     std::vector<float> x;
     std::vector<float> y;
+    // The last step's points just off the picture whose heads' dots reach
+    // it, with their keys.
+    std::vector<std::pair<Key, QPoint>> besideHeads;
 };
 
 } // namespace
@@ -92,7 +95,7 @@ bool EndPicture::draws(Order order, const TrailStyle &trail)
 
 EndPicture::EndPicture(Order order, const PlotMap &plot, const InsetMap &inset, bool insetOn, QSize picture,
                        int positions, int steps, const PointSelection &selection, const TrailStyle &trail)
-    : m_order(order), m_plot(plot.grid(picture)), m_inset(inset),
+    : m_order(order), m_plotMap(plot), m_plot(plot.grid(picture)), m_inset(inset),
       m_insetGrid(insetOn ? std::optional(inset.grid(picture)) : std::nullopt), m_positions(positions), m_steps(steps),
       m_selection(selection), m_trail(trail)
 {
@@ -133,6 +136,17 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
             mine.writes.write(pixel, key);
             if (inInset)
                 mine.writes.write(insetPixel, key + 1);
+            if (m_trail.head && k == m_steps - 1) {
+                const QSize size(picture.width(), picture.height());
+                const auto beside = [&](const std::optional<QPoint> &exact, Key of) {
+                    if (exact && TrailCanvas::dotReaches(*exact, size))
+                        mine.besideHeads.emplace_back(of, *exact);
+                };
+                if (!pixel)
+                    beside(m_plotMap.map(x[k], y[k]), key);
+                if (inInset && !insetPixel)
+                    beside(m_inset.map(x[k], y[k]), key + 1);
+            }
         }
         drew = std::uint8_t(any);
         return z;
@@ -190,7 +204,7 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
         colourAt[std::size_t(entry.position)] = entry.colour;
     const QImage background = m_trail.fade ? picture.image().copy() : QImage();
     // The heads: the last step's writes, in the run's order.
-    std::vector<std::pair<Key, std::size_t>> heads;
+    std::vector<std::pair<Key, QPoint>> heads;
     PixelRun pixels(picture);
     const int width = picture.width();
     std::size_t first = SIZE_MAX;
@@ -221,18 +235,20 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
                                             age, kept);
             }
             if (m_trail.head && age == 0)
-                heads.emplace_back(key, pixel);
+                heads.emplace_back(key, at);
         }
         pixels.set(at, colour);
     }
+    for (const auto &thread : work) {
+        if (thread)
+            heads.insert(heads.end(), thread->besideHeads.begin(), thread->besideHeads.end());
+    }
     // Each head's 3 x 3 dot over the trails, later writes over earlier ones.
-    std::sort(heads.begin(), heads.end());
-    for (const auto &[key, pixel] : heads) {
-        const int cx = int(pixel % std::size_t(width));
-        const int cy = int(pixel / std::size_t(width));
+    std::sort(heads.begin(), heads.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[key, centre] : heads) {
         for (int dy = -1; dy <= 1; ++dy) {
             for (int dx = -1; dx <= 1; ++dx)
-                pixels.set(QPoint(cx + dx, cy + dy), colourAt[((key - 1) / 2) % positions]);
+                pixels.set(centre + QPoint(dx, dy), colourAt[((key - 1) / 2) % positions]);
         }
     }
 

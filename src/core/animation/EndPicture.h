@@ -70,6 +70,7 @@ public:
 
 private:
     Order m_order;
+    PlotMap m_plotMap; // for the pixels off the picture a head's dot reaches
     PixelGrid m_plot;
     InsetMap m_inset;
     std::optional<PixelGrid> m_insetGrid;

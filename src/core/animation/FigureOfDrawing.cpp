@@ -12,6 +12,7 @@
 #include "QuantityColours.h"
 #include "QuantitySource.h"
 #include "SelectedPoints.h"
+#include "TrailCanvas.h"
 #include "TrajectoryTables.h"
 
 #include <algorithm>
@@ -36,7 +37,8 @@ class FigurePlacement
 {
 public:
     FigurePlacement(const PlotMap &plot, const InsetMap &inset, bool insetOn, QSize size)
-        : m_plot(plot.grid(size)), m_inset(inset), m_insetGrid(insetOn ? std::optional(inset.grid(size)) : std::nullopt)
+        : m_size(size), m_plotMap(plot), m_plot(plot.grid(size)), m_inset(inset),
+          m_insetGrid(insetOn ? std::optional(inset.grid(size)) : std::nullopt)
     {
     }
 
@@ -44,10 +46,24 @@ public:
     {
         add(t.plot, t.inset, x, y, colour);
     }
-    // The point's pixels marked as heads.
+    // The point's pixels marked as heads, those just off the picture whose
+    // dots reach it included.
     void addHeads(FigureTrajectory &t, float x, float y, BgrColour colour) const
     {
-        add(t.heads, t.heads, x, y, colour);
+        const auto beside = [&](const std::optional<QPoint> &exact) {
+            if (exact && TrailCanvas::dotReaches(*exact, m_size))
+                t.heads.push_back({*exact, colour});
+        };
+        if (const auto p = m_plot.pixel(x, y))
+            t.heads.push_back({*p, colour});
+        else
+            beside(m_plotMap.map(x, y));
+        if (m_insetGrid && m_inset.contains(x, y)) {
+            if (const auto p = m_insetGrid->pixel(x, y))
+                t.heads.push_back({*p, colour});
+            else
+                beside(m_inset.map(x, y));
+        }
     }
 
 private:
@@ -62,6 +78,8 @@ private:
         }
     }
 
+    QSize m_size;
+    PlotMap m_plotMap;
     PixelGrid m_plot;
     InsetMap m_inset;
     std::optional<PixelGrid> m_insetGrid;

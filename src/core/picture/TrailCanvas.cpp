@@ -51,6 +51,19 @@ void TrailCanvas::written(QPoint p, BgrColour colour, int step)
     m_step[pixel] = step;
     m_colour[pixel] = colour;
     m_thisStep.push_back({pixel, colour});
+    if (m_style.head)
+        m_dotsThisStep.push_back({p, colour});
+}
+
+bool TrailCanvas::dotReaches(QPoint p, QSize picture)
+{
+    return p.x() >= -1 && p.x() <= picture.width() && p.y() >= -1 && p.y() <= picture.height();
+}
+
+void TrailCanvas::beside(QPoint p, BgrColour colour)
+{
+    if (m_style.head && dotReaches(p, QSize(m_width, m_height)))
+        m_dotsThisStep.push_back({p, colour});
 }
 
 void TrailCanvas::pass(int step)
@@ -61,9 +74,10 @@ void TrailCanvas::pass(int step)
         for (const Written &w : m_thisStep)
             slot.push_back(w.pixel);
     }
-    m_passedWrites.swap(m_thisStep);
+    m_dotsPassed.swap(m_dotsThisStep);
     m_passedStep = step;
     m_thisStep.clear();
+    m_dotsThisStep.clear();
 }
 
 void TrailCanvas::settle(PictureSurface &surface, int step)
@@ -110,15 +124,14 @@ void TrailCanvas::settle(PictureSurface &surface, int step)
             }
         }
         if (m_style.head) {
-            // A step settled after it was passed has its writes put aside.
-            const std::vector<Written> &heads =
-                m_thisStep.empty() && m_passedStep == step ? m_passedWrites : m_thisStep;
-            for (const Written &w : heads) {
-                const QPoint c = point(w.pixel);
+            // A step settled after it was passed has its dots put aside.
+            const std::vector<Dot> &dots =
+                m_dotsThisStep.empty() && m_passedStep == step ? m_dotsPassed : m_dotsThisStep;
+            for (const Dot &d : dots) {
                 for (int dy = -1; dy <= 1; ++dy) {
                     for (int dx = -1; dx <= 1; ++dx) {
-                        const QPoint p(c.x() + dx, c.y() + dy);
-                        if (pixels.set(p, w.colour))
+                        const QPoint p(d.centre.x() + dx, d.centre.y() + dy);
+                        if (pixels.set(p, d.colour))
                             m_heads.push_back(std::uint32_t(p.y()) * std::uint32_t(m_width) + std::uint32_t(p.x()));
                     }
                 }

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QSize>
 
 #include <cstdint>
 #include <vector>
@@ -30,6 +31,12 @@ public:
     // The drawing has set the pixel (inside the picture) to the point's full
     // colour during step `step`.
     void written(QPoint p, BgrColour colour, int step);
+    // A point of this step fell on the pixel p just off the picture: with
+    // heads marked, the part of its dot that lies on the picture shows.
+    void beside(QPoint p, BgrColour colour);
+    // Whether a pixel off the picture is near enough for a head's dot to
+    // show on it: one pixel beyond an edge at the most.
+    static bool dotReaches(QPoint p, QSize picture);
     // Step `step` is written: brings the surface to its frame.
     void settle(PictureSurface &surface, int step);
     // Step `step` is written and its frame is not shown now (a replay on its
@@ -62,7 +69,16 @@ private:
     std::vector<std::int32_t> m_step; // per pixel, the step of its latest point, -1 for none
     std::vector<BgrColour> m_colour;  // per pixel, that point's colour
     std::vector<Written> m_thisStep;  // this step's writes, in order
-    std::vector<Written> m_passedWrites; // the writes of the last step passed, for its heads
+    // With heads marked: the centres of this step's dots, in the order
+    // written, those just off the picture among them, and the last step
+    // passed's.
+    struct Dot
+    {
+        QPoint centre;
+        BgrColour colour;
+    };
+    std::vector<Dot> m_dotsThisStep;
+    std::vector<Dot> m_dotsPassed;
     int m_passedStep = -1;
     // Without fading: the pixels written at each of the last `length` steps.
     std::vector<std::vector<std::uint32_t>> m_byStep;

@@ -10,11 +10,13 @@
 #include "BatchHost.h"
 #include "ColourMap.h"
 #include "DrawingLog.h"
+#include "FigureOfDrawing.h"
 #include "TrailCanvas.h"
 #include "UsageError.h"
 #include "TrailOptions.h"
 
 #include <QCommandLineParser>
+#include <QPainter>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -116,6 +118,8 @@ private slots:
     void trailInTheMiddleOfADrawing();
     void fadingAndHeadFollowTheAge_data();
     void fadingAndHeadFollowTheAge();
+    void headJustOffThePictureShowsItsPart_data();
+    void headJustOffThePictureShowsItsPart();
     void colourByQuantityMapsOneValueToOneColour();
     void colourByZInEveryPlane_data();
     void colourByZInEveryPlane();
@@ -273,6 +277,92 @@ void TestTrails::fadingAndHeadFollowTheAge()
             QCOMPARE(image.pixel(805 + dx, row + dy), qRgb(255, 0, 0));
     }
     QCOMPARE(image.pixel(805, row + 2), empty.picture().image().pixel(805, row + 2));
+}
+
+void TestTrails::headJustOffThePictureShowsItsPart_data()
+{
+    QTest::addColumn<QPointF>("last");        // the last point, in pixel units
+    QTest::addColumn<QList<QPoint>>("shown"); // the pixels of its dot on the picture
+    QTest::addColumn<bool>("beam");
+    QTest::addColumn<bool>("everyStep");
+    QTest::addColumn<bool>("logged");
+
+    struct Place
+    {
+        const char *name;
+        QPointF last;
+        QList<QPoint> shown;
+    };
+    // Columns and rows truncate toward zero, y counts up from row 683.
+    const Place places[] = {
+        {"left edge", {-1.5, 300.5}, {{0, 381}, {0, 382}, {0, 383}}},
+        {"bottom edge", {400.5, -0.5}, {{399, 682}, {400, 682}, {401, 682}}},
+        {"top right corner", {810.5, 684.5}, {{809, 0}}},
+        {"two pixels off", {-2.5, 300.5}, {}},
+    };
+    struct Way
+    {
+        const char *name;
+        bool beam, everyStep, logged;
+    };
+    const Way ways[] = {{"beam step by step", true, true, false},
+                        {"beam straight to the end", true, false, false},
+                        {"one file", false, true, false},
+                        {"beam replayed by the player", true, true, true},
+                        {"one file replayed by the player", false, true, true}};
+    for (const Place &place : places)
+        for (const Way &way : ways)
+            QTest::addRow("%s, %s", place.name, way.name)
+                << place.last << place.shown << way.beam << way.everyStep << way.logged;
+}
+
+// A point just off the picture with heads marked: the part of its 3 x 3 dot
+// that lies on the picture shows, in the live drawing, its end picture, the
+// player's replay and the vector figure alike. A trail of one step leaves
+// nothing else of the file.
+void TestTrails::headJustOffThePictureShowsItsPart()
+{
+    QFETCH(QPointF, last);
+    QFETCH(QList<QPoint>, shown);
+    QFETCH(bool, beam);
+    QFETCH(bool, everyStep);
+    QFETCH(bool, logged);
+    const QString file = m_dir->filePath("edge.dat");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (int k = 0; k < 800; ++k)
+            f.write("400.5 100.5 0\n");
+        f.write(QByteArray::number(last.x()) + ' ' + QByteArray::number(last.y()) + " 0\n");
+    }
+    BatchHost::Settings s = settings(beam, false, everyStep);
+    s.look.trail = {1, false, true};
+    DrawingLog log;
+    WatchedHost drawn(s, {file});
+    if (logged)
+        drawn.log = &log;
+    drawn.draw();
+    if (logged) {
+        // Back to a step, and forward to the last again.
+        log.showStep(drawn.picture(), 400);
+        log.showStep(drawn.picture(), 800);
+    }
+    BatchHost empty(settings(beam, false, everyStep), {});
+    empty.resetPicture();
+    QImage expected = empty.picture().image().copy();
+    for (const QPoint &p : shown)
+        expected.setPixel(p, qRgb(255, 0, 0));
+    QCOMPARE(drawn.picture().image(), expected);
+
+    // The figure paints the same dot, cut by the page's edge.
+    QImage figure(expected.size(), QImage::Format_RGB32);
+    figure.fill(Qt::white);
+    {
+        QPainter painter(&figure);
+        FigureOfDrawing::figure(drawn, beam).paint(painter);
+    }
+    for (const QPoint &p : shown)
+        QCOMPARE(figure.pixel(p), qRgb(255, 0, 0));
 }
 
 // Colour by step, speed and a given range: the colour of a pixel is the map's
