@@ -47,6 +47,11 @@ void TestFitToData::fitHoldsEveryPoint_data()
         << QList<QByteArray>{"-2 -6 1\n-2 -6 1\n-2 -6 1\n", "-2 -6 1\n"} << "xy" << QList<QPointF>{{-2, -6}};
     QTest::newRow("negative values") << QList<QByteArray>{"-300 -0.5 0\n-100 -0.25 0\n", "-150 -0.75 0\n"} << "xy"
                                      << QList<QPointF>{{-300, -0.5}, {-100, -0.25}, {-150, -0.75}};
+    // At the ends of single precision the drawing still shows every point.
+    QTest::newRow("the smallest floats") << QList<QByteArray>{"1e-45 2e-45 0\n5e-45 4e-45 0\n"} << "xy"
+                                         << QList<QPointF>{{1e-45, 2e-45}, {5e-45, 4e-45}};
+    QTest::newRow("near the largest float") << QList<QByteArray>{"-3.4e38 3.3e38 0\n-3.3e38 3.4e38 0\n"} << "xy"
+                                            << QList<QPointF>{{-3.4e38, 3.3e38}, {-3.3e38, 3.4e38}};
     QTest::newRow("y constant, in the xz plane") << QList<QByteArray>{"0 9 -4\n10 9 4\n5 9 0\n"} << "xz"
                                                  << QList<QPointF>{{0, -4}, {10, 4}, {5, 0}};
 }
