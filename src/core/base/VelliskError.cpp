@@ -10,6 +10,7 @@ QString VelliskError::reportText(const QString &message)
 }
 
 VelliskError VelliskError::divisionByZero() { return VelliskError(QStringLiteral("Division by zero")); }
+VelliskError VelliskError::floatingPointOverflow() { return VelliskError(QStringLiteral("Floating point overflow")); }
 
 QString VelliskError::messageOf(const std::exception &e)
 {
@@ -19,4 +20,3 @@ QString VelliskError::messageOf(const std::exception &e)
         return QStringLiteral("Out of memory");
     return QString::fromLocal8Bit(e.what());
 }
-VelliskError VelliskError::floatingPointOverflow() { return VelliskError(QStringLiteral("Floating point overflow")); }
