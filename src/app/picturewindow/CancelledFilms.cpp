@@ -24,11 +24,8 @@ void CancelledFilms::letEndedGo()
 {
     const auto ended = std::stable_partition(m_jobs.begin(), m_jobs.end(),
                                              [](const std::unique_ptr<FilmJob> &job) { return !job->ended(); });
-    const bool any = ended != m_jobs.end();
     // Their threads have ended: destroying them waits for nothing.
     m_jobs.erase(ended, m_jobs.end());
     if (m_jobs.empty())
         m_check.stop();
-    if (any)
-        emit jobEnded();
 }

@@ -26,10 +26,6 @@ public:
     // How many are still ending.
     int count() const { return int(m_jobs.size()); }
 
-signals:
-    // A cancelled film's thread has ended, and its file with it.
-    void jobEnded();
-
 private:
     void letEndedGo();
 

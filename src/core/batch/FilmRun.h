@@ -20,7 +20,6 @@ public:
     // Frames the whole drawing and the hold give.
     std::int64_t plannedFrames() const { return m_planned; }
     std::int64_t framesTaken() const { return m_recorder.framesTaken(); }
-    const FilmRecorder &recorder() const { return m_recorder; }
     // After the drawing: holds the last frame and completes the file.
     void finish();
 

@@ -47,8 +47,6 @@ public:
     // With ignoreRest, fields past the plan's are allowed and not read.
     RowParser(Separator separator, std::vector<Field> fields, bool ignoreRest = false);
 
-    int fieldCount() const { return int(m_fields.size()); }
-
     // Parses the line at s into values; the start of the next line, or
     // nullptr with the fault filled in.
     const char *parse(const char *s, Values &values, Fault &fault) const

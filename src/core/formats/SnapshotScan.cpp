@@ -97,16 +97,6 @@ void SnapshotScan::beginSnapshot(double label)
     m_current->label = label;
 }
 
-double SnapshotScan::currentLabel() const
-{
-    return m_current->label;
-}
-
-std::int64_t SnapshotScan::currentRowsSeen() const
-{
-    return m_current->rowsSeen;
-}
-
 void SnapshotScan::startRows(std::int64_t count, std::shared_ptr<const RowParser> parser,
                              std::shared_ptr<const RowParser> idParser, bool idsByPlace,
                              const std::optional<SnapshotBox> &box)

@@ -40,13 +40,10 @@ protected:
 
     // The columns, once known: the tables are laid out for them.
     void setColumns(const QStringList &recognised, const QStringList &extraNames);
-    bool hasColumns() const { return m_builder.has_value(); }
     const QStringList &extraNames() const { return m_summary.extraColumns; }
 
     void beginSnapshot(double label);
     bool inSnapshot() const { return m_current != nullptr; }
-    double currentLabel() const;
-    std::int64_t currentRowsSeen() const;
     // The current snapshot's count rows follow, parsed by parser; rows of a
     // snapshot that is not requested are parsed by idParser (ids only).
     // Without ids, a particle is its row's place. A box turns scaled
@@ -55,7 +52,6 @@ protected:
                    std::shared_ptr<const RowParser> idParser, bool idsByPlace,
                    const std::optional<SnapshotBox> &box);
 
-    std::int64_t lineNumber() const { return m_line; }
     static QByteArray lineText(const char *s);
 
 private:

@@ -42,7 +42,6 @@ public:
 
     std::size_t blockSize = DefaultBlockSize;
     std::unique_ptr<char[]> buffer;
-    std::size_t capacity = 0;
     std::size_t filled = 0;  // bytes in the buffer
     std::size_t handed = 0;  // bytes of the buffer handed out by the last block
     bool sourceDone = false;
@@ -173,7 +172,6 @@ bool TextBlocks::Private::next(const char *&begin, const char *&end)
             auto larger = std::make_unique_for_overwrite<char[]>(blockSize + Padding);
             std::memcpy(larger.get(), buffer.get(), filled);
             buffer = std::move(larger);
-            capacity = blockSize;
             continue;
         }
         begin = buffer.get();
@@ -207,10 +205,8 @@ TextBlocks::~TextBlocks() = default;
 
 bool TextBlocks::next(const char *&begin, const char *&end)
 {
-    if (!d->buffer) {
-        d->capacity = d->blockSize;
+    if (!d->buffer)
         d->buffer = std::make_unique_for_overwrite<char[]>(d->blockSize + Padding);
-    }
     // The bytes after the last block were the next block's start, where a
     // NUL was written: put back what was there.
     if (d->handed != 0 && d->handed < d->filled)
@@ -232,9 +228,4 @@ std::int64_t TextBlocks::sizeHint() const
 std::int64_t TextBlocks::bytesHandedOut() const
 {
     return d->bytesHandedOut;
-}
-
-std::size_t TextBlocks::bufferSize() const
-{
-    return d->capacity + Padding;
 }

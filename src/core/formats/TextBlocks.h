@@ -38,9 +38,8 @@ public:
     // for making room once rather than growing it.
     std::int64_t sizeHint() const;
 
-    // Bytes of text handed out so far, and the largest buffer held.
+    // Bytes of text handed out so far.
     std::int64_t bytesHandedOut() const;
-    std::size_t bufferSize() const;
 
 private:
     class Private;

@@ -59,7 +59,6 @@ private:
         BgrColour colour;
     };
     BgrColour backgroundAt(std::uint32_t pixel) const;
-    void expire(std::uint32_t pixel, int step, std::vector<std::uint32_t> &changed);
 
     QImage m_background;
     TrailStyle m_style;
