@@ -21,6 +21,16 @@ public:
     void *data() const { return m_data; }
     std::size_t size() const { return m_size; }
 
+    // The mapping itself, for those who keep blocks of their own (an
+    // allocator's): at least `bytes` zeroed bytes, starting on a huge page
+    // when they fill one. Throws std::bad_alloc when the system has no room.
+    static void *map(std::size_t bytes);
+    // Gives back a block of map() with the size it was asked for.
+    static void unmap(void *block, std::size_t bytes) noexcept;
+
+    // The size of a huge page, and the least block that is laid on them.
+    static constexpr std::size_t HugePage = std::size_t(2) << 20;
+
 private:
     void *m_data;
     std::size_t m_size;
