@@ -1,6 +1,7 @@
 #include "TextBlocks.h"
 
 #include "Decompression.h"
+#include "SystemErrorText.h"
 #include "VelliskError.h"
 
 #include <QFile>
@@ -112,7 +113,7 @@ std::size_t TextBlocks::Private::readRaw(char *into, std::size_t size)
         if (n >= 0)
             return std::size_t(n);
         if (errno != EINTR)
-            fail(QStringLiteral("read error (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+            fail(QStringLiteral("read error (%1)").arg(systemErrorText(errno)));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "DecimalNumber.h"
 #include "ParticleCheck.h"
 #include "PointLimit.h"
+#include "SystemErrorText.h"
 #include "TrajectoryReader.h"
 
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cmath>
 #include <charconv>
-#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -33,12 +33,12 @@ QString openFailure(const QString &fileName)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
+        return systemErrorText(errno);
     if (!S_ISREG(st.st_mode))
         return QStringLiteral("not a regular file");
     const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
+        return systemErrorText(errno);
     ::close(fd);
     return QStringLiteral("cannot be opened");
 }
