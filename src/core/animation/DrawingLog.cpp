@@ -122,7 +122,7 @@ void DrawingLog::endRecording(PictureSurface &surface)
         Trajectory &trajectory = m_trajectories[t];
         if (trajectory.endStep < 0) {
             trajectory.endStep = int(ended.stepEnds.size()) - 1;
-            trajectory.trailKept = ended.trail.needsCanvas() ? std::max(ended.trail.stepsKept(Steps), 1) : 0;
+            trajectory.trailKept = ended.trail.needsCanvas() ? ended.trail.stepsKept(Steps) : 0;
             trajectory.head = ended.trail.head;
         }
     }
@@ -163,7 +163,7 @@ void DrawingLog::forgetAll()
 
 void DrawingLog::replayTrail(PictureSurface &surface, const Recording &drawing, int k) const
 {
-    const int kept = std::max(drawing.trail.stepsKept(Steps), 1);
+    const int kept = drawing.trail.stepsKept(Steps);
     surface.restore(drawing.start);
     TrailCanvas canvas(drawing.start, drawing.trail, Steps);
     for (int s = std::max(0, k - kept + 1); s <= k; ++s) {
@@ -359,7 +359,7 @@ std::optional<DrawingLog::Picked> DrawingLog::pick(QPoint pixel) const
     if (const Recording *t = target(); t && t->trail.needsCanvas() && write >= t->firstWrite && !t->stepEnds.empty() &&
                                        write < t->stepEnds.back()) {
         const int step = int(m_writes[write].ref & ((1u << StepBits) - 1));
-        if (shownStep() - step >= std::max(t->trail.stepsKept(Steps), 1))
+        if (shownStep() - step >= t->trail.stepsKept(Steps))
             return std::nullopt;
     }
     return pickedAt(write);
@@ -373,7 +373,7 @@ std::vector<FigureTrajectory> DrawingLog::figureTrajectories() const
         --begin;
     const Recording *t = target();
     const bool trail = t && t->trail.needsCanvas() && !t->stepEnds.empty();
-    const int kept = t ? std::max(t->trail.stepsKept(Steps), 1) : 1;
+    const int kept = t ? t->trail.stepsKept(Steps) : 1;
     std::vector<FigureTrajectory> lines(m_trajectories.size());
     std::vector<std::uint32_t> lastRef(m_trajectories.size(), NoPixel);
     for (std::size_t i = begin; i < end; ++i) {

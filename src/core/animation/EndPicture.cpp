@@ -112,8 +112,7 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
     std::vector<std::uint8_t> inside(entries.size(), 0);
     const Key positions = Key(m_positions);
     // Only the last `kept` steps stay on the picture.
-    const int kept = std::max(m_trail.stepsKept(m_steps), 1);
-    const int firstKept = std::max(m_steps - kept, 0);
+    const int firstKept = m_steps - m_trail.stepsKept(m_steps);
 
     // A beam's file: its points as the beam's tables read them, each write
     // keyed by its step and list position.
@@ -232,7 +231,7 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
                 const QRgb under = background.pixel(at);
                 colour = TrailCanvas::faded(colour, BgrColour(qRed(under)) | (BgrColour(qGreen(under)) << 8) |
                                                         (BgrColour(qBlue(under)) << 16),
-                                            age, kept);
+                                            age, m_trail.fadeSteps(m_steps));
             }
             if (m_trail.head && age == 0)
                 heads.emplace_back(key, at);

@@ -132,7 +132,7 @@ VectorFigure figure(AnimationHost &host, bool beam)
     // One value has one colour over all the files, as in the drawings.
     if (source && !look.range)
         look.range = QuantityColours::rangeOver(files, FigureSteps, selection, *source, onPicture);
-    const int firstKept = FigureSteps - std::max(look.trail.stepsKept(FigureSteps), 1);
+    const int firstKept = FigureSteps - look.trail.stepsKept(FigureSteps);
 
     std::vector<FigureTrajectory> trajectories;
     trajectories.reserve(entries.size());

@@ -16,11 +16,11 @@ BgrColour fromRgb(QRgb rgb)
 
 TrailCanvas::TrailCanvas(const QImage &background, TrailStyle style, int steps)
     : m_background(background.convertToFormat(QImage::Format_RGB32)), m_style(style),
-      m_length(std::max(style.stepsKept(steps), 1)), m_width(background.width()), m_height(background.height()),
+      m_kept(style.stepsKept(steps)), m_fadeSteps(style.fadeSteps(steps)), m_width(background.width()), m_height(background.height()),
       m_step(std::size_t(m_width) * std::size_t(m_height), -1), m_colour(m_step.size(), 0)
 {
     if (!style.fade)
-        m_byStep.resize(std::size_t(m_length));
+        m_byStep.resize(std::size_t(m_kept));
 }
 
 BgrColour TrailCanvas::faded(BgrColour colour, BgrColour background, int age, int length)
@@ -29,9 +29,9 @@ BgrColour TrailCanvas::faded(BgrColour colour, BgrColour background, int age, in
         return colour;
     BgrColour out = 0;
     for (int shift = 0; shift < 24; shift += 8) {
-        const int c = int((colour >> shift) & 0xFFu);
-        const int b = int((background >> shift) & 0xFFu);
-        const int mixed = (c * (length - age) + b * age + length / 2) / length;
+        const std::int64_t c = (colour >> shift) & 0xFFu;
+        const std::int64_t b = (background >> shift) & 0xFFu;
+        const std::int64_t mixed = (c * (length - age) + b * age + length / 2) / length;
         out |= BgrColour(mixed) << shift;
     }
     return out;
@@ -69,7 +69,7 @@ void TrailCanvas::beside(QPoint p, BgrColour colour)
 void TrailCanvas::pass(int step)
 {
     if (!m_style.fade) {
-        std::vector<std::uint32_t> &slot = m_byStep[std::size_t(step % m_length)];
+        std::vector<std::uint32_t> &slot = m_byStep[std::size_t(step % m_kept)];
         slot.clear();
         for (const Written &w : m_thisStep)
             slot.push_back(w.pixel);
@@ -88,9 +88,9 @@ void TrailCanvas::settle(PictureSurface &surface, int step)
     // What the pixel shows in this step's frame, dots aside.
     const auto look = [&](std::uint32_t pixel) {
         const int age = step - m_step[pixel];
-        if (m_step[pixel] < 0 || age >= m_length)
+        if (m_step[pixel] < 0 || age >= m_kept)
             return backgroundAt(pixel);
-        return m_style.fade ? faded(m_colour[pixel], backgroundAt(pixel), age, m_length) : m_colour[pixel];
+        return m_style.fade ? faded(m_colour[pixel], backgroundAt(pixel), age, m_fadeSteps) : m_colour[pixel];
     };
     {
         PixelRun pixels(surface);
@@ -101,7 +101,7 @@ void TrailCanvas::settle(PictureSurface &surface, int step)
         if (m_style.fade) {
             for (std::size_t i = 0; i < m_live.size();) {
                 const std::uint32_t pixel = m_live[i];
-                if (step - m_step[pixel] >= m_length) {
+                if (step - m_step[pixel] >= m_kept) {
                     m_step[pixel] = -1;
                     pixels.set(point(pixel), backgroundAt(pixel));
                     m_live[i] = m_live.back();
@@ -112,11 +112,11 @@ void TrailCanvas::settle(PictureSurface &surface, int step)
                     pixels.set(point(pixel), look(pixel));
                 ++i;
             }
-        } else if (step >= m_length) {
-            // The points of step - length leave the trail now, unless a later
+        } else if (step >= m_kept) {
+            // The points of step - kept leave the trail now, unless a later
             // point has been written on their pixel since.
-            const int leaving = step - m_length;
-            for (const std::uint32_t pixel : m_byStep[std::size_t(step % m_length)]) {
+            const int leaving = step - m_kept;
+            for (const std::uint32_t pixel : m_byStep[std::size_t(step % m_kept)]) {
                 if (m_step[pixel] == leaving) {
                     m_step[pixel] = -1;
                     pixels.set(point(pixel), backgroundAt(pixel));

@@ -49,7 +49,8 @@ public:
     bool catchesUp() const { return m_style.fade; }
 
     // The colour of a point of the given age (0: the current step) over the
-    // background colour; exact integer arithmetic, so every path agrees.
+    // background colour, for a trail fading over `length` steps; exact
+    // integer arithmetic, wide enough for any length, so every path agrees.
     static BgrColour faded(BgrColour colour, BgrColour background, int age, int length);
 
 private:
@@ -62,7 +63,8 @@ private:
 
     QImage m_background;
     TrailStyle m_style;
-    int m_length; // steps a point stays
+    int m_kept;       // steps a point stays, at most the drawing's
+    int m_fadeSteps;  // steps over which it fades
     int m_width;
     int m_height;
     std::vector<std::int32_t> m_step; // per pixel, the step of its latest point, -1 for none
@@ -79,7 +81,7 @@ private:
     std::vector<Dot> m_dotsThisStep;
     std::vector<Dot> m_dotsPassed;
     int m_passedStep = -1;
-    // Without fading: the pixels written at each of the last `length` steps.
+    // Without fading: the pixels written at each of the steps kept.
     std::vector<std::vector<std::uint32_t>> m_byStep;
     // With fading: every pixel whose latest point is within the trail.
     std::vector<std::uint32_t> m_live;

@@ -261,6 +261,7 @@ void TestFigureOfDrawing::rasterisedFigureCoversThePicture_data()
     QTest::newRow("one by one, inset") << 4 << false << true << 0 << "file" << "0" << "1" << "xy" << false << -1 << false;
     QTest::newRow("beam, inset, trail 60") << 4 << true << true << 60 << "file" << "0" << "1" << "xy" << false << -1 << false;
     QTest::newRow("one by one, trail 60") << 4 << false << false << 60 << "file" << "0" << "1" << "xy" << false << -1 << false;
+    QTest::newRow("beam, trail longer than the drawing") << 4 << true << false << 2000000000 << "file" << "0" << "1" << "xy" << false << -1 << false;
     QTest::newRow("beam, first step and stride") << 4 << true << false << 0 << "file" << "7" << "3" << "xy" << false << -1 << false;
     QTest::newRow("one by one, xz plane") << 4 << false << false << 0 << "file" << "0" << "1" << "xz" << false << -1 << false;
     QTest::newRow("beam, coloured by step") << 4 << true << true << 0 << "step" << "0" << "1" << "xy" << false << -1 << false;

@@ -3,6 +3,7 @@
 // to the end, crossing trails of different files); fading and heads give the
 // colours of their age; colour by a quantity maps one value to one colour;
 // the player rewinds a trail to the very picture drawing to that step gives;
+// a trail far longer than the drawing is the whole path, in bounded memory;
 // the options' mistakes are usage errors.
 
 #include "TestProgram.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <climits>
 #include <functional>
 
 namespace tst_trails {
@@ -120,6 +122,10 @@ private slots:
     void fadingAndHeadFollowTheAge();
     void headJustOffThePictureShowsItsPart_data();
     void headJustOffThePictureShowsItsPart();
+    void fadedMixesByAgeOverAnyLength_data();
+    void fadedMixesByAgeOverAnyLength();
+    void trailLongerThanTheDrawingIsTheWholePath_data();
+    void trailLongerThanTheDrawingIsTheWholePath();
     void colourByQuantityMapsOneValueToOneColour();
     void colourByZInEveryPlane_data();
     void colourByZInEveryPlane();
@@ -363,6 +369,80 @@ void TestTrails::headJustOffThePictureShowsItsPart()
     }
     for (const QPoint &p : shown)
         QCOMPARE(figure.pixel(p), qRgb(255, 0, 0));
+}
+
+void TestTrails::fadedMixesByAgeOverAnyLength_data()
+{
+    QTest::addColumn<uint>("colour");
+    QTest::addColumn<uint>("background");
+    QTest::addColumn<int>("age");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<uint>("mixed");
+    // Each channel c (L - a) / L + b a / L, rounded half up.
+    QTest::newRow("half way over two billion steps") << 0x0000FFu << 0u << 1000000000 << 2000000000 << 0x000080u;
+    QTest::newRow("a tenth of ten million steps, half up")
+        << 0xC0DCC0u << 0xFFFFFFu << 1000000 << 10000000 << 0xC6E0C6u;
+    QTest::newRow("the longest trail, one step old") << 0xFFFFFFu << 0u << 1 << INT_MAX << 0xFFFFFFu;
+    QTest::newRow("the longest trail, at its end") << 0xFFFFFFu << 0u << INT_MAX - 1 << INT_MAX << 0u;
+    QTest::newRow("the drawing's end on a long trail") << 0x800080u << 0x00FF00u << 800 << 2000000000 << 0x800080u;
+}
+
+void TestTrails::fadedMixesByAgeOverAnyLength()
+{
+    QFETCH(uint, colour);
+    QFETCH(uint, background);
+    QFETCH(int, age);
+    QFETCH(int, length);
+    QFETCH(uint, mixed);
+    QCOMPARE(TrailCanvas::faded(colour, background, age, length), BgrColour(mixed));
+}
+
+void TestTrails::trailLongerThanTheDrawingIsTheWholePath_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("fade");
+    QTest::addColumn<bool>("beam");
+    QTest::addColumn<bool>("everyStep");
+    QTest::addColumn<bool>("logged");
+    QTest::newRow("10,000,000 fading, beam, step by step") << 10000000 << true << true << true << false;
+    QTest::newRow("10,000,000 fading, beam, straight to the end") << 10000000 << true << true << false << false;
+    QTest::newRow("10,000,000 fading, one by one, logged") << 10000000 << true << false << true << true;
+    QTest::newRow("2,000,000,000, beam, logged") << 2000000000 << false << true << true << true;
+    QTest::newRow("2,000,000,000, one by one") << 2000000000 << false << false << true << false;
+    QTest::newRow("2,000,000,000 fading, beam, logged") << 2000000000 << true << true << true << true;
+}
+
+// No point of a trail longer than the drawing leaves it, and fading over ten
+// million steps or more moves no colour of 801 steps by half a unit: the
+// picture is the whole path's, and so is a step the player shows again. The
+// record of the trail holds the drawing's steps, not the length asked for
+// (two billion steps of it would not fit in memory).
+void TestTrails::trailLongerThanTheDrawingIsTheWholePath()
+{
+    QFETCH(int, length);
+    QFETCH(bool, fade);
+    QFETCH(bool, beam);
+    QFETCH(bool, everyStep);
+    QFETCH(bool, logged);
+
+    const QStringList files = crossing(beam ? 3 : 1);
+    BatchHost::Settings s = settings(beam, true, everyStep);
+    s.look.trail = {length, fade, false};
+    DrawingLog log;
+    WatchedHost drawn(s, files);
+    drawn.log = logged ? &log : nullptr;
+    drawn.draw();
+
+    BatchHost whole(settings(beam, true, everyStep), files);
+    whole.draw();
+    QVERIFY(drawn.picture().image() == whole.picture().image());
+    if (!logged)
+        return;
+    WatchedHost stopped(settings(beam, true, true), files);
+    stopped.stopAfter = 400;
+    stopped.draw();
+    log.showStep(drawn.picture(), 400);
+    QVERIFY(drawn.picture().image() == stopped.picture().image());
 }
 
 // Colour by step, speed and a given range: the colour of a pixel is the map's
