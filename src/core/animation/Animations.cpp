@@ -151,7 +151,8 @@ private:
 };
 
 // A drawing's steps as the player's log keeps them, when the host keeps one:
-// from its first step to its end, however it ends.
+// from its first step to its end, however it ends. Made whole or not at all:
+// a set-up that fails leaves the log as it was, not recording for ever.
 class Recording
 {
 public:
@@ -159,13 +160,17 @@ public:
     // any but the whole path, fading or heads are kept per pixel from the
     // picture as the drawing starts.
     Recording(AnimationHost &host, const Frame &frame, bool insetOn, bool recorded, const TrailStyle &trail)
-        : m_log(recorded ? host.drawingLog() : nullptr), m_picture(host.picture()), m_trail(trail)
+        : m_picture(host.picture()), m_trail(trail)
     {
-        if (m_log)
-            m_log->beginRecording(m_picture, frame.plot, insetOn ? std::optional(frame.inset) : std::nullopt,
-                                  frame.selection, trail);
         if (trail.needsCanvas())
             m_canvas.emplace(m_picture.image(), trail, Steps);
+        // The log's recording begins last, all or nothing: a constructor that
+        // throws runs no destructor to end it.
+        DrawingLog *const log = recorded ? host.drawingLog() : nullptr;
+        if (log)
+            log->beginRecording(m_picture, frame.plot, insetOn ? std::optional(frame.inset) : std::nullopt,
+                                frame.selection, trail);
+        m_log = log;
     }
     ~Recording()
     {
@@ -234,7 +239,7 @@ public:
 private:
     static int stepOf(std::uint32_t ref) { return int(ref & ((1u << DrawingLog::StepBits) - 1)); }
 
-    DrawingLog *m_log;
+    DrawingLog *m_log = nullptr;
     PictureSurface &m_picture;
     TrailStyle m_trail;
     std::optional<TrailCanvas> m_canvas;

@@ -93,11 +93,13 @@ void DrawingLog::beginRecording(PictureSurface &surface, const PlotMap &plot, co
                                 const PointSelection &selection, const TrailStyle &trail)
 {
     showLive(surface);
-    useSize(surface);
     // A copy of its own: sharing the picture would make the first pixel of
     // the first step copy it.
-    m_running.push_back({surface.image().copy(), m_writes.size(), {}, false, 0, trail, m_trajectories.size()});
-    m_running.back().stepEnds.reserve(Steps);
+    Recording recording{surface.image().copy(), m_writes.size(), {}, false, 0, trail, m_trajectories.size()};
+    recording.stepEnds.reserve(Steps);
+    // Begun only once nothing more can fail.
+    m_running.push_back(std::move(recording));
+    useSize(surface);
     m_plot = plot;
     m_inset = inset;
     m_selection = selection;

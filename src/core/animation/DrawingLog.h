@@ -123,7 +123,8 @@ public:
     // Its steps begin: the picture as it stands is kept. The mappings are the
     // drawing's, for the status line's coordinates.
     // The selection tells the plotted plane; the trail style how a step's
-    // picture follows from its writes (a TrailCanvas's frame).
+    // picture follows from its writes (a TrailCanvas's frame). When it
+    // throws, no recording has begun.
     void beginRecording(PictureSurface &surface, const PlotMap &plot, const std::optional<InsetMap> &inset,
                         const PointSelection &selection = {}, const TrailStyle &trail = {});
     // The innermost drawing has drawn its next step.

@@ -2,7 +2,8 @@
 // the picture of the same drawing stopped after step k (beam and one by one,
 // with the inset, with a nested drawing, with a reset inside a drawing); the
 // live picture comes back exactly; picking and the legend follow the writes;
-// a paused drawing takes only the steps it is granted.
+// a paused drawing takes only the steps it is granted; a drawing whose set-up
+// fails leaves the log as it was.
 
 #include "TestProgram.h"
 #include "Animations.h"
@@ -14,8 +15,36 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <new>
+
+namespace tst_drawinglog {
+
+// While set, blocks of at least this many bytes are refused, as a full
+// memory would refuse them.
+std::atomic<std::size_t> refusedFrom{SIZE_MAX};
+
+} // namespace tst_drawinglog
+
+void *operator new(std::size_t bytes)
+{
+    if (bytes >= tst_drawinglog::refusedFrom.load(std::memory_order_relaxed))
+        throw std::bad_alloc();
+    if (void *p = std::malloc(bytes == 0 ? 1 : bytes))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace tst_drawinglog {
 
@@ -116,6 +145,8 @@ private slots:
     void aRestingMouseReadsOnlyTheNewWrites();
     void legendKeepsEachEntrysLastColour();
     void pausedDrawingTakesOnlyGrantedSteps();
+    void failedSetUpLeavesTheLogAsItWas_data();
+    void failedSetUpLeavesTheLogAsItWas();
 
 private:
     QStringList files(int n)
@@ -336,6 +367,42 @@ void TestDrawingLog::pausedDrawingTakesOnlyGrantedSteps()
     QCOMPARE(host.log.liveStep(), 1);
     QVERIFY(!host.log.running());
     QVERIFY(host.log.takeStep()); // nothing runs: nothing to wait for
+}
+
+void TestDrawingLog::failedSetUpLeavesTheLogAsItWas_data()
+{
+    QTest::addColumn<bool>("beam");
+    QTest::newRow("beam") << true;
+    QTest::newRow("one by one") << false;
+}
+
+// A trail's per-pixel record cannot be made (memory is full): the drawing
+// fails before its first step and the log does not go on recording, so a
+// reset forgets everything and the next drawing is recorded as usual.
+void TestDrawingLog::failedSetUpLeavesTheLogAsItWas()
+{
+    QFETCH(bool, beam);
+    BatchHost::Settings s = settings(beam, true);
+    s.look.trail.length = 40;
+    RecordingHost host(s, files(2));
+    bool failed = false;
+    refusedFrom = std::size_t(PictureSurface::DefaultWidth) * PictureSurface::DefaultHeight * sizeof(std::int32_t);
+    try {
+        host.draw();
+    } catch (const std::bad_alloc &) {
+        failed = true;
+    }
+    refusedFrom = SIZE_MAX;
+    QVERIFY(failed);
+    QVERIFY(!host.log.running());
+    host.resetPicture();
+    QCOMPARE(host.log.writeCount(), std::size_t(0));
+    QVERIFY(!host.log.hasDrawing());
+
+    host.draw();
+    QVERIFY(host.log.hasDrawing());
+    QVERIFY(!host.log.running());
+    QCOMPARE(host.log.liveStep(), 800);
 }
 
 VELLISK_TEST_MAIN(TestDrawingLog)
