@@ -183,11 +183,11 @@ public:
     DrawingLog *log() const { return m_log; }
     // Whether the point was on the picture, and so drawn. With heads marked,
     // a point just off it still shows the part of its dot that is on it.
-    bool draw(const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
+    bool draw(const std::optional<QPoint> &p, BgrColour colour, DrawingLog::PointRef ref)
     {
         const bool set = m_log ? m_log->draw(m_picture, p, colour, ref) : m_picture.setPixel(p, colour);
         if (set && m_canvas)
-            m_canvas->written(*p, colour, stepOf(ref));
+            m_canvas->written(*p, colour, int(ref.step));
         else if (!set && p)
             beside(*p, colour, ref);
         return set;
@@ -196,7 +196,7 @@ public:
     // through a grid, which knows no pixels beyond it, is then given to
     // beside() with its pixel from the mapping itself.
     bool marksHeads() const { return m_trail.head; }
-    void beside(const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
+    void beside(const std::optional<QPoint> &p, BgrColour colour, DrawingLog::PointRef ref)
     {
         if (!m_trail.head || !p || !TrailCanvas::dotReaches(*p, m_picture.image().size()))
             return;
@@ -204,11 +204,11 @@ public:
             m_log->beside(*p, ref);
         m_canvas->beside(*p, colour);
     }
-    bool draw(PixelRun &run, const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
+    bool draw(PixelRun &run, const std::optional<QPoint> &p, BgrColour colour, DrawingLog::PointRef ref)
     {
         const bool set = m_log ? m_log->draw(run, p, colour, ref) : run.set(p, colour);
         if (set && m_canvas)
-            m_canvas->written(*p, colour, stepOf(ref));
+            m_canvas->written(*p, colour, int(ref.step));
         return set;
     }
     // Step `step` is written: the picture becomes its frame, or, when no one
@@ -237,8 +237,6 @@ public:
     }
 
 private:
-    static int stepOf(std::uint32_t ref) { return int(ref & ((1u << DrawingLog::StepBits) - 1)); }
-
     DrawingLog *m_log = nullptr;
     PictureSurface &m_picture;
     TrailStyle m_trail;
@@ -419,7 +417,7 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
         const BgrColour colour = quantity ? quantity->colour(0, readStep) : s.colourOf(s.FileNumber);
         if (DrawingLog *log = recording.log())
             log->recordFilePoint(trajectory, step, readStep, x, y, z, colour);
-        const std::uint32_t ref = DrawingLog::ref(trajectory, step);
+        const DrawingLog::PointRef ref = DrawingLog::ref(trajectory, step);
         if (recording.draw(frame.plot.mapFrom(x, y, s.XStart, s.YStart), colour, ref))
             drewInside = true;
         if (host.insetShown() && frame.inset.contains(x, y) && recording.draw(frame.inset.map(x, y), colour, ref))
@@ -571,7 +569,7 @@ void DrawBeam(AnimationHost &host)
                 const float y = beam->points.y(std::size_t(r), step);
                 const BgrColour colour =
                     quantity ? quantity->colour(std::size_t(r), step) : beam->rows[std::size_t(r)].colour;
-                const std::uint32_t ref = DrawingLog::ref(firstTrajectory + std::uint32_t(r), step);
+                const DrawingLog::PointRef ref = DrawingLog::ref(firstTrajectory + std::uint32_t(r), step);
                 // A store only where a pixel is set anyway: no load in the loop.
                 if (recording.draw(pixels, plotGrid.pixel(x, y), colour, ref))
                     drewInside[std::size_t(r)] = 1;

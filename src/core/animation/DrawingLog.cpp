@@ -1,6 +1,7 @@
 #include "DrawingLog.h"
 
 #include "TrailCanvas.h"
+#include "VelliskError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,14 +11,25 @@ namespace {
 constexpr float Unknown = std::numeric_limits<float>::quiet_NaN();
 }
 
+std::uint32_t DrawingLog::nextTrajectory(std::size_t count) const
+{
+    constexpr std::size_t Named = std::size_t(std::numeric_limits<std::uint32_t>::max()) + 1;
+    if (count > Named - m_trajectories.size())
+        throw VelliskError(QStringLiteral("The player cannot keep more than %1 trajectories; "
+                                          "clear the picture to start afresh")
+                               .arg(Named));
+    return std::uint32_t(m_trajectories.size());
+}
+
 std::uint32_t DrawingLog::addFileTrajectory(const QString &fileName, std::uint64_t entryId,
                                             const PointSelection &selection)
 {
+    const std::uint32_t number = nextTrajectory(1);
     Trajectory t{fileName, entryId, legendSlotOf(entryId), nullptr, 0, 0, nullptr, selection, {}};
     // Every step has its place, so that any ref names a point that exists.
     t.points.assign(Steps, {Unknown, Unknown, Unknown, 0, 0});
     m_trajectories.push_back(std::move(t));
-    return std::uint32_t(m_trajectories.size() - 1);
+    return number;
 }
 
 void DrawingLog::recordFilePoint(std::uint32_t trajectory, int step, int readStep, float x, float y, float z,
@@ -34,8 +46,8 @@ void DrawingLog::setFileQuantity(std::uint32_t trajectory, std::shared_ptr<const
 std::uint32_t DrawingLog::addBeamRows(std::shared_ptr<const BeamTables> beam, const QStringList &fileNames,
                                       int writesPerPoint, std::shared_ptr<const QuantityColours> colours)
 {
-    const auto first = std::uint32_t(m_trajectories.size());
     const std::vector<BeamTables::Row> &rows = beam->rows;
+    const std::uint32_t first = nextTrajectory(rows.size());
     m_trajectories.reserve(m_trajectories.size() + rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r)
         m_trajectories.push_back({fileNames.value(qsizetype(r)), rows[r].id, legendSlotOf(rows[r].id), beam, r,
@@ -140,7 +152,7 @@ void DrawingLog::pictureReset(const PictureSurface &surface, const std::optional
         forgetAll();
     } else {
         m_resets.push_back(surface.image());
-        m_writes.push_back({NoPixel, std::uint32_t(m_resets.size() - 1)});
+        m_writes.push_back({NoPixel, {std::uint32_t(m_resets.size() - 1), 0}});
     }
     m_plot = plot;
     m_inset = inset;
@@ -173,7 +185,7 @@ void DrawingLog::replayTrail(PictureSurface &surface, const Recording &drawing, 
         for (std::size_t i = from; i < drawing.stepEnds[std::size_t(s)]; ++i) {
             const Write w = m_writes[i];
             if (w.pixel == NoPixel) {
-                surface.restore(m_resets[w.ref]);
+                surface.restore(m_resets[w.ref.trajectory]);
                 continue;
             }
             const BgrColour colour = colourOf(w.ref);
@@ -197,7 +209,7 @@ void DrawingLog::replay(PictureSurface &surface, std::size_t from, std::size_t t
     for (std::size_t i = from; i < to; ++i) {
         const Write w = m_writes[i];
         if (w.pixel == NoPixel) {
-            surface.restore(m_resets[w.ref]);
+            surface.restore(m_resets[w.ref.trajectory]);
             continue;
         }
         if (besidePlace(w.pixel))
@@ -325,8 +337,8 @@ std::size_t DrawingLog::lastWriteTo(std::uint32_t pixel, std::size_t end) const
 DrawingLog::Picked DrawingLog::pickedAt(std::size_t write) const
 {
     const Write w = m_writes[write];
-    const Trajectory &t = m_trajectories[w.ref >> StepBits];
-    const int step = int(w.ref & ((1u << StepBits) - 1));
+    const Trajectory &t = m_trajectories[w.ref.trajectory];
+    const int step = int(w.ref.step);
     if (!t.beam) {
         const Trajectory::Point &q = t.points[std::size_t(step)];
         Picked picked{t.fileName, t.entryId, q.readStep, q.x, q.y, q.z, t.selection.pointAt(q.readStep),
@@ -360,7 +372,7 @@ std::optional<DrawingLog::Picked> DrawingLog::pick(QPoint pixel) const
     // A point that has left its drawing's trail is no longer shown.
     if (const Recording *t = target(); t && t->trail.needsCanvas() && write >= t->firstWrite && !t->stepEnds.empty() &&
                                        write < t->stepEnds.back()) {
-        const int step = int(m_writes[write].ref & ((1u << StepBits) - 1));
+        const int step = int(m_writes[write].ref.step);
         if (shownStep() - step >= t->trail.stepsKept(Steps))
             return std::nullopt;
     }
@@ -377,11 +389,11 @@ std::vector<FigureTrajectory> DrawingLog::figureTrajectories() const
     const bool trail = t && t->trail.needsCanvas() && !t->stepEnds.empty();
     const int kept = t ? t->trail.stepsKept(Steps) : 1;
     std::vector<FigureTrajectory> lines(m_trajectories.size());
-    std::vector<std::uint32_t> lastRef(m_trajectories.size(), NoPixel);
+    std::vector<std::optional<PointRef>> lastRef(m_trajectories.size());
     for (std::size_t i = begin; i < end; ++i) {
         const Write w = m_writes[i];
-        const int step = int(w.ref & ((1u << StepBits) - 1));
-        const std::size_t trajectory = w.ref >> StepBits;
+        const int step = int(w.ref.step);
+        const std::size_t trajectory = w.ref.trajectory;
         const Trajectory &drawn = m_trajectories[trajectory];
         // The drawing shown keeps its trail up to the step shown; one that
         // ended before it, up to where it ended.
@@ -414,7 +426,7 @@ const std::unordered_map<std::uint64_t, BgrColour> &DrawingLog::legend()
         }
         if (besidePlace(w.pixel))
             continue;
-        const int slot = m_trajectories[w.ref >> StepBits].legendSlot;
+        const int slot = m_trajectories[w.ref.trajectory].legendSlot;
         if (slot < 0)
             continue;
         const std::int64_t c = colourOf(w.ref);

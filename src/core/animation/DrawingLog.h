@@ -36,18 +36,25 @@ class DrawingLog
 public:
     static constexpr int Steps = PointsPerTrajectory;
 
-    // One logged write, 8 bytes: the pixel (row * width + column) and the
-    // point that set it, (trajectory << StepBits) | step. A reset of the
-    // picture in the middle of a drawing is logged as pixel NoPixel with the
-    // number of the picture it left.
+    // The point that set a pixel: its trajectory, any of the 2^32 a log
+    // can hold since it was last reset, and the step.
+    struct PointRef
+    {
+        std::uint32_t trajectory;
+        std::uint32_t step;
+        bool operator==(const PointRef &) const = default;
+    };
+    // One logged write, 12 bytes: the pixel (row * width + column) and the
+    // point that set it. A reset of the picture in the middle of a drawing
+    // is logged as pixel NoPixel with the number of the picture it left in
+    // place of the trajectory.
     struct Write
     {
         std::uint32_t pixel;
-        std::uint32_t ref;
+        PointRef ref;
     };
+    static_assert(sizeof(Write) == 12);
     static constexpr std::uint32_t NoPixel = 0xFFFFFFFFu;
-    static constexpr int StepBits = 10;
-    static_assert((1 << StepBits) >= Steps);
 
     // What the status line tells about a pixel.
     struct Picked
@@ -66,7 +73,9 @@ public:
     // ---- Trajectories
 
     // A file drawn one point per step; entryId 0 for a file that is not a
-    // list entry. Returns the trajectory's number for ref().
+    // list entry. Returns the trajectory's number for ref(). Every adding
+    // throws a VelliskError when the log would hold more trajectories than
+    // a PointRef names.
     std::uint32_t addFileTrajectory(const QString &fileName, std::uint64_t entryId,
                                     const PointSelection &selection = {});
     // The point a file's drawing holds at a step, read at step readStep, and
@@ -83,16 +92,13 @@ public:
     std::uint32_t addBeamRows(std::shared_ptr<const BeamTables> beam, const QStringList &fileNames,
                               int writesPerPoint, std::shared_ptr<const QuantityColours> colours = nullptr);
 
-    static std::uint32_t ref(std::uint32_t trajectory, int step)
-    {
-        return (trajectory << StepBits) | std::uint32_t(step);
-    }
+    static PointRef ref(std::uint32_t trajectory, int step) { return {trajectory, std::uint32_t(step)}; }
 
     // ---- Drawing
 
     // Sets a pixel of the live picture and logs it; a pixel outside the
     // picture is no change and is not logged.
-    bool draw(PictureSurface &surface, const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
+    bool draw(PictureSurface &surface, const std::optional<QPoint> &p, BgrColour colour, PointRef ref)
     {
         if (!surface.setPixel(p, colour))
             return false;
@@ -100,7 +106,7 @@ public:
         return true;
     }
     // The same within a run of pixels set in one go.
-    bool draw(PixelRun &run, const std::optional<QPoint> &p, BgrColour colour, std::uint32_t ref)
+    bool draw(PixelRun &run, const std::optional<QPoint> &p, BgrColour colour, PointRef ref)
     {
         if (!run.set(p, colour))
             return false;
@@ -111,7 +117,7 @@ public:
     // the picture's edge (TrailCanvas::dotReaches), where nothing is set but
     // part of its head's dot shows: logged for the replay and the figures
     // only, as a pixel number past the picture's.
-    void beside(QPoint p, std::uint32_t ref)
+    void beside(QPoint p, PointRef ref)
     {
         const std::uint32_t ring = std::uint32_t(p.y() + 1) * (m_width + 2) + std::uint32_t(p.x() + 1);
         m_writes.push_back({m_width * m_height + ring, ref});
@@ -248,10 +254,10 @@ private:
         const std::uint32_t ring = pixel - m_width * m_height;
         return QPoint(int(ring % (m_width + 2)) - 1, int(ring / (m_width + 2)) - 1);
     }
-    BgrColour colourOf(std::uint32_t ref) const
+    BgrColour colourOf(PointRef ref) const
     {
-        const Trajectory &t = m_trajectories[ref >> StepBits];
-        const int step = int(ref & ((1u << StepBits) - 1));
+        const Trajectory &t = m_trajectories[ref.trajectory];
+        const int step = int(ref.step);
         if (t.beam)
             return t.colours ? t.colours->colour(t.beamRow, step) : t.colour;
         return t.points[std::size_t(step)].colour;
@@ -266,6 +272,8 @@ private:
     std::size_t lastWriteTo(std::uint32_t pixel, std::size_t end) const;
     Picked pickedAt(std::size_t write) const;
     int legendSlotOf(std::uint64_t entryId);
+    // The number the next trajectory gets, when `count` more still fit.
+    std::uint32_t nextTrajectory(std::size_t count) const;
     void useSize(const PictureSurface &surface);
     void forgetAll();
 

@@ -3,7 +3,8 @@
 // with the inset, with a nested drawing, with a reset inside a drawing); the
 // live picture comes back exactly; picking and the legend follow the writes;
 // a paused drawing takes only the steps it is granted; a drawing whose set-up
-// fails leaves the log as it was.
+// fails leaves the log as it was; millions of trajectories keep their own
+// points.
 
 #include "TestProgram.h"
 #include "Animations.h"
@@ -147,6 +148,7 @@ private slots:
     void pausedDrawingTakesOnlyGrantedSteps();
     void failedSetUpLeavesTheLogAsItWas_data();
     void failedSetUpLeavesTheLogAsItWas();
+    void trajectoriesPastFourMillionKeepTheirOwnPoints();
 
 private:
     QStringList files(int n)
@@ -403,6 +405,35 @@ void TestDrawingLog::failedSetUpLeavesTheLogAsItWas()
     QVERIFY(host.log.hasDrawing());
     QVERIFY(!host.log.running());
     QCOMPARE(host.log.liveStep(), 800);
+}
+
+// Since a reset the log may hold more than 2^22 trajectories (beams of many
+// particles drawn one after another): the one after them is still itself
+// for the legend and the status line, not the first of the log.
+void TestDrawingLog::trajectoriesPastFourMillionKeepTheirOwnPoints()
+{
+    PictureSurface surface;
+    DrawingLog log;
+    log.pictureReset(surface, std::nullopt, std::nullopt);
+    // Rows that are no list entry and write nothing: only their numbers count.
+    auto beam = std::make_shared<BeamTables>(BeamTables{{}, {}, {}, 0, TrajectoryTables({}, 801)});
+    beam->rows.assign(std::size_t(1) << 22, BeamTables::Row{0, paletteColour(1)});
+    QCOMPARE(log.addBeamRows(beam, {}, 0), 0u);
+
+    const std::uint32_t late = log.addFileTrajectory(QStringLiteral("late.dat"), 7);
+    QCOMPARE(late, 1u << 22);
+    log.recordFilePoint(late, 5, 5, 1.5f, 2.5f, 3.5f, paletteColour(4));
+    QVERIFY(log.draw(surface, QPoint(20, 30), paletteColour(4), DrawingLog::ref(late, 5)));
+
+    const auto legend = log.legend();
+    QCOMPARE(legend.size(), std::size_t(1));
+    QCOMPARE(legend.at(7), paletteColour(4));
+    const auto picked = log.pick(QPoint(20, 30));
+    QVERIFY(picked);
+    QCOMPARE(picked->fileName, QStringLiteral("late.dat"));
+    QCOMPARE(picked->entryId, std::uint64_t(7));
+    QCOMPARE(picked->x, 1.5f);
+    QCOMPARE(picked->y, 2.5f);
 }
 
 VELLISK_TEST_MAIN(TestDrawingLog)
