@@ -25,24 +25,67 @@
 namespace tst_drawinglog {
 
 // While set, blocks of at least this many bytes are refused, as a full
-// memory would refuse them.
+// memory would refuse them. The program's every plain new and delete come
+// here, so that each block is given back where it was taken.
 std::atomic<std::size_t> refusedFrom{SIZE_MAX};
 
-} // namespace tst_drawinglog
-
-void *operator new(std::size_t bytes)
+void *allocate(std::size_t bytes)
 {
-    if (bytes >= tst_drawinglog::refusedFrom.load(std::memory_order_relaxed))
+    if (bytes >= refusedFrom.load(std::memory_order_relaxed))
         throw std::bad_alloc();
     if (void *p = std::malloc(bytes == 0 ? 1 : bytes))
         return p;
     throw std::bad_alloc();
 }
+
+void *allocateOrNull(std::size_t bytes) noexcept
+{
+    try {
+        return allocate(bytes);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+} // namespace tst_drawinglog
+
+void *operator new(std::size_t bytes)
+{
+    return tst_drawinglog::allocate(bytes);
+}
+void *operator new[](std::size_t bytes)
+{
+    return tst_drawinglog::allocate(bytes);
+}
+void *operator new(std::size_t bytes, const std::nothrow_t &) noexcept
+{
+    return tst_drawinglog::allocateOrNull(bytes);
+}
+void *operator new[](std::size_t bytes, const std::nothrow_t &) noexcept
+{
+    return tst_drawinglog::allocateOrNull(bytes);
+}
 void operator delete(void *p) noexcept
 {
     std::free(p);
 }
+void operator delete[](void *p) noexcept
+{
+    std::free(p);
+}
 void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, const std::nothrow_t &) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void *p, const std::nothrow_t &) noexcept
 {
     std::free(p);
 }
