@@ -16,7 +16,8 @@ BgrColour fromRgb(QRgb rgb)
 
 TrailCanvas::TrailCanvas(const QImage &background, TrailStyle style, int steps)
     : m_background(background.convertToFormat(QImage::Format_RGB32)), m_style(style),
-      m_kept(style.stepsKept(steps)), m_fadeSteps(style.fadeSteps(steps)), m_width(background.width()), m_height(background.height()),
+      m_kept(style.stepsKept(steps)), m_fadeSteps(style.fadeSteps(steps)), m_width(background.width()),
+      m_height(background.height()),
       m_step(std::size_t(m_width) * std::size_t(m_height), -1), m_colour(m_step.size(), 0)
 {
     if (!style.fade)

@@ -63,8 +63,8 @@ private:
 
     QImage m_background;
     TrailStyle m_style;
-    int m_kept;       // steps a point stays, at most the drawing's
-    int m_fadeSteps;  // steps over which it fades
+    int m_kept;      // steps a point stays, at most the drawing's
+    int m_fadeSteps; // steps over which it fades
     int m_width;
     int m_height;
     std::vector<std::int32_t> m_step; // per pixel, the step of its latest point, -1 for none
