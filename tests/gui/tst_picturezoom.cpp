@@ -163,6 +163,39 @@ private slots:
         QCOMPARE(app->reports, QStringList());
     }
 
+    void zoomStopsAtTheScreen_data()
+    {
+        QTest::addColumn<bool>("nearCorner"); // the window starts near the screen's bottom right corner
+        QTest::newRow("from the middle") << false;
+        QTest::newRow("from near the corner") << true;
+    }
+
+    // The test's screen, 4000 x 3200, has room for the picture four times
+    // over, whatever the ratio, and not five: Ctrl++ stops at four, with the
+    // whole window and its bar on the screen.
+    void zoomStopsAtTheScreen()
+    {
+        QFETCH(bool, nearCorner);
+        const QRect available = Form2->screen()->availableGeometry();
+        QCOMPARE(available.size(), QSize(4000, 3200) / ratio());
+        if (nearCorner) {
+            Form2->move(available.bottomRight() - QPoint(Form2->width(), Form2->height()) - QPoint(30, 30));
+            QTRY_VERIFY(available.contains(Form2->frameGeometry()));
+        }
+        QApplication::setActiveWindow(Form2);
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(Form2, Qt::Key_Plus, Qt::ControlModifier);
+        QTRY_COMPARE(Form2->zoom()->zoom(), 4);
+        QCOMPARE(view()->size(), (QSizeF(810, 683) * 4 / ratio()).toSize());
+        QTRY_VERIFY2(available.contains(Form2->frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(Form2->frameGeometry().x()).arg(Form2->frameGeometry().y())
+                                    .arg(Form2->frameGeometry().width()).arg(Form2->frameGeometry().height())));
+        QTest::keyClick(Form2, Qt::Key_Minus, Qt::ControlModifier);
+        QTRY_COMPARE(Form2->zoom()->zoom(), 3);
+        QCOMPARE(app->reports, QStringList());
+    }
+
     void hoverIsExact_data()
     {
         QTest::addColumn<int>("zoomIns"); // Ctrl++ presses from the start

@@ -3,6 +3,7 @@
 #include "PictureView.h"
 
 #include <QKeySequence>
+#include <QScreen>
 #include <QShortcut>
 #include <QWidget>
 
@@ -23,7 +24,13 @@ PictureZoom::PictureZoom(PictureView *view, QWidget *window)
 
 int PictureZoom::zoom() const { return std::max(m_view->fit().factor(), 1); }
 
-void PictureZoom::zoomIn() { showAt(zoom() + 1); }
+void PictureZoom::zoomIn()
+{
+    // A window larger than the screen would hide its bar, and the window
+    // manager would shrink it back to a smaller zoom anyway.
+    if (fitsScreen(zoom() + 1))
+        showAt(zoom() + 1);
+}
 
 void PictureZoom::zoomOut()
 {
@@ -33,13 +40,47 @@ void PictureZoom::zoomOut()
 
 void PictureZoom::reset() { m_window->resize(m_startSize); }
 
-void PictureZoom::showAt(int zoom)
+QSize PictureZoom::windowSizeAt(int zoom) const
 {
     const qreal ratio = m_view->devicePixelRatioF();
     const QSize picture = m_view->surface().image().size() * zoom;
     const QSize view(int(std::ceil(picture.width() / ratio)), int(std::ceil(picture.height() / ratio)));
-    // The window's parts around the view keep their size; a window larger
-    // than the screen is the window manager's to fit, and the view then
-    // shows the largest zoom that fits.
-    m_window->resize(view + (m_window->size() - m_view->size()));
+    // The window's parts around the view keep their size.
+    return view + (m_window->size() - m_view->size());
+}
+
+QRect PictureZoom::room() const
+{
+    const QScreen *screen = m_window->screen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+bool PictureZoom::fitsScreen(int zoom) const
+{
+    const QRect available = room();
+    if (available.isEmpty())
+        return true;
+    // The window manager's frame around the window counts too.
+    const QSize outer = windowSizeAt(zoom) + (m_window->frameGeometry().size() - m_window->size());
+    return outer.width() <= available.width() && outer.height() <= available.height();
+}
+
+void PictureZoom::showAt(int zoom)
+{
+    const QSize size = windowSizeAt(zoom);
+    m_window->resize(size);
+    // A larger window that would run past the screen's edge moves back onto it.
+    const QRect available = room();
+    if (available.isEmpty())
+        return;
+    const QSize frame = m_window->frameGeometry().size() - m_window->geometry().size();
+    QRect outer(m_window->frameGeometry().topLeft(), size + frame);
+    if (outer.right() > available.right())
+        outer.moveRight(available.right());
+    if (outer.bottom() > available.bottom())
+        outer.moveBottom(available.bottom());
+    outer.moveLeft(std::max(outer.left(), available.left()));
+    outer.moveTop(std::max(outer.top(), available.top()));
+    if (outer.topLeft() != m_window->frameGeometry().topLeft())
+        m_window->move(outer.topLeft());
 }
