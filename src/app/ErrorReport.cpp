@@ -1,6 +1,7 @@
 #include "ErrorReport.h"
 
 #include "AppInfo.h"
+#include "BoxOwner.h"
 #include "VelliskError.h"
 
 #include <QMessageBox>
@@ -17,7 +18,8 @@ Receiver &receiver()
 
 void showBox(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, AppInfo::Title, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, AppInfo::Title, text, QMessageBox::Ok, BoxOwner::current());
+    BoxOwner::keepAbove(box);
     box.exec();
 }
 

@@ -1,5 +1,7 @@
 #include "QuietFileDialog.h"
 
+#include "BoxOwner.h"
+
 #include <QFileSystemModel>
 #include <QSignalBlocker>
 
@@ -13,6 +15,9 @@ QuietFileDialog::QuietFileDialog(QWidget *parent, const QString &caption) : QFil
     // that the series slows down as it grows. Instead each run lists afresh.
     if (auto *model = findChild<QFileSystemModel *>())
         model->setOption(QFileSystemModel::DontWatchForChanges, true);
+    // Its questions ("... already exists") stand above it, as it stands above
+    // the windows.
+    BoxOwner::keepBoxesAbove(*this);
 }
 
 int QuietFileDialog::run()
@@ -25,5 +30,6 @@ int QuietFileDialog::run()
         model->setRootPath(QString());
         model->setRootPath(folder);
     }
+    BoxOwner::keepAbove(*this);
     return exec();
 }

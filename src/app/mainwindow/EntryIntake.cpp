@@ -1,5 +1,6 @@
 #include "EntryIntake.h"
 
+#include "BoxOwner.h"
 #include "ColumnDialog.h"
 #include "ColumnError.h"
 #include "ErrorReport.h"
@@ -54,6 +55,7 @@ QStringList EntryIntake::particlesOf(const QString &fileName, const PointSelecti
             return ParticleEntry::allOf(fileName, *loaded.tables);
         } catch (const ColumnError &e) {
             ColumnDialog dialog(m_parent, fileName, e.headerNames(), ParticleStore::columnsOf(fileName));
+            BoxOwner::keepAbove(dialog);
             if (dialog.exec() != QDialog::Accepted)
                 return {};
             ParticleStore::setColumns(fileName, dialog.choice());

@@ -5,6 +5,7 @@
 #include "DrawCommands.h"
 #include "AppInfo.h"
 #include "BackgroundLoad.h"
+#include "BoxOwner.h"
 #include "ErrorReport.h"
 #include "FieldConversion.h"
 #include "FieldLock.h"
@@ -653,10 +654,11 @@ PictureSaveDialog *TForm1::SavePictureDialog1()
 
 bool TForm1::askToCreate(const QString &fileName)
 {
-    const auto answer =
-        QMessageBox::question(SavePictureDialog1(), AppInfo::Title,
-                              tr("%1\n此文件不存在。\n要创建它吗？").arg(fileName));
-    return answer == QMessageBox::Yes;
+    // The dialog has closed by now: the box stands on the window it served.
+    QMessageBox box(QMessageBox::Question, AppInfo::Title, tr("%1\n此文件不存在。\n要创建它吗？").arg(fileName),
+                    QMessageBox::Yes | QMessageBox::No, BoxOwner::visibleOwner(SavePictureDialog1()));
+    BoxOwner::keepAbove(box);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void TForm1::SpeedButton2Click()

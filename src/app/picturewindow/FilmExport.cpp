@@ -1,5 +1,6 @@
 #include "FilmExport.h"
 
+#include "BoxOwner.h"
 #include "ErrorReport.h"
 #include "FilmExportDialog.h"
 #include "FilmFormat.h"
@@ -120,6 +121,7 @@ void FilmExport::start()
     const bool beam = Form1->CheckBox3->isChecked();
     const int lastStep = beam && Form2 ? Form2->player()->heldStep() : -1;
     OptionsDialog->setLastStep(lastStep);
+    BoxOwner::keepAbove(*OptionsDialog);
     if (OptionsDialog->exec() != QDialog::Accepted)
         return;
     OptionsDialog->remember();
@@ -151,6 +153,7 @@ void FilmExport::start()
     ProgressDialog->reset();
     ProgressDialog->setRange(0, 0);
     ProgressDialog->setLabelText(tr("正在导出 %1").arg(QFileInfo(fileName).fileName()));
+    BoxOwner::keepAbove(*ProgressDialog);
     ProgressDialog->show();
     m_clock.start();
     m_poll.start();

@@ -1,0 +1,83 @@
+#include "BoxOwner.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace BoxOwner {
+
+QWidget *current()
+{
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow(); active && active->isVisible())
+        return active;
+    // No window has the focus (the program was started from another one):
+    // one that stays on top is the one a box must not hide behind.
+    QWidget *visible = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
+            continue;
+        if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return w;
+        if (!visible)
+            visible = w;
+    }
+    return visible;
+}
+
+QWidget *visibleOwner(QWidget *preferred)
+{
+    for (QWidget *w = preferred; w; w = w->parentWidget())
+        if (w->isVisible())
+            return w->window();
+    return current();
+}
+
+void keepAbove(QWidget &box)
+{
+    bool onTop = false;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w != &box && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            onTop = true;
+    if (box.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    // A widget's new flags re-create its native window; one made already
+    // (a box about to be shown by Qt's own dialogs) takes them as it is.
+    if (QWindow *window = box.windowHandle()) {
+        box.overrideWindowFlags(box.windowFlags() ^ Qt::WindowStaysOnTopHint);
+        window->setFlags(window->flags() ^ Qt::WindowStaysOnTopHint);
+    } else {
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    }
+}
+
+namespace {
+
+// Watches a dialog for the windows it makes, and each of them for its show,
+// which comes before the window is mapped.
+class BoxWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+                child->installEventFilter(this);
+        } else if (event->type() == QEvent::Show && watched != parent()) {
+            if (auto *w = static_cast<QWidget *>(watched); w->isWindow())
+                keepAbove(*w);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void keepBoxesAbove(QWidget &dialog) { dialog.installEventFilter(new BoxWatch(&dialog)); }
+
+} // namespace BoxOwner
