@@ -1,6 +1,7 @@
 #include "UAbout.h"
 
 #include "AppInfo.h"
+#include "CommandKeys.h"
 #include "ErrorReport.h"
 #include "UiFonts.h"
 
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QShortcut>
 #include <QUrl>
 
 #include <algorithm>
@@ -43,6 +45,10 @@ TAboutBox::TAboutBox(QWidget *parent) : QWidget(parent, Qt::Dialog)
     Label2->setCursor(Qt::PointingHandCursor);
     Label2->setStyleSheet(QStringLiteral("color: #0066cc;"));
     Label2->installEventFilter(this);
+
+    // Esc closes the box, as it closes a dialog; F1, which opened it, too.
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), CommandKeys::Notes})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { close(); });
 
     // The notes are the only thing that takes the keyboard focus.
     setFocusPolicy(Qt::NoFocus);

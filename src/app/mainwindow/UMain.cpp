@@ -6,6 +6,7 @@
 #include "AppInfo.h"
 #include "BackgroundLoad.h"
 #include "BoxOwner.h"
+#include "CommandKeys.h"
 #include "ErrorReport.h"
 #include "FieldConversion.h"
 #include "FieldLock.h"
@@ -123,6 +124,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window), m_snapshotWriter(
     // Handlers are connected after the default texts are in place: none runs
     // while the window is built.
     connectHandlers();
+    bindKeys();
     ErrorReport::guard([this] { FormCreate(); });
 }
 
@@ -359,6 +361,15 @@ void TForm1::connectHandlers()
     onSignal(Selection, &SelectionGroup::fitClicked, this, [this] { FitClick(); });
     onSignal(TrailColourBox, &QCheckBox::clicked, this, [this] { TrailColourBoxClick(); });
     onSignal(TrailColour, &TrailColourGroup::settingsChanged, this, [this] { ResetPending = 1; });
+}
+
+void TForm1::bindKeys()
+{
+    using namespace CommandKeys;
+    bind(this, Open, SpeedButton1);
+    bind(this, SavePicture, SpeedButton2);
+    bind(this, Notes, SpeedButton5);
+    bind(this, Quit, SpeedButton6);
 }
 
 // ---- Start-up and closing ----

@@ -196,6 +196,8 @@ protected:
 private:
     void buildControls();
     void connectHandlers();
+    // The commands' keys, in this window (the picture window binds its own).
+    void bindKeys();
     void setTabOrder();
     void fitToContents();
     // The list takes whatever the window has beyond the panel, which keeps

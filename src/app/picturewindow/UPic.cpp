@@ -1,5 +1,6 @@
 #include "UPic.h"
 
+#include "CommandKeys.h"
 #include "ErrorReport.h"
 #include "FileDrop.h"
 #include "FieldConversion.h"
@@ -68,6 +69,15 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     Export = new FilmExport(ToolBar, this);
     resize(PictureSurface::DefaultWidth, PictureSurface::DefaultHeight + ToolBar->sizeHint().height());
     m_zoom = new PictureZoom(Image1, this);
+    // The main window's commands answer their keys here as well; the film's
+    // key works in both windows.
+    using namespace CommandKeys;
+    bind(this, Open, Form1->SpeedButton1);
+    bind(this, SavePicture, Form1->SpeedButton2);
+    bind(this, Notes, Form1->SpeedButton5);
+    bind(this, Quit, Form1->SpeedButton6);
+    bind(this, ExportFilm, Export->ExportAction);
+    bind(Form1, ExportFilm, Export->ExportAction);
     ErrorReport::guard([this] { FormCreate(); });
 }
 
