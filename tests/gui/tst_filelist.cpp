@@ -46,6 +46,8 @@ private slots:
     void hintShowsFirstSelectedEntry();
     void dropOnPictureWindow_data();
     void dropOnPictureWindow();
+    void droppedParticlesDrawAsOneBeam_data();
+    void droppedParticlesDrawAsOneBeam();
 
 private:
     TForm1 &form() { return *m_app->form1; }
@@ -493,6 +495,71 @@ void TestFileList::dropOnPictureWindow()
     QVERIFY(!interleaved);
     QCOMPARE(captions(), paths({"listed.dat"}));
     QCOMPARE(form().Run.FileNumber, 3);
+    QCOMPARE(m_app->reports, QStringList());
+}
+
+void TestFileList::droppedParticlesDrawAsOneBeam_data()
+{
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<bool>("snapshots");
+    QTest::newRow("a table of three particles") << QStringList{"beam.csv"} << false;
+    QTest::newRow("a data file, then the table") << QStringList{"a.dat", "beam.csv"} << false;
+    QTest::newRow("with snapshots") << QStringList{"beam.csv"} << true;
+}
+
+// The particles of a file dropped on the picture window move together, one
+// step of every particle at a time, each in its place's colour, as a beam
+// of them would be drawn from the list; a data file dropped with it is
+// drawn first, as always. The beam's snapshots are named after the file.
+void TestFileList::droppedParticlesDrawAsOneBeam()
+{
+    QFETCH(QStringList, dropped);
+    QFETCH(bool, snapshots);
+
+    usePixelWorld(form());
+    writePoints(path("a.dat"), rowPath(50));
+    QByteArray table("track_id,frame,x,y\n");
+    const QList<int> rows{100, 200, 300}; // of particles 1, 2 and 3
+    for (int k = 0; k < 801; ++k)
+        for (int p = 0; p < rows.size(); ++p) {
+            const QPointF at = pixelPoint(k, rows[p]);
+            table += QByteArray::number(p + 1) + ',' + QByteArray::number(k) + ',' + QByteArray::number(at.x()) + ','
+                     + QByteArray::number(at.y()) + '\n';
+        }
+    writeBytes(path("beam.csv"), table);
+    form().ListView1->addEntry(path("listed.dat"));
+    form().Run.FileNumber = 3;
+    form().ReloadPending = 0;
+    if (snapshots) {
+        form().SeEdit->setText(QStringLiteral("400"));
+        form().CheckBox4->setChecked(true);
+    }
+    Form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+
+    int widestGap = 0;
+    PumpHook watch([&] {
+        const auto [fewest, most] = std::minmax({stepsOnRow(100, fileRgb(0)), stepsOnRow(200, fileRgb(1)),
+                                                 stepsOnRow(300, fileRgb(2))});
+        widestGap = std::max(widestGap, most - fewest);
+    });
+    QVERIFY(dropFiles(Form2, middleOf(Form2->Image1), paths(dropped)));
+    QTRY_COMPARE(form().ReloadPending, 1);
+
+    QList<Pixel> expected;
+    for (const int row : {50, 100, 200, 300}) {
+        if (row == 50 && !dropped.contains("a.dat"))
+            continue;
+        const QRgb colour = row == 50 ? fileRgb(3) : fileRgb(rows.indexOf(row));
+        for (int column = 0; column < 801; ++column)
+            expected.append({QPoint(column, row), colour});
+    }
+    QCOMPARE(rowMajor(changedPixels(frame())), rowMajor(expected));
+    QVERIFY2(widestGap <= 1, qPrintable(QString::number(widestGap)));
+    QCOMPARE(captions(), paths({"listed.dat"}));
+    const QStringList series = QDir(m_dir->path()).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    const QStringList named{"beam.csv-001.jpg", "beam.csv-002.jpg", "beam.csv-003.jpg"};
+    QCOMPARE(series, snapshots ? named : QStringList());
     QCOMPARE(m_app->reports, QStringList());
 }
 

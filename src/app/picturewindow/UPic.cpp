@@ -1,6 +1,7 @@
 #include "UPic.h"
 
 #include "CommandKeys.h"
+#include "Animations.h"
 #include "ErrorReport.h"
 #include "FileDrop.h"
 #include "FieldConversion.h"
@@ -10,6 +11,8 @@
 #include "EntryIntake.h"
 #include "ListLegend.h"
 #include "NothingDrawnNotes.h"
+#include "OwnEntriesHost.h"
+#include "ParticleEntry.h"
 #include "PictureProbe.h"
 #include "PictureZoom.h"
 #include "PlayerControls.h"
@@ -195,11 +198,27 @@ void TForm2::WMDropFiles(const QStringList &names)
     // Dropping data files asks for them to be drawn, so a stop left over
     // from an earlier drawing is cleared first, as "加绘" does; a stop during
     // the drop's drawings still ends them all.
-    // A many-particle file draws each of its particles in turn.
     const QStringList entries = EntryIntake(this).entriesOf(names, Form1->panelSelection());
     if (!entries.isEmpty())
         Form1->clearStopFlag();
-    for (const QString &entry : entries)
-        Form1->DrawFile(entry);
+    for (qsizetype e = 0; e < entries.size();) {
+        const std::optional<ParticleEntry> particle = ParticleEntry::parse(entries[e]);
+        if (!particle) {
+            Form1->DrawFile(entries[e++]);
+            continue;
+        }
+        // A many-particle file is drawn as one beam of its particles: one
+        // after another, thousands of them would take the better part of an
+        // hour. Its entries stand together, in the order of its particles.
+        qsizetype end = e + 1;
+        while (end < entries.size() && ParticleEntry::parse(entries[end]).value_or(ParticleEntry{}).file == particle->file)
+            ++end;
+        // A stop ends the drop's later drawings, as it ends those of single files.
+        if (Form1->stopFlag() == 0) {
+            OwnEntriesHost beam(*Form1, entries.mid(e, end - e), particle->file);
+            Animations::DrawBeam(beam);
+        }
+        e = end;
+    }
     Form1->ReloadPending = 1;
 }
