@@ -31,6 +31,8 @@ private slots:
     void entriesStaySortedByCaption_data();
     void entriesStaySortedByCaption();
     void longPathsShowTheirFileNames();
+    void particleEntriesShowTheirParticles_data();
+    void particleEntriesShowTheirParticles();
     void openDialogAddsDataFiles_data();
     void openDialogAddsDataFiles();
     void openDialogListsFilesAddedSinceItsLastRun();
@@ -152,6 +154,49 @@ void TestFileList::longPathsShowTheirFileNames()
     QCOMPARE(list->header()->sectionSize(0), list->viewport()->width());
     for (int p = 0; p < list->entryCount(); ++p)
         QCOMPARE(list->shownTextAt(p), list->captionAt(p));
+}
+
+void TestFileList::particleEntriesShowTheirParticles_data()
+{
+    QTest::addColumn<QString>("folder"); // under the test's folder
+    QTest::addColumn<QString>("file");
+    QTest::newRow("deep folder") << QStringLiteral("/data/runs/tables/of/the/long/campaign") << QStringLiteral("trackpy-nan.csv");
+    QTest::newRow("long file name") << QStringLiteral("/d") << QStringLiteral("a-rather-long-name-for-the-tracks-of-a-night-run.csv");
+}
+
+// At every width of the list, each particle's entry shows its particle and,
+// where there is room for it, the file's whole name, the folder cut in its
+// middle; nothing shown is wider than its place, so that the style never
+// cuts the end off.
+void TestFileList::particleEntriesShowTheirParticles()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, file);
+    QVERIFY(QDir().mkpath(m_dir->path() + folder));
+    const QString table = m_dir->path() + folder + QLatin1Char('/') + file;
+    writeBytes(table, "id,frame,x,y\n7,0,1,1\n17,0,1,1\n");
+    QVERIFY(dropFiles(&form(), middleOf(form().ListView1), {table}));
+    FileListView *list = form().ListView1;
+    QTRY_COMPARE(list->entryCount(), 2);
+    const QFontMetricsF metrics(list->font());
+    const int widest = list->width() + 240;
+    const QString firstOfFolder = m_dir->path().left(1);
+    // From too narrow for the file's name to wider than the designed list.
+    for (int width = 120; width <= widest; width += 3) {
+        list->resize(width, list->height());
+        QCoreApplication::processEvents();
+        for (int p = 0; p < list->entryCount(); ++p) {
+            const QString caption = list->captionAt(p);
+            const QString shown = list->shownTextAt(p);
+            const QString particle = caption.section(QStringLiteral(" \u00B7 "), -1);
+            const QString where = QStringLiteral("width %1: %2").arg(width).arg(shown);
+            QVERIFY2(shown.endsWith(QStringLiteral(" \u00B7 ") + particle), qPrintable(where));
+            QVERIFY2(metrics.horizontalAdvance(shown) <= list->textWidthAt(p), qPrintable(where));
+            const QString name = QLatin1Char('/') + file + QStringLiteral(" \u00B7 ") + particle;
+            if (metrics.horizontalAdvance(firstOfFolder + QChar(0x2026) + name) <= list->textWidthAt(p))
+                QVERIFY2(shown.startsWith(firstOfFolder) && shown.endsWith(name), qPrintable(where));
+        }
+    }
 }
 
 void TestFileList::openDialogAddsDataFiles_data()

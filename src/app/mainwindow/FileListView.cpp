@@ -74,13 +74,24 @@ FileListItem *FileListView::entryAt(int position) const
     return static_cast<FileListItem *>(topLevelItem(position));
 }
 
-QString FileListView::shownTextAt(int position) const
+QStyleOptionViewItem FileListView::optionAt(const QModelIndex &index) const
 {
-    const QModelIndex index = model()->index(position, 0);
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.rect = visualRect(index);
-    return m_names->shownText(option, index);
+    return option;
+}
+
+QString FileListView::shownTextAt(int position) const
+{
+    const QModelIndex index = model()->index(position, 0);
+    return m_names->shownText(optionAt(index), index);
+}
+
+int FileListView::textWidthAt(int position) const
+{
+    const QModelIndex index = model()->index(position, 0);
+    return m_names->textWidth(optionAt(index), index);
 }
 
 QString FileListView::captionAt(int position) const

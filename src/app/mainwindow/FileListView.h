@@ -28,6 +28,8 @@ public:
     QString captionAt(int position) const;
     // The text the entry shows, its caption fitted into the column.
     QString shownTextAt(int position) const;
+    // The width in pixels that text has.
+    int textWidthAt(int position) const;
     int positionOf(std::uint64_t id) const;
     // Draws the entries: their names, and icons when set there.
     FileNameDelegate *nameDelegate() const { return m_names; }
@@ -53,6 +55,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    // How an entry is laid out where it stands.
+    QStyleOptionViewItem optionAt(const QModelIndex &index) const;
     void selectHovered();
 
     FileNameDelegate *m_names;

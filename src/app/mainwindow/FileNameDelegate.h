@@ -5,9 +5,9 @@
 
 #include <functional>
 
-// Draws a list entry's full path so that the file's own name stays visible
-// however narrow the column: the folder part gives way first, cut short
-// with an ellipsis ("/tmp/exam…/beam-001.dat").
+// Draws a list entry's full path so that the file's own name and a
+// particle's name stay visible however narrow the column: the folder part
+// gives way first, cut in its middle ("/tmp/ex…/deep/beam.csv · 17").
 class FileNameDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -17,6 +17,8 @@ public:
     // The text shown for an entry laid out by the option (its rectangle,
     // font and style), as paint() draws it.
     QString shownText(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    // The width the entry's text has, in pixels.
+    int textWidth(const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
@@ -38,8 +40,9 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
     // A path fitted into a width: whole when it fits, else with the folder
-    // cut short, else the name alone cut in its middle.
-    static QString fitted(const QString &path, const QFontMetrics &metrics, int width);
+    // cut in its middle, else the file's name alone cut in its middle; a
+    // particle's name is never cut.
+    static QString fitted(const QString &path, const QFont &font, int width);
 
 private:
     Decoration m_decoration;
