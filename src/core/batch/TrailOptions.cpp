@@ -74,7 +74,8 @@ void add(QCommandLineParser &parser)
                                      "the data carries."),
                       QStringLiteral("file|step|speed|z|NAME")});
     parser.addOption({QStringLiteral("colormap"),
-                      QStringLiteral("Colour map of a quantity: %1 (default viridis).")
+                      QStringLiteral("Colour map of a quantity: %1 (default viridis). On the white field "
+                                     "turbo shows every value; grey ends in white, where the highest values vanish.")
                           .arg(ColourMap::names().join(QStringLiteral(", "))),
                       QStringLiteral("name")});
     parser.addOption({QStringLiteral("color-range"),
