@@ -29,6 +29,7 @@ private slots:
     void emptyListStillRunsEveryStep();
     void snapshotNames_data();
     void snapshotNames();
+    void runsAfterOpeningWriteBesideTheFiles();
     void unwritableSnapshotEndsTheRun();
     void snapshotSeriesLeavesTheOpenDialogAlone();
     void stopEndsTheRunBeforeStep_data();
@@ -207,6 +208,30 @@ void TestDrawBeam::snapshotNames()
     // The next run with the list unchanged writes beside the process.
     drawAll();
     QCOMPARE(jpegsIn(m_cwd->path()), expected);
+}
+
+// Files chosen with "打开" make their folder the current one, as the
+// desktop's open dialog does: the first run after the change names its
+// snapshots with the folder, the next without it, and both series land
+// beside the files, the second replacing the first.
+void TestDrawBeam::runsAfterOpeningWriteBesideTheFiles()
+{
+    writePoints(QDir(m_data->path()).filePath("t.dat"), {pixelPoint(100, 100)});
+    answerFileDialog(form().OpenDialog1(), m_data->path(), {"t.dat"});
+    QTest::mouseClick(form().SpeedButton1, Qt::LeftButton);
+    QCOMPARE(form().ListView1->entryCount(), 1);
+    form().SaveEdit->setText("run");
+    form().SeEdit->setText("400");
+    QTest::mouseClick(form().CheckBox4, Qt::LeftButton);
+    const QStringList expected = numbered("run-", {1, 2, 3});
+    for (const int reloadPending : {1, 0}) {
+        QCOMPARE(form().ReloadPending, reloadPending);
+        QFile::remove(QDir(m_data->path()).filePath(expected.first()));
+        drawAll();
+        QCOMPARE(jpegsIn(m_data->path()), expected);
+        QCOMPARE(jpegsIn(m_cwd->path()), QStringList());
+    }
+    QCOMPARE(m_app->reports, QStringList());
 }
 
 void TestDrawBeam::unwritableSnapshotEndsTheRun()

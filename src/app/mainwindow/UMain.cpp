@@ -42,6 +42,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -439,6 +440,12 @@ void TForm1::SpeedButton1Click()
         QStringList names = dialog->selectedFiles();
         names.removeIf([](const QString &name) { return !FilePaths::isFaithfulName(name); });
         ListView1->addEntries(EntryIntake(this).entriesOf(names, panelSelection()));
+        // The folder chosen becomes the current one, as the desktop's own
+        // open dialog makes it: a beam's snapshots without a folder in their
+        // names then go beside the files opened, run after run, not to
+        // wherever the program was started.
+        if (!names.isEmpty())
+            QDir::setCurrent(QFileInfo(names.first()).absolutePath());
     }
     ReloadPending = 1;
 }
