@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -41,16 +43,35 @@ void keepAbove(QWidget &box)
     for (const QWidget *w : QApplication::topLevelWidgets())
         if (w != &box && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
             onTop = true;
-    if (box.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
-        return;
-    // A widget's new flags re-create its native window; one made already
-    // (a box about to be shown by Qt's own dialogs) takes them as it is.
-    if (QWindow *window = box.windowHandle()) {
-        box.overrideWindowFlags(box.windowFlags() ^ Qt::WindowStaysOnTopHint);
-        window->setFlags(window->flags() ^ Qt::WindowStaysOnTopHint);
-    } else {
-        box.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    // Once shown, it comes to the front and takes the focus: a window
+    // manager that keeps new windows from taking it from the window in use
+    // puts them below that one, as a dialog of the picture window opened by
+    // a key in the main window would be.
+    QTimer::singleShot(0, &box, [shown = QPointer<QWidget>(&box)] {
+        if (shown && shown->isVisible()) {
+            shown->raise();
+            shown->activateWindow();
+        }
+    });
+    if (box.windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
+        // A widget's new flags re-create its native window; one made already
+        // (a box about to be shown by Qt's own dialogs) takes them as it is.
+        if (QWindow *window = box.windowHandle()) {
+            box.overrideWindowFlags(box.windowFlags() ^ Qt::WindowStaysOnTopHint);
+            window->setFlags(window->flags() ^ Qt::WindowStaysOnTopHint);
+        } else {
+            box.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        }
     }
+    // A box opened from another window than its own (a key in the main
+    // window for a dialog of the picture window) stands on the window in
+    // use: the window manager keeps it above that one.
+    QWidget *active = QApplication::activeWindow();
+    if (!active || active == &box || !active->isVisible() || box.isAncestorOf(active))
+        return;
+    box.winId(); // its native window, to be told whose it is before it shows
+    if (QWindow *window = box.windowHandle(); window && active->windowHandle())
+        window->setTransientParent(active->windowHandle());
 }
 
 namespace {

@@ -30,8 +30,9 @@ class TestBoxesOnTop : public QObject
     std::unique_ptr<AppFixture> app;
     std::unique_ptr<QTemporaryDir> dir;
 
-    // Empty when the box stands above its windows, else what is wrong.
-    static QString placementOf(QWidget *box, bool mainOnTop)
+    // Empty when the box stands above its windows (on `expectedOwner`
+    // when given), else what is wrong.
+    static QString placementOf(QWidget *box, bool mainOnTop, const QWindow *expectedOwner)
     {
         const QWindow *handle = box->windowHandle();
         const QWindow *owner = handle ? handle->transientParent() : nullptr;
@@ -39,6 +40,8 @@ class TestBoxesOnTop : public QObject
             return QStringLiteral("a window of its own");
         if (!owner->isVisible())
             return QStringLiteral("on a hidden window");
+        if (expectedOwner && owner != expectedOwner)
+            return QStringLiteral("on another window than the one in use");
         if (box->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != mainOnTop)
             return mainOnTop ? QStringLiteral("not on top") : QStringLiteral("on top");
         return QString();
@@ -92,6 +95,7 @@ private slots:
         QTest::newRow("replace question") << QStringLiteral("replace question") << true << 3;
         QTest::newRow("open dialog") << QStringLiteral("open dialog") << true << 1;
         QTest::newRow("film file dialog") << QStringLiteral("film file dialog") << true << 1;
+        QTest::newRow("film file dialog by key in the main window") << QStringLiteral("film key") << true << 1;
         QTest::newRow("error in the picture window") << QStringLiteral("picture window error") << true << 2;
     }
 
@@ -108,9 +112,10 @@ private slots:
         QStringList placements;
         ModalScript script;
         // Looks at the box, then answers it as `act` says.
+        const QWindow *owner = nullptr;
         const auto look = [&](ModalScript::Match match, ModalScript::Act act) {
-            script.expect(std::move(match), [&placements, mainOnTop, act](QWidget *w) {
-                const QString p = placementOf(w, mainOnTop);
+            script.expect(std::move(match), [&placements, &owner, mainOnTop, act](QWidget *w) {
+                const QString p = placementOf(w, mainOnTop, owner);
                 placements.append(QString::fromLatin1(w->metaObject()->className())
                                   + (p.isEmpty() ? QString() : QStringLiteral(": ") + p));
                 act(w);
@@ -135,6 +140,13 @@ private slots:
         } else if (opens == QLatin1String("open dialog")) {
             look(isFileDialog, closeModal);
             QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
+        } else if (opens == QLatin1String("film key")) {
+            // The picture window's dialog, asked for where the user is.
+            showAndWait(Form2);
+            QApplication::setActiveWindow(Form1);
+            owner = Form1->windowHandle();
+            look(isFileDialog, closeModal);
+            QTest::keyClick(Form1, Qt::Key_E, Qt::ControlModifier);
         } else if (opens == QLatin1String("film file dialog")) {
             showAndWait(Form2);
             QApplication::setActiveWindow(Form2);

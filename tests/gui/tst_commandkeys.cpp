@@ -17,6 +17,17 @@ namespace tst_commandkeys {
 
 using namespace GuiDrive;
 
+class ClaimsEveryKey : public QObject
+{
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride)
+            event->accept();
+        return false;
+    }
+};
+
 class TestCommandKeys : public QObject
 {
     Q_OBJECT
@@ -74,8 +85,13 @@ private slots:
         }
         QWidget *target = window == QLatin1String("picture") ? static_cast<QWidget *>(Form2) : Form1;
         QApplication::setActiveWindow(target->window());
+        // Under X11's bindings a field claims Ctrl+E (the end of its line)
+        // before any shortcut sees it; here it claims every key, as the
+        // fields of some desktops claim some.
+        ClaimsEveryKey claims;
         if (window == QLatin1String("field")) {
             Form1->XSLEdit->setFocus();
+            Form1->XSLEdit->installEventFilter(&claims);
             target = Form1->XSLEdit;
         }
         QStringList seen;
