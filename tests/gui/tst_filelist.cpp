@@ -547,9 +547,11 @@ void TestFileList::droppedParticlesDrawAsOneBeam_data()
 {
     QTest::addColumn<QStringList>("dropped");
     QTest::addColumn<bool>("snapshots");
-    QTest::newRow("a table of three particles") << QStringList{"beam.csv"} << false;
-    QTest::newRow("a data file, then the table") << QStringList{"a.dat", "beam.csv"} << false;
-    QTest::newRow("with snapshots") << QStringList{"beam.csv"} << true;
+    QTest::addColumn<bool>("duringDrawing"); // dropped while "全绘" draws the listed file
+    QTest::newRow("a table of three particles") << QStringList{"beam.csv"} << false << false;
+    QTest::newRow("a data file, then the table") << QStringList{"a.dat", "beam.csv"} << false << false;
+    QTest::newRow("with snapshots") << QStringList{"beam.csv"} << true << false;
+    QTest::newRow("while a beam draws") << QStringList{"beam.csv"} << false << true;
 }
 
 // The particles of a file dropped on the picture window move together, one
@@ -560,9 +562,11 @@ void TestFileList::droppedParticlesDrawAsOneBeam()
 {
     QFETCH(QStringList, dropped);
     QFETCH(bool, snapshots);
+    QFETCH(bool, duringDrawing);
 
     usePixelWorld(form());
     writePoints(path("a.dat"), rowPath(50));
+    writePoints(path("listed.dat"), rowPath(400));
     QByteArray table("track_id,frame,x,y\n");
     const QList<int> rows{100, 200, 300}; // of particles 1, 2 and 3
     for (int k = 0; k < 801; ++k)
@@ -583,19 +587,31 @@ void TestFileList::droppedParticlesDrawAsOneBeam()
     QVERIFY(QTest::qWaitForWindowExposed(Form2));
 
     int widestGap = 0;
+    bool droppedYet = false;
     PumpHook watch([&] {
         const auto [fewest, most] = std::minmax({stepsOnRow(100, fileRgb(0)), stepsOnRow(200, fileRgb(1)),
                                                  stepsOnRow(300, fileRgb(2))});
         widestGap = std::max(widestGap, most - fewest);
+        if (duringDrawing && !droppedYet && stepsOnRow(400, fileRgb(0)) > 100) {
+            droppedYet = true;
+            QVERIFY(dropFiles(Form2, middleOf(Form2->Image1), paths(dropped)));
+        }
     });
-    QVERIFY(dropFiles(Form2, middleOf(Form2->Image1), paths(dropped)));
+    if (duringDrawing) {
+        form().LabeledEdit4->setText(QStringLiteral("500"));
+        QTest::mouseClick(form().SpeedButton3, Qt::LeftButton);
+        QVERIFY(droppedYet);
+        QCOMPARE(stepsOnRow(400, fileRgb(0)), 801); // the drawing went on to its end
+    } else {
+        QVERIFY(dropFiles(Form2, middleOf(Form2->Image1), paths(dropped)));
+    }
     QTRY_COMPARE(form().ReloadPending, 1);
 
     QList<Pixel> expected;
-    for (const int row : {50, 100, 200, 300}) {
-        if (row == 50 && !dropped.contains("a.dat"))
+    for (const int row : {50, 100, 200, 300, 400}) {
+        if ((row == 50 && !dropped.contains("a.dat")) || (row == 400 && !duringDrawing))
             continue;
-        const QRgb colour = row == 50 ? fileRgb(3) : fileRgb(rows.indexOf(row));
+        const QRgb colour = row == 50 ? fileRgb(3) : row == 400 ? fileRgb(0) : fileRgb(rows.indexOf(row));
         for (int column = 0; column < 801; ++column)
             expected.append({QPoint(column, row), colour});
     }
