@@ -20,3 +20,14 @@ QString VelliskError::messageOf(const std::exception &e)
         return QStringLiteral("Out of memory");
     return QString::fromLocal8Bit(e.what());
 }
+
+QString VelliskError::currentMessage()
+{
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        return messageOf(e);
+    } catch (...) {
+        return QString();
+    }
+}

@@ -28,6 +28,12 @@ public:
     // message, "Out of memory" for std::bad_alloc, else what() says.
     static QString messageOf(const std::exception &e);
 
+    // The same for the exception being handled, whatever its type; empty for
+    // one that carries none. Only inside a catch block. Every handler's guard
+    // and every thread's report to its owner go through here, so an error
+    // reads the same wherever it is caught.
+    static QString currentMessage();
+
 private:
     QString m_message;
     QByteArray m_utf8;

@@ -45,10 +45,10 @@ void FilmJob::run()
             film.finish();
             publish(total, total);
         }
-    } catch (const VelliskError &e) {
-        error = e.message();
-    } catch (const std::exception &e) {
-        error = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        error = VelliskError::currentMessage();
+        if (error.isEmpty())
+            error = QStringLiteral("Cannot write file ") + m_input.film.fileName;
     }
     const std::lock_guard lock(m_mutex);
     m_progress.error = error;

@@ -23,6 +23,14 @@ SafeFile::Target checkedTarget(const QString &fileName)
     return SafeFile::check(fileName);
 }
 
+// What the encoder's thread hands its caller for any exception: its message,
+// or the film's failure when it carries none.
+QString failureOf(const QString &fileName)
+{
+    const QString message = VelliskError::currentMessage();
+    return message.isEmpty() ? QStringLiteral("Cannot write file ") + fileName : message;
+}
+
 } // namespace
 
 FilmWriter::FilmWriter(const FilmSettings &settings, QSize pictureSize, const std::vector<QRgb> &palette)
@@ -141,8 +149,8 @@ void FilmWriter::run()
             try {
                 m_encoder->finish();
                 m_file.commit();
-            } catch (const VelliskError &e) {
-                failure = e.message();
+            } catch (...) {
+                failure = failureOf(m_file.fileName());
             }
             lock.lock();
             m_done = failure.isEmpty();
@@ -164,8 +172,8 @@ void FilmWriter::run()
             }
             for (; frames < job.repeats + (job.picture.isNull() ? 0 : 1); ++frames)
                 m_encoder->repeat();
-        } catch (const VelliskError &e) {
-            failure = e.message();
+        } catch (...) {
+            failure = failureOf(m_file.fileName());
         }
         lock.lock();
         m_encoded += frames;

@@ -61,7 +61,7 @@ SnapshotWriter::Run::~Run()
 {
     try {
         finish();
-    } catch (const VelliskError &) {
+    } catch (...) { // dropped, as its documentation says
     }
 }
 
@@ -149,7 +149,7 @@ void SnapshotWriter::make()
         File file{std::move(job.run), job.epoch, std::move(job.target), {}};
         try {
             file.bytes = job.bytes(std::move(buffer));
-        } catch (const std::exception &) { // out of memory for the picture
+        } catch (...) { // reported as a file that could not be made
         }
         job = Job{};
 
@@ -185,8 +185,10 @@ void SnapshotWriter::store()
                 if (file.bytes.isEmpty())
                     throw VelliskError(QStringLiteral("Cannot create file ") + file.target.fileName);
                 storeFile(file.target, file.bytes);
-            } catch (const VelliskError &e) {
-                failure = e.message();
+            } catch (...) {
+                failure = VelliskError::currentMessage();
+                if (failure.isEmpty())
+                    failure = QStringLiteral("Cannot create file ") + file.target.fileName;
             }
         }
 

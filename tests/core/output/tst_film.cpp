@@ -22,6 +22,9 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <sys/resource.h>
 
 namespace tst_film {
@@ -107,6 +110,8 @@ private slots:
     void cancelLeavesNothing();
     void pictureOfWrongSize_data();
     void pictureOfWrongSize();
+    void encoderThreadReportsEveryFailure_data();
+    void encoderThreadReportsEveryFailure();
 };
 
 void TestFilm::framesPerDrawing_data()
@@ -368,6 +373,33 @@ void TestFilm::pictureOfWrongSize()
         QCOMPARE(messageOf([&] { film.add(trailPicture(QSize(64, 48), 2)); }), expected);
         QCOMPARE(messageOf([&] { film.finish(); }), expected);
     }
+    QCOMPARE(entries(dir.path()), QStringList());
+}
+
+void TestFilm::encoderThreadReportsEveryFailure_data()
+{
+    QTest::addColumn<std::function<void()>>("failure");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("out of memory") << std::function<void()>([] { throw std::bad_alloc(); }) << "Out of memory";
+    QTest::newRow("a library's exception") << std::function<void()>([] { throw std::runtime_error("codec broke"); })
+                                           << "codec broke";
+    QTest::newRow("one that carries no message") << std::function<void()>([] { throw 7; })
+                                                 << "Cannot write file %1";
+}
+
+// Whatever the encoder's thread meets comes back to the film's owner as an
+// error, and the unfinished film goes; none of it ends the program.
+void TestFilm::encoderThreadReportsEveryFailure()
+{
+    QFETCH(std::function<void()>, failure);
+    QFETCH(QString, error);
+    const QTemporaryDir dir;
+    FilmSettings settings;
+    settings.fileName = dir.filePath(QStringLiteral("f.gif"));
+    FilmWriter::setFrameHook(failure);
+    const QString message = messageOf([&] { writeTrail(settings, QSize(64, 48), 6); });
+    FilmWriter::setFrameHook({});
+    QCOMPARE(message, error.arg(settings.fileName));
     QCOMPARE(entries(dir.path()), QStringList());
 }
 

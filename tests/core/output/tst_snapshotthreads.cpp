@@ -17,7 +17,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <future>
+#include <new>
+#include <stdexcept>
 #include <optional>
 
 namespace tst_snapshotthreads {
@@ -37,6 +40,8 @@ private slots:
     void longSeriesGivesTheLibrarysBytes();
     void failureStaysWithItsRun_data();
     void failureStaysWithItsRun();
+    void storerReportsEveryFailure_data();
+    void storerReportsEveryFailure();
 
 private:
     std::optional<QTemporaryDir> m_dir;
@@ -135,6 +140,37 @@ void TestSnapshotThreads::failureStaysWithItsRun()
     const QStringList written = innerFails ? QStringList{"outer-1", "outer-2", "outer-3", "outer-4"}
                                            : QStringList{"inner-1", "inner-2", "outer-1"};
     QCOMPARE(filesIn(m_dir->path()), written);
+}
+
+void TestSnapshotThreads::storerReportsEveryFailure_data()
+{
+    QTest::addColumn<std::function<void()>>("failure");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("out of memory") << std::function<void()>([] { throw std::bad_alloc(); }) << "Out of memory";
+    QTest::newRow("a library's exception") << std::function<void()>([] { throw std::runtime_error("disk broke"); })
+                                           << "disk broke";
+    QTest::newRow("one that carries no message") << std::function<void()>([] { throw 7; })
+                                                 << "Cannot create file %1";
+}
+
+// Whatever the storing thread meets reaches the run that wrote the file, as
+// its failure; none of it ends the program.
+void TestSnapshotThreads::storerReportsEveryFailure()
+{
+    QFETCH(std::function<void()>, failure);
+    QFETCH(QString, error);
+    SnapshotWriter writer;
+    writer.setStore([failure](const SafeFile::Target &, const QByteArray &) { failure(); });
+    SnapshotWriter::Run run(writer);
+    const QString name = m_dir->filePath(QStringLiteral("s.jpg"));
+    run.write(run.prepare(name), [](QByteArray) { return QByteArray("jpeg"); });
+    QString message;
+    try {
+        run.finish();
+    } catch (const VelliskError &e) {
+        message = e.message();
+    }
+    QCOMPARE(message, error.arg(name));
 }
 
 VELLISK_TEST_MAIN(TestSnapshotThreads)
