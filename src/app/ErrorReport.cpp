@@ -45,10 +45,8 @@ void guard(const std::function<void()> &handler)
 {
     try {
         handler();
-    } catch (const std::exception &e) {
-        show(VelliskError::messageOf(e)); // worded as the command line words it
     } catch (...) {
-        show(QString());
+        show(VelliskError::currentMessage()); // worded as the command line words it
     }
 }
 

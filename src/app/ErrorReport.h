@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
+#include <type_traits>
 
 // The standard error report: a message box with the program's title as
 // caption, an error icon and one OK button. Tests and the batch modes put a
@@ -21,5 +23,25 @@ Receiver setReceiver(Receiver receiver);
 // the program goes on. Every slot and event override of the windows enters
 // through here, so no exception ever unwinds through Qt's own frames.
 void guard(const std::function<void()> &handler);
+
+// Connects `signal` to `handler`, entered through guard(): the one way the
+// windows connect a signal to code of their own. The handler takes the
+// signal's arguments or none.
+template <typename Sender, typename Signal, typename Handler>
+QMetaObject::Connection connect(const Sender *sender, Signal signal, const QObject *context, Handler handler,
+                                Qt::ConnectionType type = Qt::AutoConnection)
+{
+    return QObject::connect(
+        sender, signal, context,
+        [handler = std::move(handler)](const auto &...arguments) {
+            guard([&] {
+                if constexpr (std::is_invocable_v<const Handler &, decltype(arguments)...>)
+                    handler(arguments...);
+                else
+                    handler();
+            });
+        },
+        type);
+}
 
 } // namespace ErrorReport

@@ -1,5 +1,6 @@
 #include "FilmExportDialog.h"
 
+#include "ErrorReport.h"
 #include "PointLimit.h"
 #include "FilmFormat.h"
 #include "PixelScale.h"
@@ -51,8 +52,8 @@ FilmExportDialog::FilmExportDialog(QWidget *parent) : QDialog(parent)
     for (const QSize size : {QSize(1280, 720), QSize(1920, 1080), QSize(3840, 2160)})
         SizeBox->addItem(QStringLiteral("%1 × %2").arg(size.width()).arg(size.height()), size);
     // A screen size sets the enlargement itself: the largest whole one that fits.
-    connect(SizeBox, &QComboBox::currentIndexChanged, this,
-            [this] { ScaleBox->setEnabled(!frameSize().isValid()); });
+    ErrorReport::connect(SizeBox, &QComboBox::currentIndexChanged, this,
+                         [this] { ScaleBox->setEnabled(!frameSize().isValid()); });
     StepsLabel = new QLabel(this);
     StepsLabel->setObjectName(QStringLiteral("StepsLabel"));
 

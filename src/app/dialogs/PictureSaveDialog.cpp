@@ -1,5 +1,7 @@
 #include "PictureSaveDialog.h"
 
+#include "ErrorReport.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -42,7 +44,7 @@ PictureSaveDialog::PictureSaveDialog(QWidget *parent) : QuietFileDialog(parent)
     setNameFilters(filters);
     setSizeGripEnabled(true);
     followSelectedType();
-    connect(this, &QFileDialog::filterSelected, this, &PictureSaveDialog::followSelectedType);
+    ErrorReport::connect(this, &QFileDialog::filterSelected, this, [this] { followSelectedType(); });
 }
 
 qsizetype PictureSaveDialog::selectedType() const

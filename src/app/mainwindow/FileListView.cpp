@@ -1,5 +1,6 @@
 #include "FileListView.h"
 
+#include "ErrorReport.h"
 #include "FileListItem.h"
 #include "FileNameDelegate.h"
 
@@ -30,7 +31,7 @@ FileListView::FileListView(QWidget *parent) : QTreeWidget(parent), m_names(new F
 
     m_hoverTimer.setSingleShot(true);
     m_hoverTimer.setInterval(HoverSelectMs);
-    connect(&m_hoverTimer, &QTimer::timeout, this, &FileListView::selectHovered);
+    ErrorReport::connect(&m_hoverTimer, &QTimer::timeout, this, [this] { selectHovered(); });
 
     auto changed = [this] {
         ++m_revision;

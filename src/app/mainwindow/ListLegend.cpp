@@ -1,5 +1,6 @@
 #include "ListLegend.h"
 
+#include "ErrorReport.h"
 #include "FileListItem.h"
 #include "FileListView.h"
 #include "FileNameDelegate.h"
@@ -11,9 +12,14 @@
 ListLegend::ListLegend(Player *player, FileListView *list)
     : QObject(player), m_player(player), m_list(list)
 {
-    m_list->nameDelegate()->setDecoration([this](const QModelIndex &entry) { return swatchOf(entry); });
-    connect(m_player, &Player::followed, this, &ListLegend::update);
-    connect(m_player, &Player::changed, this, &ListLegend::update);
+    // Asked for while the list paints: a failure leaves the entry plain.
+    m_list->nameDelegate()->setDecoration([this](const QModelIndex &entry) {
+        QIcon icon;
+        ErrorReport::guard([&] { icon = swatchOf(entry); });
+        return icon;
+    });
+    ErrorReport::connect(m_player, &Player::followed, this, [this] { update(); });
+    ErrorReport::connect(m_player, &Player::changed, this, [this] { update(); });
 }
 
 ListLegend::~ListLegend()

@@ -1,5 +1,6 @@
 #include "NothingDrawnNotes.h"
 
+#include "ErrorReport.h"
 #include "FileListItem.h"
 #include "FileListView.h"
 #include "FileNameDelegate.h"
@@ -22,8 +23,8 @@ NothingDrawnNotes::NothingDrawnNotes(FileListView *list, PictureToolBar *bar, QO
         return id.isValid() ? reasonOf(id.toULongLong()) : QString();
     });
     // Entries taken off the list are no longer counted.
-    connect(m_list->model(), &QAbstractItemModel::rowsRemoved, this, &NothingDrawnNotes::showSummary);
-    connect(m_list->model(), &QAbstractItemModel::modelReset, this, &NothingDrawnNotes::showSummary);
+    ErrorReport::connect(m_list->model(), &QAbstractItemModel::rowsRemoved, this, [this] { showSummary(); });
+    ErrorReport::connect(m_list->model(), &QAbstractItemModel::modelReset, this, [this] { showSummary(); });
 }
 
 NothingDrawnNotes::~NothingDrawnNotes()

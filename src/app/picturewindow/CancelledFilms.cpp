@@ -1,5 +1,6 @@
 #include "CancelledFilms.h"
 
+#include "ErrorReport.h"
 #include "FilmJob.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 CancelledFilms::CancelledFilms(QObject *parent) : QObject(parent)
 {
     m_check.setInterval(100);
-    connect(&m_check, &QTimer::timeout, this, &CancelledFilms::letEndedGo);
+    ErrorReport::connect(&m_check, &QTimer::timeout, this, [this] { letEndedGo(); });
 }
 
 // Destroying a job joins its thread.

@@ -36,7 +36,7 @@ FilmExport::FilmExport(PictureToolBar *bar, QWidget *window) : QObject(window), 
     ExportAction->setObjectName(QStringLiteral("ExportFilm"));
     ExportAction->setToolTip(tr("把“全绘”要画的动画存成视频（MP4、WebM 或 GIF）"));
     bar->addControl(ExportAction);
-    connect(ExportAction, &QAction::triggered, this, [this] { ErrorReport::guard([this] { start(); }); });
+    ErrorReport::connect(ExportAction, &QAction::triggered, this, [this] { start(); });
 
     OptionsDialog = new FilmExportDialog(window);
 
@@ -47,10 +47,10 @@ FilmExport::FilmExport(PictureToolBar *bar, QWidget *window) : QObject(window), 
     ProgressDialog->setAutoReset(false);
     ProgressDialog->setCancelButtonText(tr("取消"));
     ProgressDialog->cancel(); // not shown until a film starts
-    connect(ProgressDialog, &QProgressDialog::canceled, this, [this] { ErrorReport::guard([this] { cancel(); }); });
+    ErrorReport::connect(ProgressDialog, &QProgressDialog::canceled, this, [this] { cancel(); });
 
     m_poll.setInterval(100);
-    connect(&m_poll, &QTimer::timeout, this, [this] { ErrorReport::guard([this] { poll(); }); });
+    ErrorReport::connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
 
     // Closing the main window ends the program, and a film with it.
     if (Form1)
@@ -82,8 +82,8 @@ QuietFileDialog *FilmExport::fileDialog()
     FileDialog->setNameFilters(FilmFormat::filters().split(QStringLiteral(";;")));
     // The suffix follows the filter as soon as it is chosen, so that the
     // overwrite prompt asks about the name the film will have.
-    connect(FileDialog, &QFileDialog::filterSelected, this,
-            [this](const QString &filter) { FileDialog->setDefaultSuffix(suffixOf(filter)); });
+    ErrorReport::connect(FileDialog, &QFileDialog::filterSelected, this,
+                         [this](const QString &filter) { FileDialog->setDefaultSuffix(suffixOf(filter)); });
     const QSettings settings = FilmExportDialog::settings();
     const QString filter = settings.value(QStringLiteral("FilmExport/filter"), FileDialog->nameFilters().first()).toString();
     FileDialog->selectNameFilter(filter);

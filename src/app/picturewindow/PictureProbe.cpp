@@ -47,14 +47,12 @@ PictureProbe::PictureProbe(PictureView *view, Player *player, PictureToolBar *ba
     m_view->setMouseTracking(true);
     m_view->installEventFilter(this);
     // What lies under a mouse at rest changes as the drawing goes on or is rewound.
-    connect(m_player, &Player::followed, this, [this] {
-        if (m_under)
-            showFor(m_under);
-    });
-    connect(m_player, &Player::changed, this, [this] {
-        if (m_under)
-            showFor(m_under);
-    });
+    for (const auto signal : {&Player::followed, &Player::changed}) {
+        ErrorReport::connect(m_player, signal, this, [this] {
+            if (m_under)
+                showFor(m_under);
+        });
+    }
 }
 
 QString PictureProbe::Description::whole() const
@@ -134,7 +132,7 @@ bool PictureProbe::eventFilter(QObject *watched, QEvent *event)
         ErrorReport::guard([&] { showFor(m_view->pixelAt(static_cast<QMouseEvent *>(event)->position())); });
         break;
     case QEvent::Leave:
-        showFor(std::nullopt);
+        ErrorReport::guard([&] { showFor(std::nullopt); });
         break;
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(event);

@@ -1,5 +1,6 @@
 #include "PictureZoom.h"
 
+#include "ErrorReport.h"
 #include "PictureView.h"
 
 #include <QKeySequence>
@@ -15,11 +16,11 @@ PictureZoom::PictureZoom(PictureView *view, QWidget *window)
 {
     // Ctrl+= as well: on most keyboards "+" is Shift+= and Ctrl++ is typed so.
     for (const QKeySequence &keys : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)})
-        connect(new QShortcut(keys, window), &QShortcut::activated, this, &PictureZoom::zoomIn);
-    connect(new QShortcut(QKeySequence(QKeySequence::ZoomOut), window), &QShortcut::activated, this,
-            &PictureZoom::zoomOut);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), window), &QShortcut::activated, this,
-            &PictureZoom::reset);
+        ErrorReport::connect(new QShortcut(keys, window), &QShortcut::activated, this, [this] { zoomIn(); });
+    ErrorReport::connect(new QShortcut(QKeySequence(QKeySequence::ZoomOut), window), &QShortcut::activated, this,
+                         [this] { zoomOut(); });
+    ErrorReport::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), window), &QShortcut::activated, this,
+                         [this] { reset(); });
 }
 
 int PictureZoom::zoom() const { return std::max(m_view->fit().factor(), 1); }

@@ -1,5 +1,6 @@
 #include "Player.h"
 
+#include "ErrorReport.h"
 #include "PictureView.h"
 
 #include <QEventLoop>
@@ -11,7 +12,7 @@ Player::Player(PictureView *view, std::function<std::int32_t()> delayMs, QObject
 {
     m_replay.setTimerType(Qt::PreciseTimer);
     m_replay.setSingleShot(true);
-    connect(&m_replay, &QTimer::timeout, this, &Player::replayTick);
+    ErrorReport::connect(&m_replay, &QTimer::timeout, this, [this] { replayTick(); });
 }
 
 bool Player::playing() const

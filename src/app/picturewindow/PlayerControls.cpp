@@ -66,18 +66,17 @@ PlayerControls::PlayerControls(Player *player, PictureToolBar *bar, QWidget *win
     m_stepText->setFixedSize(m_stepText->fontMetrics().horizontalAdvance(longest) + 8, m_stepText->sizeHint().height());
     bar->addControl(m_stepText);
 
-    auto guarded = [](std::function<void()> f) { return [f = std::move(f)] { ErrorReport::guard(f); }; };
-    connect(m_first, &QAction::triggered, this, guarded([this] { m_player->first(); }));
-    connect(m_back, &QAction::triggered, this, guarded([this] { m_player->stepBack(); }));
-    connect(m_play, &QAction::triggered, this, guarded([this] { m_player->togglePlay(); }));
-    connect(m_forward, &QAction::triggered, this, guarded([this] { m_player->stepForward(); }));
-    connect(m_last, &QAction::triggered, this, guarded([this] { m_player->last(); }));
+    ErrorReport::connect(m_first, &QAction::triggered, this, [this] { m_player->first(); });
+    ErrorReport::connect(m_back, &QAction::triggered, this, [this] { m_player->stepBack(); });
+    ErrorReport::connect(m_play, &QAction::triggered, this, [this] { m_player->togglePlay(); });
+    ErrorReport::connect(m_forward, &QAction::triggered, this, [this] { m_player->stepForward(); });
+    ErrorReport::connect(m_last, &QAction::triggered, this, [this] { m_player->last(); });
     // Dragging pauses; the position the user moved to is shown at once.
-    connect(m_timeline, &QSlider::sliderPressed, this, guarded([this] { m_player->pause(); }));
-    connect(m_timeline, &QSlider::actionTriggered, this,
-            guarded([this] { m_player->seek(m_timeline->sliderPosition()); }));
-    connect(m_timeline, &QSlider::sliderReleased, this, [this] { refresh(); });
-    connect(m_player, &Player::changed, this, [this] { refresh(); });
+    ErrorReport::connect(m_timeline, &QSlider::sliderPressed, this, [this] { m_player->pause(); });
+    ErrorReport::connect(m_timeline, &QSlider::actionTriggered, this,
+                         [this] { m_player->seek(m_timeline->sliderPosition()); });
+    ErrorReport::connect(m_timeline, &QSlider::sliderReleased, this, [this] { refresh(); });
+    ErrorReport::connect(m_player, &Player::changed, this, [this] { refresh(); });
     refresh();
 }
 

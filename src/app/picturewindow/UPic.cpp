@@ -52,7 +52,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     // The overlays show the time of the step shown, live or rewound.
     Image1->setShownStep([this] { return m_player->log().hasDrawing() ? m_player->log().shownStep() : -1; });
     m_playerControls = new PlayerControls(m_player, ToolBar, this);
-    connect(m_player, &Player::changed, this, [] {
+    ErrorReport::connect(m_player, &Player::changed, this, [] {
         if (Form1)
             Form1->followHeldStep();
     });
