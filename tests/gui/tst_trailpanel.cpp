@@ -7,17 +7,23 @@
 #include "TestProgram.h"
 #include "AppFixture.h"
 #include "ColourMap.h"
+#include "FileListItem.h"
 #include "GuiDrive.h"
 #include "Language.h"
 #include "SelectionGroup.h"
 #include "OverlayGroup.h"
+#include "ParticleStore.h"
 #include "TrailColourGroup.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
+#include <QThread>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
 
 namespace tst_trailpanel {
 
@@ -46,6 +52,7 @@ private slots:
     void valuesReachTheDrawingWhileShown();
     void colourByStepUsesTheMapAndRange();
     void colourByATypedColumn();
+    void columnsOfferReadsOnlyUnknownFilesOffTheWindowsThread();
     void badValuesAreReported();
     void rangeNotRisingIsReported_data();
     void rangeNotRisingIsReported();
@@ -224,6 +231,50 @@ void TestTrailPanel::colourByATypedColumn()
     QTest::mouseClick(form().SpeedButton8, Qt::LeftButton);
     QTRY_COMPARE(group().ColourByBox->count(), 4);
     QCOMPARE(group().ColourByBox->currentText(), QStringLiteral("file"));
+}
+
+// With more tables listed than the store keeps readings of, changes of the
+// list offer their columns without reading any of them again; a table that
+// changed on disk is read once more, on a thread other than the windows'.
+void TestTrailPanel::columnsOfferReadsOnlyUnknownFilesOffTheWindowsThread()
+{
+    QStringList tables;
+    for (int t = 0; t < 5; ++t) {
+        tables.append(m_data->filePath(QStringLiteral("t%1.csv").arg(t)));
+        writeBytes(tables.back(), "id,step,x,y,size" + QByteArray::number(t) + "\n1,0,1,1,0.5\n1,1,2,2,0.5\n");
+    }
+    form().WMDropFiles(tables);
+    QCOMPARE(form().ListView1->entryCount(), 5);
+    showGroup();
+    QTRY_COMPARE(group().ColourByBox->count(), 4 + 5);
+
+    std::atomic<int> readings{0};
+    std::atomic<int> onTheWindowsThread{0};
+    QThread *const windows = QThread::currentThread();
+    ParticleStore::setReadHook([&](const QString &) {
+        ++readings;
+        if (QThread::currentThread() == windows)
+            ++onTheWindowsThread;
+    });
+    const auto hookGone = qScopeGuard([] { ParticleStore::setReadHook({}); });
+
+    // A data file added, then the first table's entry deleted.
+    writeBytes(m_data->filePath(QStringLiteral("a.dat")), "1 1 0\n");
+    form().ListView1->addEntry(m_data->filePath(QStringLiteral("a.dat")));
+    QCOMPARE(form().ListView1->captionAt(0), m_data->filePath(QStringLiteral("a.dat"))); // sorted first
+    form().ListView1->entryAt(1)->setSelected(true);
+    QTest::mouseClick(form().SpeedButton4, Qt::LeftButton);
+    QTRY_COMPARE(group().ColourByBox->count(), 4 + 4);
+    QCOMPARE(readings.load(), 0);
+
+    // The last table gains a column on disk.
+    writeBytes(tables.back(), "id,step,x,y,size4,mass\n1,0,1,1,0.5,2\n1,1,2,2,0.5,2\n");
+    writeBytes(m_data->filePath(QStringLiteral("b.dat")), "1 1 0\n");
+    form().ListView1->addEntry(m_data->filePath(QStringLiteral("b.dat"))); // any change of the list
+    QTRY_COMPARE(group().ColourByBox->count(), 4 + 5);
+    QCOMPARE(readings.load(), 1);
+    QCOMPARE(onTheWindowsThread.load(), 0);
+    QVERIFY(m_app->reports.isEmpty());
 }
 
 void TestTrailPanel::badValuesAreReported()

@@ -7,6 +7,7 @@
 #include "BackgroundLoad.h"
 #include "BoxOwner.h"
 #include "CommandKeys.h"
+#include "ColumnsOffer.h"
 #include "ErrorReport.h"
 #include "FieldConversion.h"
 #include "FieldLock.h"
@@ -99,13 +100,6 @@ QCheckBox *checkBox(const QString &caption, const QRect &place, bool checked, QW
     c->setGeometry(place);
     c->setChecked(checked);
     return c;
-}
-
-// Connects a signal to a handler entered through the error guard.
-template <typename Sender, typename Signal>
-void onSignal(Sender *sender, Signal signal, QObject *context, std::function<void()> handler)
-{
-    QObject::connect(sender, signal, context, [handler = std::move(handler)] { ErrorReport::guard(handler); });
 }
 
 } // namespace
@@ -217,17 +211,19 @@ void TForm1::buildControls()
     TrailColour = new TrailColourGroup(p);
     TrailColour->hide();
     // 着色 offers the columns of the listed data as the list changes: once
-    // the change is complete, not at each of thousands of entries.
-    auto *columnsOffer = new QTimer(this);
-    columnsOffer->setSingleShot(true);
-    columnsOffer->setInterval(0);
-    connect(columnsOffer, &QTimer::timeout, this, [this] {
+    // the change is complete, not at each of thousands of entries, and found
+    // off the windows' thread.
+    auto *columnsChange = new QTimer(this);
+    columnsChange->setSingleShot(true);
+    columnsChange->setInterval(0);
+    auto *columnsOffer = new ColumnsOffer([this](const QStringList &columns) { TrailColour->setDataColumns(columns); }, this);
+    ErrorReport::connect(columnsChange, &QTimer::timeout, this, [this, columnsOffer] {
         QStringList captions;
         for (int e = 0; e < ListView1->entryCount(); ++e)
             captions.append(ListView1->captionAt(e));
-        TrailColour->setDataColumns(ParticleStore::columnsCarried(captions, ParticleStore::stepsOf(panelSelection())));
+        columnsOffer->request(captions, ParticleStore::stepsOf(panelSelection()));
     });
-    connect(ListView1, &FileListView::entriesChanged, columnsOffer, qOverload<>(&QTimer::start));
+    connect(ListView1, &FileListView::entriesChanged, columnsChange, qOverload<>(&QTimer::start));
     Overlays = new OverlayGroup(p);
     Overlays->hide();
 
@@ -321,47 +317,47 @@ void TForm1::resizeEvent(QResizeEvent *event)
 
 void TForm1::connectHandlers()
 {
-    onSignal(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    onSignal(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    onSignal(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
-    onSignal(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
-    onSignal(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
-    onSignal(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
-    onSignal(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
-    onSignal(SpeedButton8, &QToolButton::clicked, this, [this] { S(); });
-    onSignal(SpeedButton9, &QToolButton::clicked, this, [this] { SpeedButton9Click(); });
-    onSignal(SpeedButton10, &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
-    onSignal(ListView1, &FileListView::listDoubleClicked, this, [this] { ListView1DblClick(); });
-    onSignal(ListView1, &FileListView::deletePressed, this, [this] { SpeedButton4Click(); });
-    onSignal(ListView1, &FileListView::mouseMoved, this, [this] { ListView1MouseMove(); });
+    ErrorReport::connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    ErrorReport::connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    ErrorReport::connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    ErrorReport::connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
+    ErrorReport::connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+    ErrorReport::connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
+    ErrorReport::connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
+    ErrorReport::connect(SpeedButton8, &QToolButton::clicked, this, [this] { S(); });
+    ErrorReport::connect(SpeedButton9, &QToolButton::clicked, this, [this] { SpeedButton9Click(); });
+    ErrorReport::connect(SpeedButton10, &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
+    ErrorReport::connect(ListView1, &FileListView::listDoubleClicked, this, [this] { ListView1DblClick(); });
+    ErrorReport::connect(ListView1, &FileListView::deletePressed, this, [this] { SpeedButton4Click(); });
+    ErrorReport::connect(ListView1, &FileListView::mouseMoved, this, [this] { ListView1MouseMove(); });
 
-    onSignal(XSLEdit, &QLineEdit::textChanged, this, [this] { XSLEditChange(); });
-    onSignal(LXSLEdit, &QLineEdit::textChanged, this, [this] { XSLEditChange(); });
-    onSignal(XELEdit, &QLineEdit::textChanged, this, [this] { XELEditChange(); });
-    onSignal(LXELEdit, &QLineEdit::textChanged, this, [this] { XELEditChange(); });
-    onSignal(YSLEdit, &QLineEdit::textChanged, this, [this] { YSLEditChange(); });
-    onSignal(LYSLEdit, &QLineEdit::textChanged, this, [this] { YSLEditChange(); });
-    onSignal(YELEdit, &QLineEdit::textChanged, this, [this] { YELEditChange(); });
-    onSignal(LYELEdit, &QLineEdit::textChanged, this, [this] { YELEditChange(); });
-    onSignal(SXEdit, &QLineEdit::textChanged, this, [this] { SXEditChange(); });
-    onSignal(SYEdit, &QLineEdit::textChanged, this, [this] { SYEditChange(); });
-    onSignal(SREdit, &QLineEdit::textChanged, this, [this] { SREditChange(); });
-    onSignal(LXEdit, &QLineEdit::textChanged, this, [this] { LXEditChange(); });
-    onSignal(LYEdit, &QLineEdit::textChanged, this, [this] { LYEditChange(); });
-    onSignal(SLEdit, &QLineEdit::textChanged, this, [this] { SLEditChange(); });
-    onSignal(SeEdit, &QLineEdit::textChanged, this, [this] { SeEditChange(); });
-    onSignal(LEdit, &QLineEdit::textChanged, this, [this] { LEditChange(); });
+    ErrorReport::connect(XSLEdit, &QLineEdit::textChanged, this, [this] { XSLEditChange(); });
+    ErrorReport::connect(LXSLEdit, &QLineEdit::textChanged, this, [this] { XSLEditChange(); });
+    ErrorReport::connect(XELEdit, &QLineEdit::textChanged, this, [this] { XELEditChange(); });
+    ErrorReport::connect(LXELEdit, &QLineEdit::textChanged, this, [this] { XELEditChange(); });
+    ErrorReport::connect(YSLEdit, &QLineEdit::textChanged, this, [this] { YSLEditChange(); });
+    ErrorReport::connect(LYSLEdit, &QLineEdit::textChanged, this, [this] { YSLEditChange(); });
+    ErrorReport::connect(YELEdit, &QLineEdit::textChanged, this, [this] { YELEditChange(); });
+    ErrorReport::connect(LYELEdit, &QLineEdit::textChanged, this, [this] { YELEditChange(); });
+    ErrorReport::connect(SXEdit, &QLineEdit::textChanged, this, [this] { SXEditChange(); });
+    ErrorReport::connect(SYEdit, &QLineEdit::textChanged, this, [this] { SYEditChange(); });
+    ErrorReport::connect(SREdit, &QLineEdit::textChanged, this, [this] { SREditChange(); });
+    ErrorReport::connect(LXEdit, &QLineEdit::textChanged, this, [this] { LXEditChange(); });
+    ErrorReport::connect(LYEdit, &QLineEdit::textChanged, this, [this] { LYEditChange(); });
+    ErrorReport::connect(SLEdit, &QLineEdit::textChanged, this, [this] { SLEditChange(); });
+    ErrorReport::connect(SeEdit, &QLineEdit::textChanged, this, [this] { SeEditChange(); });
+    ErrorReport::connect(LEdit, &QLineEdit::textChanged, this, [this] { LEditChange(); });
 
-    onSignal(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
-    onSignal(CheckBox2, &QCheckBox::clicked, this, [this] { CheckBox2Click(); });
-    onSignal(CheckBox5, &QCheckBox::clicked, this, [this] { CheckBox5Click(); });
-    onSignal(CheckBox6, &QCheckBox::clicked, this, [this] { CheckBox6Click(); });
-    onSignal(CheckBox7, &QCheckBox::clicked, this, [this] { CheckBox7Click(); });
-    onSignal(SelectionBox, &QCheckBox::clicked, this, [this] { SelectionBoxClick(); });
-    onSignal(Selection, &SelectionGroup::selectionChanged, this, [this] { SelectionChange(); });
-    onSignal(Selection, &SelectionGroup::fitClicked, this, [this] { FitClick(); });
-    onSignal(TrailColourBox, &QCheckBox::clicked, this, [this] { TrailColourBoxClick(); });
-    onSignal(TrailColour, &TrailColourGroup::settingsChanged, this, [this] { ResetPending = 1; });
+    ErrorReport::connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    ErrorReport::connect(CheckBox2, &QCheckBox::clicked, this, [this] { CheckBox2Click(); });
+    ErrorReport::connect(CheckBox5, &QCheckBox::clicked, this, [this] { CheckBox5Click(); });
+    ErrorReport::connect(CheckBox6, &QCheckBox::clicked, this, [this] { CheckBox6Click(); });
+    ErrorReport::connect(CheckBox7, &QCheckBox::clicked, this, [this] { CheckBox7Click(); });
+    ErrorReport::connect(SelectionBox, &QCheckBox::clicked, this, [this] { SelectionBoxClick(); });
+    ErrorReport::connect(Selection, &SelectionGroup::selectionChanged, this, [this] { SelectionChange(); });
+    ErrorReport::connect(Selection, &SelectionGroup::fitClicked, this, [this] { FitClick(); });
+    ErrorReport::connect(TrailColourBox, &QCheckBox::clicked, this, [this] { TrailColourBoxClick(); });
+    ErrorReport::connect(TrailColour, &TrailColourGroup::settingsChanged, this, [this] { ResetPending = 1; });
 }
 
 void TForm1::bindKeys()

@@ -30,25 +30,36 @@ QString columnsText(const ColumnChoice &columns)
     return parts.join(QChar(0));
 }
 
-// What identifies one reading: the file as it is on disk now, the steps and
-// the columns.
-QString keyOf(const QString &path, const StepSelection &steps, const ColumnChoice &columns)
+// What identifies the file's columns: the file as it is on disk now and the
+// columns chosen for it.
+QString columnsKeyOf(const QString &path, const ColumnChoice &columns)
 {
     const QFileInfo info(path);
-    return QStringLiteral("%1\n%2 %3\n%4 %5 %6\n%7")
+    return QStringLiteral("%1\n%2 %3\n%4")
         .arg(path)
         .arg(info.size())
         .arg(info.lastModified().toMSecsSinceEpoch())
-        .arg(steps.first)
-        .arg(steps.stride)
-        .arg(steps.count)
         .arg(columnsText(columns));
 }
+
+// What identifies one reading: that and the steps.
+QString keyOf(const QString &columnsKey, const StepSelection &steps)
+{
+    return QStringLiteral("%1\n%2 %3 %4").arg(columnsKey).arg(steps.first).arg(steps.stride).arg(steps.count);
+}
+
+struct KnownColumns
+{
+    QString key; // columnsKeyOf when they were read
+    QStringList extraNames;
+};
 
 struct Store
 {
     std::mutex lock;
     QHash<QString, ColumnChoice> columns;
+    QHash<QString, KnownColumns> known; // by path
+    ReadHook readHook;
     // Most recently used last.
     std::deque<std::pair<QString, std::shared_future<Loaded>>> readings;
 };
@@ -61,6 +72,14 @@ Store &store()
 
 Loaded readNow(const QString &path, const StepSelection &steps, const ColumnChoice &columns)
 {
+    ReadHook hook;
+    {
+        Store &s = store();
+        const std::lock_guard guard(s.lock);
+        hook = s.readHook;
+    }
+    if (hook)
+        hook(path);
     try {
         return {ParticleFormats::read(path, steps, columns), QString()};
     } catch (const FormatError &e) {
@@ -84,7 +103,8 @@ Loaded load(const QString &file, const StepSelection &steps)
     Store &s = store();
     std::unique_lock guard(s.lock);
     const ColumnChoice columns = s.columns.value(path);
-    const QString key = keyOf(path, steps, columns);
+    const QString columnsKey = columnsKeyOf(path, columns);
+    const QString key = keyOf(columnsKey, steps);
     const auto found = std::find_if(s.readings.begin(), s.readings.end(), [&](const auto &r) { return r.first == key; });
     if (found != s.readings.end()) {
         std::rotate(found, found + 1, s.readings.end());
@@ -101,7 +121,12 @@ Loaded load(const QString &file, const StepSelection &steps)
     // of this one wait for its future.
     guard.unlock();
     try {
-        promise.set_value(readNow(path, steps, columns));
+        Loaded loaded = readNow(path, steps, columns);
+        const QStringList names = loaded.tables->extraNames();
+        promise.set_value(std::move(loaded));
+        guard.lock();
+        s.known.insert(path, KnownColumns{columnsKey, names});
+        guard.unlock();
     } catch (...) {
         promise.set_exception(std::current_exception());
         // A failure is not kept: the next attempt reads again.
@@ -126,6 +151,23 @@ ColumnChoice columnsOf(const QString &file)
     return s.columns.value(QFileInfo(file).absoluteFilePath());
 }
 
+namespace {
+
+QStringList extraNamesOf(const QString &file, const StepSelection &steps)
+{
+    const QString path = QFileInfo(file).absoluteFilePath();
+    {
+        Store &s = store();
+        const std::lock_guard guard(s.lock);
+        const auto found = s.known.constFind(path);
+        if (found != s.known.cend() && found->key == columnsKeyOf(path, s.columns.value(path)))
+            return found->extraNames;
+    }
+    return load(file, steps).tables->extraNames();
+}
+
+} // namespace
+
 QStringList columnsCarried(const QStringList &entries, const StepSelection &steps)
 {
     QStringList files;
@@ -137,7 +179,7 @@ QStringList columnsCarried(const QStringList &entries, const StepSelection &step
     QStringList columns;
     for (const QString &file : files) {
         try {
-            for (const QString &name : load(file, steps).tables->extraNames()) {
+            for (const QString &name : extraNamesOf(file, steps)) {
                 if (!columns.contains(name))
                     columns.append(name);
             }
@@ -147,11 +189,19 @@ QStringList columnsCarried(const QStringList &entries, const StepSelection &step
     return columns;
 }
 
+void setReadHook(ReadHook hook)
+{
+    Store &s = store();
+    const std::lock_guard guard(s.lock);
+    s.readHook = std::move(hook);
+}
+
 void clear()
 {
     Store &s = store();
     const std::lock_guard guard(s.lock);
     s.readings.clear();
+    s.known.clear();
 }
 
 } // namespace ParticleStore
