@@ -16,7 +16,7 @@ packages=(
   zlib1g-dev libzstd-dev zstd libhdf5-dev libgromacs-dev libnetcdf-dev
   lammps python3-h5py gromacs python3-netcdf4
   ffmpeg
-  dpkg-dev file help2man lintian desktop-file-utils appstream bash-completion
+  dpkg-dev devscripts file help2man lintian desktop-file-utils appstream bash-completion
 )
 
 missing=()

@@ -189,8 +189,9 @@ void SafeFile::reserve(std::size_t size)
         return;
     // A reservation that failed part-way may have lengthened the file.
     struct stat now {};
-    if (::fstat(m_fd, &now) == 0 && now.st_size > old.st_size)
-        (void)::ftruncate(m_fd, old.st_size);
+    // Cut back where it can be; the failure is reported either way.
+    if (::fstat(m_fd, &now) == 0 && now.st_size > old.st_size && ::ftruncate(m_fd, old.st_size) != 0)
+        errno = 0;
     ::close(m_fd);
     m_fd = -1;
     fail(m_fileName);
