@@ -78,7 +78,7 @@ int main(int argc, char **argv)
 
     try {
         auto *const runWindows = reinterpret_cast<RunWindows *>(ProgramModule::resolve(
-            VELLISK_WINDOWS_INSTALLED, VELLISK_WINDOWS_BUILT, VELLISK_RUN_WINDOWS, "windows module"));
+            VELLISK_WINDOWS_INSTALLED, VELLISK_WINDOWS_BUILT, VELLISK_BUILD_TREE, VELLISK_RUN_WINDOWS, "windows module"));
         const QStringList arguments = faithfulArguments(argc, argv);
         return runWindows(argc, argv, &arguments, &language);
     } catch (const std::exception &e) {

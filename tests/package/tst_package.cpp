@@ -8,6 +8,7 @@
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,6 +94,11 @@ private slots:
     void pictureIsTheBuildTrees();
     void modulesComeFromTheInstalledLayout_data();
     void modulesComeFromTheInstalledLayout();
+    void aCopyTakesNoModuleFromTheBuildTree();
+    void modulesHoldNoCopyOfTheCore_data();
+    void modulesHoldNoCopyOfTheCore();
+    void binariesAreHardened_data();
+    void binariesAreHardened();
     void manualPageListsEveryOption();
     void dataFilesOpenWithTheProgram_data();
     void dataFilesOpenWithTheProgram();
@@ -271,6 +277,73 @@ void TestPackage::modulesComeFromTheInstalledLayout()
     }
     QVERIFY2(modules.contains(expected), qPrintable(module + QStringLiteral(" not loaded from ") + moduleFolder()));
     QVERIFY(!modules.contains(QFileInfo(built).canonicalFilePath()));
+}
+
+// A copy of the program outside the build tree, with no modules beside it,
+// finds none, though the build tree's lie where they were built: it never
+// looks there.
+void TestPackage::aCopyTakesNoModuleFromTheBuildTree()
+{
+    QVERIFY(QFileInfo::exists(QStringLiteral(VELLISK_FILMCODEC_BUILT)));
+    const QTemporaryDir elsewhere;
+    const QString folder = elsewhere.filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString copy = QDir(folder).filePath(QStringLiteral("vellisk"));
+    QVERIFY(QFile::copy(program(), copy));
+    const Run film = run(copy, QStringList{"--render", "--every", "200", "--hold", "0", "--video", "film.gif"} + demoFiles(),
+                         elsewhere.path());
+    QCOMPARE(film.exitCode, 1);
+    QVERIFY2(film.err.contains("the film encoder cannot be loaded ("), film.err.constData());
+    QVERIFY(!QFileInfo::exists(elsewhere.filePath(QStringLiteral("film.gif"))));
+}
+
+void TestPackage::modulesHoldNoCopyOfTheCore_data()
+{
+    QTest::addColumn<QString>("module");
+    QTest::newRow("film") << VELLISK_FILMCODEC_BUILT;
+    QTest::newRow("windows") << VELLISK_WINDOWS_BUILT;
+}
+
+// The core's state is the program's alone: a module that held a copy of it
+// would keep, say, temporaries of its own that the program's signal handler
+// never removes. The built modules still carry their symbol tables.
+void TestPackage::modulesHoldNoCopyOfTheCore()
+{
+    QFETCH(QString, module);
+    const Run symbols = run(QStringLiteral("nm"), {QStringLiteral("--demangle"), QStringLiteral("--defined-only"), module});
+    QCOMPARE(symbols.exitCode, 0);
+    QVERIFY(symbols.out.contains(" vellisk_")); // its entry: the table is there at all
+    // Names of the core's own functions and state; inline code the module
+    // compiled from the core's headers may be its own.
+    for (const char *core : {"InterruptCleanup::", "SafeFile::SafeFile(", "ParticleStore::load(", "FilmFormat::of(",
+                             "ProgramModule::resolve("})
+        QVERIFY2(!symbols.out.contains(core), core);
+}
+
+void TestPackage::binariesAreHardened_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("notChecked");
+    const QString modules = QStringLiteral("usr/lib/" VELLISK_MULTIARCH "/vellisk/");
+    // Control-flow protection is not among the flags Debian 12 builds with.
+    const QStringList flags{"--nocfprotection"};
+    QTest::newRow("program") << "usr/bin/vellisk" << flags;
+    // The modules' only C library calls are copies into buffers of sizes
+    // known only when they run, which fortifying leaves as they are.
+    QTest::newRow("film module") << modules + "vellisk_filmcodec.so" << flags + QStringList{"--nofortify"};
+    QTest::newRow("windows module") << modules + "vellisk_windows.so" << flags + QStringList{"--nofortify"};
+}
+
+// Built with Debian's hardening flags: stack protector, fortified calls,
+// position-independent, full RELRO with immediate binding.
+void TestPackage::binariesAreHardened()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, notChecked);
+    if (QStandardPaths::findExecutable(QStringLiteral("hardening-check")).isEmpty())
+        QSKIP("hardening-check is not installed (scripts/install-deps.sh installs it)");
+    const Run check = run(QStringLiteral("hardening-check"), notChecked + QStringList{installed(path)});
+    QVERIFY2(check.exitCode == 0, (check.out + check.err).constData());
 }
 
 // The manual page is written from --help at build time; every option the

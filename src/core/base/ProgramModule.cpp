@@ -8,22 +8,35 @@
 
 namespace ProgramModule {
 
-QFunctionPointer resolve(const char *installed, const char *built, const char *symbol, const char *what)
+QString locate(const QString &program, const QString &buildTree, const char *installed, const char *built)
 {
-    const QString programFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    QString reasons;
-    for (const QString &path : {QDir(programFolder).filePath(QString::fromUtf8(installed)), QString::fromUtf8(built)}) {
-        if (!QFileInfo::exists(path))
-            continue;
-        // Stays loaded when this goes: what it made may still run.
+    // Decided by where the program itself lies, never by whether the
+    // build tree's path exists on this machine.
+    const QString tree = QFileInfo(buildTree).canonicalFilePath();
+    if (!tree.isEmpty() && program.startsWith(tree + QLatin1Char('/')))
+        return QString::fromUtf8(built);
+    return QDir(QFileInfo(program).path()).filePath(QString::fromUtf8(installed));
+}
+
+QFunctionPointer resolve(const char *installed, const char *built, const char *buildTree, const char *symbol,
+                         const char *what)
+{
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString path = locate(program, QString::fromUtf8(buildTree), installed, built);
+    QString reason;
+    if (!QFileInfo::exists(path)) {
+        reason = QStringLiteral("%1 not found").arg(QDir::toNativeSeparators(path));
+    } else {
+        // Stays loaded when this goes: what it made may still run. Every
+        // name it needs of the program is bound now, so that a program
+        // lacking one fails here and not in the middle of a film.
         QLibrary module(path);
+        module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
         if (const QFunctionPointer function = module.resolve(symbol))
             return function;
-        reasons = module.errorString();
+        reason = module.errorString();
     }
-    if (reasons.isEmpty())
-        reasons = QStringLiteral("%1 not found").arg(QFileInfo(QString::fromUtf8(built)).fileName());
-    throw VelliskError(QStringLiteral("the %1 cannot be loaded (%2)").arg(QString::fromUtf8(what), reasons));
+    throw VelliskError(QStringLiteral("the %1 cannot be loaded (%2)").arg(QString::fromUtf8(what), reason));
 }
 
 } // namespace ProgramModule

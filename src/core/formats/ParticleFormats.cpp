@@ -62,7 +62,7 @@ ReadParticleFile *moduleReader(const char *installed, const char *built, const c
                                const QString &fileName)
 {
     try {
-        return reinterpret_cast<ReadParticleFile *>(ProgramModule::resolve(installed, built, symbol, what));
+        return reinterpret_cast<ReadParticleFile *>(ProgramModule::resolve(installed, built, VELLISK_BUILD_TREE, symbol, what));
     } catch (const VelliskError &e) {
         throw VelliskError(QStringLiteral("%1: %2").arg(fileName, e.message()));
     }

@@ -10,7 +10,7 @@ std::unique_ptr<FilmEncoding> FilmEncoding::open(const FilmSettings &settings, Q
     try {
         // Loaded once, by whichever thread asks first.
         static OpenFilmEncoder *const loaded = reinterpret_cast<OpenFilmEncoder *>(ProgramModule::resolve(
-            VELLISK_FILMCODEC_INSTALLED, VELLISK_FILMCODEC_BUILT, VELLISK_OPEN_FILM_ENCODER, "film encoder"));
+            VELLISK_FILMCODEC_INSTALLED, VELLISK_FILMCODEC_BUILT, VELLISK_BUILD_TREE, VELLISK_OPEN_FILM_ENCODER, "film encoder"));
         openEncoder = loaded;
     } catch (const VelliskError &e) {
         throw VelliskError(QStringLiteral("Cannot write file %1: %2").arg(settings.fileName, e.message()));
