@@ -24,6 +24,16 @@ Receiver setReceiver(Receiver receiver);
 // through here, so no exception ever unwinds through Qt's own frames.
 void guard(const std::function<void()> &handler);
 
+// Runs `handler` through guard(), with the arguments if it takes them.
+template <typename Handler, typename... Arguments>
+void guardCall(const Handler &handler, const Arguments &...arguments)
+{
+    if constexpr (std::is_invocable_v<const Handler &, const Arguments &...>)
+        guard([&] { handler(arguments...); });
+    else
+        guard([&] { handler(); });
+}
+
 // Connects `signal` to `handler`, entered through guard(): the one way the
 // windows connect a signal to code of their own. The handler takes the
 // signal's arguments or none.
@@ -33,13 +43,13 @@ QMetaObject::Connection connect(const Sender *sender, Signal signal, const QObje
 {
     return QObject::connect(
         sender, signal, context,
-        [handler = std::move(handler)](const auto &...arguments) {
-            guard([&] {
-                if constexpr (std::is_invocable_v<const Handler &, decltype(arguments)...>)
-                    handler(arguments...);
-                else
-                    handler();
-            });
+        // Viable only with arguments the handler takes, so that Qt's count
+        // of them finds the handler's own.
+        [handler = std::move(handler)](const auto &...arguments) -> void
+            requires(std::is_invocable_v<const Handler &, decltype(arguments)...>
+                     || std::is_invocable_v<const Handler &>)
+        {
+            guardCall(handler, arguments...);
         },
         type);
 }
