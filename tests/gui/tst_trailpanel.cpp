@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <new>
 
 namespace tst_trailpanel {
 
@@ -53,6 +54,7 @@ private slots:
     void colourByStepUsesTheMapAndRange();
     void colourByATypedColumn();
     void columnsOfferReadsOnlyUnknownFilesOffTheWindowsThread();
+    void columnsOfferReportsWhatItsThreadMeets();
     void badValuesAreReported();
     void rangeNotRisingIsReported_data();
     void rangeNotRisingIsReported();
@@ -275,6 +277,28 @@ void TestTrailPanel::columnsOfferReadsOnlyUnknownFilesOffTheWindowsThread()
     QCOMPARE(readings.load(), 1);
     QCOMPARE(onTheWindowsThread.load(), 0);
     QVERIFY(m_app->reports.isEmpty());
+}
+
+// Out of memory on the thread that reads for the column offer is reported
+// in the windows, which go on; it does not end the program.
+void TestTrailPanel::columnsOfferReportsWhatItsThreadMeets()
+{
+    const QString table = m_data->filePath(QStringLiteral("t.csv"));
+    writeBytes(table, "id,step,x,y,size\n1,0,1,1,0.5\n1,1,2,2,0.5\n");
+    form().WMDropFiles({table});
+    showGroup();
+    QTRY_COMPARE(group().ColourByBox->count(), 4 + 1);
+    QThread *const windows = QThread::currentThread();
+    ParticleStore::setReadHook([windows](const QString &) {
+        if (QThread::currentThread() != windows)
+            throw std::bad_alloc();
+    });
+    const auto hookGone = qScopeGuard([] { ParticleStore::setReadHook({}); });
+    writeBytes(table, "id,step,x,y,size,mass\n1,0,1,1,0.5,2\n1,1,2,2,0.5,2\n");
+    writeBytes(m_data->filePath(QStringLiteral("a.dat")), "1 1 0\n");
+    form().ListView1->addEntry(m_data->filePath(QStringLiteral("a.dat")));
+    QTRY_COMPARE(m_app->reports, QStringList{QStringLiteral("Out of memory.")});
+    QCOMPARE(form().ListView1->entryCount(), 2);
 }
 
 void TestTrailPanel::badValuesAreReported()

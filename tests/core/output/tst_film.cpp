@@ -3,6 +3,7 @@
 
 #include "TestProgram.h"
 #include "TestFiles.h"
+#include "ThreadFailures.h"
 #include "ErrorMessage.h"
 #include "FilmReader.h"
 #include "FilmRecorder.h"
@@ -23,8 +24,6 @@
 #include <cmath>
 #include <csignal>
 #include <functional>
-#include <new>
-#include <stdexcept>
 #include <sys/resource.h>
 
 namespace tst_film {
@@ -378,13 +377,7 @@ void TestFilm::pictureOfWrongSize()
 
 void TestFilm::encoderThreadReportsEveryFailure_data()
 {
-    QTest::addColumn<std::function<void()>>("failure");
-    QTest::addColumn<QString>("error");
-    QTest::newRow("out of memory") << std::function<void()>([] { throw std::bad_alloc(); }) << "Out of memory";
-    QTest::newRow("a library's exception") << std::function<void()>([] { throw std::runtime_error("codec broke"); })
-                                           << "codec broke";
-    QTest::newRow("one that carries no message") << std::function<void()>([] { throw 7; })
-                                                 << "Cannot write file %1";
+    addThreadFailureRows(QStringLiteral("Cannot write file %1"));
 }
 
 // Whatever the encoder's thread meets comes back to the film's owner as an

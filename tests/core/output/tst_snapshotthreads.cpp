@@ -3,6 +3,7 @@
 
 #include "TestProgram.h"
 #include "TestFiles.h"
+#include "ThreadFailures.h"
 #include "LibraryJpeg.h"
 #include "PictureSurface.h"
 #include "SaveSnapshot.h"
@@ -19,8 +20,6 @@
 
 #include <functional>
 #include <future>
-#include <new>
-#include <stdexcept>
 #include <optional>
 
 namespace tst_snapshotthreads {
@@ -144,13 +143,7 @@ void TestSnapshotThreads::failureStaysWithItsRun()
 
 void TestSnapshotThreads::storerReportsEveryFailure_data()
 {
-    QTest::addColumn<std::function<void()>>("failure");
-    QTest::addColumn<QString>("error");
-    QTest::newRow("out of memory") << std::function<void()>([] { throw std::bad_alloc(); }) << "Out of memory";
-    QTest::newRow("a library's exception") << std::function<void()>([] { throw std::runtime_error("disk broke"); })
-                                           << "disk broke";
-    QTest::newRow("one that carries no message") << std::function<void()>([] { throw 7; })
-                                                 << "Cannot create file %1";
+    addThreadFailureRows(QStringLiteral("Cannot create file %1"));
 }
 
 // Whatever the storing thread meets reaches the run that wrote the file, as
