@@ -216,7 +216,8 @@ void TForm1::buildControls()
     auto *columnsChange = new QTimer(this);
     columnsChange->setSingleShot(true);
     columnsChange->setInterval(0);
-    auto *columnsOffer = new ColumnsOffer([this](const QStringList &columns) { TrailColour->setDataColumns(columns); }, this);
+    auto *columnsOffer =
+        new ColumnsOffer([this](const QStringList &columns) { TrailColour->setDataColumns(columns); }, this);
     ErrorReport::connect(columnsChange, &QTimer::timeout, this, [this, columnsOffer] {
         QStringList captions;
         for (int e = 0; e < ListView1->entryCount(); ++e)
