@@ -11,6 +11,7 @@
 #include "FilePalette.h"
 #include "LabeledEdit.h"
 #include "PlotMap.h"
+#include "VelliskError.h"
 
 #include <QApplication>
 #include <QFile>
@@ -28,6 +29,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -112,6 +115,8 @@ private slots:
     void otherWindowsStartHidden();
     void runStateAtStart();
     void errorReportBox();
+    void guardedConnectionReportsEveryError_data();
+    void guardedConnectionReportsEveryError();
     void closing_data();
     void closing();
     void closingDuringAnAnimationEndsIt();
@@ -519,6 +524,44 @@ void TestMainWindow::errorReportBox()
     // The program goes on; what the handler did not do stays undone.
     QCOMPARE(f->SeEdit->text(), QString());
     QCOMPARE(f->Run.SnapshotInterval, 5);
+}
+
+void TestMainWindow::guardedConnectionReportsEveryError_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("the program's error") << "ours" << "Cannot create file x.";
+    QTest::newRow("out of memory") << "memory" << "Out of memory.";
+    QTest::newRow("a library's exception") << "library" << "library broke.";
+    QTest::newRow("one that carries no message") << "unnamed" << "";
+}
+
+// A handler connected through the guard gets the signal's arguments, and
+// whatever it throws ends only that handler, as one report: nothing unwinds
+// through Qt's frames.
+void TestMainWindow::guardedConnectionReportsEveryError()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, report);
+    AppFixture app;
+    QObject sender;
+    QStringList names;
+    ErrorReport::connect(&sender, &QObject::objectNameChanged, &sender, [&](const QString &name) {
+        names.append(name);
+        if (kind == QLatin1String("ours"))
+            throw VelliskError(QStringLiteral("Cannot create file x"));
+        if (kind == QLatin1String("memory"))
+            throw std::bad_alloc();
+        if (kind == QLatin1String("library"))
+            throw std::runtime_error("library broke");
+        throw 7;
+    });
+    bool after = false;
+    ErrorReport::connect(&sender, &QObject::objectNameChanged, &sender, [&] { after = true; });
+    sender.setObjectName(QStringLiteral("first"));
+    QCOMPARE(names, QStringList{QStringLiteral("first")});
+    QCOMPARE(app.reports, QStringList{report});
+    QVERIFY(after); // the signal's other handlers still run
 }
 
 void TestMainWindow::closing_data()
