@@ -4,11 +4,14 @@
 #include "ParticleStore.h"
 #include "VelliskError.h"
 
-#include <QMetaObject>
+#include <utility>
 
-ColumnsOffer::ColumnsOffer(Deliver deliver, QObject *parent)
-    : QObject(parent), m_deliver(std::move(deliver)), m_thread([this] { work(); })
+ColumnsOffer::ColumnsOffer(Deliver show, QObject *parent)
+    : QObject(parent), m_deliver(std::move(show)), m_thread([this] { work(); })
 {
+    // The answer itself is handed over under the lock, never through Qt's
+    // queue.
+    ErrorReport::connect(this, &ColumnsOffer::answered, this, [this] { deliver(); }, Qt::QueuedConnection);
 }
 
 ColumnsOffer::~ColumnsOffer()
@@ -40,27 +43,32 @@ void ColumnsOffer::work()
         const Request request = std::move(*m_next);
         m_next.reset();
         lock.unlock();
-        QStringList columns;
-        QString failure;
+        Answer answer;
+        answer.number = request.number;
         try {
-            columns = ParticleStore::columnsCarried(request.entries, request.steps);
+            answer.columns = ParticleStore::columnsCarried(request.entries, request.steps);
         } catch (...) {
-            failure = VelliskError::currentMessage();
+            answer.failure = VelliskError::currentMessage();
+            if (answer.failure.isEmpty())
+                answer.failure = QStringLiteral("The columns of the listed files cannot be read");
         }
-        // Dropped with this object if it goes first; an answer overtaken by
-        // a later request is not shown.
-        QMetaObject::invokeMethod(
-            this,
-            [this, columns, failure, number = request.number] {
-                if (number != m_requested)
-                    return;
-                ErrorReport::guard([&] {
-                    if (!failure.isEmpty())
-                        throw VelliskError(failure);
-                    m_deliver(columns);
-                });
-            },
-            Qt::QueuedConnection);
+        lock.lock();
+        m_answer = std::move(answer);
+        lock.unlock();
+        emit answered();
         lock.lock();
     }
+}
+
+// An answer overtaken by a later request is not shown.
+void ColumnsOffer::deliver()
+{
+    std::unique_lock lock(m_mutex);
+    std::optional<Answer> answer = std::exchange(m_answer, std::nullopt);
+    lock.unlock();
+    if (!answer || answer->number != m_requested)
+        return;
+    if (!answer->failure.isEmpty())
+        throw VelliskError(answer->failure);
+    m_deliver(answer->columns);
 }

@@ -23,13 +23,17 @@ class ColumnsOffer : public QObject
 public:
     using Deliver = std::function<void(const QStringList &columns)>;
 
-    ColumnsOffer(Deliver deliver, QObject *parent);
+    ColumnsOffer(Deliver show, QObject *parent);
     // Waits for a reading under way.
     ~ColumnsOffer() override;
     ColumnsOffer(const ColumnsOffer &) = delete;
     ColumnsOffer &operator=(const ColumnsOffer &) = delete;
 
     void request(const QStringList &entries, const StepSelection &steps);
+
+signals:
+    // Emitted by the thread once an answer waits; taken queued.
+    void answered();
 
 private:
     struct Request
@@ -38,13 +42,21 @@ private:
         StepSelection steps;
         std::uint64_t number = 0;
     };
+    struct Answer
+    {
+        QStringList columns;
+        QString failure; // the message of what the thread met, if anything
+        std::uint64_t number = 0;
+    };
 
     void work();
+    void deliver();
 
     const Deliver m_deliver;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::optional<Request> m_next;
+    std::optional<Answer> m_answer;
     bool m_stopping = false;
     std::uint64_t m_requested = 0; // read and written on the windows' thread only
     std::thread m_thread;          // last: it starts once everything above exists
