@@ -235,9 +235,10 @@ void TestTrailPanel::colourByATypedColumn()
     QCOMPARE(group().ColourByBox->currentText(), QStringLiteral("file"));
 }
 
-// With more tables listed than the store keeps readings of, changes of the
-// list offer their columns without reading any of them again; a table that
-// changed on disk is read once more, on a thread other than the windows'.
+// Listed tables are read once, and with more of them listed than the store
+// keeps readings of, changes of the list offer their columns without reading
+// any of them again; a table that changed on disk is read once more. No
+// reading is on the windows' thread.
 void TestTrailPanel::columnsOfferReadsOnlyUnknownFilesOffTheWindowsThread()
 {
     QStringList tables;
@@ -245,11 +246,6 @@ void TestTrailPanel::columnsOfferReadsOnlyUnknownFilesOffTheWindowsThread()
         tables.append(m_data->filePath(QStringLiteral("t%1.csv").arg(t)));
         writeBytes(tables.back(), "id,step,x,y,size" + QByteArray::number(t) + "\n1,0,1,1,0.5\n1,1,2,2,0.5\n");
     }
-    form().WMDropFiles(tables);
-    QCOMPARE(form().ListView1->entryCount(), 5);
-    showGroup();
-    QTRY_COMPARE(group().ColourByBox->count(), 4 + 5);
-
     std::atomic<int> readings{0};
     std::atomic<int> onTheWindowsThread{0};
     QThread *const windows = QThread::currentThread();
@@ -259,6 +255,11 @@ void TestTrailPanel::columnsOfferReadsOnlyUnknownFilesOffTheWindowsThread()
             ++onTheWindowsThread;
     });
     const auto hookGone = qScopeGuard([] { ParticleStore::setReadHook({}); });
+    form().WMDropFiles(tables);
+    QCOMPARE(form().ListView1->entryCount(), 5);
+    showGroup();
+    QTRY_COMPARE(group().ColourByBox->count(), 4 + 5);
+    QCOMPARE(readings.exchange(0), 5); // each once, as it entered the list
 
     // A data file added, then the first table's entry deleted.
     writeBytes(m_data->filePath(QStringLiteral("a.dat")), "1 1 0\n");

@@ -5,6 +5,7 @@
 #include "ColumnError.h"
 #include "ErrorReport.h"
 #include "FilePaths.h"
+#include "OffThread.h"
 #include "ParticleEntry.h"
 #include "ParticleFormats.h"
 #include "ParticleStore.h"
@@ -27,7 +28,7 @@ public:
 
 } // namespace
 
-EntryIntake::EntryIntake(QWidget *parent) : m_parent(parent) {}
+EntryIntake::EntryIntake(QWidget *parent, EventWait &wait) : m_parent(parent), m_wait(wait) {}
 
 QStringList EntryIntake::entriesOf(const QStringList &names, const PointSelection &selection) const
 {
@@ -48,7 +49,8 @@ QStringList EntryIntake::particlesOf(const QString &fileName, const PointSelecti
             ParticleStore::Loaded loaded;
             {
                 const BusyCursor busy;
-                loaded = ParticleStore::load(fileName, ParticleStore::stepsOf(selection));
+                const StepSelection steps = ParticleStore::stepsOf(selection);
+                loaded = offThread(m_wait, [&] { return ParticleStore::load(fileName, steps); });
             }
             if (!loaded.error.isEmpty())
                 ErrorReport::show(loaded.error);

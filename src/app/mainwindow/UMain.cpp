@@ -422,7 +422,7 @@ void TForm1::dropEvent(QDropEvent *event)
 
 void TForm1::WMDropFiles(const QStringList &names)
 {
-    const QStringList entries = EntryIntake(this).entriesOf(names, panelSelection());
+    const QStringList entries = EntryIntake(this, m_wait).entriesOf(names, panelSelection());
     ListView1->addEntries(entries);
     if (!entries.isEmpty())
         ReloadPending = 1;
@@ -436,7 +436,7 @@ void TForm1::SpeedButton1Click()
     if (dialog->run() == QDialog::Accepted) {
         QStringList names = dialog->selectedFiles();
         names.removeIf([](const QString &name) { return !FilePaths::isFaithfulName(name); });
-        ListView1->addEntries(EntryIntake(this).entriesOf(names, panelSelection()));
+        ListView1->addEntries(EntryIntake(this, m_wait).entriesOf(names, panelSelection()));
         // The folder chosen becomes the current one, as the desktop's own
         // open dialog makes it: a beam's snapshots without a folder in their
         // names then go beside the files opened, run after run, not to

@@ -166,6 +166,8 @@ public:
     PanelTexts panelTexts() const override;
     // The points a drawing would take, as the panel gives them now.
     PointSelection panelSelection() const;
+    // Where the windows wait for work on other threads.
+    EventWait &eventWait() { return m_wait; }
     bool insetShown() const override;
     bool snapshotsOn() const override;
     QString extraName() const override;
