@@ -53,7 +53,7 @@ private slots:
     void valuesReachTheDrawingWhileShown();
     void colourByStepUsesTheMapAndRange();
     void colourByATypedColumn();
-    void columnsOfferReadsOnlyUnknownFilesOffTheWindowsThread();
+    void tablesAreReadOnceAndNeverOnTheWindowsThread();
     void columnsOfferReportsWhatItsThreadMeets();
     void badValuesAreReported();
     void rangeNotRisingIsReported_data();
@@ -239,7 +239,7 @@ void TestTrailPanel::colourByATypedColumn()
 // keeps readings of, changes of the list offer their columns without reading
 // any of them again; a table that changed on disk is read once more. No
 // reading is on the windows' thread.
-void TestTrailPanel::columnsOfferReadsOnlyUnknownFilesOffTheWindowsThread()
+void TestTrailPanel::tablesAreReadOnceAndNeverOnTheWindowsThread()
 {
     QStringList tables;
     for (int t = 0; t < 5; ++t) {
@@ -275,7 +275,12 @@ void TestTrailPanel::columnsOfferReadsOnlyUnknownFilesOffTheWindowsThread()
     writeBytes(m_data->filePath(QStringLiteral("b.dat")), "1 1 0\n");
     form().ListView1->addEntry(m_data->filePath(QStringLiteral("b.dat"))); // any change of the list
     QTRY_COMPARE(group().ColourByBox->count(), 4 + 5);
-    QCOMPARE(readings.load(), 1);
+    QCOMPARE(readings.exchange(0), 1);
+
+    // A drawing reads what the store no longer holds.
+    ParticleStore::clear();
+    drawAll();
+    QCOMPARE(readings.load(), 4);
     QCOMPARE(onTheWindowsThread.load(), 0);
     QVERIFY(m_app->reports.isEmpty());
 }

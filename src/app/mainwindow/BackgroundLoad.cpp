@@ -11,10 +11,6 @@
 void BackgroundLoad::run(LoadControl &control, const std::function<void()> &load, EventWait &wait,
                          PictureToolBar &bar, const std::function<bool()> &stopped)
 {
-    if (control.files() < InPlaceFiles) {
-        load();
-        return;
-    }
     std::atomic<bool> ended{false};
     std::exception_ptr failure;
     std::thread worker([&] {
