@@ -48,6 +48,14 @@ QString keyOf(const QString &columnsKey, const StepSelection &steps)
     return QStringLiteral("%1\n%2 %3 %4").arg(columnsKey).arg(steps.first).arg(steps.stride).arg(steps.count);
 }
 
+// A reading the store no longer keeps but someone still holds (a drawing
+// of more files than are kept): found again rather than read again.
+struct HeldReading
+{
+    std::weak_ptr<const ParticleTables> tables;
+    QString error;
+};
+
 struct KnownColumns
 {
     QString key; // columnsKeyOf when they were read
@@ -59,6 +67,7 @@ struct Store
     std::mutex lock;
     QHash<QString, ColumnChoice> columns;
     QHash<QString, KnownColumns> known; // by path
+    QHash<QString, HeldReading> held;   // by reading's key
     ReadHook readHook;
     // Most recently used last.
     std::deque<std::pair<QString, std::shared_future<Loaded>>> readings;
@@ -117,15 +126,25 @@ Loaded load(const QString &file, const StepSelection &steps)
     s.readings.emplace_back(key, reading);
     while (s.readings.size() > Kept)
         s.readings.pop_front();
+    if (const auto held = s.held.constFind(key); held != s.held.cend()) {
+        if (std::shared_ptr<const ParticleTables> tables = held->tables.lock()) {
+            promise.set_value(Loaded{std::move(tables), held->error});
+            guard.unlock();
+            return reading.get();
+        }
+    }
     // Read outside the lock: readers of other files need not wait, those
     // of this one wait for its future.
     guard.unlock();
     try {
         Loaded loaded = readNow(path, steps, columns);
         const QStringList names = loaded.tables->extraNames();
+        const HeldReading held{loaded.tables, loaded.error};
         promise.set_value(std::move(loaded));
         guard.lock();
         s.known.insert(path, KnownColumns{columnsKey, names});
+        s.held.removeIf([](const QHash<QString, HeldReading>::iterator &entry) { return entry->tables.expired(); });
+        s.held.insert(key, held);
         guard.unlock();
     } catch (...) {
         promise.set_exception(std::current_exception());
@@ -202,6 +221,7 @@ void clear()
     const std::lock_guard guard(s.lock);
     s.readings.clear();
     s.known.clear();
+    s.held.clear();
 }
 
 } // namespace ParticleStore

@@ -13,7 +13,8 @@
 // the steps a drawing takes and shared by the entries of all its particles,
 // on every thread. A file is read again when it changes on disk, when the
 // steps asked for change, or when its columns are chosen anew; the few read
-// last are kept.
+// last are kept, and a reading still held elsewhere (by a drawing of more
+// files than that) is found again, not read again.
 namespace ParticleStore {
 
 struct Loaded
