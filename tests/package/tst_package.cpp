@@ -300,16 +300,23 @@ void TestPackage::aCopyTakesNoModuleFromTheBuildTree()
 void TestPackage::modulesHoldNoCopyOfTheCore_data()
 {
     QTest::addColumn<QString>("module");
-    QTest::newRow("film") << VELLISK_FILMCODEC_BUILT;
-    QTest::newRow("windows") << VELLISK_WINDOWS_BUILT;
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("film") << VELLISK_FILMCODEC_BUILT << "vellisk_open_film_encoder";
+    QTest::newRow("windows") << VELLISK_WINDOWS_BUILT << "vellisk_run_windows";
 }
 
 // The core's state is the program's alone: a module that held a copy of it
 // would keep, say, temporaries of its own that the program's signal handler
-// never removes. The built modules still carry their symbol tables.
+// never removes. The built modules still carry their symbol tables. What
+// a module exports is its entry alone.
 void TestPackage::modulesHoldNoCopyOfTheCore()
 {
     QFETCH(QString, module);
+    QFETCH(QString, entry);
+    const Run exported = run(QStringLiteral("nm"), {QStringLiteral("--dynamic"), QStringLiteral("--defined-only"), module});
+    QCOMPARE(exported.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(exported.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 1);
+    QVERIFY2(exported.out.trimmed().endsWith(entry.toUtf8()), exported.out.constData());
     const Run symbols = run(QStringLiteral("nm"), {QStringLiteral("--demangle"), QStringLiteral("--defined-only"), module});
     QCOMPARE(symbols.exitCode, 0);
     QVERIFY(symbols.out.contains(" vellisk_")); // its entry: the table is there at all
