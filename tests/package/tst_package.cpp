@@ -303,6 +303,8 @@ void TestPackage::modulesHoldNoCopyOfTheCore_data()
     QTest::addColumn<QString>("entry");
     QTest::newRow("film") << VELLISK_FILMCODEC_BUILT << "vellisk_open_film_encoder";
     QTest::newRow("windows") << VELLISK_WINDOWS_BUILT << "vellisk_run_windows";
+    QTest::newRow("GROMACS reader") << VELLISK_GROMACSFILES_BUILT << "vellisk_read_gromacs";
+    QTest::newRow("NetCDF reader") << VELLISK_NETCDFFILES_BUILT << "vellisk_read_amber_netcdf";
 }
 
 // The core's state is the program's alone: a module that held a copy of it
@@ -323,7 +325,7 @@ void TestPackage::modulesHoldNoCopyOfTheCore()
     // Names of the core's own functions and state; inline code the module
     // compiled from the core's headers may be its own.
     for (const char *core : {"InterruptCleanup::", "SafeFile::SafeFile(", "ParticleStore::load(", "FilmFormat::of(",
-                             "ProgramModule::resolve("})
+                             "ProgramModule::resolve(", "ParticleFormats::read(", "hdf5Lock("})
         QVERIFY2(!symbols.out.contains(core), core);
 }
 
@@ -339,6 +341,8 @@ void TestPackage::binariesAreHardened_data()
     // known only when they run, which fortifying leaves as they are.
     QTest::newRow("film module") << modules + "vellisk_filmcodec.so" << flags + QStringList{"--nofortify"};
     QTest::newRow("windows module") << modules + "vellisk_windows.so" << flags + QStringList{"--nofortify"};
+    QTest::newRow("GROMACS reader module") << modules + "vellisk_gromacsfiles.so" << flags + QStringList{"--nofortify"};
+    QTest::newRow("NetCDF reader module") << modules + "vellisk_netcdffiles.so" << flags + QStringList{"--nofortify"};
 }
 
 // Built with Debian's hardening flags: stack protector, fortified calls,
