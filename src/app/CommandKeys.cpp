@@ -1,5 +1,7 @@
 #include "CommandKeys.h"
 
+#include "ErrorReport.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -59,7 +61,7 @@ void bind(QWidget *window, const QKeySequence &keys, QAbstractButton *button)
 void bind(QWidget *window, const QKeySequence &keys, QAction *action)
 {
     CommandsFirst::add(keys);
-    QObject::connect(new QShortcut(keys, window), &QShortcut::activated, action, [action] {
+    ErrorReport::connect(new QShortcut(keys, window), &QShortcut::activated, action, [action] {
         if (action->isEnabled())
             action->trigger();
     });

@@ -48,7 +48,7 @@ TAboutBox::TAboutBox(QWidget *parent) : QWidget(parent, Qt::Dialog)
 
     // Esc closes the box, as it closes a dialog; F1, which opened it, too.
     for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), CommandKeys::Notes})
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { close(); });
+        ErrorReport::connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { close(); });
 
     // The notes are the only thing that takes the keyboard focus.
     setFocusPolicy(Qt::NoFocus);
