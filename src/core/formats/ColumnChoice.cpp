@@ -7,7 +7,9 @@ namespace {
 const std::array<QStringList, ColumnChoice::RoleCount> &knownNames()
 {
     static const std::array<QStringList, ColumnChoice::RoleCount> names = {
-        QStringList{"id", "particle", "particle_id", "track", "track_id", "traj", "trajectory"},
+        // A track's id before a row's own: TrackMate's spot tables carry
+        // both, ID per spot and TRACK_ID per particle.
+        QStringList{"particle", "particle_id", "track_id", "track", "traj", "trajectory", "id"},
         QStringList{"step", "frame", "timestep", "tstep"},
         QStringList{"t", "time"},
         QStringList{"x", "pos_x", "position_x"},
@@ -66,7 +68,7 @@ std::array<int, ColumnChoice::RoleCount> ColumnChoice::resolve(const QStringList
     std::array<int, RoleCount> columns;
     columns.fill(-1);
     for (int r = 0; r < RoleCount; ++r) {
-        if (m_names[r].isEmpty())
+        if (m_names[r].isEmpty() || (r == Particle && noParticle()))
             continue;
         columns[r] = findName(header, m_names[r]);
         if (columns[r] < 0)
@@ -74,7 +76,7 @@ std::array<int, ColumnChoice::RoleCount> ColumnChoice::resolve(const QStringList
                                    .arg(m_names[r], roleName(Role(r)), header.join(QStringLiteral(", "))));
     }
     for (int r = 0; r < RoleCount; ++r) {
-        if (columns[r] >= 0)
+        if (columns[r] >= 0 || (r == Particle && noParticle()))
             continue;
         // A user's step or time stands for the order; nothing is guessed beside it.
         if ((r == Time || r == Step) && (!m_names[Step].isEmpty() || !m_names[Time].isEmpty()))

@@ -13,18 +13,21 @@ public:
     enum Role { Particle, Step, Time, X, Y, Z, RoleCount };
 
     // "particle=NAME,step=NAME,x=NAME,y=NAME,z=NAME" (also time=NAME), any
-    // of them, in any order. Throws VelliskError for any other text.
+    // of them, in any order; particle=none for a table of one trajectory.
+    // Throws VelliskError for any other text.
     static ColumnChoice parse(const QString &text);
 
     static QString roleName(Role role);
 
     const QString &name(Role role) const { return m_names[role]; }
     void setName(Role role, const QString &name) { m_names[role] = name; }
+    // Whether the user said the table has no particle column.
+    bool noParticle() const { return m_names[Particle].compare(QLatin1String("none"), Qt::CaseInsensitive) == 0; }
 
     // The column of every role among the header's names (-1: none): the
     // user's name first (exact, else ignoring case), else a recognised one,
-    // ignoring case: particle id, particle, particle_id, track, track_id,
-    // traj, trajectory; step step, frame, timestep, tstep; time t, time;
+    // ignoring case: particle particle, particle_id, track_id, track, traj,
+    // trajectory, id; step step, frame, timestep, tstep; time t, time;
     // x x, pos_x, position_x (y and z alike). A time is chosen only without
     // a step. Throws VelliskError when a name the user gave is not there.
     std::array<int, RoleCount> resolve(const QStringList &header) const;

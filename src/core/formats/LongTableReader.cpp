@@ -13,10 +13,13 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -31,6 +34,10 @@ struct TablePart
     LargeColumn<std::int64_t> steps;
     LargeColumn<double> times;
     std::int64_t lines = 0;
+    std::int64_t gaps = 0; // rows whose point is not there
+    // Word ids: each word's place in names, this part's own numbering.
+    std::unordered_map<std::string, std::int64_t> nameIds;
+    std::vector<std::string> names;
     bool failed = false;
     std::int64_t faultLine = 0;
     RowParser::Fault fault;
@@ -60,7 +67,7 @@ QStringList splitHeader(QByteArray line, Separator separator)
         line.chop(1);
     if (line.startsWith("\xEF\xBB\xBF"))
         line.remove(0, 3);
-    if (separator == Separator::Whitespace && line.startsWith('#'))
+    if (line.startsWith('#'))
         line.remove(0, 1);
     QStringList names;
     if (separator == Separator::Whitespace) {
@@ -97,6 +104,35 @@ bool numericField(const QByteArray &field)
     return end != nullptr && end == text.constData() + text.size();
 }
 
+// NaN written as a word (pandas' NaN, C's nan, -nan): a gap, not a header.
+bool nanField(const QByteArray &field)
+{
+    QByteArray text = field.trimmed().toLower();
+    if (text.startsWith('-') || text.startsWith('+'))
+        text.remove(0, 1);
+    return text == "nan";
+}
+
+// Whether a line holds a name that is not a number, whatever its
+// separators: a header, not a row of numbers.
+bool holdsWord(const QByteArray &line)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s,;]"));
+    QString text = QString::fromUtf8(line).trimmed();
+    if (text.startsWith(QLatin1Char('#')))
+        text.remove(0, 1);
+    for (const QString &part : text.split(separators, Qt::SkipEmptyParts)) {
+        if (!numericField(part.toUtf8()))
+            return true;
+    }
+    return false;
+}
+
+QByteArray lineAt(const char *s)
+{
+    return QByteArray(s, RowParser::nextLine(s) - s - 1);
+}
+
 QList<QByteArray> splitFields(QByteArray line, Separator separator)
 {
     if (line.endsWith('\r'))
@@ -113,15 +149,15 @@ QList<QByteArray> splitFields(QByteArray line, Separator separator)
     return fields;
 }
 
-void parsePart(const RowParser &parser, bool byTime, bool whitespace, int extraCount, const char *s,
-               const char *end, TablePart &part)
+void parsePart(const RowParser &parser, bool byTime, bool wordIds, int extraCount, const char *s, const char *end,
+               TablePart &part)
 {
     RowParser::Values values;
     std::vector<float> extras(std::size_t(std::max(extraCount, 1)));
     values.extras = extras.data();
     RowChunk &chunk = part.chunk;
     while (s < end) {
-        if (isBlankLine(s) || (whitespace && *s == '#')) {
+        if (isBlankLine(s) || *s == '#') {
             s = RowParser::nextLine(s);
             ++part.lines;
             continue;
@@ -132,7 +168,19 @@ void parsePart(const RowParser &parser, bool byTime, bool whitespace, int extraC
             part.faultLine = part.lines;
             return;
         }
+        if (wordIds) {
+            const auto [at, added] = part.nameIds.try_emplace(std::string(values.name, std::size_t(values.nameSize)),
+                                                              std::int64_t(part.names.size()));
+            if (added)
+                part.names.push_back(at->first);
+            values.id = at->second;
+        }
         chunk.ids.push_back(values.id);
+        // One coordinate not there: the whole point is not.
+        if (std::isnan(values.xyz[0]) || std::isnan(values.xyz[1]) || std::isnan(values.xyz[2])) {
+            std::fill_n(values.xyz, 3, std::numeric_limits<float>::quiet_NaN());
+            ++part.gaps;
+        }
         chunk.xyz.insert(chunk.xyz.end(), values.xyz, values.xyz + 3);
         if (extraCount > 0)
             chunk.extras.insert(chunk.extras.end(), extras.begin(), extras.begin() + extraCount);
@@ -143,6 +191,31 @@ void parsePart(const RowParser &parser, bool byTime, bool whitespace, int extraC
         ++part.lines;
         s = next;
     }
+}
+
+// The words of every part as one sorted list, each part's ids renumbered
+// to their word's place in it.
+std::vector<QByteArray> mergeNames(std::vector<TablePart> &parts)
+{
+    std::vector<std::string> all;
+    for (const TablePart &part : parts)
+        all.insert(all.end(), part.names.begin(), part.names.end());
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    for (TablePart &part : parts) {
+        std::vector<std::int64_t> place(part.names.size());
+        for (std::size_t i = 0; i < place.size(); ++i)
+            place[i] = std::lower_bound(all.begin(), all.end(), part.names[i]) - all.begin();
+        for (std::int64_t &id : part.chunk.ids)
+            id = place[std::size_t(id)];
+        for (std::int64_t &id : part.chunk.seenIds)
+            id = place[std::size_t(id)];
+    }
+    std::vector<QByteArray> names;
+    names.reserve(all.size());
+    for (const std::string &word : all)
+        names.emplace_back(word.data(), qsizetype(word.size()));
+    return names;
 }
 
 QString formatName(Separator separator)
@@ -193,13 +266,7 @@ bool LongTableReader::startsWithHeader(const QString &fileName)
     } catch (const VelliskError &) {
         return false;
     }
-    for (const QString &name : splitHeader(line.trimmed(), Separator::Whitespace)) {
-        for (const QString &part : name.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts)) {
-            if (!numericField(part.toUtf8()))
-                return true;
-        }
-    }
-    return false;
+    return holdsWord(line);
 }
 
 std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const QString &name,
@@ -209,17 +276,33 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
     const char *end = nullptr;
     bool more = blocks.next(begin, end);
     std::int64_t line = 1; // the line at begin
-    while (more && isBlankLine(begin)) {
+    // The next line, in this block or the next.
+    const auto advance = [&] {
         begin = RowParser::nextLine(begin);
         ++line;
         if (begin == end)
             more = blocks.next(begin, end);
-    }
-    if (!more)
-        throw ColumnError(QStringLiteral("%1: the table has no header row").arg(name), {}, {"particle", "step", "x", "y"});
+    };
 
-    const char *headerEnd = RowParser::nextLine(begin);
-    const QByteArray headerLine(begin, headerEnd - begin - 1);
+    // Comment lines before the header are passed over; a last comment right
+    // before the rows of numbers is the header ("# t,x,y", as numpy writes).
+    QByteArray headerLine;
+    bool commented = false;
+    while (more && (isBlankLine(begin) || *begin == '#')) {
+        if (*begin == '#') {
+            headerLine = lineAt(begin);
+            commented = true;
+        }
+        advance();
+    }
+    if (more && (!commented || holdsWord(lineAt(begin)))) {
+        headerLine = lineAt(begin);
+        advance();
+    } else if (!commented) {
+        throw ColumnError(QStringLiteral("%1: the table has no header row").arg(name), {}, {"particle", "step", "x", "y"});
+    }
+    if (headerLine.endsWith('\r'))
+        headerLine.chop(1);
     if (separator == Separator::Comma && !headerLine.contains(',')) {
         if (headerLine.contains(';'))
             separator = Separator::Semicolon;
@@ -228,41 +311,59 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
     }
     const QStringList header = splitHeader(headerLine, separator);
     const auto columns = m_choice.resolve(header);
+    const bool oneTrajectory = columns[ColumnChoice::Particle] < 0;
     QStringList missing;
-    for (int r : {ColumnChoice::Particle, ColumnChoice::X, ColumnChoice::Y}) {
+    if (columns[ColumnChoice::Step] < 0 && columns[ColumnChoice::Time] < 0)
+        missing << QStringLiteral("step");
+    for (int r : {ColumnChoice::X, ColumnChoice::Y}) {
         if (columns[r] < 0)
             missing << ColumnChoice::roleName(ColumnChoice::Role(r));
     }
-    if (columns[ColumnChoice::Step] < 0 && columns[ColumnChoice::Time] < 0)
-        missing.insert(columns[ColumnChoice::Particle] < 0 ? 1 : 0, QStringLiteral("step"));
+    // Without a particle column the table is one trajectory; but when other
+    // names are not recognised either, the particle's likely is not.
+    if (!missing.isEmpty() && oneTrajectory && !m_choice.noParticle())
+        missing.prepend(QStringLiteral("particle"));
     if (!missing.isEmpty()) {
         throw ColumnError(QStringLiteral("%1: no column recognised for the %2 among the header's names: %3")
                               .arg(name, missing.join(QStringLiteral(", ")), header.join(QStringLiteral(", "))),
                           header, missing);
     }
     const bool byTime = columns[ColumnChoice::Step] < 0;
-    begin = headerEnd;
-    ++line;
 
-    // The other columns that hold numbers in the first data row are kept;
-    // that row may lie blocks further on.
-    const auto skipped = [&](const char *s) {
-        return isBlankLine(s) || (separator == Separator::Whitespace && *s == '#');
-    };
-    for (;;) {
-        while (begin < end && skipped(begin)) {
-            begin = RowParser::nextLine(begin);
-            ++line;
+    // Header rows after the first (TrackMate writes four) hold words, or
+    // nothing, where the step, time and coordinates are: they are passed
+    // over up to the first row of numbers. The other columns that hold
+    // numbers in that row are kept, and a word as its particle makes the
+    // ids words. The row may lie blocks further on.
+    const auto headerRow = [&](const QList<QByteArray> &fields) {
+        bool word = false;
+        for (int r : {ColumnChoice::Step, ColumnChoice::Time, ColumnChoice::X, ColumnChoice::Y, ColumnChoice::Z}) {
+            const int c = columns[r];
+            if (c < 0 || c >= fields.size() || fields[c].isEmpty())
+                continue;
+            if (numericField(fields[c]) || nanField(fields[c]))
+                return false;
+            word = true;
         }
-        if (begin < end || !more)
-            break;
-        more = blocks.next(begin, end);
-    }
+        return word;
+    };
     std::vector<bool> numeric(std::size_t(header.size()), true);
-    if (more) {
-        const QList<QByteArray> fields = splitFields(QByteArray(begin, RowParser::nextLine(begin) - begin - 1), separator);
+    bool wordIds = false;
+    while (more) {
+        if (isBlankLine(begin) || *begin == '#') {
+            advance();
+            continue;
+        }
+        const QList<QByteArray> fields = splitFields(lineAt(begin), separator);
+        if (headerRow(fields)) {
+            advance();
+            continue;
+        }
         for (int i = 0; i < header.size() && i < fields.size(); ++i)
             numeric[std::size_t(i)] = numericField(fields[i]);
+        const int particle = columns[ColumnChoice::Particle];
+        wordIds = particle >= 0 && particle < fields.size() && !numeric[std::size_t(particle)];
+        break;
     }
     std::vector<RowParser::Field> fields(std::size_t(header.size()));
     QStringList extraNames;
@@ -271,10 +372,12 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
     static constexpr Role roles[ColumnChoice::RoleCount] = {Role::Id, Role::Step, Role::Time, Role::X, Role::Y, Role::Z};
     for (int r = 0; r < ColumnChoice::RoleCount; ++r) {
         if (columns[r] >= 0) {
-            fields[std::size_t(columns[r])].role = roles[r];
+            fields[std::size_t(columns[r])].role = r == ColumnChoice::Particle && wordIds ? Role::Name : roles[r];
             summary.columns << ColumnChoice::roleName(ColumnChoice::Role(r)) + QLatin1Char('=') + header[columns[r]];
         }
     }
+    if (oneTrajectory)
+        summary.columns.prepend(QStringLiteral("particle=none"));
     for (int i = 0; i < header.size(); ++i) {
         if (fields[std::size_t(i)].role == Role::Skip && numeric[std::size_t(i)]) {
             fields[std::size_t(i)] = {Role::Extra, int(extraNames.size())};
@@ -282,7 +385,7 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
         }
     }
     summary.extraColumns = extraNames;
-    const RowParser parser(separator, fields);
+    const RowParser parser(separator, fields, false, true);
     const int extraCount = int(extraNames.size());
 
     // Each part of a block adds to the same rows block after block, so the
@@ -353,10 +456,11 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
         for (TablePart &part : parts)
             part.setMark();
         runParallelParts(partsPerBlock, [&](int p) {
-            parsePart(parser, byTime, separator == Separator::Whitespace, extraCount, cuts[std::size_t(p)],
-                      cuts[std::size_t(p) + 1], parts[std::size_t(p)]);
+            parsePart(parser, byTime, wordIds, extraCount, cuts[std::size_t(p)], cuts[std::size_t(p) + 1],
+                      parts[std::size_t(p)]);
         });
         for (std::size_t p = 0; p < parts.size(); ++p) {
+            summary.gaps += std::exchange(parts[p].gaps, 0);
             if (parts[p].failed) {
                 failed = true;
                 faultLine = line + parts[p].faultLine;
@@ -368,8 +472,10 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
                                   ? QStringLiteral("column %1%2: %3").arg(fault.field + 1).arg(field, fault.reason)
                                   : fault.reason;
                 // The rows after the fault are not used.
-                for (std::size_t q = p + 1; q < parts.size(); ++q)
+                for (std::size_t q = p + 1; q < parts.size(); ++q) {
                     parts[q].backToMark(extraCount);
+                    parts[q].gaps = 0;
+                }
                 break;
             }
             line += parts[p].lines;
@@ -415,6 +521,8 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
     }
 
     TableBuilder builder(m_selection, extraNames);
+    if (wordIds)
+        builder.setIdNames(mergeNames(parts));
     if (byTime) {
         for (std::size_t i = 0; i < sortedTimes.size(); ++i)
             builder.setStepLabel(std::int64_t(i), sortedTimes[i]);
@@ -449,6 +557,13 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
     auto tables = builder.finish(lastDrawingStep, summary, &duplicate);
     if (failed)
         throw FormatError(QStringLiteral("%1: line %2: %3").arg(name).arg(faultLine).arg(faultReason), tables);
+    if (!duplicate.isEmpty() && oneTrajectory && !m_choice.noParticle()) {
+        // Several particles in a table whose particle column is not known.
+        throw ColumnError(QStringLiteral("%1: no column recognised for the particle among the header's names: %2 "
+                                         "(read as one trajectory, %3)")
+                              .arg(name, header.join(QStringLiteral(", ")), duplicate),
+                          header, {QStringLiteral("particle")});
+    }
     if (!duplicate.isEmpty()) {
         tables->summary().stop = ReadSummary::Stop::Error;
         tables->summary().stopReason = duplicate;

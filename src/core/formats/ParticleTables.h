@@ -5,6 +5,7 @@
 #include "ReadSummary.h"
 #include "StepSelection.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -46,8 +47,13 @@ public:
     const ReadSummary &summary() const { return m_summary; }
     ReadSummary &summary() { return m_summary; }
 
-    // The particle's name as a list shows it: its id, or group and id
-    // when the file has more than one group.
+    // The words that name the particles of a file whose ids are words
+    // ("cell_A"), in byte order: a particle's id is its word's place here.
+    // Empty when the ids are numbers.
+    const std::vector<QByteArray> &idNames() const { return m_idNames; }
+
+    // The particle's name as a list shows it: its id (or word), or group
+    // and id when the file has more than one group.
     QString particleText(std::int64_t particle) const;
     // The particle a text of particleText() names, or -1.
     std::int64_t indexOf(const QString &particleText) const;
@@ -59,6 +65,7 @@ private:
 
     StepSelection m_selection;
     std::vector<ParticleName> m_particles;
+    std::vector<QByteArray> m_idNames;
     QStringList m_groups;
     std::int64_t m_rows = 0;
     std::vector<double> m_stepLabels;

@@ -4,9 +4,30 @@ namespace {
 constexpr int MaxFaultText = 40;
 }
 
-RowParser::RowParser(Separator separator, std::vector<Field> fields, bool ignoreRest)
-    : m_separator(separator), m_fields(std::move(fields)), m_ignoreRest(ignoreRest)
+RowParser::RowParser(Separator separator, std::vector<Field> fields, bool ignoreRest, bool gaps)
+    : m_separator(separator), m_fields(std::move(fields)), m_ignoreRest(ignoreRest), m_gaps(gaps)
 {
+}
+
+bool RowParser::isGap(const char *s) const
+{
+    const bool quoted = m_separator != Separator::Whitespace && *s == '"';
+    if (quoted)
+        ++s;
+    s = skipBlanks(s);
+    const bool sign = *s == '+' || *s == '-';
+    if (sign)
+        ++s;
+    if ((s[0] | 0x20) == 'n' && (s[1] | 0x20) == 'a' && (s[2] | 0x20) == 'n')
+        s += 3;
+    else if (sign)
+        return false; // a lone sign is no gap
+    if (quoted) {
+        if (*s != '"')
+            return false;
+        ++s;
+    }
+    return endsField(*skipBlanks(s));
 }
 
 const char *RowParser::refuse(const char *start, int f, Role role, Fault &fault) const
@@ -16,8 +37,9 @@ const char *RowParser::refuse(const char *start, int f, Role role, Fault &fault)
     while (!endsField(*end) && end - start < MaxFaultText)
         ++end;
     fault.text = QByteArray(start, end - start);
-    if (fault.text.isEmpty())
-        fault.reason = QStringLiteral("an empty field where a number is needed");
+    if (fault.text.isEmpty() || (role == Role::Name && fault.text == "\"\""))
+        fault.reason = role == Role::Name ? QStringLiteral("an empty field where the particle is needed")
+                                          : QStringLiteral("an empty field where a number is needed");
     else if (role == Role::Id || role == Role::Step)
         fault.reason = QStringLiteral("'%1' is not a whole number").arg(QString::fromUtf8(fault.text));
     else

@@ -17,7 +17,8 @@ class RowParser
 {
 public:
     enum class Separator { Whitespace, Comma, Tab, Semicolon };
-    enum class Role : std::uint8_t { Skip, Id, Step, Time, X, Y, Z, ScaledX, ScaledY, ScaledZ, Extra };
+    // Name: a particle named by a word ("cell_A"), its text kept as is.
+    enum class Role : std::uint8_t { Skip, Id, Name, Step, Time, X, Y, Z, ScaledX, ScaledY, ScaledZ, Extra };
 
     struct Field
     {
@@ -33,6 +34,8 @@ public:
         float xyz[3] = {0, 0, 0};
         long double scaled[3] = {0, 0, 0};
         float *extras = nullptr; // room for every extra column
+        const char *name = nullptr; // a Name field's text
+        int nameSize = 0;
     };
 
     // Why a line was refused: the field (0-based; -1 when the line has too
@@ -44,8 +47,10 @@ public:
         QString reason;
     };
 
-    // With ignoreRest, fields past the plan's are allowed and not read.
-    RowParser(Separator separator, std::vector<Field> fields, bool ignoreRest = false);
+    // With ignoreRest, fields past the plan's are allowed and not read. With
+    // gaps, an empty field or NaN as x, y or z reads as NaN: a point that
+    // is not there.
+    RowParser(Separator separator, std::vector<Field> fields, bool ignoreRest = false, bool gaps = false);
 
     // Parses the line at s into values; the start of the next line, or
     // nullptr with the fault filled in.
@@ -68,6 +73,13 @@ public:
                 break;
             case Role::Id:
                 e = DecimalText::toInteger(s, values.id);
+                break;
+            case Role::Name:
+                e = nameEnd(s, quoted);
+                values.name = s;
+                values.nameSize = int(e - s);
+                if (e == s)
+                    e = nullptr;
                 break;
             case Role::Step:
                 e = DecimalText::toInteger(s, values.step);
@@ -101,10 +113,15 @@ public:
                 if (e != nullptr && delimited)
                     e = skipBlanks(e);
                 if (e == nullptr || !endsField(*e)) {
-                    if (field.role != Role::Extra)
+                    const bool coordinate = field.role == Role::X || field.role == Role::Y || field.role == Role::Z;
+                    if (coordinate && m_gaps && isGap(start)) {
+                        values.xyz[int(field.role) - int(Role::X)] = std::numeric_limits<float>::quiet_NaN();
+                    } else if (field.role != Role::Extra) {
                         return refuse(start, f, field.role, fault);
-                    // Extra columns are for colouring: a gap there is no fault.
-                    values.extras[field.extra] = std::numeric_limits<float>::quiet_NaN();
+                    } else {
+                        // Extra columns are for colouring: a gap there is no fault.
+                        values.extras[field.extra] = std::numeric_limits<float>::quiet_NaN();
+                    }
                     e = skipField(start);
                 }
                 s = e;
@@ -154,6 +171,27 @@ private:
 
     bool endsField(char c) const { return isLineEnd(c) || isSeparator(c); }
 
+    // The end of a word's text: its closing quote, or the field's end less
+    // the blanks before it.
+    const char *nameEnd(const char *s, bool quoted) const
+    {
+        const char *e = s;
+        if (quoted) {
+            while (*e != '"' && *e != '\n')
+                ++e;
+            return e;
+        }
+        while (!endsField(*e))
+            ++e;
+        while (e > s && (e[-1] == ' ' || e[-1] == '\t'))
+            --e;
+        return e;
+    }
+
+    // Whether the field at s is empty, NaN or nan (a sign allowed, as C
+    // writes "-nan"), quoted or not.
+    bool isGap(const char *s) const;
+
     // Blanks around a field: spaces, and tabs unless they separate.
     const char *skipBlanks(const char *s) const
     {
@@ -189,4 +227,5 @@ private:
     Separator m_separator;
     std::vector<Field> m_fields;
     bool m_ignoreRest = false;
+    bool m_gaps = false;
 };

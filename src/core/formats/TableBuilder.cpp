@@ -36,6 +36,7 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
     t.m_selection = m_selection;
     t.m_groups = m_groups;
     t.m_extraNames = m_extraNames;
+    t.m_idNames = std::move(m_idNames);
     t.m_rows = m_selection.rowsUpTo(lastDrawingStep);
 
     // Particles by group, then id; each group's first place in the list.

@@ -21,6 +21,9 @@ public:
     // The file's own label of a drawing step (only requested steps are kept;
     // the first label given to a step stands).
     void setStepLabel(std::int64_t drawingStep, double label);
+    // The words the ids stand for, when the ids are words (see
+    // ParticleTables::idNames()).
+    void setIdNames(std::vector<QByteArray> names) { m_idNames = std::move(names); }
 
     // The tables of every drawing step up to lastDrawingStep (-1: none). A
     // particle with two rows at one step keeps the first one added, and
@@ -34,4 +37,5 @@ private:
     QStringList m_groups;
     std::vector<RowChunk> m_chunks;
     std::vector<std::pair<std::int64_t, double>> m_labels;
+    std::vector<QByteArray> m_idNames;
 };
