@@ -4,6 +4,7 @@
 #include "TextBlocks.h"
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -18,20 +19,30 @@ public:
     }
 
 private:
-    enum class Expect { Item, Timestep, AtomCount, BoxLine, Skip };
+    enum class Expect { Item, Timestep, Time, Units, AtomCount, BoxLine, Skip };
 
     void line(const char *s) override;
     QString endedInside() const override;
     void item(const QByteArray &text);
     void atoms(const QByteArray &columns);
     std::int64_t wholeNumber(const char *s, const char *what) const;
+    void timeLine(const char *s);
+    void unitsLine(const char *s);
     void boxLine(const char *s);
 
     Expect m_expect = Expect::Item;
     std::int64_t m_timestep = 0;
+    // The TIME of dump_modify time yes, written before the TIMESTEP it is of.
+    std::optional<double> m_time;
+    QString m_units;
     std::int64_t m_atoms = -1;
     int m_boxLine = 0;
     bool m_triclinic = false;
+    // A general triclinic box (BOX BOUNDS abc origin): its edge vectors,
+    // which the scaled coordinates are not read through.
+    bool m_generalBox = false;
+    // The snapshot has ENTRIES (dump local) rather than ATOMS.
+    bool m_entries = false;
     SnapshotBox m_box;
     // The ATOMS columns last met, reused while the dump keeps them.
     QByteArray m_atomsLine;
@@ -67,8 +78,18 @@ void DumpScan::line(const char *s)
     }
     case Expect::Timestep:
         m_timestep = wholeNumber(s, "timestep");
-        beginSnapshot(double(m_timestep));
+        beginSnapshot(m_time.value_or(double(m_timestep)));
+        m_time.reset();
         m_atoms = -1;
+        m_entries = false;
+        m_expect = Expect::Item;
+        return;
+    case Expect::Time:
+        timeLine(s);
+        m_expect = Expect::Item;
+        return;
+    case Expect::Units:
+        unitsLine(s);
         m_expect = Expect::Item;
         return;
     case Expect::AtomCount:
@@ -93,14 +114,25 @@ void DumpScan::item(const QByteArray &text)
     }
     const QByteArray name = text.mid(5).trimmed();
     if (name == "TIMESTEP") {
-        if (inSnapshot())
-            throw Fault{QStringLiteral("the snapshot of timestep %1 has no ATOMS").arg(m_timestep)};
+        if (inSnapshot()) {
+            throw Fault{m_entries ? QStringLiteral("the snapshot of timestep %1 has ENTRIES (a dump local) but no ATOMS").arg(m_timestep)
+                                  : QStringLiteral("the snapshot of timestep %1 has no ATOMS").arg(m_timestep)};
+        }
         m_expect = Expect::Timestep;
+    } else if (name == "TIME") {
+        m_expect = Expect::Time;
+    } else if (name == "UNITS") {
+        m_expect = Expect::Units;
     } else if (!inSnapshot()) {
-        throw Fault{QStringLiteral("'%1' before ITEM: TIMESTEP").arg(QString::fromUtf8(text.left(40)))};
+        // The items of a snapshot need its TIMESTEP first; others (of other
+        // dump styles) are passed over with their lines.
+        if (name == "NUMBER OF ATOMS" || name.startsWith("BOX BOUNDS") || name.startsWith("ATOMS"))
+            throw Fault{QStringLiteral("'%1' before ITEM: TIMESTEP").arg(QString::fromUtf8(text.left(40)))};
+        m_expect = Expect::Skip;
     } else if (name == "NUMBER OF ATOMS") {
         m_expect = Expect::AtomCount;
     } else if (name.startsWith("BOX BOUNDS")) {
+        m_generalBox = name.startsWith("BOX BOUNDS abc");
         m_triclinic = name.contains(" xy");
         m_boxLine = 0;
         m_box = SnapshotBox();
@@ -108,17 +140,48 @@ void DumpScan::item(const QByteArray &text)
     } else if (name.startsWith("ATOMS")) {
         atoms(name.mid(5));
     } else {
-        // Other items (UNITS, TIME, ...) carry nothing that is drawn.
+        // Other items (NUMBER OF ENTRIES and ENTRIES of dump local, those of
+        // dump grid) carry nothing that is drawn.
+        m_entries = m_entries || name.startsWith("ENTRIES");
         m_expect = Expect::Skip;
     }
 }
 
+void DumpScan::timeLine(const char *s)
+{
+    double value = 0;
+    while (*s == ' ' || *s == '\t')
+        ++s;
+    const char *e = DecimalText::toDouble(s, value);
+    while (e != nullptr && (*e == ' ' || *e == '\t' || *e == '\r'))
+        ++e;
+    if (e == nullptr || *e != '\n')
+        throw Fault{QStringLiteral("'%1' is not a number (time)").arg(QString::fromUtf8(lineText(s)))};
+    // Written before its TIMESTEP; after it, of the snapshot begun.
+    if (inSnapshot())
+        setCurrentLabel(value);
+    else
+        m_time = value;
+}
+
+void DumpScan::unitsLine(const char *s)
+{
+    const QString units = QString::fromUtf8(lineText(s).trimmed());
+    if (units.isEmpty() || units.contains(QLatin1Char(' ')) || units.contains(QLatin1Char('\t')))
+        throw Fault{QStringLiteral("'%1' is not a unit style (units)").arg(units)};
+    if (!m_units.isEmpty() && units != m_units)
+        throw Fault{QStringLiteral("the units change within the file (%1, then %2)").arg(m_units, units)};
+    m_units = units;
+    setUnits(units);
+}
+
 void DumpScan::boxLine(const char *s)
 {
-    long double v[3] = {0, 0, 0};
+    long double v[4] = {0, 0, 0, 0};
     const char *p = s;
     int n = 0;
-    for (; n < 3; ++n) {
+    const int most = m_generalBox ? 4 : 3;
+    for (; n < most; ++n) {
         while (*p == ' ' || *p == '\t')
             ++p;
         if (*p == '\n' || *p == '\r')
@@ -130,12 +193,14 @@ void DumpScan::boxLine(const char *s)
         }
         p = e;
     }
-    if (n < 2 || (m_triclinic && n < 3))
+    if (n < 2 || (m_triclinic && n < 3) || (m_generalBox && n < 4))
         throw Fault{QStringLiteral("'%1' is not a line of box bounds").arg(QString::fromUtf8(lineText(s)))};
-    m_box.lo[m_boxLine] = v[0];
-    m_box.hi[m_boxLine] = v[1];
-    long double *tilts[3] = {&m_box.xy, &m_box.xz, &m_box.yz};
-    *tilts[m_boxLine] = m_triclinic ? v[2] : 0.0L;
+    if (!m_generalBox) {
+        m_box.lo[m_boxLine] = v[0];
+        m_box.hi[m_boxLine] = v[1];
+        long double *tilts[3] = {&m_box.xy, &m_box.xz, &m_box.yz};
+        *tilts[m_boxLine] = m_triclinic ? v[2] : 0.0L;
+    }
     if (++m_boxLine == 3) {
         if (m_triclinic)
             m_box.fromOutline();
@@ -188,6 +253,8 @@ void DumpScan::atoms(const QByteArray &columnText)
         m_parser = std::make_shared<RowParser>(RowParser::Separator::Whitespace, std::move(fields));
         m_idParser = std::make_shared<RowParser>(RowParser::Separator::Whitespace, std::move(idOnly));
     }
+    if (m_scaled && m_generalBox)
+        throw Fault{QStringLiteral("scaled coordinates in a general triclinic box (BOX BOUNDS abc origin) are not read; dump x y z")};
     m_expect = Expect::Item;
     startRows(m_atoms, m_parser, m_idParser, false, m_scaled ? std::optional<SnapshotBox>(m_box) : std::nullopt);
 }

@@ -16,6 +16,7 @@ struct ReadSummary
     std::int64_t steps = 0;    // drawing steps met before reading stopped
     QStringList columns;       // roles recognised, "particle=id", "x=pos_x", ...
     QStringList extraColumns;  // other numeric columns, kept by name
+    QString units;             // the file's unit style ("lj", "real"), when it tells it
     std::int64_t gaps = 0;     // rows whose point is not there (an empty or NaN coordinate)
     Stop stop = Stop::EndOfData;
     QString stopWhere;         // "line 12", "dataset /particles/all/position/value"

@@ -97,6 +97,11 @@ void SnapshotScan::beginSnapshot(double label)
     m_current->label = label;
 }
 
+void SnapshotScan::setCurrentLabel(double label)
+{
+    m_current->label = label;
+}
+
 void SnapshotScan::startRows(std::int64_t count, std::shared_ptr<const RowParser> parser,
                              std::shared_ptr<const RowParser> idParser, bool idsByPlace,
                              const std::optional<SnapshotBox> &box)

@@ -44,6 +44,9 @@ protected:
 
     void beginSnapshot(double label);
     bool inSnapshot() const { return m_current != nullptr; }
+    void setCurrentLabel(double label);
+    // The file's unit style, for the summary.
+    void setUnits(const QString &units) { m_summary.units = units; }
     // The current snapshot's count rows follow, parsed by parser; rows of a
     // snapshot that is not requested are parsed by idParser (ids only).
     // Without ids, a particle is its row's place. A box turns scaled

@@ -34,6 +34,8 @@ FileCheck::Result wholeFile(QTextStream *out, const QString &name, const Particl
         *out << "; columns " << s.columns.join(QStringLiteral(", "));
     if (!s.extraColumns.isEmpty())
         *out << "; also " << s.extraColumns.join(QStringLiteral(", "));
+    if (!s.units.isEmpty())
+        *out << "; units " << s.units;
     if (s.gaps > 0)
         *out << "; " << s.gaps << (s.gaps == 1 ? " gap" : " gaps") << " (an empty or NaN coordinate: nothing drawn there)";
     *out << "; " << r.stopReason << '\n';
