@@ -63,6 +63,9 @@ private:
 
     bool m_expectComment = false;
     std::int64_t m_count = 0;
+    std::int64_t m_frames = 0;
+    std::int64_t m_lastCount = -1; // the frame before's count
+
     QByteArray m_properties = "-"; // the layout last made, for reuse
     std::shared_ptr<const RowParser> m_parser, m_idParser;
     bool m_hasId = false;
@@ -144,6 +147,18 @@ void XyzScan::line(const char *s)
             time = value;
         }
         m_expectComment = false;
+        ++m_frames;
+        // Without ids a particle is its row's place: with another count the
+        // rows are other particles, and no place is any particle's.
+        if (!m_hasId && m_lastCount >= 0 && m_count != m_lastCount) {
+            throw Fault{QStringLiteral("frame %1 has %2 particles where frame %3 has %4; without an id column "
+                                       "(Properties=...:id:I:1) a particle is its row, so every frame needs as many")
+                            .arg(m_frames)
+                            .arg(m_count)
+                            .arg(m_frames - 1)
+                            .arg(m_lastCount)};
+        }
+        m_lastCount = m_count;
         beginSnapshot(time);
         startRows(m_count, m_parser, m_idParser, !m_hasId, std::nullopt);
         return;

@@ -11,7 +11,8 @@ class TextBlocks;
 // (more fields are not read). An extended comment's Properties= lays out the
 // rows (pos:R:3 the point, id:I:1 the particle, other R and I columns kept
 // by name) and its Time= labels the frame. A particle is its row's place in
-// the frame (from 0), or its id when there is one. The drawing step is the
+// the frame (from 0), or its id when there is one; without ids a frame whose
+// count differs from the one before is refused. The drawing step is the
 // frame's place in the file; reading stops after the last requested frame.
 class XyzReader
 {

@@ -33,24 +33,37 @@ private slots:
 };
 
 // Plain XYZ: a particle is its row's place; more fields than species and
-// x y z are not read; the comment is free text.
+// x y z are not read; the comment is free text. A frame of another count
+// has other rows, so no place is a particle: it is refused, naming the
+// frame, and the frames before it are kept.
 void XyzReaderTest::plainFramesByRowPlace()
 {
     const QByteArray text = "3\nwater\nO 0.5 1 2 extra\nH 1.5 1 2\nH -0.5 1 2\n"
                             "3\r\n\r\nO 0.25 1 2\r\nH 1.25 1 2\r\nH -0.75 1 2\r\n"
                             "2\nshrinking\nO 9 9 9\nH 8 8 8\n";
     for (const std::size_t blockSize : {std::size_t(2), TextBlocks::DefaultBlockSize}) {
-        const auto t = readXyz(text, {}, blockSize);
-        QCOMPARE(t->rowCount(), 3);
-        QCOMPARE(t->particleCount(), 3);
-        QCOMPARE(t->particles()[0].id, 0);
-        QCOMPARE(t->point(0, 0)[0], 0.5f);
-        QCOMPARE(t->point(1, 2)[0], -0.75f);
-        QCOMPARE(t->point(2, 1)[2], 8.0f);
-        QVERIFY(std::isnan(t->point(2, 2)[0]));
-        QVERIFY(std::isnan(t->stepLabel(0)));
-        QCOMPARE(t->summary().format, QStringLiteral("XYZ"));
+        try {
+            readXyz(text, {}, blockSize);
+            QFAIL("no error");
+        } catch (const FormatError &e) {
+            QCOMPARE(e.message(), QStringLiteral("a.xyz: line 12: frame 3 has 2 particles where frame 2 has 3; without an id "
+                                                 "column (Properties=...:id:I:1) a particle is its row, so every frame needs as many"));
+            const ParticleTables &t = e.partial();
+            QCOMPARE(t.rowCount(), 2);
+            QCOMPARE(t.particleCount(), 3);
+            QCOMPARE(t.particles()[0].id, 0);
+            QCOMPARE(t.point(0, 0)[0], 0.5f);
+            QCOMPARE(t.point(1, 2)[0], -0.75f);
+            QVERIFY(std::isnan(t.stepLabel(0)));
+            QCOMPARE(t.summary().format, QStringLiteral("XYZ"));
+        }
     }
+    // With ids the count may change: particles come and go by name.
+    const auto ids = readXyz("2\nProperties=species:S:1:pos:R:3:id:I:1\nO 1 1 1 4\nH 2 2 2 5\n"
+                             "1\nProperties=species:S:1:pos:R:3:id:I:1\nH 3 3 3 5\n");
+    QCOMPARE(ids->rowCount(), 2);
+    QCOMPARE(ids->point(1, 1)[0], 3.0f);
+    QVERIFY(std::isnan(ids->point(1, 0)[0]));
 }
 
 // Extended XYZ: Properties= lays out the rows, id names the particles (in
@@ -89,14 +102,15 @@ void XyzReaderTest::badInput_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("keptRows");
     // The first frame takes lines 1-4.
-    QTest::newRow("count larger than rows") << QByteArray("3\n\nC 1 1 1\n2\n\nC 0 0 0\nC 0 0 0\n")
-                                            << "a.xyz: line 8: the snapshot should have 3 rows but has 1" << 1;
-    QTest::newRow("count smaller than rows") << QByteArray("1\n\nC 1 1 1\nC 2 2 2\n")
-                                             << "a.xyz: line 8: 'C 2 2 2' is not a frame's particle count" << 2;
-    QTest::newRow("truncated frame") << QByteArray("3\n\nC 1 1 1\n") << "a.xyz: line 8: the snapshot ends after 1 of 3 rows" << 1;
+    // Frames of the first one's count: a particle is its row.
+    QTest::newRow("count larger than rows") << QByteArray("2\n\nC 1 1 1\n2\n\nC 0 0 0\nC 0 0 0\n")
+                                            << "a.xyz: line 8: the snapshot should have 2 rows but has 1" << 1;
+    QTest::newRow("count smaller than rows") << QByteArray("2\n\nC 1 1 1\nC 2 2 2\nC 3 3 3\n")
+                                             << "a.xyz: line 9: 'C 3 3 3' is not a frame's particle count" << 2;
+    QTest::newRow("truncated frame") << QByteArray("2\n\nC 1 1 1\n") << "a.xyz: line 8: the snapshot ends after 1 of 2 rows" << 1;
     QTest::newRow("no comment line") << QByteArray("3\n") << "a.xyz: line 6: the frame ends before its comment line" << 1;
     QTest::newRow("not a number") << QByteArray("2\n\nC 1 1 1\nC 1 1,5 1\n") << "a.xyz: line 8: column 3: '1,5' is not a number" << 1;
-    QTest::newRow("missing coordinate") << QByteArray("1\n\nC 1 1\n") << "a.xyz: line 7: 3 fields where 4 are expected" << 1;
+    QTest::newRow("missing coordinate") << QByteArray("2\n\nC 1 1\nC 1 1 1\n") << "a.xyz: line 7: 3 fields where 4 are expected" << 1;
     QTest::newRow("no pos") << QByteArray("1\nProperties=species:S:1:posx:R:3\nC 1 1 1\n")
                             << "a.xyz: line 6: Properties=species:S:1:posx:R:3 has no pos:R:3" << 1;
     QTest::newRow("bad properties") << QByteArray("1\nProperties=species:S:pos:R:3\nC 1 1 1\n")
