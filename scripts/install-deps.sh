@@ -14,7 +14,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   python3-matplotlib python3-numpy
   zlib1g-dev libzstd-dev zstd libhdf5-dev libgromacs-dev libnetcdf-dev
-  lammps python3-h5py gromacs python3-netcdf4
+  lammps python3-h5py python3-pandas gromacs python3-netcdf4
   ffmpeg
   dpkg-dev devscripts file help2man lintian desktop-file-utils appstream bash-completion
 )

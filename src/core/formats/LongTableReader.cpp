@@ -379,7 +379,8 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
     if (oneTrajectory)
         summary.columns.prepend(QStringLiteral("particle=none"));
     for (int i = 0; i < header.size(); ++i) {
-        if (fields[std::size_t(i)].role == Role::Skip && numeric[std::size_t(i)]) {
+        // An unnamed column (pandas' index) has no name to colour by.
+        if (fields[std::size_t(i)].role == Role::Skip && numeric[std::size_t(i)] && !header[i].isEmpty()) {
             fields[std::size_t(i)] = {Role::Extra, int(extraNames.size())};
             extraNames << header[i];
         }

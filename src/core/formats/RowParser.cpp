@@ -27,7 +27,7 @@ bool RowParser::isGap(const char *s) const
             return false;
         ++s;
     }
-    return endsField(*skipBlanks(s));
+    return endsField(*s) || endsField(*skipBlanks(s));
 }
 
 const char *RowParser::refuse(const char *start, int f, Role role, Fault &fault) const

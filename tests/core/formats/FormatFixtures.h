@@ -42,9 +42,10 @@ inline QString lammps()
 }
 
 // Runs LAMMPS in dir on a small Lennard-Jones crystal, in a triclinic box
-// when asked, writing every 5 steps for 50 steps: plain.dump (id type x y z)
-// and scaled.dump (id type xs ys zs). Empty on success, else what failed.
-inline QString runLammps(const QString &dir, bool triclinic)
+// when asked, writing every 5 steps for 50 steps: plain.dump (id type x y z),
+// scaled.dump (id type xs ys zs) and what the extra commands (more dumps,
+// dump_modify) write. Empty on success, else what failed.
+inline QString runLammps(const QString &dir, bool triclinic, const QByteArray &extra = {})
 {
     const QByteArray region = triclinic ? "region box prism 0 3 0 3 0 3 0.5 0.3 0.2\n" : "region box block 0 3 0 3 0 3\n";
     const QByteArray input = "units lj\n"
@@ -60,7 +61,7 @@ inline QString runLammps(const QString &dir, bool triclinic)
                                "fix 1 all nve\n"
                                "dump plain all custom 5 plain.dump id type x y z\n"
                                "dump scaled all custom 5 scaled.dump id type xs ys zs\n"
-                               "run 50\n";
+                             + extra + "run 50\n";
     if (!writeFile(dir + QStringLiteral("/in.lmp"), input))
         return QStringLiteral("cannot write the input");
     QProcess p;

@@ -76,6 +76,9 @@ private slots:
     void lammpsScaledDumps();
     void scaledInUnitBoxAsPlain();
     void stopsAfterLastRequestedStep();
+    void otherItems_data();
+    void otherItems();
+    void lammpsTimeAndUnits();
     void gzip();
     void badInput_data();
     void badInput();
@@ -239,6 +242,74 @@ void DumpReaderTest::gzip()
     }
 }
 
+// TIME and UNITS wherever LAMMPS writes them, and the items of other dump
+// styles passed over with their lines, numbers or not: the same points.
+void DumpReaderTest::otherItems_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<double>("firstLabel");
+    QTest::addColumn<double>("secondLabel");
+    QTest::addColumn<QString>("units");
+    const QByteArray first = snapshot(100, "id x y z", {"1 1.5 2 3", "2 4 5 6"});
+    const QByteArray second = snapshot(200, "id x y z", {"2 7 8 9", "1 -1 -2 -3"});
+    QTest::newRow("time and units before the timestep")
+        << "ITEM: UNITS\nreal\nITEM: TIME\n2.5\n" + first + "ITEM: TIME\n5.0000000000000009\n" + second << 2.5
+        << 5.0000000000000009 << "real";
+    QTest::newRow("time after the timestep")
+        << QByteArray(first).replace("100\n", "100\nITEM: TIME\n0.125\n") + second << 0.125 << 200.0 << "";
+    QTest::newRow("items of other styles")
+        << "ITEM: DIMENSION\n3\nITEM: GRID SIZE nx ny nz\n2 2 2\n"
+               + QByteArray(first).replace("ITEM: ATOMS", "ITEM: GRID CELLS c_1\n1.5\n-2\nITEM: ATOMS") + second
+        << 100.0 << 200.0 << "";
+    QTest::newRow("general triclinic box, x y z")
+        << QByteArray(first).replace("BOX BOUNDS pp pp pp\n0 10\n0 20\n0 30\n",
+                                     "BOX BOUNDS abc origin pp pp pp\n3 0 0 -1\n1 3 0 0\n0 1 3 2\n")
+               + second
+        << 100.0 << 200.0 << "";
+}
+
+void DumpReaderTest::otherItems()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(double, firstLabel);
+    QFETCH(double, secondLabel);
+    QFETCH(QString, units);
+    for (const std::size_t blockSize : {std::size_t(4), TextBlocks::DefaultBlockSize}) {
+        const auto t = readDump(text, {}, blockSize);
+        QCOMPARE(t->rowCount(), 2);
+        QCOMPARE(t->particleCount(), 2);
+        QCOMPARE(t->point(0, 1)[1], 5.0f);
+        QCOMPARE(t->point(1, 0)[2], -3.0f);
+        QCOMPARE(t->stepLabel(0), firstLabel);
+        QCOMPARE(t->stepLabel(1), secondLabel);
+        QCOMPARE(t->summary().units, units);
+        QCOMPARE(t->summary().stop, ReadSummary::Stop::EndOfData);
+    }
+}
+
+// LAMMPS's own dump_modify time yes units yes: the points of the plain dump
+// of the run, each snapshot labelled with its time rather than its step.
+void DumpReaderTest::lammpsTimeAndUnits()
+{
+    if (FormatFixtures::lammps().isEmpty())
+        QSKIP("LAMMPS (lmp) is not installed: scripts/install-deps.sh installs it");
+    QTemporaryDir dir;
+    const QString failed = FormatFixtures::runLammps(
+        dir.path(), false, "dump timed all custom 5 timed.dump id type x y z\ndump_modify timed time yes units yes\n");
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const auto plain = DumpReader({}).read(dir.filePath("plain.dump"));
+    const auto timed = DumpReader({}).read(dir.filePath("timed.dump"));
+    const QString difference = FormatFixtures::difference(*plain, *timed);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QCOMPARE(timed->rowCount(), 11);
+    QCOMPARE(timed->summary().units, QStringLiteral("lj"));
+    QVERIFY(plain->summary().units.isEmpty());
+    for (std::int64_t r = 0; r < 11; ++r) {
+        QCOMPARE(plain->stepLabel(r), 5.0 * r);
+        QCOMPARE(timed->stepLabel(r), 0.025 * r); // lj's time step, 0.005
+    }
+}
+
 // Bad input: the message names the line and reason; the complete snapshots
 // before it stay (a snapshot followed by a row too many is complete).
 void DumpReaderTest::badInput_data()
@@ -264,6 +335,20 @@ void DumpReaderTest::badInput_data()
     QTest::newRow("no coordinates") << s2 + "1\nITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\nITEM: ATOMS id vx\n1 0\n"
                                     << "a.dump: line 20: the ATOMS line has no x y columns (x, xu, xs or xsu)" << 1;
     QTest::newRow("text instead of an item") << QByteArray("hello\n") << "a.dump: line 12: 'hello' where an ITEM: line is expected" << 1;
+    QTest::newRow("atoms before the timestep") << QByteArray("ITEM: NUMBER OF ATOMS\n1\n")
+                                               << "a.dump: line 12: 'ITEM: NUMBER OF ATOMS' before ITEM: TIMESTEP" << 1;
+    QTest::newRow("bad time") << QByteArray("ITEM: TIME\nsoon\n") << "a.dump: line 13: 'soon' is not a number (time)" << 1;
+    QTest::newRow("units change") << QByteArray("ITEM: UNITS\nlj\nITEM: UNITS\nreal\n")
+                                  << "a.dump: line 15: the units change within the file (lj, then real)" << 1;
+    QTest::newRow("units of two words") << QByteArray("ITEM: UNITS\nlj real\n") << "a.dump: line 13: 'lj real' is not a unit style (units)" << 1;
+    QTest::newRow("dump local") << QByteArray("ITEM: TIMESTEP\n10\nITEM: NUMBER OF ENTRIES\n1\nITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\n"
+                                              "ITEM: ENTRIES c_1\n0.5\nITEM: TIMESTEP\n20\n")
+                                << "a.dump: line 22: the snapshot of timestep 10 has ENTRIES (a dump local) but no ATOMS" << 1;
+    QTest::newRow("short general box line") << s2 + "1\nITEM: BOX BOUNDS abc origin pp pp pp\n1 0 0 0\n0 1 0\n"
+                                            << "a.dump: line 18: '0 1 0' is not a line of box bounds" << 1;
+    QTest::newRow("scaled in a general box")
+        << s2 + "1\nITEM: BOX BOUNDS abc origin pp pp pp\n1 0 0 0\n0 1 0 0\n0 0 1 0\nITEM: ATOMS id xs ys zs\n1 0 0 0\n"
+        << "a.dump: line 20: scaled coordinates in a general triclinic box (BOX BOUNDS abc origin) are not read; dump x y z" << 1;
 }
 
 void DumpReaderTest::badInput()

@@ -6,6 +6,7 @@
 #include "ParticleFormats.h"
 #include "TextBlocks.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,6 +53,13 @@ private slots:
     void recognisedColumns_data();
     void recognisedColumns();
     void anyOrderAndGaps();
+    void emptyAndNaNAreGaps_data();
+    void emptyAndNaNAreGaps();
+    void oneTrajectory_data();
+    void oneTrajectory();
+    void trackMateSpots();
+    void wordIds();
+    void pandasTables();
     void timeOrdersRows();
     void extraColumns();
     void selection();
@@ -87,6 +95,12 @@ void LongTableReaderTest::recognisedColumns_data()
                                             << Separator::Whitespace << false;
     QTest::newRow("semicolons") << QByteArray("particle;frame;x;y;z\n3;5;1.5;2;3\n10;5;4;5;6\n3;6;7;8;9\n10;6;10;11;12\n")
                                 << Separator::Semicolon << true;
+    QTest::newRow("comments, numpy's # header")
+        << QByteArray("# made by a script\n\n# particle,frame,x,y,z\n3,5,1.5,2,3\n# midway\n10,5,4,5,6\n3,6,7,8,9\n10,6,10,11,12\n")
+        << Separator::Comma << true;
+    QTest::newRow("comment before the header")
+        << QByteArray("# exported 2026-01-04\nid\tstep\tx\ty\tz\n3\t5\t1.5\t2\t3\n10\t5\t4\t5\t6\n3\t6\t7\t8\t9\n10\t6\t10\t11\t12\n")
+        << Separator::Comma << true;
 }
 
 void LongTableReaderTest::recognisedColumns()
@@ -145,6 +159,179 @@ void LongTableReaderTest::anyOrderAndGaps()
     QCOMPARE(xOf(*sparse, -900000000000, 0), 6.0f);
     QCOMPARE(xOf(*sparse, 12, 1), 7.0f);
     QCOMPARE(xOf(*sparse, 900000000000, 1), 5.0f);
+}
+
+// An empty field or NaN as a coordinate is a gap: the particle draws nothing
+// at that step, and every other row is kept; the summary counts the gaps.
+void LongTableReaderTest::emptyAndNaNAreGaps_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Separator>("separator");
+    QTest::newRow("empty fields (pandas' NaN)")
+        << QByteArray("id,step,x,y,z\n1,0,1,2,3\n1,1,,2,3\n1,2,7,8,9\n2,0,4,5,6\n2,1,4,5,\n2,2,4,5,6\n") << Separator::Comma;
+    QTest::newRow("NaN, -nan, spaced")
+        << QByteArray("id,step,x,y,z\n1,0,1,2,3\n1,1,NaN,2,3\n1,2,7,8,9\n2,0,4,5,6\n2,1,4, -nan ,6\n2,2,4,5,6\n") << Separator::Comma;
+    QTest::newRow("quoted") << QByteArray("id,step,x,y,z\n1,0,1,2,3\n1,1,\"\",2,3\n1,2,7,8,9\n2,0,4,5,6\n2,1,4,\"nan\",6\n2,2,4,5,6\n")
+                            << Separator::Comma;
+    QTest::newRow("blank-separated nan")
+        << QByteArray("id step x y z\n1 0 1 2 3\n1 1 nan 2 3\n1 2 7 8 9\n2 0 4 5 6\n2 1 4 5 NAN\n2 2 4 5 6\n") << Separator::Whitespace;
+}
+
+void LongTableReaderTest::emptyAndNaNAreGaps()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(Separator, separator);
+    for (const std::size_t blockSize : {std::size_t(9), TextBlocks::DefaultBlockSize}) {
+        const auto t = readTable(text, separator, {}, {}, blockSize);
+        QCOMPARE(t->particleCount(), 2);
+        QCOMPARE(t->rowCount(), 3);
+        QCOMPARE(t->summary().gaps, 2);
+        QCOMPARE(t->summary().stop, ReadSummary::Stop::EndOfData);
+        for (int p = 0; p < 2; ++p) {
+            for (int c = 0; c < 3; ++c)
+                QVERIFY(std::isnan(t->point(1, p)[c])); // one coordinate gone, the whole point is
+        }
+        QCOMPARE(t->point(0, 0)[0], 1.0f);
+        QCOMPARE(t->point(2, 0)[1], 8.0f);
+        QCOMPARE(t->point(2, 1)[2], 6.0f);
+        QCOMPARE(t->lastRowOf(1), 2);
+    }
+}
+
+// A table without a particle column is one trajectory, particle 0; so is
+// one whose particle column the user says is none.
+void LongTableReaderTest::oneTrajectory_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("wantColumns");
+    QTest::newRow("frame") << QByteArray("frame,x,y\n0,1,2\n2,5,6\n1,3,4\n") << "" << "particle=none,step=frame,x=x,y=y";
+    QTest::newRow("time") << QByteArray("t,x,y\n0.5,3,4\n0.25,1,2\n1,5,6\n") << "" << "particle=none,time=t,x=x,y=y";
+    QTest::newRow("particle=none beside an id") << QByteArray("id,step,x,y\n7,0,1,2\n8,1,3,4\n9,2,5,6\n")
+                                                << "particle=none" << "particle=none,step=step,x=x,y=y";
+}
+
+void LongTableReaderTest::oneTrajectory()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, choice);
+    QFETCH(QString, wantColumns);
+    const auto t = readTable(text, Separator::Comma, {}, choice.isEmpty() ? ColumnChoice() : ColumnChoice::parse(choice));
+    QCOMPARE(t->summary().columns.join(QLatin1Char(',')), wantColumns);
+    QCOMPARE(t->particleCount(), 1);
+    QCOMPARE(t->particleText(0), QStringLiteral("0"));
+    QCOMPARE(t->rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(t->point(r, 0)[0], 1.0f + 2 * r);
+}
+
+// TrackMate's spot table: a spot's ID and its track's TRACK_ID (the
+// particle), three more header rows, a text column; FRAME is the step.
+void LongTableReaderTest::trackMateSpots()
+{
+    const QByteArray text =
+        "LABEL,ID,TRACK_ID,QUALITY,POSITION_X,POSITION_Y,POSITION_Z,POSITION_T,FRAME,RADIUS,VISIBILITY,MANUAL_SPOT_COLOR\n"
+        "Label,Spot ID,Track ID,Quality,X,Y,Z,T,Frame,Radius,Visibility,Manual spot color\n"
+        "Label,Spot ID,Track ID,Quality,X,Y,Z,T,Frame,R,Visibility,Spot color\n"
+        ",,,(quality),(micron),(micron),(micron),(sec),,(micron),,\n"
+        "ID1001,1001,0,52.1,10.5,20.25,0.0,0.0,0,2.5,1,\n"
+        "ID1002,1002,1,40.3,30.0,5.0,0.0,0.0,0,2.5,1,\n"
+        "ID1007,1007,1,39.8,30.5,5.5,0.0,0.5,1,2.5,1,\n"
+        "ID1005,1005,0,51.0,11.0,20.5,0.0,0.5,1,2.5,1,\n";
+    for (const std::size_t blockSize : {std::size_t(1), TextBlocks::DefaultBlockSize}) {
+        const auto t = readTable(text, Separator::Comma, {}, {}, blockSize);
+        QCOMPARE(t->summary().columns.join(QLatin1Char(',')),
+                 QStringLiteral("particle=TRACK_ID,step=FRAME,x=POSITION_X,y=POSITION_Y,z=POSITION_Z"));
+        QCOMPARE(t->particleCount(), 2);
+        QCOMPARE(t->particles()[1].id, 1);
+        QCOMPARE(t->rowCount(), 2);
+        QCOMPARE(t->point(1, 0)[0], 11.0f);
+        QCOMPARE(t->point(1, 1)[1], 5.5f);
+        QCOMPARE(t->extraNames(), (QStringList{"ID", "QUALITY", "POSITION_T", "RADIUS", "VISIBILITY"}));
+        QCOMPARE(t->extra(0, 1, 1), 1007.0f);
+    }
+    // Such a row after the first row of numbers is a fault as before.
+    try {
+        readTable("id,step,x,y\n1,0,1,1\nId,Step,(m),(m)\n");
+        QFAIL("no error");
+    } catch (const FormatError &e) {
+        QCOMPARE(e.message(), QStringLiteral("t.csv: line 3: column 1 (id): 'Id' is not a whole number"));
+    }
+}
+
+// Particle ids that are words are particles, sorted as text (byte order),
+// named by their words; the parts of every block agree on them.
+void LongTableReaderTest::wordIds()
+{
+    const QByteArray text = "track,frame,x,y\ncell_B,0,1,1\ncell_A,0,2,2\n\"cell C\",1,3,3\ncell_B,1,4,4\n"
+                            "10,1,5,5\n 9 ,1,6,6\ncell_A,1,7,7\n";
+    const QStringList want{"10", "9", "cell C", "cell_A", "cell_B"};
+    const auto whole = readTable(text);
+    for (const std::size_t blockSize : {std::size_t(1), std::size_t(30), TextBlocks::DefaultBlockSize}) {
+        const auto t = readTable(text, Separator::Comma, {}, {}, blockSize);
+        QCOMPARE(t->particleCount(), 5);
+        for (int p = 0; p < 5; ++p) {
+            QCOMPARE(t->particleText(p), want[p]);
+            QCOMPARE(t->indexOf(want[p]), p);
+        }
+        QCOMPARE(t->point(1, 3)[0], 7.0f);
+        QCOMPARE(t->point(0, 4)[0], 1.0f);
+        QCOMPARE(t->point(1, 2)[0], 3.0f);
+        QVERIFY(std::isnan(t->point(0, 2)[0]));
+        const QString difference = FormatFixtures::difference(*whole, *t);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+    QCOMPARE(whole->indexOf(QStringLiteral("cell_D")), -1);
+    try {
+        readTable("track,frame,x,y\ncell_A,0,1,1\n,0,2,2\n");
+        QFAIL("no error");
+    } catch (const FormatError &e) {
+        QCOMPARE(e.message(), QStringLiteral("t.csv: line 3: column 1 (track): an empty field where the particle is needed"));
+    }
+    try {
+        readTable("track,frame,x,y\ncell_A,0,1,1\ncell_A,0,2,2\n");
+        QFAIL("no error");
+    } catch (const FormatError &e) {
+        QCOMPARE(e.message(), QStringLiteral("t.csv: particle cell_A has two rows at drawing step 0"));
+    }
+}
+
+// Tables as pandas writes them: NaN as an empty field (and the particle's
+// ints as floats then), words as ids, its unnamed index column.
+void LongTableReaderTest::pandasTables()
+{
+    if (!FormatFixtures::hasPythonModule("pandas"))
+        QSKIP("pandas is not installed: scripts/install-deps.sh installs python3-pandas");
+    QTemporaryDir dir;
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(FormatFixtures::python(),
+            {QStringLiteral("-c"),
+             QStringLiteral("import numpy as np, pandas as pd\n"
+                            "pd.DataFrame({'particle': [0, 0, 0, 1, 1, np.nan], 'frame': [0, 1, 2, 0, 1, 2],\n"
+                            "              'x': [0.1, np.nan, 0.3, 1.1, 1.2, 1.3], 'y': [2.5, 2.5, 2.5, 3, 3, 3]})"
+                            ".dropna(subset=['particle']).to_csv('gaps.csv', index=False)\n"
+                            "pd.DataFrame({'track': ['cell_B', 'cell_A', 'cell_A'], 'frame': [0, 0, 1],\n"
+                            "              'x': [1e-7, 2.0, 3.0], 'y': [0.0, 0.0, 0.0]}).to_csv('words.csv', index=False)\n"
+                            "pd.DataFrame({'t': [0.0, 0.5, 1.0], 'x': [1.0, 2.0, 3.0], 'y': [0.0, 0.0, 0.0]}).to_csv('one.csv')\n")});
+    QVERIFY(p.waitForFinished(120000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    const auto gaps = LongTableReader({}).read(dir.filePath("gaps.csv"));
+    QCOMPARE(gaps->particleCount(), 2);
+    QCOMPARE(gaps->rowCount(), 3);
+    QCOMPARE(gaps->summary().gaps, 1);
+    QVERIFY(std::isnan(gaps->point(1, 0)[0]));
+    QCOMPARE(gaps->point(2, 0)[0], 0.3f);
+    QCOMPARE(gaps->point(1, 1)[0], 1.2f);
+    const auto words = LongTableReader({}).read(dir.filePath("words.csv"));
+    QCOMPARE(words->particleText(0), QStringLiteral("cell_A"));
+    QCOMPARE(words->particleText(1), QStringLiteral("cell_B"));
+    QCOMPARE(words->point(0, 1)[0], 1e-7f);
+    const auto one = LongTableReader({}).read(dir.filePath("one.csv"));
+    QCOMPARE(one->particleCount(), 1);
+    QCOMPARE(one->rowCount(), 3);
+    QCOMPARE(one->point(2, 0)[0], 3.0f);
+    QVERIFY(one->extraNames().isEmpty());
 }
 
 // Without a step column, the distinct times in order are the drawing steps.
@@ -341,6 +528,16 @@ void LongTableReaderTest::unrecognisedColumn()
         QCOMPARE(e.message(), QStringLiteral("t.csv: no column recognised for the step among the header's names: id, x, y"));
         QCOMPARE(e.missingRoles(), QStringList{"step"});
     }
+    // Only the particle not recognised: one trajectory, unless it has two
+    // rows at a step, when the particle's column is asked for.
+    try {
+        readTable("pid,step,x,y\n1,0,1,1\n2,0,2,2\n");
+        QFAIL("no error");
+    } catch (const ColumnError &e) {
+        QCOMPARE(e.message(), QStringLiteral("t.csv: no column recognised for the particle among the header's names: pid, step, x, y "
+                                             "(read as one trajectory, particle 0 has two rows at drawing step 0)"));
+        QCOMPARE(e.missingRoles(), QStringList{"particle"});
+    }
     // The dialog's answer makes the same file readable.
     const auto t = readTable("pid,when,px,y\n1,0,1,1\n", Separator::Comma, {},
                              ColumnChoice::parse(QStringLiteral("particle=pid,step=when,x=px")));
@@ -366,6 +563,9 @@ void LongTableReaderTest::badRows_data()
     QTest::newRow("missing field") << QByteArray("2,0,1") << "t.csv: line 4: 3 fields where 4 are expected";
     QTest::newRow("one field more") << QByteArray("2,0,1,1,7") << "t.csv: line 4: more than the 4 fields expected (',7')";
     QTest::newRow("text in a row") << QByteArray("id,step,x,y") << "t.csv: line 4: column 1 (id): 'id' is not a whole number";
+    QTest::newRow("a sign, not a gap") << QByteArray("2,0,1,-") << "t.csv: line 4: column 4 (y): '-' is not a number";
+    QTest::newRow("more than nan") << QByteArray("2,0,nan5,1") << "t.csv: line 4: column 3 (x): 'nan5' is not a number";
+    QTest::newRow("empty particle") << QByteArray(",0,1,1") << "t.csv: line 4: column 1 (id): an empty field where a number is needed";
 }
 
 void LongTableReaderTest::badRows()
