@@ -222,6 +222,8 @@ private slots:
     void pictureIsTheSameInEveryLanguage();
     void checkTellsWhyReadingStopped_data();
     void checkTellsWhyReadingStopped();
+    void checkTellsWhatATableHolds_data();
+    void checkTellsWhatATableHolds();
     void checkPointsRoundTrip();
     void checkExitStatus();
     void checkAndRenderTakeTheSameNames_data();
@@ -1113,6 +1115,34 @@ void TestCli::checkTellsWhyReadingStopped()
     QCOMPARE(checkReport(file, false), file + QStringLiteral(": ") + report + QLatin1Char('\n'));
 }
 
+// A many-particle file's report: its gaps, its one trajectory, its units.
+void TestCli::checkTellsWhatATableHolds_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("report"); // after "<file>: "
+    QTest::newRow("gaps") << "g.csv" << QByteArray("id,step,x,y\n1,0,0.4,0.4\n1,1,,0.5\n2,0,0.5,NaN\n2,1,0.6,0.6\n")
+                          << "CSV table, 2 particles, 2 steps; columns particle=id, step=step, x=x, y=y; "
+                             "2 gaps (an empty or NaN coordinate: nothing drawn there); end of data";
+    QTest::newRow("one trajectory") << "o.csv" << QByteArray("frame,x,y\n0,0.4,0.4\n1,0.5,0.5\n")
+                                    << "CSV table, 1 particle, 2 steps; columns particle=none, step=frame, x=x, y=y; end of data";
+    QTest::newRow("a dump's units")
+        << "u.dump"
+        << QByteArray("ITEM: UNITS\nmetal\nITEM: TIME\n0.5\nITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n1\n"
+                      "ITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\nITEM: ATOMS id x y z\n1 0.5 0.5 0\n")
+        << "LAMMPS dump, 1 particle, 1 step; columns particle=id, x=x, y=y, z=z; units metal; end of data";
+}
+
+void TestCli::checkTellsWhatATableHolds()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, report);
+    QTemporaryDir dir;
+    const QString file = writtenFile(dir.filePath(name), content);
+    QCOMPARE(checkReport(file, false), file + QStringLiteral(": ") + report + QLatin1Char('\n'));
+}
+
 // Nine significant digits give back every single-precision value exactly;
 // a coordinate the data ended before is shown as "-".
 void TestCli::checkPointsRoundTrip()
@@ -1194,6 +1224,7 @@ void TestCli::checkAndRenderTakeTheSameNames_data()
     QTest::newRow("zstd") << "a.dat.zst" << "a.dat.zst" + notData << QStringList();
     QTest::newRow("a particle of a table") << "t.csv · 2" << "" << QStringList();
     QTest::newRow("a .dat file") << "a.dat" << "" << QStringList();
+    QTest::newRow("a particle named by a word") << "w.csv · cell A" << "" << QStringList();
     QTest::newRow("a particle of a table with its columns named")
         << "u.csv · 2" << "" << QStringList{"--columns", "particle=a,step=b,x=c,y=d"};
 }
@@ -1213,6 +1244,7 @@ void TestCli::checkAndRenderTakeTheSameNames()
     writeFile(dir.filePath(QStringLiteral("a.dat")), "0.5 0.5 0\n0.6 0.6 0\n");
     writeFile(dir.filePath(QStringLiteral("t.csv")), "id,step,x,y\n1,0,0.4,0.4\n2,0,0.5,0.5\n2,1,0.6,0.6\n");
     writeFile(dir.filePath(QStringLiteral("u.csv")), "a,b,c,d\n1,0,0.4,0.4\n2,0,0.5,0.5\n2,1,0.6,0.6\n");
+    writeFile(dir.filePath(QStringLiteral("w.csv")), "track,frame,x,y\ncell B,0,0.4,0.4\ncell A,0,0.5,0.5\ncell A,1,0.6,0.6\n");
 
     const Run check = runProgram(QStringList{QStringLiteral("--check"), name} + options, dir.path());
     const Run render = runProgram(
