@@ -38,6 +38,7 @@ private slots:
     void openDialogListsFilesAddedSinceItsLastRun();
     void particleFilesGiveOneEntryPerParticle_data();
     void particleFilesGiveOneEntryPerParticle();
+    void columnDialogWithoutParticle();
     void dropOnMainWindow_data();
     void dropOnMainWindow();
     void droppedFolderIsListedButNeverDrawn();
@@ -315,6 +316,32 @@ void TestFileList::particleFilesGiveOneEntryPerParticle()
     QCOMPARE(asked, 1);
     QCOMPARE(captions(), paths(added));
     QCOMPARE(form().ReloadPending, 1);
+    QCOMPARE(m_app->reports, QStringList());
+}
+
+// The particle left unnamed in the column dialog: the table is one
+// trajectory, even where a column (a row's own id) would be taken for it.
+void TestFileList::columnDialogWithoutParticle()
+{
+    writeBytes(path("walk.csv"), "id,when,px,py\n7,0,1,1\n8,1,2,2\n");
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<ColumnDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        QComboBox *particle = dialog->roleBox(ColumnChoice::Particle);
+        QCOMPARE(particle->currentText(), QStringLiteral("id"));
+        particle->setCurrentIndex(0);
+        dialog->roleBox(ColumnChoice::Step)->setCurrentIndex(2);
+        dialog->roleBox(ColumnChoice::X)->setCurrentIndex(3);
+        dialog->roleBox(ColumnChoice::Y)->setCurrentIndex(4);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    answer.start();
+    QVERIFY(dropFiles(&form(), middleOf(form().ListView1), paths({"walk.csv"})));
+    QTRY_COMPARE(form().ListView1->entryCount(), 1);
+    QCOMPARE(captions(), paths({QStringLiteral("walk.csv \u00B7 0")}));
     QCOMPARE(m_app->reports, QStringList());
 }
 

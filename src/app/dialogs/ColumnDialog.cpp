@@ -36,7 +36,7 @@ ColumnDialog::ColumnDialog(QWidget *parent, const QString &fileName, const QStri
         auto *box = new QComboBox(this);
         box->setObjectName(QStringLiteral("column_") + ColumnChoice::roleName(ColumnChoice::Role(role)));
         // Index 0 leaves the role unnamed: z reads as 0, a time stands in
-        // for a step.
+        // for a step, and without a particle the table is one trajectory.
         box->addItem(QStringLiteral("\u2014"));
         box->addItems(headerNames);
         box->setCurrentIndex(found[std::size_t(role)] + 1);
@@ -59,6 +59,8 @@ ColumnChoice ColumnDialog::choice() const
         const QComboBox *box = m_boxes[std::size_t(role)];
         if (box->currentIndex() > 0)
             chosen.setName(ColumnChoice::Role(role), box->currentText());
+        else if (role == ColumnChoice::Particle)
+            chosen.setName(ColumnChoice::Particle, QStringLiteral("none"));
     }
     return chosen;
 }
