@@ -15,6 +15,9 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 namespace tst_filelist {
 
@@ -68,6 +71,24 @@ private:
         for (const QString &n : names)
             list.append(path(n));
         return list;
+    }
+    // Answers the column dialog by answer whenever it is open.
+    void answerColumnDialog(QTimer &timer, const std::function<void(ColumnDialog &)> &answer)
+    {
+        timer.setInterval(20);
+        connect(&timer, &QTimer::timeout, this, [answer] {
+            if (auto *dialog = qobject_cast<ColumnDialog *>(QApplication::activeModalWidget()))
+                answer(*dialog);
+        });
+        timer.start();
+    }
+    // The header's second, third and fourth names as step, x and y; OK.
+    static void chooseStepXYAndAccept(ColumnDialog &dialog)
+    {
+        dialog.roleBox(ColumnChoice::Step)->setCurrentIndex(2);
+        dialog.roleBox(ColumnChoice::X)->setCurrentIndex(3);
+        dialog.roleBox(ColumnChoice::Y)->setCurrentIndex(4);
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     }
     void clickEntry(int position, Qt::KeyboardModifiers modifiers)
     {
@@ -282,28 +303,19 @@ void TestFileList::particleFilesGiveOneEntryPerParticle()
     writeBytes(path("notes.txt"), "0.5 0.5 0\n");
     int asked = 0;
     QTimer answer;
-    answer.setInterval(20);
-    connect(&answer, &QTimer::timeout, this, [&] {
-        auto *dialog = qobject_cast<ColumnDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    answerColumnDialog(answer, [&](ColumnDialog &dialog) {
         ++asked;
         // The header's names are offered; the recognised ones are preset.
-        QComboBox *particle = dialog->roleBox(ColumnChoice::Particle);
+        QComboBox *particle = dialog.roleBox(ColumnChoice::Particle);
         QCOMPARE(particle->count(), 5);
         QCOMPARE(particle->currentIndex(), 0);
-        auto *buttons = dialog->findChild<QDialogButtonBox *>();
         if (!answerColumns) {
-            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+            QTest::mouseClick(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
             return;
         }
         particle->setCurrentIndex(particle->findText("who"));
-        dialog->roleBox(ColumnChoice::Step)->setCurrentIndex(2);
-        dialog->roleBox(ColumnChoice::X)->setCurrentIndex(3);
-        dialog->roleBox(ColumnChoice::Y)->setCurrentIndex(4);
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        chooseStepXYAndAccept(dialog);
     });
-    answer.start();
 
     const QStringList names{"notes.txt", "cols.tsv", "beam.csv", "a.dat"};
     if (dropped) {
@@ -325,20 +337,12 @@ void TestFileList::columnDialogWithoutParticle()
 {
     writeBytes(path("walk.csv"), "id,when,px,py\n7,0,1,1\n8,1,2,2\n");
     QTimer answer;
-    answer.setInterval(20);
-    connect(&answer, &QTimer::timeout, this, [&] {
-        auto *dialog = qobject_cast<ColumnDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        QComboBox *particle = dialog->roleBox(ColumnChoice::Particle);
+    answerColumnDialog(answer, [](ColumnDialog &dialog) {
+        QComboBox *particle = dialog.roleBox(ColumnChoice::Particle);
         QCOMPARE(particle->currentText(), QStringLiteral("id"));
         particle->setCurrentIndex(0);
-        dialog->roleBox(ColumnChoice::Step)->setCurrentIndex(2);
-        dialog->roleBox(ColumnChoice::X)->setCurrentIndex(3);
-        dialog->roleBox(ColumnChoice::Y)->setCurrentIndex(4);
-        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        chooseStepXYAndAccept(dialog);
     });
-    answer.start();
     QVERIFY(dropFiles(&form(), middleOf(form().ListView1), paths({"walk.csv"})));
     QTRY_COMPARE(form().ListView1->entryCount(), 1);
     QCOMPARE(captions(), paths({QStringLiteral("walk.csv \u00B7 0")}));

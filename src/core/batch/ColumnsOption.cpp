@@ -20,7 +20,7 @@ void add(QCommandLineParser &parser)
     parser.addOption({Name,
                       QStringLiteral("Long tables: the columns of the particle, step (or time), x, y and z, where the "
                                      "header's names are not recognised: particle=NAME,step=NAME,x=NAME,y=NAME,"
-                                     "z=NAME (any of them)."),
+                                     "z=NAME (any of them); particle=none reads the table as one trajectory."),
                       QStringLiteral("ROLE=NAME,...")});
 }
 

@@ -50,15 +50,23 @@ private:
     bool m_scaled = false;
 };
 
+// Whether the line at s (its leading blanks passed) holds one number and
+// blanks, read by parse.
+template <typename T>
+bool loneNumber(const char *&s, T &value, const char *(*parse)(const char *, T &))
+{
+    while (*s == ' ' || *s == '\t')
+        ++s;
+    const char *e = parse(s, value);
+    while (e != nullptr && (*e == ' ' || *e == '\t' || *e == '\r'))
+        ++e;
+    return e != nullptr && *e == '\n';
+}
+
 std::int64_t DumpScan::wholeNumber(const char *s, const char *what) const
 {
     std::int64_t value = 0;
-    while (*s == ' ' || *s == '\t')
-        ++s;
-    const char *e = DecimalText::toInteger(s, value);
-    while (e != nullptr && (*e == ' ' || *e == '\t' || *e == '\r'))
-        ++e;
-    if (e == nullptr || *e != '\n')
+    if (!loneNumber(s, value, DecimalText::toInteger))
         throw Fault{QStringLiteral("'%1' is not a whole number (%2)").arg(QString::fromUtf8(lineText(s)), QLatin1String(what))};
     return value;
 }
@@ -150,12 +158,7 @@ void DumpScan::item(const QByteArray &text)
 void DumpScan::timeLine(const char *s)
 {
     double value = 0;
-    while (*s == ' ' || *s == '\t')
-        ++s;
-    const char *e = DecimalText::toDouble(s, value);
-    while (e != nullptr && (*e == ' ' || *e == '\t' || *e == '\r'))
-        ++e;
-    if (e == nullptr || *e != '\n')
+    if (!loneNumber(s, value, DecimalText::toDouble))
         throw Fault{QStringLiteral("'%1' is not a number (time)").arg(QString::fromUtf8(lineText(s)))};
     // Written before its TIMESTEP; after it, of the snapshot begun.
     if (inSnapshot())
