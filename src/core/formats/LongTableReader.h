@@ -14,6 +14,11 @@ class TextBlocks;
 // The drawing step is a row's step number counted from the smallest one; a
 // table with a time and no step column orders its distinct times instead.
 // Numeric columns other than the particle, step and point are kept by name.
+// Without a particle column the table is one trajectory (particle 0); ids
+// that are words are particles sorted as text. An empty or NaN coordinate is
+// a gap: no point at that step. '#' lines are comments, a last one before
+// the rows of numbers the header; rows of words right after the header
+// (TrackMate's further header rows) are passed over.
 class LongTableReader
 {
 public:
