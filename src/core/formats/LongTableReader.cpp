@@ -176,12 +176,14 @@ void parsePart(const RowParser &parser, bool byTime, bool wordIds, int extraCoun
             values.id = at->second;
         }
         chunk.ids.push_back(values.id);
-        // One coordinate not there: the whole point is not.
+        // One coordinate not there: the whole point is not (and the values
+        // stay as parsed, for a z the next row may not set).
         if (std::isnan(values.xyz[0]) || std::isnan(values.xyz[1]) || std::isnan(values.xyz[2])) {
-            std::fill_n(values.xyz, 3, std::numeric_limits<float>::quiet_NaN());
+            chunk.xyz.insert(chunk.xyz.end(), 3, std::numeric_limits<float>::quiet_NaN());
             ++part.gaps;
+        } else {
+            chunk.xyz.insert(chunk.xyz.end(), values.xyz, values.xyz + 3);
         }
-        chunk.xyz.insert(chunk.xyz.end(), values.xyz, values.xyz + 3);
         if (extraCount > 0)
             chunk.extras.insert(chunk.extras.end(), extras.begin(), extras.begin() + extraCount);
         if (byTime)

@@ -196,6 +196,23 @@ void LongTableReaderTest::emptyAndNaNAreGaps()
         QCOMPARE(t->point(2, 1)[2], 6.0f);
         QCOMPARE(t->lastRowOf(1), 2);
     }
+    // Many rows to a part: the rows after a gap are whole, z or no z.
+    for (const QByteArray &z : {QByteArray(), QByteArray(",z")}) {
+        QByteArray text = "id,step,x,y" + z + "\n";
+        for (int step = 0; step < 300; ++step) {
+            const QByteArray n = QByteArray::number(step);
+            text += "1," + n + ',' + (step % 10 == 3 ? QByteArray("nan") : n) + ",0" + (z.isEmpty() ? "" : ",1") + '\n';
+            text += "2," + n + ',' + n + (step % 10 == 7 ? QByteArray(",") : ",0") + (z.isEmpty() ? "" : ",1") + '\n';
+        }
+        const auto t = readTable(text);
+        QCOMPARE(t->summary().gaps, 60);
+        for (int step = 0; step < 300; ++step) {
+            QCOMPARE(std::isnan(t->point(step, 0)[2]), step % 10 == 3);
+            QCOMPARE(std::isnan(t->point(step, 1)[2]), step % 10 == 7);
+            if (step % 10 != 3)
+                QCOMPARE(t->point(step, 0)[0], float(step));
+        }
+    }
 }
 
 // A table without a particle column is one trajectory, particle 0; so is
