@@ -17,20 +17,22 @@ ParticleIndex::ParticleIndex(const std::vector<const LargeColumn<std::int64_t> *
     }
     if (total == 0)
         return;
-    // Ids are within +-10^18, so the difference cannot overflow.
-    const std::uint64_t range = std::uint64_t(hi - lo) + 1;
-    if (range <= std::max<std::uint64_t>(4 * total, std::uint64_t(1) << 20) && range <= (std::uint64_t(1) << 28)) {
+    // Any two 64-bit ids differ by less than 2^64: the difference is taken
+    // in unsigned arithmetic, where it cannot overflow.
+    const std::uint64_t span = offsetOf(hi, lo);
+    if (span < std::max<std::uint64_t>(4 * total, std::uint64_t(1) << 20) && span < (std::uint64_t(1) << 28)) {
+        const std::size_t range = std::size_t(span) + 1;
         m_min = lo;
         m_dense.assign(range, -1);
         for (const auto *list : lists) {
             for (const std::int64_t id : *list)
-                m_dense[std::size_t(id - lo)] = 0;
+                m_dense[std::size_t(offsetOf(id, lo))] = 0;
         }
         std::int32_t place = 0;
         for (std::size_t i = 0; i < range; ++i) {
             if (m_dense[i] == 0) {
                 m_dense[i] = place++;
-                m_ids.push_back(lo + std::int64_t(i));
+                m_ids.push_back(std::int64_t(std::uint64_t(lo) + i));
             }
         }
         return;

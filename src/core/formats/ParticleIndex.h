@@ -8,7 +8,7 @@
 
 // The particles of one group: every id met, sorted, and an id's place among
 // them. Ids within a moderate range (the usual 0..n or 1..n) are looked up
-// in a plain array; others through a hash table.
+// in a plain array; others through a hash table. Every 64-bit id is taken.
 class ParticleIndex
 {
 public:
@@ -21,11 +21,14 @@ public:
     std::int32_t find(std::int64_t id) const
     {
         if (!m_dense.empty())
-            return m_dense[std::size_t(id - m_min)];
+            return m_dense[std::size_t(offsetOf(id, m_min))];
         return m_sparse.find(id)->second;
     }
 
 private:
+    // id - lowest, for any id >= lowest, without signed overflow.
+    static std::uint64_t offsetOf(std::int64_t id, std::int64_t lowest) { return std::uint64_t(id) - std::uint64_t(lowest); }
+
     std::vector<std::int64_t> m_ids;
     std::int64_t m_min = 0;
     std::vector<std::int32_t> m_dense;
