@@ -4,21 +4,24 @@
 
 #include <memory>
 
-// H5MD files (.h5, .h5md), through the HDF5 library: every group under
-// /particles with position/value [step][particle][dimension] (2 or 3
-// dimensions) and its step (or time) labels. An id element (id/value
-// [step][particle], or id [particle]) names the rows' particles, and a row
-// whose id is the dataset's fill value holds none; without it a particle is
-// its row's place. Particles are named by group, then id. The drawing step is
-// the sample's place along the step axis. Only the requested samples are
-// read, one hyperslab each, never the whole file.
+// H5MD files (.h5, .h5md): what H5mdRowReader reads, read in a process of
+// its own (vellisk-h5md-reader), so that a fault of the HDF5 library on a
+// damaged file (a crash, a loop, a wait) is a fault of that file and not of
+// the program. The process gets the open file (a regular file, never a FIFO
+// or a device), is killed when it runs longer than the file's size can
+// explain, and hands back the rows found through a file in memory; they are
+// checked before the tables are built from them. Particles are named by
+// group, then id. Only the requested samples are read, one hyperslab each,
+// never the whole file.
 class H5mdReader
 {
 public:
     explicit H5mdReader(const StepSelection &selection);
 
     // Throws FormatError (with the samples read before the fault) for a file
-    // that is not HDF5, has no /particles, or whose datasets do not fit.
+    // that is not a regular HDF5 file, has no /particles, whose datasets do
+    // not fit, reach beyond the file or declare more than it holds, that
+    // changes while it is read, or whose reading fails.
     std::shared_ptr<ParticleTables> read(const QString &fileName);
 
 private:

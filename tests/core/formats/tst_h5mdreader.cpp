@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 namespace tst_h5mdreader {
 
@@ -34,6 +35,9 @@ private slots:
     void initTestCase();
     void groupsAndIds();
     void selectionStops();
+    void commonStepAxis_data();
+    void commonStepAxis();
+    void extremeIds();
     void badFiles_data();
     void badFiles();
 
@@ -47,7 +51,7 @@ void H5mdReaderTest::initTestCase()
         QSKIP("python3-h5py is not installed: scripts/install-deps.sh installs it");
     // Group "atoms": float64 positions in 3-D, time-dependent ids with -1 for
     // an empty row, a step dataset. Group "beads": 2-D float32 positions,
-    // fixed ids, a fixed step interval with an offset.
+    // fixed ids, a fixed step interval with an offset, at the same steps.
     const QString failed = runH5py(m_dir.path(), R"(
 with h5py.File('two.h5md', 'w') as f:
     f.create_group('h5md').attrs['version'] = np.array([1, 1])
@@ -61,8 +65,8 @@ with h5py.File('two.h5md', 'w') as f:
     b = f.create_group('particles/beads')
     b.create_dataset('position/value', data=np.array(
         [[[1, 1], [2, 2]], [[3, 3], [4, 4]], [[5, 5], [6, 6]], [[7, 7], [8, 8]]], dtype='f4'))
-    s = b.create_dataset('position/step', data=10)
-    s.attrs['offset'] = 1000
+    s = b.create_dataset('position/step', data=100)
+    s.attrs['offset'] = 100
     b.create_dataset('id', data=np.array([20, 10]))
 with h5py.File('flat.h5', 'w') as f:
     f.create_dataset('particles/all/position/value', data=np.zeros((2, 3)))
@@ -74,6 +78,75 @@ with h5py.File('badids.h5', 'w') as f:
     f.create_dataset('particles/all/position/value', data=np.zeros((2, 3, 3)))
     f.create_dataset('particles/all/id', data=np.zeros(4, dtype='i8'))
 open('text.h5', 'w').write('id,step,x,y\n')
+
+# One particle a group whose x is its sample's step (or time), for the
+# common step axis.
+def groups(name, **members):
+    with h5py.File(name, 'w') as f:
+        for group, (key, values) in members.items():
+            values = np.asarray(values)
+            g = f.create_group('particles/' + group)
+            xs = values if values.ndim else np.arange(3) * values + 4
+            g.create_dataset('position/value', data=np.array([[[x, 0, 0]] for x in xs], dtype='f8'))
+            if key:
+                s = g.create_dataset('position/' + key, data=values)
+                if not values.ndim:
+                    s.attrs['offset'] = 4
+groups('later.h5', a=('step', np.arange(8)), b=('step', [5, 6, 7]))
+groups('interleaved.h5', a=('step', [0, 10, 20]), b=('step', [5, 15]))
+groups('times.h5', a=('time', [0.0, 0.5, 1.0]), b=('time', [0.5, 1.0]))
+groups('mixed.h5', a=('step', [10, 20, 30]), b=(None, [1, 2]))
+groups('interval.h5', a=('step', np.int64(2)), b=('step', [6, 7, 8]))
+
+def particles(name, positions=np.zeros((2, 2, 3)), **datasets):
+    with h5py.File(name, 'w') as f:
+        g = f.create_group('particles/all')
+        if positions is not None:
+            g.create_dataset('position/value', data=positions)
+        for path, data in datasets.items():
+            g.create_dataset(path.replace('__', '/'), data=data)
+        return f.filename
+
+lo, hi = np.iinfo(np.int64).min, np.iinfo(np.int64).max
+particles('extremes.h5', np.array([[[1, 0, 0], [2, 0, 0], [3, 0, 0]]], dtype='f4'), id=np.array([hi, lo, 0]))
+for n, ids in enumerate([[np.nan, 1], [1e300, 1], [2.5, 1], [-np.inf, 1]]):
+    particles('floatids%d.h5' % n, id=np.array(ids))
+particles('bigid.h5', id=np.array([2**64 - 1, 1], dtype='u8'))
+particles('idvalues.h5', id__value=np.array([[1, 2], [1, np.nan]]))
+particles('fracsteps.h5', position__step=np.array([0.5, 1.5]))
+particles('nantimes.h5', position__time=np.array([0.0, np.nan]))
+particles('strings.h5', None, position__value=np.array([[[b'a', b'b', b'c']]]))
+with h5py.File('arrayoffset.h5', 'w') as f:
+    f.create_dataset('particles/all/position/value', data=np.zeros((2, 1, 3)))
+    f.create_dataset('particles/all/position/step', data=1).attrs['offset'] = np.arange(8.0)
+with h5py.File('stringoffset.h5', 'w') as f:
+    f.create_dataset('particles/all/position/value', data=np.zeros((2, 1, 3)))
+    f.create_dataset('particles/all/position/step', data=1).attrs['offset'] = 'seven'
+with h5py.File('declared.h5', 'w') as f:
+    v = f.create_dataset('particles/all/position/value', shape=(10**9, 4, 3), chunks=(1, 4, 3), dtype='f4')
+    v[0] = np.ones((4, 3))
+# Data of other files: a link, raw storage, a virtual dataset, and a soft
+# link that leads through an external one.
+with h5py.File('other.h5', 'w') as f:
+    f.create_dataset('value', data=np.ones((2, 1, 3)))
+    f.create_dataset('particles/all/position/value', data=np.ones((2, 1, 3)))
+open('raw.bin', 'wb').write(bytes(24))
+with h5py.File('extlink.h5', 'w') as f:
+    f['particles/all/position/value'] = h5py.ExternalLink('other.h5', '/value')
+with h5py.File('extgroup.h5', 'w') as f:
+    f.create_group('particles')['all'] = h5py.ExternalLink('other.h5', '/particles/all')
+with h5py.File('softext.h5', 'w') as f:
+    f['elsewhere'] = h5py.ExternalLink('other.h5', '/particles/all')
+    f.create_group('particles/all')['position'] = h5py.SoftLink('/elsewhere/position')
+with h5py.File('extraw.h5', 'w') as f:
+    f.create_dataset('particles/all/position/value', shape=(2, 1, 3), dtype='f4', external=[('raw.bin', 0, 24)])
+with h5py.File('virtual.h5', 'w') as f:
+    layout = h5py.VirtualLayout(shape=(2, 1, 3), dtype='f8')
+    layout[:] = h5py.VirtualSource('other.h5', 'value', shape=(2, 1, 3))
+    f.create_group('particles/all/position').create_virtual_dataset('value', layout)
+import os
+os.mkfifo('fifo.h5')
+os.symlink('/dev/zero', 'zero.h5')
 )");
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
@@ -104,7 +177,7 @@ void H5mdReaderTest::groupsAndIds()
     QCOMPARE(t->point(0, 3)[2], 0.0f);
     QCOMPARE(t->point(3, 4)[1], 7.0f);
     QCOMPARE(t->stepLabel(0), 100.0); // the first group's label where both have one
-    QCOMPARE(t->stepLabel(3), 1030.0);
+    QCOMPARE(t->stepLabel(3), 400.0);
     QCOMPARE(t->summary().stop, ReadSummary::Stop::EndOfData);
 }
 
@@ -118,22 +191,108 @@ void H5mdReaderTest::selectionStops()
     QCOMPARE(t->particleCount(), 5);
 }
 
+using Rows = QList<QList<double>>;
+
+void H5mdReaderTest::commonStepAxis_data()
+{
+    constexpr double n = std::numeric_limits<double>::quiet_NaN();
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Rows>("rows"); // each row: group a's x, group b's x
+    QTest::addColumn<QList<double>>("labels");
+    QTest::newRow("a group that starts later starts later") << "later.h5"
+        << Rows{{0, n}, {1, n}, {2, n}, {3, n}, {4, n}, {5, 5}, {6, 6}, {7, 7}} << QList<double>{0, 1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("samples between the other's") << "interleaved.h5"
+        << Rows{{0, n}, {n, 5}, {10, n}, {n, 15}, {20, n}} << QList<double>{0, 5, 10, 15, 20};
+    QTest::newRow("a fixed interval among steps") << "interval.h5"
+        << Rows{{4, n}, {6, 6}, {n, 7}, {8, 8}} << QList<double>{4, 6, 7, 8};
+    QTest::newRow("times alone") << "times.h5" << Rows{{0, n}, {0.5, 0.5}, {1, 1}} << QList<double>{0, 0.5, 1};
+    QTest::newRow("steps in one group only: by sample") << "mixed.h5" << Rows{{10, 1}, {20, 2}, {30, n}}
+                                                         << QList<double>{10, 20, 30};
+}
+
+// The samples of every group on one step axis, as a table of the same
+// steps would draw them.
+void H5mdReaderTest::commonStepAxis()
+{
+    QFETCH(QString, file);
+    QFETCH(Rows, rows);
+    QFETCH(QList<double>, labels);
+    const auto t = H5mdReader({}).read(m_dir.filePath(file));
+    QCOMPARE(t->particleCount(), 2);
+    QCOMPARE(t->rowCount(), rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int p = 0; p < 2; ++p) {
+            const double x = t->point(r, p)[0];
+            QVERIFY2(std::isnan(rows[r][p]) ? std::isnan(x) : x == float(rows[r][p]),
+                     qPrintable(QStringLiteral("row %1, particle %2: %3").arg(r).arg(p).arg(x)));
+        }
+        QCOMPARE(t->stepLabel(r), labels[r]);
+    }
+}
+
+// Ids at the ends of 64 bits are particles like any other.
+void H5mdReaderTest::extremeIds()
+{
+    const auto t = H5mdReader({}).read(m_dir.filePath("extremes.h5"));
+    QCOMPARE(t->particleCount(), 3);
+    const std::int64_t ids[3] = {std::numeric_limits<std::int64_t>::min(), 0, std::numeric_limits<std::int64_t>::max()};
+    const float xs[3] = {2, 3, 1};
+    for (int p = 0; p < 3; ++p) {
+        QCOMPARE(t->particles()[std::size_t(p)].id, ids[p]);
+        QCOMPARE(t->point(0, p)[0], xs[p]);
+    }
+}
+
 void H5mdReaderTest::badFiles_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no /particles") << "nothing.h5" << "dataset /particles is missing: this is no H5MD file";
-    QTest::newRow("no position") << "nopositions.h5" << "dataset /particles holds no group with position/value";
-    QTest::newRow("wrong shape") << "flat.h5" << "dataset /particles/all/position/value is not [step][particle][dimension] with 2 or 3 dimensions";
-    QTest::newRow("ids do not fit") << "badids.h5" << "dataset /particles/all/id does not match position/value's shape";
-    QTest::newRow("not HDF5") << "text.h5" << "is not an HDF5 file";
-    QTest::newRow("missing") << "missing.h5" << "cannot be opened";
+    QTest::addColumn<int>("rowsRead"); // before the fault
+    QTest::newRow("no /particles") << "nothing.h5" << "dataset /particles is missing: this is no H5MD file" << 0;
+    QTest::newRow("no position") << "nopositions.h5" << "dataset /particles holds no group with position/value" << 0;
+    QTest::newRow("wrong shape") << "flat.h5" << "dataset /particles/all/position/value is not [step][particle][dimension] with 2 or 3 dimensions" << 0;
+    QTest::newRow("ids do not fit") << "badids.h5" << "dataset /particles/all/id does not match position/value's shape" << 0;
+    QTest::newRow("not HDF5") << "text.h5" << "is not an HDF5 file" << 0;
+    QTest::newRow("missing") << "missing.h5" << "cannot be opened" << 0;
+    const QString notWhole = QStringLiteral("dataset /particles/all/id holds an id that is not a whole number within ±2^63");
+    QTest::newRow("id NaN") << "floatids0.h5" << notWhole << 0;
+    QTest::newRow("id 1e300") << "floatids1.h5" << notWhole << 0;
+    QTest::newRow("id 2.5") << "floatids2.h5" << notWhole << 0;
+    QTest::newRow("id -inf") << "floatids3.h5" << notWhole << 0;
+    QTest::newRow("id 2^64 - 1") << "bigid.h5" << notWhole << 0;
+    QTest::newRow("id NaN at a sample") << "idvalues.h5"
+        << "dataset /particles/all/id/value holds an id that is not a whole number within ±2^63 at sample 1" << 1;
+    QTest::newRow("steps 0.5, 1.5") << "fracsteps.h5"
+        << "dataset /particles/all/position/step holds a step that is not a whole number within ±2^63" << 0;
+    QTest::newRow("time NaN") << "nantimes.h5" << "dataset /particles/all/position/time holds a time that is not a finite number" << 0;
+    QTest::newRow("positions of text") << "strings.h5"
+        << "dataset /particles/all/position/value does not hold plain numbers (integers or floating-point numbers)" << 0;
+    QTest::newRow("an array as offset") << "arrayoffset.h5"
+        << "dataset /particles/all/position/step has an attribute offset that is not one number" << 0;
+    QTest::newRow("a text as offset") << "stringoffset.h5"
+        << "dataset /particles/all/position/step has an attribute offset that is not one number" << 0;
+    QTest::newRow("declared far beyond the stored bytes") << "declared.h5"
+        << "dataset /particles/all/position/value declares 1000000000 × 4 × 3 values (4.8e+10 bytes), more than its 48 stored bytes can hold" << 0;
+    const QString elsewhere = QStringLiteral("a data file is read only from itself");
+    QTest::newRow("external link") << "extlink.h5"
+        << "dataset /particles/all/position/value is an external link to another file: " + elsewhere << 0;
+    QTest::newRow("external link to the group") << "extgroup.h5"
+        << "dataset /particles/all is an external link to another file: " + elsewhere << 0;
+    QTest::newRow("soft link through an external one") << "softext.h5"
+        << "dataset /particles/all/position/value leads to another file (other.h5) through an external link: " + elsewhere << 0;
+    QTest::newRow("external raw storage") << "extraw.h5"
+        << "dataset /particles/all/position/value keeps its values in other files (external storage): " + elsewhere << 0;
+    QTest::newRow("virtual dataset") << "virtual.h5"
+        << "dataset /particles/all/position/value is a virtual dataset, made of other datasets and files: " + elsewhere << 0;
+    QTest::newRow("a FIFO") << "fifo.h5" << "is not a regular file (it is a FIFO)" << 0;
+    QTest::newRow("a device") << "zero.h5" << "is not a regular file (it is a character device)" << 0;
 }
 
 void H5mdReaderTest::badFiles()
 {
     QFETCH(QString, file);
     QFETCH(QString, reason);
+    QFETCH(int, rowsRead);
     const QString name = m_dir.filePath(file);
     try {
         H5mdReader({}).read(name);
@@ -141,7 +300,7 @@ void H5mdReaderTest::badFiles()
     } catch (const FormatError &e) {
         QCOMPARE(e.message(), name + QStringLiteral(": ") + reason);
         QCOMPARE(e.partial().summary().stop, ReadSummary::Stop::Error);
-        QCOMPARE(e.partial().rowCount(), 0);
+        QCOMPARE(e.partial().rowCount(), rowsRead);
     }
 }
 

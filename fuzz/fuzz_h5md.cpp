@@ -1,0 +1,95 @@
+// H5MD files of arbitrary bytes, opened as HDF5 file images in memory, read
+// by the HDF5 side of the H5MD reader with a small step selection. Nothing
+// may crash, overrun or take the memory a damaged size claims; the rows must
+// come back unchanged through the record the reader process hands over; and
+// the tables built from them must say so when reading stopped on a fault.
+
+#include "FormatError.h"
+#include "H5mdRowReader.h"
+
+#include <H5LTpublic.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+[[noreturn]] void fault(const char *what)
+{
+    std::fprintf(stderr, "H5MD fault: %s\n", what);
+    std::abort();
+}
+
+template <typename Column>
+bool same(const Column &a, const Column &b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+}
+
+void compare(const H5mdRows &a, const H5mdRows &b)
+{
+    if (a.groups != b.groups || a.columns != b.columns || a.chunks.size() != b.chunks.size()
+        || a.lastDrawingStep != b.lastDrawingStep || a.stoppedAtLastStep != b.stoppedAtLastStep || a.faulty != b.faulty
+        || a.faultWhere != b.faultWhere || a.faultReason != b.faultReason || a.labels.size() != b.labels.size())
+        fault("the record changed the rows");
+    for (std::size_t i = 0; i < a.chunks.size(); ++i) {
+        const RowChunk &s = a.chunks[i], &t = b.chunks[i];
+        if (s.group != t.group || !same(s.tableRows, t.tableRows) || !same(s.ids, t.ids) || !same(s.xyz, t.xyz)
+            || !same(s.seenIds, t.seenIds))
+            fault("the record changed a chunk");
+    }
+    for (std::size_t i = 0; i < a.labels.size(); ++i) {
+        if (a.labels[i].first != b.labels[i].first
+            || std::bit_cast<std::uint64_t>(a.labels[i].second) != std::bit_cast<std::uint64_t>(b.labels[i].second))
+            fault("the record changed a label");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const StepSelection selection{data[0] % 3, 1 + data[0] / 3 % 3, 1 + data[0] / 9 % 4};
+    H5mdRowReader reader(selection, 64 << 20);
+    std::vector<char> image(data + 1, data + size);
+    const hid_t file = H5LTopen_file_image(image.data(), image.size(), 0);
+    if (file < 0)
+        return 0;
+    H5mdRows rows = reader.read(file);
+    H5Fclose(file);
+
+    const int fd = memfd_create("fuzz_h5md", MFD_CLOEXEC);
+    if (fd < 0 || !rows.writeTo(fd))
+        fault("the record cannot be written");
+    const off_t length = lseek(fd, 0, SEEK_END);
+    void *mapped = mmap(nullptr, std::size_t(length), PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (mapped == MAP_FAILED)
+        fault("the record cannot be mapped");
+    std::optional<H5mdRows> back = H5mdRows::read(static_cast<const char *>(mapped), std::size_t(length));
+    // Any record cut short is refused, never read past its end.
+    if (length > 0 && H5mdRows::read(static_cast<const char *>(mapped), std::size_t(length) - 1))
+        fault("a record cut short was taken");
+    munmap(mapped, std::size_t(length));
+    if (!back)
+        fault("the record was refused");
+    compare(rows, *back);
+    try {
+        const auto tables = std::move(*back).tables(QStringLiteral("fuzz.h5"), selection);
+        if (rows.faulty)
+            fault("a fault gave tables without a message");
+        if (tables->points().size() != std::size_t(tables->rowCount() * tables->particleCount() * 3))
+            fault("tables of the wrong size");
+    } catch (const FormatError &e) {
+        if (e.partial().summary().stop != ReadSummary::Stop::Error)
+            fault("a fault's tables do not say so");
+    }
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ParticleTables.h"
+#include "RowChunk.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// What the HDF5 reading of an H5MD file found: the rows of its groups, the
+// steps' labels, and where and why it stopped. The reader process writes it
+// to a file descriptor; the program reads it back, trusting none of it, and
+// builds the tables from it.
+struct H5mdRows
+{
+    QStringList groups;  // the particle groups, in the file's order
+    QStringList columns; // the roles recognised, for the summary
+    std::vector<RowChunk> chunks;
+    std::vector<std::pair<std::int64_t, double>> labels; // drawing step, label
+    std::int64_t lastDrawingStep = -1;
+    bool stoppedAtLastStep = false;
+    bool faulty = false;
+    QString faultWhere; // "dataset /particles/all/id/value", or empty
+    QString faultReason;
+
+    // Writes everything to fd; false when a write fails.
+    bool writeTo(int fd) const;
+    // What writeTo wrote, or nothing when the bytes are not such a record
+    // (a chunk of another group, of unequal columns, cut short...).
+    static std::optional<H5mdRows> read(const char *data, std::size_t size);
+
+    // The tables of fileName built from the rows. Throws FormatError (with
+    // the rows before a fault) for a fault, two rows of a particle at one
+    // step, or tables larger than this machine's memory.
+    std::shared_ptr<ParticleTables> tables(const QString &fileName, const StepSelection &selection) &&;
+
+    void fail(QString where, QString reason)
+    {
+        faulty = true;
+        faultWhere = std::move(where);
+        faultReason = std::move(reason);
+    }
+};

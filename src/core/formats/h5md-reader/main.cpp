@@ -1,0 +1,52 @@
+// The reader process of H5MD files: vellisk-h5md-reader FIRST STRIDE COUNT
+// reads the HDF5 file open as its descriptor 3 for those drawing steps and
+// writes the rows found to its descriptor 4. The program starts it for each
+// file (H5mdReader), so that the HDF5 library's faults on a damaged file
+// end this process and not the program.
+
+#include "H5mdRowReader.h"
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool number(const char *text, std::int64_t &value)
+{
+    const char *end = text + std::strlen(text);
+    const auto [rest, error] = std::from_chars(text, end, value);
+    return error == std::errc() && rest == end;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    StepSelection selection;
+    if (argc != 4 || !number(argv[1], selection.first) || !number(argv[2], selection.stride)
+        || !number(argv[3], selection.count) || selection.first < 0 || selection.stride < 1 || selection.count < 0) {
+        std::fputs("usage: vellisk-h5md-reader FIRST STRIDE COUNT (the file as descriptor 3, the answer to descriptor 4)\n", stderr);
+        return 2;
+    }
+    // Ends with the program; leaves no core file; is the first to go when
+    // memory runs out.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() == 1)
+        return 3;
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    if (FILE *score = std::fopen("/proc/self/oom_score_adj", "w")) {
+        std::fputs("1000", score);
+        std::fclose(score);
+    }
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    const std::uint64_t memory = pages > 0 && pageSize > 0 ? std::uint64_t(pages) * std::uint64_t(pageSize) : std::uint64_t(1) << 32;
+    const H5mdRows rows = H5mdRowReader(selection, memory / 2).readFile("/proc/self/fd/3");
+    return rows.writeTo(4) ? 0 : 4;
+}
