@@ -3,6 +3,13 @@
 // may crash, overrun or take the memory a damaged size claims; the rows must
 // come back unchanged through the record the reader process hands over; and
 // the tables built from them must say so when reading stopped on a fault.
+//
+// Only files whose metadata is checksummed (superblock version 2 or 3, as
+// h5py writes with libver='latest') are read: on damaged metadata of the
+// older versions the HDF5 library itself crashes and overruns, which the
+// reader process contains and which is not this code's to find. Mutation
+// then reaches the values (ids, steps, times, positions, fill values) and
+// the seeds bring the shapes, types, attributes and links.
 
 #include "FormatError.h"
 #include "H5mdRowReader.h"
@@ -57,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     const StepSelection selection{data[0] % 3, 1 + data[0] / 3 % 3, 1 + data[0] / 9 % 4};
+    static constexpr char Signature[] = "\x89HDF\r\n\x1a\n";
+    if (size < 10 || std::memcmp(data + 1, Signature, 8) != 0 || data[9] < 2)
+        return 0;
     H5mdRowReader reader(selection, 64 << 20);
     std::vector<char> image(data + 1, data + size);
     const hid_t file = H5LTopen_file_image(image.data(), image.size(), 0);

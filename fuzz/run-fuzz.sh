@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzzers and runs them: fuzz/run-fuzz.sh SECONDS [extra libFuzzer options]
 # SECONDS is shared among the targets: the .dat reader gets its half, the
-# three readers of many-particle files (tables, LAMMPS dumps, XYZ) a sixth
-# each; the reader runs beside the other three, so the whole run takes half
-# of SECONDS. The fuzzers are part of the sanitizer tree (build/sanitize, clang),
+# four readers of many-particle files (tables, LAMMPS dumps, XYZ, H5MD) an
+# eighth each; the reader runs beside the other four, so the whole run takes
+# half of SECONDS. The fuzzers are part of the sanitizer tree (build/sanitize, clang),
 # built here if that tree has not built them yet. New inputs go to
 # build/sanitize/fuzz/corpus/<target> (kept between runs, never committed);
 # the reader is seeded by the fixtures in tests/data/reader and the long
@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: fuzz/run-fuzz.sh SECONDS [libFuzzer options]}
 shift
 
-targets=(fuzz_reader fuzz_table fuzz_dump fuzz_xyz)
+targets=(fuzz_reader fuzz_table fuzz_dump fuzz_xyz fuzz_h5md)
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize --target "${targets[@]}" --parallel "${VELLISK_JOBS:-2}"
 
@@ -44,17 +44,21 @@ fuzz() {
 }
 
 extra=("$@")
-share=$(( seconds / 6 > 0 ? seconds / 6 : 1 ))
+share=$(( seconds / 8 > 0 ? seconds / 8 : 1 ))
 # Two lanes at once, one a core: the .dat reader for its half of the time,
-# and the three other readers one after another for theirs. Each target
+# and the four other readers one after another for theirs. Each target
 # gets the seconds it would get alone; the lanes end together.
-fuzz fuzz_reader $(( seconds - 3 * share > 0 ? seconds - 3 * share : 1 )) fuzz/reader.dict tests/data/reader fuzz/seeds \
+fuzz fuzz_reader $(( seconds - 4 * share > 0 ? seconds - 4 * share : 1 )) fuzz/reader.dict tests/data/reader fuzz/seeds \
   > "$tree/fuzz_reader.log" 2>&1 &
 reader=$!
 status=0
 for format in table dump xyz; do
   [ "$status" -ne 0 ] || fuzz "fuzz_$format" "$share" fuzz/formats.dict "fuzz/seeds-formats/$format" || status=$?
 done
+# The HDF5 library's own allocations from a damaged size fail, as they
+# would outside the sanitizer, instead of ending the run.
+[ "$status" -ne 0 ] || ASAN_OPTIONS="$ASAN_OPTIONS:allocator_may_return_null=1" \
+  fuzz fuzz_h5md "$share" fuzz/h5md.dict fuzz/seeds-formats/h5md || status=$?
 reader_status=0
 wait "$reader" || reader_status=$?
 cat "$tree/fuzz_reader.log"

@@ -171,6 +171,7 @@ void TestPackage::installedFiles_data()
     QTest::newRow("windows module") << modules + "vellisk_windows.so" << elf;
     QTest::newRow("GROMACS reader module") << modules + "vellisk_gromacsfiles.so" << elf;
     QTest::newRow("NetCDF reader module") << modules + "vellisk_netcdffiles.so" << elf;
+    QTest::newRow("H5MD reader process") << modules + "vellisk-h5md-reader" << elf;
     QTest::newRow("desktop entry") << "usr/share/applications/vellisk.desktop" << QByteArray("[Desktop Entry]");
     QTest::newRow("scalable icon") << "usr/share/icons/hicolor/scalable/apps/vellisk.svg" << QByteArray("<svg");
     QTest::newRow("64 pixel icon") << "usr/share/icons/hicolor/64x64/apps/vellisk.png" << QByteArray("\x89PNG");

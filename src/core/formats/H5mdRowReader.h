@@ -29,13 +29,12 @@ public:
     // memoryLimit bounds the bytes of rows kept.
     H5mdRowReader(const StepSelection &selection, std::uint64_t memoryLimit);
 
-    // The file at path (a regular file), or an HDF5 file image.
+    // The file at path (a regular file).
     H5mdRows readFile(const QByteArray &path);
-    H5mdRows readImage(const void *data, std::size_t size);
-
-private:
+    // An open HDF5 file (an image in memory, for one).
     H5mdRows read(hid_t file);
 
+private:
     StepSelection m_selection;
     std::uint64_t m_memoryLimit;
 };

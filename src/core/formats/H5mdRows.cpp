@@ -24,6 +24,8 @@ public:
     void bytes(const void *data, std::size_t size)
     {
         const char *p = static_cast<const char *>(data);
+        if (size == 0)
+            return;
         if (size >= sizeof(m_buffer)) {
             flush();
             put(p, size);
