@@ -243,6 +243,17 @@ struct Group
     std::vector<std::int64_t> drawingSteps;
 };
 
+// Whether a step or time element holds an entry for each sample; else it
+// is a fixed interval (a scalar).
+bool onePerSample(const Dataset &d, hsize_t samples, const char *what)
+{
+    if (d.dims.size() > 1)
+        throw H5Fault{d.path, QStringLiteral("is neither one %1 per sample nor a fixed interval").arg(QLatin1String(what))};
+    if (!d.dims.empty() && d.dims[0] < samples)
+        throw H5Fault{d.path, QStringLiteral("has %1 entries for %2 samples").arg(d.dims[0]).arg(samples)};
+    return !d.dims.empty();
+}
+
 void readSteps(Access &a, hid_t file, const QByteArray &base, Group &g)
 {
     const QByteArray stepPath = base + "/position/step", timePath = base + "/position/time";
@@ -250,12 +261,10 @@ void readSteps(Access &a, hid_t file, const QByteArray &base, Group &g)
         const Dataset d = openNumbers(a, file, stepPath, true);
         g.hasSteps = true;
         g.steps.resize(g.samples);
-        if (d.dims.size() == 1) {
-            if (d.dims[0] < g.samples)
-                throw H5Fault{stepPath, QStringLiteral("has %1 entries for %2 samples").arg(d.dims[0]).arg(g.samples)};
+        if (onePerSample(d, g.samples, "step")) {
             if (g.samples > 0)
                 readWhole(a, d, 0, g.samples, g.steps.data(), "a step");
-        } else if (d.dims.empty()) {
+        } else {
             // A fixed interval: sample i is offset + i * interval.
             std::int64_t interval = 0;
             readWhole(a, d, 0, 1, &interval, "a step");
@@ -269,8 +278,6 @@ void readSteps(Access &a, hid_t file, const QByteArray &base, Group &g)
                 throw H5Fault{stepPath, QStringLiteral("gives steps beyond ±2^63")};
             for (hsize_t i = 0; i < g.samples; ++i)
                 g.steps[i] = std::int64_t(first + __int128(i) * interval);
-        } else {
-            throw H5Fault{stepPath, QStringLiteral("is neither one step per sample nor a fixed interval")};
         }
         return;
     }
@@ -279,19 +286,15 @@ void readSteps(Access &a, hid_t file, const QByteArray &base, Group &g)
     const Dataset d = openNumbers(a, file, timePath, true);
     g.hasTimes = true;
     g.times.resize(g.samples);
-    if (d.dims.size() == 1) {
-        if (d.dims[0] < g.samples)
-            throw H5Fault{timePath, QStringLiteral("has %1 entries for %2 samples").arg(d.dims[0]).arg(g.samples)};
+    if (onePerSample(d, g.samples, "time")) {
         if (g.samples > 0)
             readSlab(d, 0, g.samples, H5T_NATIVE_DOUBLE, g.times.data());
-    } else if (d.dims.empty()) {
+    } else {
         double interval = 0;
         readSlab(d, 0, 1, H5T_NATIVE_DOUBLE, &interval);
         const double offset = double(numberAttribute(d.set.id(), "offset", timePath).value_or(0));
         for (hsize_t i = 0; i < g.samples; ++i)
             g.times[i] = offset + double(i) * interval;
-    } else {
-        throw H5Fault{timePath, QStringLiteral("is neither one time per sample nor a fixed interval")};
     }
     for (const double t : g.times) {
         if (!std::isfinite(t))

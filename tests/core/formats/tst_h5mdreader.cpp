@@ -3,6 +3,7 @@
 #include "FormatFixtures.h"
 #include "H5mdReader.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,6 +150,8 @@ os.mkfifo('fifo.h5')
 os.symlink('/dev/zero', 'zero.h5')
 )");
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QVERIFY(QFile::copy(QStringLiteral(VELLISK_SOURCE_DIR "/tests/data/h5md/library-abort.h5"),
+                        m_dir.filePath(QStringLiteral("library-abort.h5"))));
 }
 
 void H5mdReaderTest::groupsAndIds()
@@ -286,6 +289,8 @@ void H5mdReaderTest::badFiles_data()
         << "dataset /particles/all/position/value is a virtual dataset, made of other datasets and files: " + elsewhere << 0;
     QTest::newRow("a FIFO") << "fifo.h5" << "is not a regular file (it is a FIFO)" << 0;
     QTest::newRow("a device") << "zero.h5" << "is not a regular file (it is a character device)" << 0;
+    QTest::newRow("the library crashes") << "library-abort.h5"
+        << "is damaged: the HDF5 library's reading of it was killed by signal 6 (Aborted)" << 0;
 }
 
 void H5mdReaderTest::badFiles()
