@@ -232,6 +232,7 @@ private slots:
     void renderTellsFilesThatDrewNothing();
     void renderTellsAKeyLeftOut_data();
     void renderTellsAKeyLeftOut();
+    void renderTellsParticlesThatDrewNothingOnce();
 };
 
 void TestCli::filesForTheWindows_data()
@@ -1326,6 +1327,23 @@ void TestCli::renderTellsAKeyLeftOut()
                                dir.path());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(lines(run.err), QStringList{told});
+}
+
+// The particles of one file that drew nothing for one reason share a line:
+// a fault of a file of ten thousand particles is told once, not ten
+// thousand times. A particle with a reason of its own keeps its line.
+void TestCli::renderTellsParticlesThatDrewNothingOnce()
+{
+    QTemporaryDir dir;
+    const QString table = writtenFile(dir.filePath(QStringLiteral("far.csv")),
+                                      "id,step,x,y\n1,0,5,5\n2,0,5,5\n3,0,5,5\n4,0,7,7\n5,0,0.5,0.5\n");
+    const QString outside = writtenFile(dir.filePath(QStringLiteral("outside.dat")), "5 5 0\n");
+    const Run run = runProgram({QStringLiteral("--render"), table, outside}, dir.path());
+    QCOMPARE(run.exitCode, 0);
+    const QString far = QStringLiteral("the 1 point lies outside the range; the data's x runs from %1 to %1, y from %1 to %1; try --fit");
+    QCOMPARE(lines(run.err), QStringList({table + ": 3 particles drew nothing: " + far.arg(5),
+                                          table + QStringLiteral(" · 4: drew nothing: ") + far.arg(7),
+                                          outside + ": drew nothing: " + far.arg(5)}));
 }
 
 VELLISK_TEST_MAIN(TestCli)

@@ -6,6 +6,7 @@
 #include "NamedFiles.h"
 #include "OptionRules.h"
 #include "OptionValues.h"
+#include "ParticleEntry.h"
 #include "ColumnsOption.h"
 #include "FilmFormat.h"
 #include "FilmOptions.h"
@@ -288,10 +289,36 @@ int run(const QCommandLineParser &parser, QTextStream &err)
         progress.update();
     };
     // A word for each file that drew nothing; the status stays as it is.
-    host.onNothingDrawn = [&](const DrawnFile &file) {
+    // Particles of one file that follow each other with one reason (a
+    // fault of the file, most often) share one line rather than fill the
+    // screen with thousands.
+    struct Untold
+    {
+        QString entry, file, reason;
+        int particles = 0;
+    } untold;
+    const auto tell = [&] {
+        if (untold.particles == 0)
+            return;
         progress.clear();
-        err << file.fileName << ": drew nothing: " << file.nothingDrawn->text() << '\n';
+        if (untold.particles == 1)
+            err << untold.entry << ": drew nothing: " << untold.reason << '\n';
+        else
+            err << untold.file << ": " << untold.particles << " particles drew nothing: " << untold.reason << '\n';
         err.flush();
+        untold.particles = 0;
+    };
+    host.onNothingDrawn = [&](const DrawnFile &file) {
+        const std::optional<ParticleEntry> particle = ParticleEntry::parse(file.fileName);
+        const QString reason = file.nothingDrawn->text();
+        if (particle && untold.particles > 0 && particle->file == untold.file && reason == untold.reason) {
+            ++untold.particles;
+            return;
+        }
+        tell();
+        untold = {file.fileName, particle ? particle->file : file.fileName, reason, 1};
+        if (!particle)
+            tell();
     };
     host.onLeftOut = [&](const QString &text) {
         progress.clear();
@@ -299,6 +326,7 @@ int run(const QCommandLineParser &parser, QTextStream &err)
         err.flush();
     };
     host.draw();
+    tell();
     if (film)
         film->finish();
 
