@@ -4,11 +4,17 @@
 #include "H5mdReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <limits>
 
 namespace tst_h5mdreader {
@@ -41,6 +47,7 @@ private slots:
     void extremeIds();
     void badFiles_data();
     void badFiles();
+    void changedWhileRead();
 
 private:
     QTemporaryDir m_dir;
@@ -307,6 +314,64 @@ void H5mdReaderTest::badFiles()
         QCOMPARE(e.partial().summary().stop, ReadSummary::Stop::Error);
         QCOMPARE(e.partial().rowCount(), rowsRead);
     }
+}
+
+// A file written to while the reader process reads it is told so, once,
+// rather than read as whatever the bytes gave at each moment. The file is
+// grown as soon as the reader process is seen; a reading that ends before
+// it is seen is tried again.
+void H5mdReaderTest::changedWhileRead()
+{
+    if (!QFileInfo::exists(QStringLiteral("/proc/self/task/%1/children").arg(::syscall(SYS_gettid))))
+        QSKIP("this kernel does not list a thread's children");
+    const QString name = m_dir.filePath(QStringLiteral("growing.h5"));
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QFile::remove(name);
+        QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("two.h5md")), name));
+        const qint64 size = QFileInfo(name).size();
+        std::atomic<pid_t> readerThread{0};
+        std::atomic<bool> done{false};
+        QString message;
+        std::thread reading([&] {
+            readerThread = pid_t(::syscall(SYS_gettid));
+            try {
+                H5mdReader({}).read(name);
+            } catch (const FormatError &e) {
+                message = e.message();
+            }
+            done = true;
+        });
+        while (readerThread == 0) {
+        }
+        // The process is listed until it is waited for, and the file is
+        // looked at again only after that: grown while it is listed, the
+        // file has changed within the reading.
+        QFile children(QStringLiteral("/proc/self/task/%1/children").arg(readerThread.load()));
+        const auto running = [&] {
+            if (!children.open(QIODevice::ReadOnly))
+                return false;
+            const bool listed = !children.readAll().trimmed().isEmpty();
+            children.close();
+            return listed;
+        };
+        bool grown = false, tried = false;
+        while (!done && !tried) {
+            if (running()) {
+                QFile file(name);
+                QVERIFY(file.open(QIODevice::Append) && file.write("more") == 4);
+                file.close();
+                tried = true;
+                grown = running();
+            }
+        }
+        reading.join();
+        if (!grown)
+            continue;
+        QCOMPARE(message, name + QStringLiteral(": changed while it was read (from %1 to %2 bytes): read it once it is written")
+                                     .arg(size).arg(size + 4));
+        return;
+    }
+    QFAIL("the reader process was never seen running");
 }
 
 VELLISK_TEST_GUILESS_MAIN(H5mdReaderTest)
