@@ -22,7 +22,8 @@ namespace {
 QString readerProgram()
 {
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    if (program.startsWith(QStringLiteral(VELLISK_BUILD_TREE "/")))
+    const QString tree = QFileInfo(QStringLiteral(VELLISK_BUILD_TREE)).canonicalFilePath();
+    if (!tree.isEmpty() && program.startsWith(tree + QLatin1Char('/')))
         return QStringLiteral(VELLISK_H5MD_READER_BUILT);
     return QDir(QFileInfo(program).path()).filePath(QStringLiteral(VELLISK_H5MD_READER_INSTALLED));
 }
