@@ -74,6 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     H5mdRows rows = reader.read(file);
     H5Fclose(file);
+    // The library keeps what it frees on lists of its own, which would grow
+    // over a long run.
+    H5garbage_collect();
 
     const int fd = memfd_create("fuzz_h5md", MFD_CLOEXEC);
     if (fd < 0 || !rows.writeTo(fd))
