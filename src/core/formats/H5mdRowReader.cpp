@@ -33,6 +33,7 @@ constexpr long double SmallSize = 16 << 20;
 struct Access
 {
     H5Handle links;       // dataset and link access: external links are never followed
+    H5Handle groups;      // group access, the same
     H5Handle wholeNumber; // transfers into 64-bit integers that stop at a value that is no whole number
     QByteArray externalFile;
     bool notWhole = false;
@@ -52,6 +53,15 @@ H5T_conv_ret_t refuseInexact(H5T_conv_except_t kind, hid_t, hid_t, void *, void 
     return H5T_CONV_ABORT;
 }
 
+// After a call that followed the links to path: refused when one of them
+// led to another file.
+void refuseExternal(const Access &a, const QByteArray &path)
+{
+    if (!a.externalFile.isEmpty())
+        throw H5Fault{path, QStringLiteral("leads to another file (%1) through an external link: a data file is read only from itself")
+                                .arg(QString::fromUtf8(a.externalFile))};
+}
+
 // Every link on the way must exist, and lie in the file, before the next is
 // asked about.
 bool exists(Access &a, hid_t location, const QByteArray &path)
@@ -62,9 +72,7 @@ bool exists(Access &a, hid_t location, const QByteArray &path)
             continue;
         prefix += '/' + part;
         const htri_t there = H5Lexists(location, prefix.constData(), a.links.id());
-        if (!a.externalFile.isEmpty())
-            throw H5Fault{prefix, QStringLiteral("leads to another file (%1) through an external link: a data file is read only from itself")
-                                      .arg(QString::fromUtf8(a.externalFile))};
+        refuseExternal(a, prefix);
         if (there <= 0)
             return false;
         H5L_info_t info;
@@ -83,8 +91,9 @@ bool isDataset(Access &a, hid_t location, const QByteArray &path)
     if (!exists(a, location, path))
         return false;
     H5O_info_t info;
-    return H5Oget_info_by_name2(location, path.constData(), &info, H5O_INFO_BASIC, a.links.id()) >= 0
-           && info.type == H5O_TYPE_DATASET;
+    const bool found = H5Oget_info_by_name2(location, path.constData(), &info, H5O_INFO_BASIC, a.links.id()) >= 0;
+    refuseExternal(a, path);
+    return found && info.type == H5O_TYPE_DATASET;
 }
 
 QString shapeText(const std::vector<hsize_t> &dims)
@@ -117,9 +126,7 @@ struct Dataset
 Dataset openNumbers(Access &a, hid_t file, const QByteArray &path, bool scalarTaken)
 {
     Dataset d{path, H5Handle(H5Dopen2(file, path.constData(), a.links.id())), {}};
-    if (!a.externalFile.isEmpty())
-        throw H5Fault{path, QStringLiteral("leads to another file (%1) through an external link: a data file is read only from itself")
-                                .arg(QString::fromUtf8(a.externalFile))};
+    refuseExternal(a, path);
     if (!d.set.valid())
         throw H5Fault{path, QStringLiteral("cannot be opened")};
     const H5Handle creation(H5Dget_create_plist(d.set.id()));
@@ -356,17 +363,20 @@ H5mdRows H5mdRowReader::read(hid_t file)
     rows.columns << QStringLiteral("x=position/value") << QStringLiteral("y=position/value");
     Access a;
     a.links = H5Handle(H5Pcreate(H5P_DATASET_ACCESS));
+    a.groups = H5Handle(H5Pcreate(H5P_GROUP_ACCESS));
     a.wholeNumber = H5Handle(H5Pcreate(H5P_DATASET_XFER));
     std::uint64_t kept = 0;
     try {
-        if (!a.links.valid() || !a.wholeNumber.valid() || H5Pset_elink_cb(a.links.id(), refuseExternalLink, &a) < 0
+        if (!a.links.valid() || !a.groups.valid() || !a.wholeNumber.valid()
+            || H5Pset_elink_cb(a.links.id(), refuseExternalLink, &a) < 0 || H5Pset_elink_cb(a.groups.id(), refuseExternalLink, &a) < 0
             || H5Pset_type_conv_cb(a.wholeNumber.id(), refuseInexact, &a) < 0)
             throw H5Fault{{}, QStringLiteral("cannot be read: the HDF5 library refuses its settings")};
         if (!exists(a, file, "/particles"))
             throw H5Fault{"/particles", QStringLiteral("is missing: this is no H5MD file")};
         QList<QByteArray> names;
         {
-            const H5Handle particles(H5Gopen2(file, "/particles", a.links.id()));
+            const H5Handle particles(H5Gopen2(file, "/particles", a.groups.id()));
+            refuseExternal(a, "/particles");
             if (!particles.valid())
                 throw H5Fault{"/particles", QStringLiteral("is not a group")};
             hsize_t index = 0;

@@ -146,6 +146,9 @@ with h5py.File('extgroup.h5', 'w') as f:
 with h5py.File('softext.h5', 'w') as f:
     f['elsewhere'] = h5py.ExternalLink('other.h5', '/particles/all')
     f.create_group('particles/all')['position'] = h5py.SoftLink('/elsewhere/position')
+with h5py.File('softparticles.h5', 'w') as f:
+    f['elsewhere'] = h5py.ExternalLink('other.h5', '/')
+    f['particles'] = h5py.SoftLink('/elsewhere/particles')
 with h5py.File('extraw.h5', 'w') as f:
     f.create_dataset('particles/all/position/value', shape=(2, 1, 3), dtype='f4', external=[('raw.bin', 0, 24)])
 with h5py.File('virtual.h5', 'w') as f:
@@ -290,6 +293,8 @@ void H5mdReaderTest::badFiles_data()
         << "dataset /particles/all is an external link to another file: " + elsewhere << 0;
     QTest::newRow("soft link through an external one") << "softext.h5"
         << "dataset /particles/all/position/value leads to another file (other.h5) through an external link: " + elsewhere << 0;
+    QTest::newRow("/particles through an external link") << "softparticles.h5"
+        << "dataset /particles leads to another file (other.h5) through an external link: " + elsewhere << 0;
     QTest::newRow("external raw storage") << "extraw.h5"
         << "dataset /particles/all/position/value keeps its values in other files (external storage): " + elsewhere << 0;
     QTest::newRow("virtual dataset") << "virtual.h5"
