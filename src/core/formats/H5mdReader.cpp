@@ -2,6 +2,7 @@
 
 #include "H5mdRows.h"
 #include "ReaderProcess.h"
+#include "SystemErrorText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -82,10 +82,10 @@ std::shared_ptr<ParticleTables> H5mdReader::read(const QString &fileName)
     const OpenFile file{::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
     if (file.fd < 0)
         return fail(errno == ENOENT ? QStringLiteral("cannot be opened")
-                                    : QStringLiteral("cannot be opened (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+                                    : QStringLiteral("cannot be opened (%1)").arg(systemErrorText(errno)));
     struct stat before;
     if (::fstat(file.fd, &before) != 0)
-        return fail(QStringLiteral("cannot be opened (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return fail(QStringLiteral("cannot be opened (%1)").arg(systemErrorText(errno)));
     if (!S_ISREG(before.st_mode))
         return fail(QStringLiteral("is not a regular file (it is %1)").arg(kindOf(before.st_mode)));
 

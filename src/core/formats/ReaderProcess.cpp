@@ -1,5 +1,7 @@
 #include "ReaderProcess.h"
 
+#include "SystemErrorText.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -165,11 +167,11 @@ QString ReaderProcess::endText() const
     case End::Failed:
         return QStringLiteral("ended with status %1").arg(m_status);
     case End::Signalled:
-        return QStringLiteral("was killed by signal %1 (%2)").arg(m_status).arg(QString::fromLocal8Bit(::strsignal(m_status)));
+        return QStringLiteral("was killed by signal %1 (%2)").arg(m_status).arg(QString::fromUtf8(sigdescr_np(m_status)));
     case End::TimedOut:
         return QStringLiteral("did not end within %1 s").arg(double(m_limit.count()) / 1000.0);
     case End::NotStarted:
         break;
     }
-    return QStringLiteral("could not be started (%1)").arg(QString::fromLocal8Bit(::strerror(m_status)));
+    return QStringLiteral("could not be started (%1)").arg(systemErrorText(m_status));
 }
