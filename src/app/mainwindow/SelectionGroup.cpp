@@ -7,6 +7,7 @@
 #include "PanelTexts.h"
 #include "PointSelection.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,12 @@ SelectionGroup::SelectionGroup(QWidget *parent) : QGroupBox(tr("取点参数"), 
     FitButton->setGeometry(106, 67, 40, 22);
     FitButton->setToolTip(tr("把 X、Y 范围设成所列文件要画的点：留 5% 边，两轴一个单位一样长"));
 
+    UnwrapBox = new QCheckBox(tr("展开"), this);
+    UnwrapBox->setObjectName(QStringLiteral("UnwrapBox"));
+    UnwrapBox->setGeometry(99, 20, 51, 17);
+    UnwrapBox->setChecked(defaults.Unwrap);
+
+    FullWords::attach(UnwrapBox, tr("展开", "full words"));
     FullWords::attach(FirstStepLabel, tr("首步", "full words"));
     FullWords::attach(StepStrideLabel, tr("步距", "full words"));
     FullWords::attach(PlaneLabel, tr("平面", "full words"));
@@ -55,6 +62,7 @@ SelectionGroup::SelectionGroup(QWidget *parent) : QGroupBox(tr("取点参数"), 
     connect(FirstStepEdit, &QLineEdit::textChanged, this, &SelectionGroup::selectionChanged);
     connect(StepStrideEdit, &QLineEdit::textChanged, this, &SelectionGroup::selectionChanged);
     connect(PlaneBox, &QComboBox::currentIndexChanged, this, &SelectionGroup::selectionChanged);
+    connect(UnwrapBox, &QCheckBox::toggled, this, &SelectionGroup::selectionChanged);
     connect(FitButton, &QToolButton::clicked, this, &SelectionGroup::fitClicked);
 }
 
@@ -65,6 +73,7 @@ void SelectionGroup::fillTexts(PanelTexts &texts, bool inUse) const
     texts.FirstStepEdit = FirstStepEdit->text();
     texts.StepStrideEdit = StepStrideEdit->text();
     texts.PlaneBox = PlaneBox->currentText();
+    texts.Unwrap = UnwrapBox->isChecked();
 }
 
 void SelectionGroup::applyPresets(bool checked)
@@ -73,9 +82,11 @@ void SelectionGroup::applyPresets(bool checked)
         FirstStepEdit->setText(defaults.FirstStepEdit);
         StepStrideEdit->setText(defaults.StepStrideEdit);
         PlaneBox->setCurrentText(defaults.PlaneBox);
+        UnwrapBox->setChecked(defaults.Unwrap);
     }
     FieldLock::setLocked(FirstStepEdit, checked);
     FieldLock::setLocked(StepStrideEdit, checked);
     PlaneBox->setEnabled(!checked);
+    UnwrapBox->setEnabled(!checked);
     FitButton->setEnabled(!checked);
 }

@@ -3,16 +3,18 @@
 #include <QGroupBox>
 
 struct PanelTexts;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
 
 // The panel's group "取点参数": which points of each file a drawing takes
-// (the first step and the step stride) and the plane it plots, with "适合",
+// (the first step and the step stride), the plane it plots and whether
+// periodic files are unwrapped ("展开"), with "适合",
 // which sets the picture's ranges to the data. Shown by its own check box,
 // as the inset's parameters are; while hidden, drawings take the default
-// selection (0, 1, xy).
+// selection (0, 1, xy, wrapped as written).
 class SelectionGroup : public QGroupBox
 {
     Q_OBJECT
@@ -26,6 +28,9 @@ public:
     QLabel *PlaneLabel;
     QComboBox *PlaneBox;
     QToolButton *FitButton;
+    // Unwraps periodic many-particle files without image flags by the
+    // minimum image from each step's box.
+    QCheckBox *UnwrapBox;
 
     // The selection's texts into the panel's; the defaults while the group
     // is not in use.

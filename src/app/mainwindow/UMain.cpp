@@ -265,7 +265,7 @@ void TForm1::setTabOrder()
                                     CheckBox2, LabeledEdit4, CheckBox3, CheckBox1, CheckBox4, SeEdit, SaveEdit,
                                     CheckBox5, LEdit,   LXEdit,   SLEdit,  LXSLEdit,  LXELEdit, LYELEdit,
                                     LYSLEdit, LYEdit,   CheckBox6, CheckBox7, Selection->FirstStepEdit,
-                                    Selection->StepStrideEdit, Selection->PlaneBox,
+                                    Selection->StepStrideEdit, Selection->PlaneBox, Selection->UnwrapBox,
                                     TrailColour->TrailEdit, TrailColour->FadeBox, TrailColour->ColourByBox,
                                     TrailColour->HeadBox, TrailColour->MapBox, TrailColour->RangeLowEdit,
                                     TrailColour->RangeHighEdit, Overlays->TitleEdit, Overlays->TimeEdit,
@@ -734,7 +734,7 @@ PointSelection TForm1::panelSelection() const
 {
     const PanelTexts texts = panelTexts();
     try {
-        return PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox);
+        return PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox, texts.Unwrap);
     } catch (const VelliskError &) {
         // The drawing reports a bad field; the list takes the first steps.
         return {};

@@ -279,6 +279,15 @@
         <comment>full words</comment>
         <translation>Plane: the two coordinates plotted; the sphere&apos;s centre is given in them</translation>
     </message>
+    <message>
+        <source>展开</source>
+        <translation>Unwrap</translation>
+    </message>
+    <message>
+        <source>展开</source>
+        <comment>full words</comment>
+        <translation>Unwrap: periodic dumps, extended XYZ and H5MD files without image flags are unwrapped by the minimum image from each step&apos;s box</translation>
+    </message>
 </context>
 <context>
     <name>OverlayGroup</name>

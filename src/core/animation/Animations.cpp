@@ -62,7 +62,7 @@ Frame readFrame(AnimationHost &host)
     const float h = float(picture.height());
     PlotMap plot(w, h, s.XStart, s.XEnd, s.YStart, s.YEnd);
     InsetMap inset(w, texts.insetParameters());
-    return {plot, inset, PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox)};
+    return {plot, inset, PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox, texts.Unwrap)};
 }
 
 // Whether a point lands on the picture as the frame maps it: on the plot, or

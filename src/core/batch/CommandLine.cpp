@@ -43,6 +43,7 @@ void addCheckModeOptions(QCommandLineParser &parser)
 {
     addCheckOptions(parser);
     ColumnsOption::add(parser);
+    RenderRun::addUnwrapOption(parser);
 }
 
 // Accepted in every mode; only the windows speak the language.
@@ -71,7 +72,7 @@ int runCheck(const QCommandLineParser &parser)
             err() << NamedFiles::notADataFile(name) << '\n';
             err().flush();
             status = 1;
-        } else if (!FileCheck::report(out(), name, withPoints).yieldsPoint()) {
+        } else if (!FileCheck::report(out(), name, withPoints, parser.isSet(QStringLiteral("unwrap"))).yieldsPoint()) {
             status = 1;
         }
     }

@@ -106,6 +106,14 @@ void checkRange(const PanelTexts &texts, QString PanelTexts::*start, QString Pan
 
 } // namespace
 
+void addUnwrapOption(QCommandLineParser &parser)
+{
+    parser.addOption({QStringLiteral("unwrap"),
+                      QStringLiteral("Unwrap periodic many-particle files without image flags (dumps, extended XYZ "
+                                     "with Lattice=, H5MD with box/edges) by the minimum image from each step's "
+                                     "box; image flags always unwrap.")});
+}
+
 void addOptions(QCommandLineParser &parser)
 {
     parser.addOption({QStringLiteral("render"), QStringLiteral("Render the files without a window, then exit.")});
@@ -128,6 +136,7 @@ void addOptions(QCommandLineParser &parser)
                       QStringLiteral("The file's point drawn at step 0 (default 0)."), QStringLiteral("N")});
     parser.addOption({QStringLiteral("step-stride"),
                       QStringLiteral("Step s draws the file's point N + s * K (default 1)."), QStringLiteral("K")});
+    addUnwrapOption(parser);
     parser.addOption({QStringLiteral("fit"),
                       QStringLiteral("Set the x and y ranges to the points drawn, with a margin, at one scale.")});
     parser.addOption({QStringLiteral("picture"),
@@ -177,6 +186,7 @@ int run(const QCommandLineParser &parser, QTextStream &err)
         settings.texts.FirstStepEdit = OptionValues::integerText(parser, QStringLiteral("first-step"), 0);
     if (parser.isSet(QStringLiteral("step-stride")))
         settings.texts.StepStrideEdit = OptionValues::integerText(parser, QStringLiteral("step-stride"), 1);
+    settings.texts.Unwrap = parser.isSet(QStringLiteral("unwrap"));
     const bool fit = parser.isSet(QStringLiteral("fit"));
     settings.look = TrailOptions::settings(parser);
     // A GIF keeps every colour exactly, in one palette of the file colours:
@@ -213,7 +223,7 @@ int run(const QCommandLineParser &parser, QTextStream &err)
     // turn follow its place there, not the order the names were given in.
     ColumnsOption::apply(parser);
     const PointSelection selection = PointSelection::fromTexts(
-        settings.texts.FirstStepEdit, settings.texts.StepStrideEdit, settings.texts.PlaneBox);
+        settings.texts.FirstStepEdit, settings.texts.StepStrideEdit, settings.texts.PlaneBox, settings.texts.Unwrap);
     const NamedFiles::Taken taken = NamedFiles::take(parser.positionalArguments(), err, selection);
     const QStringList &files = taken.entries;
     if (files.isEmpty())

@@ -9,6 +9,8 @@ class QTextStream;
 namespace RenderRun {
 
 void addOptions(QCommandLineParser &parser);
+// --unwrap, which --check takes too.
+void addUnwrapOption(QCommandLineParser &parser);
 // Returns the exit status; throws VelliskError for what stops the run.
 // Files skipped are told on `err`.
 int run(const QCommandLineParser &parser, QTextStream &err);

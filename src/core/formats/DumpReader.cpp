@@ -3,6 +3,7 @@
 #include "SnapshotScan.h"
 #include "TextBlocks.h"
 
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -48,6 +49,9 @@ private:
     QByteArray m_atomsLine;
     std::shared_ptr<const RowParser> m_parser, m_idParser;
     bool m_scaled = false;
+    bool m_images = false;
+    bool m_wrapped = false; // x y z or xs ys zs: inside the box
+    std::array<bool, 3> m_periodic{true, true, true};
 };
 
 // Whether the line at s (its leading blanks passed) holds one number and
@@ -142,6 +146,14 @@ void DumpScan::item(const QByteArray &text)
     } else if (name.startsWith("BOX BOUNDS")) {
         m_generalBox = name.startsWith("BOX BOUNDS abc");
         m_triclinic = name.contains(" xy");
+        // The boundary of each direction follows ("pp pp ff"); only pp repeats.
+        m_periodic = {true, true, true};
+        int d = 0;
+        for (const QByteArray &word : name.mid(10).simplified().split(' ')) {
+            if (word.isEmpty() || word == "xy" || word == "xz" || word == "yz" || d >= 3)
+                continue;
+            m_periodic[std::size_t(d++)] = word == "pp";
+        }
         m_boxLine = 0;
         m_box = SnapshotBox();
         m_expect = Expect::BoxLine;
@@ -235,7 +247,19 @@ void DumpScan::atoms(const QByteArray &columnText)
         if (chosen < 0)
             throw Fault{QStringLiteral("the ATOMS line has no x y columns (x, xu, xs or xsu)")};
         m_scaled = chosen >= 2;
-        const Role first = m_scaled ? Role::ScaledX : Role::X;
+        m_wrapped = chosen % 2 == 0;
+        // Wrapped coordinates with image flags are unwrapped by them.
+        static const char *const imageNames[3] = {"ix", "iy", "iz"};
+        m_images = false;
+        for (int c = 0; c < 3 && m_wrapped; ++c) {
+            const int i = int(names.indexOf(imageNames[c]));
+            if (i >= 0) {
+                fields[std::size_t(i)].role = Role(int(Role::ImageX) + c);
+                m_images = true;
+            }
+        }
+        const bool precise = m_scaled || m_images || unwrapping();
+        const Role first = precise ? Role::ScaledX : Role::X;
         static const char *const roleNames[3] = {"x=", "y=", "z="};
         for (int c = 0; c < 3; ++c) {
             const int i = int(names.indexOf(sets[chosen][c]));
@@ -244,6 +268,10 @@ void DumpScan::atoms(const QByteArray &columnText)
                 recognised << QLatin1String(roleNames[c]) + QLatin1String(sets[chosen][c]);
             }
         }
+        if (m_images)
+            recognised << QStringLiteral("unwrapped by image flags");
+        else if (m_wrapped && unwrapping())
+            recognised << QStringLiteral("unwrapped by the minimum image");
         QStringList extras;
         for (int i = 0; i < names.size(); ++i) {
             if (fields[std::size_t(i)].role == Role::Skip) {
@@ -259,7 +287,15 @@ void DumpScan::atoms(const QByteArray &columnText)
     if (m_scaled && m_generalBox)
         throw Fault{QStringLiteral("scaled coordinates in a general triclinic box (BOX BOUNDS abc origin) are not read; dump x y z")};
     m_expect = Expect::Item;
-    startRows(m_atoms, m_parser, m_idParser, false, m_scaled ? std::optional<SnapshotBox>(m_box) : std::nullopt);
+    Placement placement;
+    placement.precise = m_scaled || m_images || unwrapping();
+    placement.scaled = m_scaled;
+    placement.images = m_images;
+    if (placement.precise)
+        placement.box = m_box;
+    if (unwrapping() && m_wrapped && !m_images)
+        placement.cell = PeriodicCell::fromBox(m_box, m_periodic);
+    startRows(m_atoms, m_parser, m_idParser, false, placement);
 }
 
 QString DumpScan::endedInside() const

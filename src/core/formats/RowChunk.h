@@ -14,6 +14,8 @@ struct RowChunk
     LargeColumn<std::int64_t> ids;
     LargeColumn<float> xyz;
     LargeColumn<float> extras;
+    // When unwrapping by the minimum image: the points unrounded, as xyz.
+    LargeColumn<long double> exact;
     // Particles met at steps that were not asked for, parsed no further.
     LargeColumn<std::int64_t> seenIds;
 
@@ -24,6 +26,7 @@ struct RowChunk
         ids.clear();
         xyz.clear();
         extras.clear();
+        exact.clear();
         seenIds.clear();
     }
 };

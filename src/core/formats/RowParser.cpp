@@ -40,7 +40,7 @@ const char *RowParser::refuse(const char *start, int f, Role role, Fault &fault)
     if (fault.text.isEmpty() || (role == Role::Name && fault.text == "\"\""))
         fault.reason = role == Role::Name ? QStringLiteral("an empty field where the particle is needed")
                                           : QStringLiteral("an empty field where a number is needed");
-    else if (role == Role::Id || role == Role::Step)
+    else if (role == Role::Id || role == Role::Step || role >= Role::ImageX)
         fault.reason = QStringLiteral("'%1' is not a whole number").arg(QString::fromUtf8(fault.text));
     else
         fault.reason = QStringLiteral("'%1' is not a number").arg(QString::fromUtf8(fault.text));

@@ -18,7 +18,10 @@ class RowParser
 public:
     enum class Separator { Whitespace, Comma, Tab, Semicolon };
     // Name: a particle named by a word ("cell_A"), its text kept as is.
-    enum class Role : std::uint8_t { Skip, Id, Name, Step, Time, X, Y, Z, ScaledX, ScaledY, ScaledZ, Extra };
+    // ScaledX..Z read a coordinate in extended precision (into `scaled`), for
+    // one that goes through arithmetic before it is rounded: unscaled with a
+    // box, or unwrapped. ImageX..Z are a periodic box's image flags.
+    enum class Role : std::uint8_t { Skip, Id, Name, Step, Time, X, Y, Z, ScaledX, ScaledY, ScaledZ, Extra, ImageX, ImageY, ImageZ };
 
     struct Field
     {
@@ -33,6 +36,7 @@ public:
         double time = 0;
         float xyz[3] = {0, 0, 0};
         long double scaled[3] = {0, 0, 0};
+        std::int64_t image[3] = {0, 0, 0};
         float *extras = nullptr; // room for every extra column
         const char *name = nullptr; // a Name field's text
         int nameSize = 0;
@@ -99,6 +103,11 @@ public:
                 break;
             case Role::Extra:
                 e = DecimalText::toFloat(s, values.extras[field.extra]);
+                break;
+            case Role::ImageX:
+            case Role::ImageY:
+            case Role::ImageZ:
+                e = DecimalText::toInteger(s, values.image[int(field.role) - int(Role::ImageX)]);
                 break;
             }
             if (field.role == Role::Skip) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 
 // The box of a dump's snapshot: bounds and tilts, which turn scaled
 // coordinates (fractions of the box's edges) into points. Everything is held
@@ -24,10 +25,37 @@ struct SnapshotBox
 
     void point(const long double s[3], float out[3]) const
     {
+        long double v[3];
+        unscaled(s, v);
+        for (int c = 0; c < 3; ++c)
+            out[c] = float(v[c]);
+    }
+
+    // The point of scaled coordinates, unrounded.
+    void unscaled(const long double s[3], long double out[3]) const
+    {
         const long double lx = hi[0] - lo[0], ly = hi[1] - lo[1], lz = hi[2] - lo[2];
-        out[0] = float(sum(s[0] * lx, s[1] * xy, s[2] * xz, lo[0]));
-        out[1] = float(sum(s[1] * ly, s[2] * yz, 0, lo[1]));
-        out[2] = float(sum(s[2] * lz, 0, 0, lo[2]));
+        out[0] = sum(s[0] * lx, s[1] * xy, s[2] * xz, lo[0]);
+        out[1] = sum(s[1] * ly, s[2] * yz, 0, lo[1]);
+        out[2] = sum(s[2] * lz, 0, 0, lo[2]);
+    }
+
+    // The unwrapped point of a coordinate (scaled or not) and its image
+    // flags, unrounded: the scaled ones plus the flags, or the point plus
+    // whole edges (ix lx + iy xy + iz xz, iy ly + iz yz, iz lz).
+    void unwrapped(const long double v[3], bool scaled, const std::int64_t image[3], long double out[3]) const
+    {
+        if (scaled) {
+            long double s[3];
+            for (int c = 0; c < 3; ++c)
+                s[c] = image[c] != 0 ? v[c] + (long double)(image[c]) : v[c];
+            unscaled(s, out);
+            return;
+        }
+        const long double i[3] = {(long double)(image[0]), (long double)(image[1]), (long double)(image[2])};
+        out[0] = sum(v[0], i[0] * (hi[0] - lo[0]), i[1] * xy, i[2] * xz);
+        out[1] = sum(v[1], i[1] * (hi[1] - lo[1]), i[2] * yz, 0);
+        out[2] = sum(v[2], i[2] * (hi[2] - lo[2]), 0, 0);
     }
 
 private:

@@ -40,7 +40,7 @@ struct SnapshotScan::Snapshot
     std::int64_t endLine = 0;  // the line after the snapshot's last
     bool requested = false;
     bool idsByPlace = false;
-    std::optional<SnapshotBox> box;
+    Placement placement;
     std::shared_ptr<const RowParser> parser;
     int extraCount = 0;
     // Where the snapshot's rows start in the scan's rows (or its seen ids).
@@ -106,6 +106,15 @@ void SnapshotScan::startRows(std::int64_t count, std::shared_ptr<const RowParser
                              std::shared_ptr<const RowParser> idParser, bool idsByPlace,
                              const std::optional<SnapshotBox> &box)
 {
+    Placement placement;
+    placement.box = box;
+    placement.precise = placement.scaled = box.has_value();
+    startRows(count, std::move(parser), std::move(idParser), idsByPlace, placement);
+}
+
+void SnapshotScan::startRows(std::int64_t count, std::shared_ptr<const RowParser> parser,
+                             std::shared_ptr<const RowParser> idParser, bool idsByPlace, const Placement &placement)
+{
     if (count < 0 || count > (std::int64_t(1) << 31))
         throw Fault{QStringLiteral("%1 rows cannot be read").arg(count)};
     Snapshot &snap = *m_current;
@@ -113,7 +122,7 @@ void SnapshotScan::startRows(std::int64_t count, std::shared_ptr<const RowParser
     snap.requested = m_selection.rowOf(snap.drawingStep) >= 0;
     snap.base = snap.requested ? m_rows.ids.size() : m_rows.seenIds.size();
     snap.idsByPlace = idsByPlace;
-    snap.box = box;
+    snap.placement = placement;
     snap.extraCount = int(m_summary.extraColumns.size());
     snap.parser = snap.requested ? std::move(parser) : std::move(idParser);
     m_inRows = true;
@@ -160,10 +169,24 @@ void SnapshotScan::parseJob(RowJob &job)
         } else {
             chunk.ids[r] = values.id;
             float *xyz = chunk.xyz.data() + 3 * r;
-            if (snap.box)
-                snap.box->point(values.scaled, xyz);
-            else
+            const Placement &place = snap.placement;
+            if (place.precise) {
+                long double w[3];
+                if (place.images)
+                    place.box->unwrapped(values.scaled, place.scaled, values.image, w);
+                else if (place.scaled)
+                    place.box->unscaled(values.scaled, w);
+                else
+                    std::copy_n(values.scaled, 3, w);
+                for (int c = 0; c < 3; ++c)
+                    xyz[c] = float(w[c]);
+                if (!chunk.exact.empty())
+                    std::copy_n(w, 3, chunk.exact.data() + 3 * r);
+            } else {
                 std::copy_n(values.xyz, 3, xyz);
+                if (!chunk.exact.empty())
+                    std::copy_n(values.xyz, 3, chunk.exact.data() + 3 * r);
+            }
             std::copy_n(extras.data(), snap.extraCount, chunk.extras.data() + r * std::size_t(snap.extraCount));
         }
         s = next;
@@ -198,6 +221,8 @@ void SnapshotScan::scanBlock(const char *s, const char *end)
                 m_rows.ids.resize(n);
                 m_rows.tableRows.resize(n, m_selection.rowOf(snap.drawingStep));
                 m_rows.xyz.resize(3 * n);
+                if (unwrapping())
+                    m_rows.exact.resize(3 * n);
                 m_rows.extras.resize(n * std::size_t(snap.extraCount));
             } else {
                 m_rows.seenIds.resize(n);
@@ -271,6 +296,8 @@ std::shared_ptr<ParticleTables> SnapshotScan::run(TextBlocks &blocks)
             m_lastComplete = snap->drawingStep;
             if (snap->requested) {
                 m_builder->setStepLabel(snap->drawingStep, snap->label);
+                if (snap->placement.cell)
+                    m_builder->setStepCell(snap->drawingStep, *snap->placement.cell);
                 m_keptRows = snap->base + std::size_t(snap->count);
             } else {
                 m_keptSeen = snap->base + std::size_t(snap->count);
@@ -294,6 +321,8 @@ std::shared_ptr<ParticleTables> SnapshotScan::run(TextBlocks &blocks)
     m_rows.ids.resize(m_keptRows);
     m_rows.tableRows.resize(m_keptRows);
     m_rows.xyz.resize(3 * m_keptRows);
+    if (unwrapping())
+        m_rows.exact.resize(3 * m_keptRows);
     m_rows.extras.resize(extraCount * m_keptRows);
     m_rows.seenIds.resize(m_keptSeen);
     m_builder->add(std::move(m_rows));

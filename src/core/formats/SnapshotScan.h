@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParticleTables.h"
+#include "PeriodicCell.h"
 #include "RowParser.h"
 #include "SnapshotBox.h"
 #include "TableBuilder.h"
@@ -32,6 +33,20 @@ protected:
         QString reason;
     };
 
+    // How a snapshot's coordinates become points. Coordinates read in
+    // extended precision (RowParser's ScaledX..Z) are unscaled with the box
+    // when scaled, unwrapped by it with the rows' image flags when images,
+    // and rounded once. A cell unwraps the snapshot by the minimum image
+    // from the one before, when the selection asks to unwrap.
+    struct Placement
+    {
+        std::optional<SnapshotBox> box;
+        bool precise = false;
+        bool scaled = false;
+        bool images = false;
+        std::optional<PeriodicCell> cell;
+    };
+
     // A line outside the rows.
     virtual void line(const char *s) = 0;
     // Why the data cannot end where it does, outside a snapshot's rows;
@@ -54,6 +69,10 @@ protected:
     void startRows(std::int64_t count, std::shared_ptr<const RowParser> parser,
                    std::shared_ptr<const RowParser> idParser, bool idsByPlace,
                    const std::optional<SnapshotBox> &box);
+    void startRows(std::int64_t count, std::shared_ptr<const RowParser> parser,
+                   std::shared_ptr<const RowParser> idParser, bool idsByPlace, const Placement &placement);
+    // Whether coordinates are kept exact for unwrapping by the minimum image.
+    bool unwrapping() const { return m_selection.unwrap; }
 
     static QByteArray lineText(const char *s);
 

@@ -12,6 +12,9 @@ struct StepSelection
     std::int64_t first = 0;
     std::int64_t stride = 1;
     std::int64_t count = PointsPerTrajectory;
+    // Whether wrapped coordinates of a periodic box are unwrapped by the
+    // minimum image (image flags unwrap always).
+    bool unwrap = false;
 
     // The table row of a drawing step, or -1 when the step is not asked for.
     std::int64_t rowOf(std::int64_t drawingStep) const

@@ -28,6 +28,55 @@ void TableBuilder::setStepLabel(std::int64_t drawingStep, double label)
         m_labels.emplace_back(row, label);
 }
 
+void TableBuilder::setStepCell(std::int64_t drawingStep, const PeriodicCell &cell, int group)
+{
+    const std::int64_t row = m_selection.rowOf(drawingStep);
+    if (row < 0 || group < 0)
+        return;
+    if (m_cells.size() <= std::size_t(group))
+        m_cells.resize(std::size_t(group) + 1);
+    std::vector<std::optional<PeriodicCell>> &cells = m_cells[std::size_t(group)];
+    if (cells.size() <= std::size_t(row))
+        cells.resize(std::size_t(row) + 1);
+    cells[std::size_t(row)] = cell;
+}
+
+void TableBuilder::unwrap(ParticleTables &t, const std::vector<long double> &exact) const
+{
+    const std::int64_t particles = t.particleCount();
+    const int parts = std::max(1, std::min<int>(parallelPartCount(), int(particles)));
+    runParallelParts(parts, [&](int part) {
+        for (std::int64_t p = particles * part / parts; p < particles * (part + 1) / parts; ++p) {
+            const std::size_t group = std::size_t(t.m_particles[std::size_t(p)].group);
+            if (group >= m_cells.size())
+                continue;
+            const std::vector<std::optional<PeriodicCell>> &cells = m_cells[group];
+            PeriodicCell::Images images{0, 0, 0};
+            PeriodicCell::Vector previous{};
+            bool hasPrevious = false;
+            for (std::int64_t row = 0; row < t.m_rows; ++row) {
+                const std::size_t cell = std::size_t(row * particles + p);
+                const long double *w = exact.data() + 3 * cell;
+                if (std::isnan(w[0]))
+                    continue;
+                const PeriodicCell::Vector point{w[0], w[1], w[2]};
+                const std::optional<PeriodicCell> *box =
+                    std::size_t(row) < cells.size() && cells[std::size_t(row)] ? &cells[std::size_t(row)] : nullptr;
+                if (box && hasPrevious) {
+                    const PeriodicCell::Images jump = (*box)->nearestImages(
+                        {point[0] - previous[0], point[1] - previous[1], point[2] - previous[2]});
+                    for (std::size_t c = 0; c < 3; ++c)
+                        images[c] -= jump[c];
+                }
+                previous = point;
+                hasPrevious = true;
+                if (box)
+                    (*box)->shifted(point, images, t.m_points.data() + 3 * cell);
+            }
+        }
+    });
+}
+
 std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingStep, ReadSummary summary,
                                                      QString *duplicate)
 {
@@ -66,6 +115,10 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
     // chunk: no cell is written by two threads. A part notes the first
     // duplicate it meets, as (chunk, row) so that the earliest of all is told.
     std::vector<std::uint8_t> filled(cells, 0);
+    // The exact points, when some step has a cell to unwrap by.
+    const bool unwrapping = !m_cells.empty()
+                            && std::any_of(m_chunks.begin(), m_chunks.end(), [](const RowChunk &c) { return !c.exact.empty(); });
+    std::vector<long double> exact(unwrapping ? cells * 3 : 0, std::numeric_limits<long double>::quiet_NaN());
     const int parts = std::max(1, std::min<int>(parallelPartCount(), int(t.m_rows)));
     constexpr std::pair<std::size_t, std::size_t> NoDuplicate{SIZE_MAX, SIZE_MAX};
     std::vector<std::pair<std::size_t, std::size_t>> duplicates(std::size_t(parts), NoDuplicate);
@@ -89,6 +142,8 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
                 }
                 filled[cell] = 1;
                 std::copy_n(chunk.xyz.data() + 3 * i, 3, t.m_points.data() + 3 * cell);
+                if (unwrapping && chunk.exact.size() == 3 * n)
+                    std::copy_n(chunk.exact.data() + 3 * i, 3, exact.data() + 3 * cell);
                 for (int e = 0; e < extraCount; ++e)
                     t.m_extras[std::size_t(e)][cell] = chunk.extras[i * std::size_t(extraCount) + std::size_t(e)];
             }
@@ -104,6 +159,8 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
                          .arg(t.drawingStep(chunk.tableRows[first.second]));
     }
     m_chunks.clear();
+    if (unwrapping)
+        unwrap(t, exact);
     // A column without a single number (text, as a dump's element column)
     // has nothing to colour by: it is no quantity the data carries.
     for (int e = extraCount - 1; e >= 0; --e) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ParticleTables.h"
+#include "PeriodicCell.h"
 #include "RowChunk.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Turns the rows a reader parsed into ParticleTables: the particles sorted
@@ -24,6 +26,10 @@ public:
     // The words the ids stand for, when the ids are words (see
     // ParticleTables::idNames()).
     void setIdNames(std::vector<QByteArray> names) { m_idNames = std::move(names); }
+    // The periodic cell of a drawing step (of one group): with the chunks'
+    // exact points, each particle is unwrapped by the minimum image from its
+    // point at the step before, at the steps that have a cell.
+    void setStepCell(std::int64_t drawingStep, const PeriodicCell &cell, int group = 0);
 
     // The tables of every drawing step up to lastDrawingStep (-1: none). A
     // particle with two rows at one step keeps the first one added, and
@@ -38,4 +44,8 @@ private:
     std::vector<RowChunk> m_chunks;
     std::vector<std::pair<std::int64_t, double>> m_labels;
     std::vector<QByteArray> m_idNames;
+    // Per group, the cell of each table row (none where the step has none).
+    std::vector<std::vector<std::optional<PeriodicCell>>> m_cells;
+
+    void unwrap(ParticleTables &t, const std::vector<long double> &exact) const;
 };

@@ -3,7 +3,9 @@
 #include "SnapshotScan.h"
 #include "TextBlocks.h"
 
+#include <array>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -60,6 +62,7 @@ private:
         return m_expectComment ? QStringLiteral("the frame ends before its comment line") : QString();
     }
     void layout(const QByteArray &properties);
+    std::optional<PeriodicCell> cellOf(const QByteArray &comment) const;
 
     bool m_expectComment = false;
     std::int64_t m_count = 0;
@@ -121,6 +124,14 @@ void XyzScan::layout(const QByteArray &properties)
         if (!hasPos)
             throw Fault{QStringLiteral("Properties=%1 has no pos:R:3").arg(QString::fromUtf8(properties))};
     }
+    // Unwrapping needs the coordinates unrounded.
+    if (unwrapping()) {
+        for (RowParser::Field &f : fields) {
+            if (f.role >= Role::X && f.role <= Role::Z)
+                f.role = Role(int(f.role) - int(Role::X) + int(Role::ScaledX));
+        }
+        recognised << QStringLiteral("unwrapped by the minimum image where Lattice= is given");
+    }
     setColumns(recognised, extras);
     std::vector<RowParser::Field> idOnly = fields;
     for (RowParser::Field &f : idOnly) {
@@ -130,6 +141,39 @@ void XyzScan::layout(const QByteArray &properties)
     m_parser = std::make_shared<RowParser>(RowParser::Separator::Whitespace, std::move(fields), ignoreRest);
     m_idParser = std::make_shared<RowParser>(RowParser::Separator::Whitespace, std::move(idOnly), ignoreRest);
     m_properties = properties;
+}
+
+// Lattice="ax ay az bx by bz cx cy cz" (rows are the cell's edges) and
+// pbc="T T F", the directions that repeat (all without it).
+std::optional<PeriodicCell> XyzScan::cellOf(const QByteArray &comment) const
+{
+    const QByteArray lattice = commentValue(comment, "Lattice");
+    if (lattice.isNull())
+        return std::nullopt;
+    const QList<QByteArray> words = lattice.simplified().split(' ');
+    std::array<PeriodicCell::Vector, 3> edges{};
+    bool ok = words.size() == 9;
+    for (qsizetype i = 0; ok && i < 9; ++i) {
+        const QByteArray &w = words[i];
+        const char *e = DecimalText::toLongDouble(w.constData(), edges[std::size_t(i / 3)][std::size_t(i % 3)]);
+        ok = e == w.constData() + w.size();
+    }
+    if (!ok)
+        throw Fault{QStringLiteral("Lattice=\"%1\" is not nine numbers").arg(QString::fromUtf8(lattice))};
+    std::array<bool, 3> periodic{true, true, true};
+    const QByteArray pbc = commentValue(comment, "pbc");
+    if (!pbc.isNull()) {
+        const QList<QByteArray> flags = pbc.simplified().split(' ');
+        if (flags.size() != 3)
+            throw Fault{QStringLiteral("pbc=\"%1\" is not three of T and F").arg(QString::fromUtf8(pbc))};
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray f = flags[i].toUpper();
+            if (f != "T" && f != "F" && f != "TRUE" && f != "FALSE")
+                throw Fault{QStringLiteral("pbc=\"%1\" is not three of T and F").arg(QString::fromUtf8(pbc))};
+            periodic[std::size_t(i)] = f.startsWith('T');
+        }
+    }
+    return PeriodicCell(edges, periodic);
 }
 
 void XyzScan::line(const char *s)
@@ -160,7 +204,11 @@ void XyzScan::line(const char *s)
         }
         m_lastCount = m_count;
         beginSnapshot(time);
-        startRows(m_count, m_parser, m_idParser, !m_hasId, std::nullopt);
+        Placement placement;
+        placement.precise = unwrapping();
+        if (unwrapping())
+            placement.cell = cellOf(comment);
+        startRows(m_count, m_parser, m_idParser, !m_hasId, placement);
         return;
     }
     const QByteArray text = lineText(s).trimmed();

@@ -28,6 +28,8 @@ struct PanelTexts
     QString FirstStepEdit = QStringLiteral("0");
     QString StepStrideEdit = QStringLiteral("1");
     QString PlaneBox = QStringLiteral("xy");
+    // Whether periodic many-particle files are unwrapped (a check box).
+    bool Unwrap = false;
 
     // The inset fields in the order the animations read them.
     InsetParameters insetParameters() const;

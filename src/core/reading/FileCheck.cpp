@@ -197,10 +197,10 @@ Result check(const QString &fileName)
     return read(fileName, nullptr);
 }
 
-Result report(QTextStream &out, const QString &fileName, bool withPoints)
+Result report(QTextStream &out, const QString &fileName, bool withPoints, bool unwrap)
 {
     if (ParticleCheck::handles(fileName))
-        return ParticleCheck::report(&out, fileName, withPoints);
+        return ParticleCheck::report(&out, fileName, withPoints, unwrap);
     std::vector<Point> points;
     const Result r = read(fileName, withPoints ? &points : nullptr);
     out << fileName << ": " << r.pointsUsed << (r.pointsUsed == 1 ? " point" : " points");

@@ -28,6 +28,7 @@ Result check(const QString &fileName);
 // with 9 significant digits each ("-" for a coordinate never set), and after
 // it a line starting with '#' telling a stored 0 or a kept value. Returns
 // what check() would.
-Result report(QTextStream &out, const QString &fileName, bool withPoints);
+// With unwrap, many-particle files are read unwrapped by the minimum image.
+Result report(QTextStream &out, const QString &fileName, bool withPoints, bool unwrap = false);
 
 } // namespace FileCheck

@@ -86,13 +86,15 @@ bool handles(const QString &name)
     return ParticleEntry::parse(name) || ParticleFormats::kindOf(name) != ParticleFormats::Kind::None;
 }
 
-FileCheck::Result report(QTextStream *out, const QString &name, bool withPoints)
+FileCheck::Result report(QTextStream *out, const QString &name, bool withPoints, bool unwrap)
 {
     const std::optional<ParticleEntry> entry = ParticleEntry::parse(name);
     const QString file = entry ? entry->file : name;
     ParticleStore::Loaded loaded;
     try {
-        loaded = ParticleStore::load(file, StepSelection{});
+        StepSelection steps;
+        steps.unwrap = unwrap;
+        loaded = ParticleStore::load(file, steps);
     } catch (const VelliskError &e) {
         FileCheck::Result r;
         r.stopReason = e.message();

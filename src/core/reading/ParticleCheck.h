@@ -14,6 +14,6 @@ namespace ParticleCheck {
 // Whether the name is a many-particle file or a particle's entry.
 bool handles(const QString &name);
 
-FileCheck::Result report(QTextStream *out, const QString &name, bool withPoints);
+FileCheck::Result report(QTextStream *out, const QString &name, bool withPoints, bool unwrap = false);
 
 } // namespace ParticleCheck

@@ -45,7 +45,12 @@ QString columnsKeyOf(const QString &path, const ColumnChoice &columns)
 // What identifies one reading: that and the steps.
 QString keyOf(const QString &columnsKey, const StepSelection &steps)
 {
-    return QStringLiteral("%1\n%2 %3 %4").arg(columnsKey).arg(steps.first).arg(steps.stride).arg(steps.count);
+    return QStringLiteral("%1\n%2 %3 %4 %5")
+        .arg(columnsKey)
+        .arg(steps.first)
+        .arg(steps.stride)
+        .arg(steps.count)
+        .arg(steps.unwrap ? 1 : 0);
 }
 
 // A reading the store no longer keeps but someone still holds (a drawing
@@ -103,6 +108,7 @@ StepSelection stepsOf(const PointSelection &selection)
     StepSelection steps;
     steps.first = selection.firstStep;
     steps.stride = selection.stride;
+    steps.unwrap = selection.unwrap;
     return steps;
 }
 

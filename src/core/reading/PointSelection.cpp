@@ -47,9 +47,10 @@ std::optional<PointSelection::Plane> PointSelection::planeNamed(const QString &n
     return std::nullopt;
 }
 
-PointSelection PointSelection::fromTexts(const QString &firstStep, const QString &stride, const QString &plane)
+PointSelection PointSelection::fromTexts(const QString &firstStep, const QString &stride, const QString &plane, bool unwrap)
 {
     PointSelection s;
+    s.unwrap = unwrap;
     s.firstStep = std::max(FieldConversion::toInteger(firstStep), 0);
     s.stride = std::max(FieldConversion::toInteger(stride), 1);
     const std::optional<Plane> p = planeNamed(plane);

@@ -17,6 +17,9 @@ struct PointSelection
     std::int32_t firstStep = 0;
     std::int32_t stride = 1;
     Plane plane = Plane::XY;
+    // Whether many-particle files of a periodic box without image flags are
+    // unwrapped by the minimum image.
+    bool unwrap = false;
 
     bool isDefault() const { return firstStep == 0 && stride == 1 && plane == Plane::XY; }
     bool takesEveryPoint() const { return firstStep == 0 && stride == 1; }
@@ -37,7 +40,8 @@ struct PointSelection
     // integer conversion (and its error); as with the panel's other counts, a
     // first step below 0 counts as 0 and a stride below 1 as 1. A plane
     // other than xy, xz or yz is an error.
-    static PointSelection fromTexts(const QString &firstStep, const QString &stride, const QString &plane);
+    static PointSelection fromTexts(const QString &firstStep, const QString &stride, const QString &plane,
+                                    bool unwrap = false);
 
     friend bool operator==(const PointSelection &, const PointSelection &) = default;
 };

@@ -73,6 +73,45 @@ inline QString runLammps(const QString &dir, bool triclinic, const QByteArray &e
     return QString();
 }
 
+// Runs LAMMPS in dir on eight free atoms, hot enough to cross their small
+// periodic box (orthogonal, or triclinic with all three tilts) several
+// times in 200 steps, dumped every 10 steps with every double's digits:
+// wrapped.dump (x y z ix iy iz), scaled.dump (xs ys zs ix iy iz),
+// plain.dump (x y z), plainscaled.dump (xs ys zs) and unwrapped.dump
+// (xu yu zu). Empty on success, else what failed.
+inline QString runPeriodicLammps(const QString &dir, bool triclinic)
+{
+    const QByteArray region = triclinic ? "region box prism 0 2 0 2 0 2 0.6 0.4 0.3\n" : "region box block 0 2 0 2 0 2\n";
+    QByteArray input = "units lj\n"
+                       "atom_style atomic\n"
+                       "lattice sc 0.5\n"
+                       + region
+                       + "create_box 1 box\n"
+                         "create_atoms 1 box\n"
+                         "mass 1 1.0\n"
+                         "velocity all create 20.0 4928459 dist gaussian\n"
+                         "pair_style zero 1.0\n"
+                         "pair_coeff * *\n"
+                         "neigh_modify every 1 delay 0 check no\n"
+                         "fix 1 all nve\n";
+    const char *const dumps[][2] = {{"wrapped", "x y z ix iy iz"}, {"scaled", "xs ys zs ix iy iz"}, {"plain", "x y z"},
+                                    {"plainscaled", "xs ys zs"},   {"unwrapped", "xu yu zu"}};
+    for (const auto &d : dumps) {
+        input += QByteArray("dump ") + d[0] + " all custom 10 " + d[0] + ".dump id type " + d[1] + "\n";
+        input += QByteArray("dump_modify ") + d[0] + " format float %.17g\n";
+    }
+    input += "run 200\n";
+    if (!writeFile(dir + QStringLiteral("/in.lmp"), input))
+        return QStringLiteral("cannot write the input");
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(lammps(), {QStringLiteral("-in"), QStringLiteral("in.lmp"), QStringLiteral("-log"), QStringLiteral("none"),
+                       QStringLiteral("-screen"), QStringLiteral("none")});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        return QStringLiteral("lmp failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+    return QString();
+}
+
 // Writes the points of dump into dir as points.csv, points.tsv,
 // points.extxyz, points.h5md (with h5py) and dat/<id>.dat.
 inline QString writeOtherFormats(const QString &dump, const QString &dir)

@@ -1,0 +1,192 @@
+// Periodic runs drawn unwrapped: a LAMMPS run of atoms crossing their box,
+// dumped wrapped with image flags, wrapped without them (unwrapped by the
+// minimum image), scaled, and unwrapped by LAMMPS itself (xu yu zu); its
+// wrapped points also as extended XYZ with Lattice= and H5MD with
+// box/edges. Every one reads into the very floats of LAMMPS's unwrapped
+// dump, and draws its picture byte for byte.
+
+#include "TestProgram.h"
+#include "CommandLine.h"
+#include "FileCheck.h"
+#include "ParticleFormats.h"
+#include "formats/FormatFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+namespace tst_unwrap {
+
+using namespace FormatFixtures;
+
+int render(const QStringList &arguments)
+{
+    return CommandLine::render(QStringList{QStringLiteral("vellisk"), QStringLiteral("--render")} + arguments);
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class UnwrapTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void readsAsTheUnwrappedDump_data();
+    void readsAsTheUnwrappedDump();
+    void onePicture_data();
+    void onePicture();
+    void onlyPeriodicDirectionsUnwrap();
+    void checkTellsTheUnwrapping();
+
+private:
+    QString path(const QString &box, const QString &file) const { return m_dir.filePath(box + QLatin1Char('/') + file); }
+
+    QTemporaryDir m_dir;
+    QString m_skip;
+};
+
+void UnwrapTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    if (lammps().isEmpty()) {
+        m_skip = QStringLiteral("LAMMPS (lmp) is not installed: scripts/install-deps.sh installs it");
+        return;
+    }
+    if (!hasPythonModule("h5py")) {
+        m_skip = QStringLiteral("python3-h5py is not installed: scripts/install-deps.sh installs it");
+        return;
+    }
+    for (const bool triclinic : {false, true}) {
+        const QString box = triclinic ? QStringLiteral("triclinic") : QStringLiteral("orthogonal");
+        QVERIFY(QDir(m_dir.path()).mkpath(box));
+        const QString failed = runPeriodicLammps(m_dir.filePath(box), triclinic);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QProcess script;
+        script.start(python(), {QStringLiteral(VELLISK_SOURCE_DIR "/tests/core/batch/make_periodic_fixtures.py"),
+                                path(box, QStringLiteral("plain.dump")), m_dir.filePath(box)});
+        QVERIFY(script.waitForFinished(120000));
+        QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
+    }
+}
+
+void UnwrapTest::readsAsTheUnwrappedDump_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("unwrap");
+    QTest::addColumn<int>("stride");
+    for (const char *box : {"orthogonal", "triclinic"}) {
+        const auto row = [&](const char *what, const char *file, bool unwrap, int stride) {
+            QTest::addRow("%s, %s", box, what) << QString::fromLatin1(box) << QString::fromLatin1(file) << unwrap << stride;
+        };
+        row("x y z with image flags", "wrapped.dump", false, 1);
+        row("xs ys zs with image flags", "scaled.dump", false, 1);
+        row("x y z, minimum image", "plain.dump", true, 1);
+        row("xs ys zs, minimum image", "plainscaled.dump", true, 1);
+        row("x y z, minimum image between every second step", "plain.dump", true, 2);
+        row("extended XYZ with Lattice=, minimum image", "periodic.extxyz", true, 1);
+        row("H5MD with box/edges, minimum image", "periodic.h5md", true, 1);
+    }
+}
+
+void UnwrapTest::readsAsTheUnwrappedDump()
+{
+    if (!m_skip.isEmpty())
+        QSKIP(qPrintable(m_skip));
+    QFETCH(QString, box);
+    QFETCH(QString, file);
+    QFETCH(bool, unwrap);
+    QFETCH(int, stride);
+    StepSelection steps;
+    steps.stride = stride;
+    const auto expected = ParticleFormats::read(path(box, QStringLiteral("unwrapped.dump")), steps);
+    QCOMPARE(expected->rowCount(), (21 + stride - 1) / stride);
+    steps.unwrap = unwrap;
+    const auto tables = ParticleFormats::read(path(box, file), steps);
+    const QString difference = FormatFixtures::difference(*expected, *tables);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QVERIFY(tables->summary().columns.join(QLatin1Char(' ')).contains(QLatin1String("unwrapped by")));
+    // The flags are used, not kept as a quantity.
+    QVERIFY(!tables->extraNames().contains(QStringLiteral("ix")));
+
+    // Wrapped, the atoms jump across the box.
+    if (unwrap) {
+        steps.unwrap = false;
+        QVERIFY(!FormatFixtures::difference(*expected, *ParticleFormats::read(path(box, file), steps)).isEmpty());
+    }
+}
+
+// The picture of a wrapped run, coloured by speed and fitted to the data,
+// is the picture of LAMMPS's unwrapped dump; without unwrapping it is not.
+void UnwrapTest::onePicture_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("image flags") << "wrapped.dump" << QStringList() << true;
+    QTest::newRow("scaled, image flags") << "scaled.dump" << QStringList() << true;
+    QTest::newRow("--unwrap") << "plain.dump" << QStringList{"--unwrap"} << true;
+    QTest::newRow("extended XYZ, --unwrap") << "periodic.extxyz" << QStringList{"--unwrap"} << true;
+    QTest::newRow("H5MD, --unwrap") << "periodic.h5md" << QStringList{"--unwrap"} << true;
+    QTest::newRow("wrapped, as written") << "plain.dump" << QStringList() << false;
+}
+
+void UnwrapTest::onePicture()
+{
+    if (!m_skip.isEmpty())
+        QSKIP(qPrintable(m_skip));
+    QFETCH(QString, file);
+    QFETCH(QStringList, options);
+    QFETCH(bool, same);
+    const QStringList look{"--fit", "--color-by", "speed", "--trail", "0", "--head"};
+    const QString expected = m_dir.filePath(QStringLiteral("expected.png"));
+    const QString drawn = m_dir.filePath(QStringLiteral("drawn.png"));
+    QCOMPARE(render(QStringList{path("triclinic", "unwrapped.dump"), "--picture", expected} + look), 0);
+    QCOMPARE(render(QStringList{path("triclinic", file), "--picture", drawn} + look + options), 0);
+    QCOMPARE(bytesOf(drawn) == bytesOf(expected), same);
+}
+
+// A direction whose boundary is not pp does not repeat: an atom that
+// passes from one end of it to the other has moved there.
+void UnwrapTest::onlyPeriodicDirectionsUnwrap()
+{
+    const QString dump = m_dir.filePath(QStringLiteral("bounds.dump"));
+    QVERIFY(writeFile(dump, "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp fm\n"
+                            "0 10\n0 10\n0 10\nITEM: ATOMS id x y z\n1 9.9 5 0.1\n"
+                            "ITEM: TIMESTEP\n10\nITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp fm\n"
+                            "0 10\n0 10\n0 10\nITEM: ATOMS id x y z\n1 0.1 5 9.9\n"));
+    StepSelection steps;
+    steps.unwrap = true;
+    const auto tables = ParticleFormats::read(dump, steps);
+    QCOMPARE(tables->point(1, 0)[0], 10.1f);
+    QCOMPARE(tables->point(1, 0)[2], 9.9f);
+}
+
+void UnwrapTest::checkTellsTheUnwrapping()
+{
+    if (!m_skip.isEmpty())
+        QSKIP(qPrintable(m_skip));
+    QString text;
+    QTextStream out(&text);
+    FileCheck::report(out, path("orthogonal", "wrapped.dump"), false);
+    FileCheck::report(out, path("orthogonal", "plain.dump"), false, true);
+    out.flush();
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].contains(QLatin1String("columns particle=id, x=x, y=y, z=z, unwrapped by image flags; also type;")),
+             qPrintable(lines[0]));
+    QVERIFY2(lines[1].contains(QLatin1String("z=z, unwrapped by the minimum image; also type;")), qPrintable(lines[1]));
+}
+
+VELLISK_TEST_MAIN(UnwrapTest)
+
+} // namespace tst_unwrap
+
+#include "tst_unwrap.moc"
