@@ -45,6 +45,7 @@ private slots:
     void groupStandsBelowThePanel();
     void fieldsTakeDigitsAndFollowThePresets();
     void hiddenGroupDrawsTheDefaultSelection();
+    void unwrapBoxDrawsThePeriodicRunUnwrapped();
     void fitSetsTheRangesToTheData();
     void fitWithoutPointsSaysSo();
     void statusLineNamesThePlaneAndThePoint();
@@ -96,9 +97,9 @@ void TestSelectionPanel::groupStandsBelowThePanel()
     form().ResetPending = 0;
     click(form().SelectionBox);
     QVERIFY(group().isVisible());
-    QCOMPARE(group().geometry(), QRect(1, below, 151, 95));
-    QCOMPARE(form().size(), QSize(372, below + 96));
-    QCOMPARE(form().ListView1->height(), below + 96);
+    QCOMPARE(group().geometry(), QRect(1, below, 151, 117));
+    QCOMPARE(form().size(), QSize(372, below + 118));
+    QCOMPARE(form().ListView1->height(), below + 118);
     QCOMPARE(int(form().ResetPending), 1);
     // No other control moved.
     const QList<QWidget *> children = form().Panel1->findChildren<QWidget *>();
@@ -111,8 +112,8 @@ void TestSelectionPanel::groupStandsBelowThePanel()
     if (!inset) {
         click(form().CheckBox7);
         QCOMPARE(form().GroupBox1->geometry(), QRect(1, 344, 151, 133));
-        QCOMPARE(group().geometry(), QRect(1, 478, 151, 95));
-        QCOMPARE(form().size(), QSize(372, 478 + 96));
+        QCOMPARE(group().geometry(), QRect(1, 478, 151, 117));
+        QCOMPARE(form().size(), QSize(372, 478 + 118));
         click(form().CheckBox7);
     }
     click(form().SelectionBox);
@@ -132,13 +133,17 @@ void TestSelectionPanel::fieldsTakeDigitsAndFollowThePresets()
     QCOMPARE(form().panelTexts().PlaneBox, QStringLiteral("yz"));
     QCOMPARE(form().panelTexts().FirstStepEdit, QStringLiteral("12"));
     QCOMPARE(form().panelTexts().StepStrideEdit, QStringLiteral("35"));
+    click(group().UnwrapBox);
+    QVERIFY(form().panelTexts().Unwrap);
 
-    // "默认" writes 0, 1 and xy, and locks them with "适合".
+    // "默认" writes 0, 1, xy and wrapped, and locks them with "适合".
     form().ResetPending = 0;
     click(form().CheckBox1);
     QCOMPARE(group().FirstStepEdit->text(), QStringLiteral("0"));
     QCOMPARE(group().StepStrideEdit->text(), QStringLiteral("1"));
     QCOMPARE(group().PlaneBox->currentText(), QStringLiteral("xy"));
+    QVERIFY(!group().UnwrapBox->isChecked());
+    QVERIFY(!group().UnwrapBox->isEnabled());
     QCOMPARE(int(form().ResetPending), 1);
     QTest::keyClicks(group().FirstStepEdit, "7");
     QCOMPARE(group().FirstStepEdit->text(), QStringLiteral("0"));
@@ -188,6 +193,31 @@ void TestSelectionPanel::hiddenGroupDrawsTheDefaultSelection()
     drawAll();
     QVERIFY(picture().pixel(0, 100) != fileRgb(0));
     QCOMPARE(picture().pixel(3, PictureSurface::DefaultHeight - 1), fileRgb(0));
+    QVERIFY(m_app->reports.isEmpty());
+}
+
+// "展开": an atom of a periodic dump without image flags that leaves the box
+// at its right end is drawn beyond it, not back at its left end.
+void TestSelectionPanel::unwrapBoxDrawsThePeriodicRunUnwrapped()
+{
+    usePixelWorld(form());
+    writeBytes(dataPath("run.dump"), "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp pp\n"
+                                     "0 100\n0 700\n0 1\nITEM: ATOMS id x y z\n1 99.5 300.5 0\n"
+                                     "ITEM: TIMESTEP\n1\nITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp pp\n"
+                                     "0 100\n0 700\n0 1\nITEM: ATOMS id x y z\n1 0.5 300.5 0\n");
+    form().ListView1->addEntry(dataPath("run.dump") + QStringLiteral(" \u00B7 1"));
+    showGroup();
+    for (const bool unwrap : {false, true}) {
+        if (unwrap) {
+            form().ResetPending = 0;
+            click(group().UnwrapBox);
+            QCOMPARE(int(form().ResetPending), 1);
+        }
+        drawAll();
+        QCOMPARE(picture().pixel(99, 382), fileRgb(0));
+        QCOMPARE(picture().pixel(0, 382) == fileRgb(0), !unwrap);
+        QCOMPARE(picture().pixel(100, 382) == fileRgb(0), unwrap);
+    }
     QVERIFY(m_app->reports.isEmpty());
 }
 

@@ -91,7 +91,7 @@ void TestTrailPanel::groupStandsBelowThePanel()
     QFETCH(bool, selection);
     if (selection)
         click(form().SelectionBox);
-    const int below = selection ? 344 + 96 : 344;
+    const int below = selection ? 344 + 118 : 344;
     QCOMPARE(form().size(), QSize(372, below));
     // Clear of every other control of the panel.
     const QRect box = form().TrailColourBox->geometry();

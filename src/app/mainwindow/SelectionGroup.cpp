@@ -47,7 +47,7 @@ SelectionGroup::SelectionGroup(QWidget *parent) : QGroupBox(tr("取点参数"), 
 
     UnwrapBox = new QCheckBox(tr("展开"), this);
     UnwrapBox->setObjectName(QStringLiteral("UnwrapBox"));
-    UnwrapBox->setGeometry(99, 20, 51, 17);
+    UnwrapBox->setGeometry(6, 94, 140, 17);
     UnwrapBox->setChecked(defaults.Unwrap);
 
     FullWords::attach(UnwrapBox, tr("展开", "full words"));

@@ -64,7 +64,7 @@ constexpr int ListWidth = 219;
 constexpr int PanelWidth = 153;
 constexpr int PanelHeightWithInset = 478;
 constexpr int PanelHeightWithoutInset = 344; // down to the bottom of "局部图"
-constexpr int SelectionGroupHeight = 95;
+constexpr int SelectionGroupHeight = 117;
 constexpr int TrailColourGroupHeight = 120;
 constexpr int OverlayGroupHeight = 145;
 

@@ -271,8 +271,14 @@ std::shared_ptr<const PictureOverlays> showOverlays(AnimationHost &host, const F
         host.insetShown() ? std::optional(frame.inset.square().toAlignedRect()) : std::nullopt;
     auto overlays = std::make_shared<PictureOverlays>(look.overlays, size, frame.selection.firstStep,
                                                       frame.selection.stride, inset);
-    if (quantity)
+    if (quantity && !quantity->categories().isEmpty()) {
+        std::vector<PictureOverlays::Entry> categories;
+        for (qsizetype i = 0; i < quantity->categories().size(); ++i)
+            categories.push_back({quantity->categories()[i], quantity->colourOf(double(i))});
+        overlays->setCategories(categories);
+    } else if (quantity) {
         overlays->setScale({quantity->name(), quantity->map(), quantity->low(), quantity->high()});
+    }
     else if (look.byFile() && look.overlays.legend)
         overlays->setEntries(entries());
     host.showOverlays(overlays);

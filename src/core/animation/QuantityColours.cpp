@@ -9,7 +9,7 @@
 QuantityColours::QuantityColours(const TrajectoryTables &points, const QStringList &files,
                                  const QuantitySource &source, const TrailColourSettings &settings,
                                  const OnPicture &onPicture)
-    : m_name(source.name()), m_map(settings.colourMap), m_rows(points.rows()), m_steps(points.points()),
+    : m_name(source.name()), m_categories(source.categories()), m_map(settings.colourMap), m_rows(points.rows()), m_steps(points.points()),
       m_values(m_rows * std::size_t(m_steps)), m_drawn(m_values.size())
 {
     const bool third = source.needsThird() && points.hasZ();
@@ -31,7 +31,7 @@ QuantityColours::QuantityColours(const TrajectoryTables &points, const QStringLi
 QuantityColours::QuantityColours(const QString &fileName, int steps, const PointSelection &selection,
                                  const QuantitySource &source, const TrailColourSettings &settings,
                                  const OnPicture &onPicture)
-    : m_name(source.name()), m_map(settings.colourMap), m_rows(1), m_steps(steps),
+    : m_name(source.name()), m_categories(source.categories()), m_map(settings.colourMap), m_rows(1), m_steps(steps),
       m_values(std::size_t(steps)), m_drawn(m_values.size())
 {
     std::vector<float> x(static_cast<std::size_t>(steps));

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <utility>
@@ -49,7 +50,16 @@ public:
     const ColourMap &map() const { return m_map; }
     float value(std::size_t row, int step) const { return m_values[index(row, step)]; }
     BgrColour colour(std::size_t row, int step) const { return colourOf(value(row, step)); }
-    BgrColour colourOf(double v) const { return m_map.of(v, m_low, m_high); }
+    BgrColour colourOf(double v) const
+    {
+        if (m_categories.isEmpty())
+            return m_map.of(v, m_low, m_high);
+        return std::isnan(v) ? NoCategory : paletteColour(std::int64_t(v));
+    }
+    // Categories (type, element, a group): one palette colour each, in the
+    // order of their names; a point without one is grey. Empty for numbers.
+    const QStringList &categories() const { return m_categories; }
+    static constexpr BgrColour NoCategory = 0x00808080;
 
 private:
     std::size_t index(std::size_t row, int step) const { return std::size_t(step) * m_rows + row; }
@@ -59,6 +69,7 @@ private:
     bool anyValue() const;
 
     QString m_name;
+    QStringList m_categories;
     ColourMap m_map;
     std::size_t m_rows = 0;
     int m_steps = 0;

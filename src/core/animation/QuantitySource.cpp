@@ -97,9 +97,114 @@ private:
     PointSelection m_selection;
 };
 
+// Categories the data carries: a column of names (a dump's element), the
+// particle's group in a file of several (H5MD's), or the numbers of a "type"
+// column, one category each. Their names over every listed file, sorted (type
+// by number), so that one name has one colour in every file.
+class CategoryQuantity : public QuantitySource
+{
+public:
+    CategoryQuantity(QString name, const PointSelection &selection, const QStringList &files)
+        : m_name(std::move(name)), m_selection(selection)
+    {
+        std::vector<float> types;
+        for (const QString &file : files) {
+            std::shared_ptr<const ParticleTables> tables;
+            try {
+                tables = load(file);
+            } catch (const VelliskError &) {
+                continue;
+            }
+            const int column = int(tables->extraNames().indexOf(m_name));
+            if (m_name == QLatin1String("group") && column < 0) {
+                if (tables->groups().size() > 1)
+                    m_names << tables->groups();
+            } else if (column >= 0 && !tables->categories(column).isEmpty()) {
+                m_names << tables->categories(column);
+            } else if (column >= 0) {
+                for (std::int64_t r = 0; r < tables->rowCount(); ++r) {
+                    for (std::int64_t p = 0; p < tables->particleCount(); ++p) {
+                        const float v = tables->extra(column, r, p);
+                        if (!std::isnan(v))
+                            types.push_back(v);
+                    }
+                }
+            }
+        }
+        std::sort(types.begin(), types.end());
+        types.erase(std::unique(types.begin(), types.end()), types.end());
+        m_names.removeDuplicates();
+        m_names.sort();
+        for (const float v : types)
+            m_names << QString::number(double(v), 'g', 9);
+    }
+
+    QString name() const override { return m_name; }
+    QStringList categories() const override { return m_names; }
+    void values(const QString &entry, const Points &points, float *out) const override
+    {
+        std::fill(out, out + points.steps, None);
+        const std::optional<ParticleEntry> particle = ParticleEntry::parse(entry);
+        if (!particle)
+            return;
+        const std::shared_ptr<const ParticleTables> tables = load(particle->file);
+        const std::int64_t index = tables->indexOf(particle->particle);
+        if (index < 0)
+            return;
+        const int rows = int(std::min<std::int64_t>(tables->rowCount(), points.steps));
+        const int column = int(tables->extraNames().indexOf(m_name));
+        if (m_name == QLatin1String("group") && column < 0) {
+            const float place = float(m_names.indexOf(tables->groups().value(tables->particles()[std::size_t(index)].group)));
+            for (int k = 0; k < rows; ++k)
+                out[k] = std::isnan(tables->point(k, index)[0]) || place < 0 ? None : place;
+            return;
+        }
+        if (column < 0)
+            return;
+        const QStringList &own = tables->categories(column);
+        for (int k = 0; k < rows; ++k) {
+            const float v = tables->extra(column, k, index);
+            if (std::isnan(v))
+                continue;
+            const qsizetype place = own.isEmpty() ? m_names.indexOf(QString::number(double(v), 'g', 9))
+                                                  : m_names.indexOf(own.value(qsizetype(v)));
+            out[k] = place < 0 ? None : float(place);
+        }
+    }
+
+private:
+    std::shared_ptr<const ParticleTables> load(const QString &file) const
+    {
+        return ParticleStore::load(file, ParticleStore::stepsOf(m_selection)).tables;
+    }
+
+    QString m_name;
+    PointSelection m_selection;
+    QStringList m_names;
+};
+
 } // namespace
 
 bool QuantitySource::isBuiltIn(const QString &name) { return builtIn.contains(name); }
+
+namespace {
+
+// Whether some listed file holds the column as names.
+bool isCategoryColumn(const QString &name, const PointSelection &selection, const QStringList &entries)
+{
+    for (const QString &file : ParticleStore::filesOf(entries)) {
+        try {
+            const auto tables = ParticleStore::load(file, ParticleStore::stepsOf(selection)).tables;
+            const int column = int(tables->extraNames().indexOf(name));
+            if (column >= 0 && !tables->categories(column).isEmpty())
+                return true;
+        } catch (const VelliskError &) {
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 std::unique_ptr<QuantitySource> QuantitySource::named(const QString &name, const PointSelection &selection,
                                                       const QStringList &entries)
@@ -114,5 +219,7 @@ std::unique_ptr<QuantitySource> QuantitySource::named(const QString &name, const
     if (!carried.contains(name))
         throw VelliskError(QStringLiteral("'%1' is not a quantity the listed data carries (%2)")
                                .arg(name, (builtIn + carried).join(QStringLiteral(", "))));
+    if (name == QLatin1String("type") || name == QLatin1String("group") || isCategoryColumn(name, selection, entries))
+        return std::make_unique<CategoryQuantity>(name, selection, ParticleStore::filesOf(entries));
     return std::make_unique<ColumnQuantity>(name, selection);
 }

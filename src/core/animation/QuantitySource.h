@@ -32,6 +32,9 @@ public:
     // The quantity's name, as the colour bar shows it.
     virtual QString name() const = 0;
     virtual bool needsThird() const { return false; }
+    // For a quantity of categories (type, element, an H5MD group), their
+    // names: each value is the place of its name here. Empty for numbers.
+    virtual QStringList categories() const { return {}; }
     // Writes the value at each of the points' steps to out[0 .. steps).
     // NaN where the quantity has no value.
     virtual void values(const QString &fileName, const Points &points, float *out) const = 0;
@@ -41,7 +44,8 @@ public:
     // for the selection's steps: NaN for entries without it. A name that no
     // entry among `entries` carries (a column without a number, such as a
     // dump's element, carries none) raises a VelliskError naming it and the
-    // quantities they do carry.
+    // quantities they do carry. "type", a column of names (element) and
+    // "group" are categories.
     // Whether the name is one of the built-in quantities (step, speed, z).
     static bool isBuiltIn(const QString &name);
     static std::unique_ptr<QuantitySource> named(const QString &name, const PointSelection &selection = {},

@@ -231,10 +231,17 @@ int run(const QCommandLineParser &parser, QTextStream &err)
     // A quantity to colour by that no entry carries is a mistake in the
     // command line, told with the quantities the entries do carry.
     if (!settings.look.byFile()) {
+        std::unique_ptr<QuantitySource> source;
         try {
-            QuantitySource::named(settings.look.colourBy, selection, files);
+            source = QuantitySource::named(settings.look.colourBy, selection, files);
         } catch (const VelliskError &e) {
             throw UsageError(QStringLiteral("--color-by: ") + e.message());
+        }
+        // Categories take one palette colour each: no map, no range.
+        for (const char *option : {"colormap", "color-range"}) {
+            if (!source->categories().isEmpty() && parser.isSet(QLatin1String(option)))
+                throw UsageError(QStringLiteral("--%1: '%2' is a category, coloured one palette colour each")
+                                     .arg(QLatin1String(option), settings.look.colourBy));
         }
     }
 

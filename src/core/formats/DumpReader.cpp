@@ -275,11 +275,12 @@ void DumpScan::atoms(const QByteArray &columnText)
         QStringList extras;
         for (int i = 0; i < names.size(); ++i) {
             if (fields[std::size_t(i)].role == Role::Skip) {
-                fields[std::size_t(i)] = {Role::Extra, int(extras.size())};
+                // The element names are categories to colour by.
+                fields[std::size_t(i)] = {names[i] == "element" ? Role::Word : Role::Extra, int(extras.size())};
                 extras << QString::fromUtf8(names[i]);
             }
         }
-        setColumns(recognised, extras);
+        setColumns(recognised, extras, {QStringLiteral("element")});
         m_atomsLine = columnText;
         m_parser = std::make_shared<RowParser>(RowParser::Separator::Whitespace, std::move(fields));
         m_idParser = std::make_shared<RowParser>(RowParser::Separator::Whitespace, std::move(idOnly));

@@ -44,6 +44,10 @@ public:
         return m_extras[std::size_t(column)][std::size_t(row * particleCount() + particle)];
     }
 
+    // The names of a column of categories (a dump's element), sorted, whose
+    // values are their places; empty for a column of numbers.
+    const QStringList &categories(int column) const { return m_categories[std::size_t(column)]; }
+
     const ReadSummary &summary() const { return m_summary; }
     ReadSummary &summary() { return m_summary; }
 
@@ -72,5 +76,6 @@ private:
     LargeColumn<float> m_points;
     QStringList m_extraNames;
     std::vector<LargeColumn<float>> m_extras;
+    std::vector<QStringList> m_categories;
     ReadSummary m_summary;
 };

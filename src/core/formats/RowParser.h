@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -20,8 +21,9 @@ public:
     // Name: a particle named by a word ("cell_A"), its text kept as is.
     // ScaledX..Z read a coordinate in extended precision (into `scaled`), for
     // one that goes through arithmetic before it is rounded: unscaled with a
-    // box, or unwrapped. ImageX..Z are a periodic box's image flags.
-    enum class Role : std::uint8_t { Skip, Id, Name, Step, Time, X, Y, Z, ScaledX, ScaledY, ScaledZ, Extra, ImageX, ImageY, ImageZ };
+    // box, or unwrapped. ImageX..Z are a periodic box's image flags. A Word
+    // is an extra column of names (a dump's element), kept as wordValue().
+    enum class Role : std::uint8_t { Skip, Id, Name, Step, Time, X, Y, Z, ScaledX, ScaledY, ScaledZ, Extra, ImageX, ImageY, ImageZ, Word };
 
     struct Field
     {
@@ -109,6 +111,10 @@ public:
             case Role::ImageZ:
                 e = DecimalText::toInteger(s, values.image[int(field.role) - int(Role::ImageX)]);
                 break;
+            case Role::Word:
+                e = skipField(s);
+                values.extras[field.extra] = wordValue(s, e);
+                break;
             }
             if (field.role == Role::Skip) {
                 s = skipField(start);
@@ -125,7 +131,7 @@ public:
                     const bool coordinate = field.role == Role::X || field.role == Role::Y || field.role == Role::Z;
                     if (coordinate && m_gaps && isGap(start)) {
                         values.xyz[int(field.role) - int(Role::X)] = std::numeric_limits<float>::quiet_NaN();
-                    } else if (field.role != Role::Extra) {
+                    } else if (field.role != Role::Extra && field.role != Role::Word) {
                         return refuse(start, f, field.role, fault);
                     } else {
                         // Extra columns are for colouring: a gap there is no fault.
@@ -150,6 +156,35 @@ public:
             return nextLine(s);
         }
         return s + 1;
+    }
+
+    // A name of up to four printable ASCII characters as a float whose bits
+    // are its bytes (never a NaN or an infinity: the top byte stays below
+    // 0x7F); NaN for any other text. wordText() gives the name back.
+    static float wordValue(const char *begin, const char *end)
+    {
+        const std::ptrdiff_t n = end - begin;
+        if (n < 1 || n > 4)
+            return std::numeric_limits<float>::quiet_NaN();
+        std::uint32_t bits = 0;
+        for (std::ptrdiff_t i = 0; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(begin[i]);
+            if (c <= ' ' || c >= 0x7F)
+                return std::numeric_limits<float>::quiet_NaN();
+            bits |= std::uint32_t(c) << (8 * i);
+        }
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    static QString wordText(float value)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        QByteArray text;
+        for (; bits != 0; bits >>= 8)
+            text += char(bits & 0xFF);
+        return QString::fromLatin1(text);
     }
 
     // The start of the line after s's.

@@ -78,7 +78,8 @@ QByteArray SnapshotScan::lineText(const char *s)
     return text;
 }
 
-void SnapshotScan::setColumns(const QStringList &recognised, const QStringList &extraNames)
+void SnapshotScan::setColumns(const QStringList &recognised, const QStringList &extraNames,
+                              const QStringList &wordColumns)
 {
     if (m_builder) {
         if (extraNames != m_summary.extraColumns)
@@ -86,6 +87,7 @@ void SnapshotScan::setColumns(const QStringList &recognised, const QStringList &
         return;
     }
     m_builder.emplace(m_selection, extraNames);
+    m_builder->setWordColumns(wordColumns);
     m_summary.columns = recognised;
     m_summary.extraColumns = extraNames;
 }

@@ -54,7 +54,9 @@ protected:
     virtual QString endedInside() const = 0;
 
     // The columns, once known: the tables are laid out for them.
-    void setColumns(const QStringList &recognised, const QStringList &extraNames);
+    // Extras named among wordColumns hold names (RowParser::Role::Word).
+    void setColumns(const QStringList &recognised, const QStringList &extraNames,
+                    const QStringList &wordColumns = {});
     const QStringList &extraNames() const { return m_summary.extraColumns; }
 
     void beginSnapshot(double label);

@@ -2,8 +2,11 @@
 
 #include "ParallelParts.h"
 #include "ParticleIndex.h"
+#include "RowParser.h"
 
 #include <algorithm>
+#include <bit>
+#include <unordered_map>
 #include <cstdint>
 
 #include <cmath>
@@ -161,6 +164,34 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
     m_chunks.clear();
     if (unwrapping)
         unwrap(t, exact);
+    // Names become categories: the distinct names sorted, each value its place.
+    t.m_categories.assign(std::size_t(extraCount), QStringList());
+    for (int e = 0; e < extraCount; ++e) {
+        if (!m_wordColumns.contains(m_extraNames[e]))
+            continue;
+        LargeColumn<float> &column = t.m_extras[std::size_t(e)];
+        std::vector<std::uint32_t> codes;
+        for (const float v : column) {
+            if (!std::isnan(v))
+                codes.push_back(std::bit_cast<std::uint32_t>(v));
+        }
+        std::sort(codes.begin(), codes.end());
+        codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+        QStringList names;
+        for (const std::uint32_t c : codes)
+            names << RowParser::wordText(std::bit_cast<float>(c));
+        names.sort();
+        if (names.isEmpty())
+            continue;
+        std::unordered_map<std::uint32_t, float> place;
+        for (const std::uint32_t c : codes)
+            place.emplace(c, float(names.indexOf(RowParser::wordText(std::bit_cast<float>(c)))));
+        for (float &v : column) {
+            if (!std::isnan(v))
+                v = place.at(std::bit_cast<std::uint32_t>(v));
+        }
+        t.m_categories[std::size_t(e)] = names;
+    }
     // A column without a single number (text, as a dump's element column)
     // has nothing to colour by: it is no quantity the data carries.
     for (int e = extraCount - 1; e >= 0; --e) {
@@ -168,6 +199,7 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
         if (std::all_of(column.begin(), column.end(), [](float v) { return std::isnan(v); })) {
             t.m_extras.erase(t.m_extras.begin() + e);
             t.m_extraNames.removeAt(e);
+            t.m_categories.erase(t.m_categories.begin() + e);
         }
     }
 

@@ -20,6 +20,9 @@ public:
     TableBuilder(const StepSelection &selection, QStringList extraNames, QStringList groups = {QString()});
 
     void add(RowChunk &&chunk);
+    // The extra columns that hold names (RowParser::wordValue): each becomes
+    // a column of categories, its names sorted, its values their places.
+    void setWordColumns(const QStringList &names) { m_wordColumns = names; }
     // The file's own label of a drawing step (only requested steps are kept;
     // the first label given to a step stands).
     void setStepLabel(std::int64_t drawingStep, double label);
@@ -41,6 +44,7 @@ private:
     StepSelection m_selection;
     QStringList m_extraNames;
     QStringList m_groups;
+    QStringList m_wordColumns;
     std::vector<RowChunk> m_chunks;
     std::vector<std::pair<std::int64_t, double>> m_labels;
     std::vector<QByteArray> m_idNames;

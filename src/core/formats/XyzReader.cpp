@@ -81,10 +81,14 @@ void XyzScan::layout(const QByteArray &properties)
     std::vector<RowParser::Field> fields;
     QStringList extras;
     QStringList recognised;
+    QStringList words;
     bool ignoreRest = false;
     m_hasId = false;
     if (properties.isNull()) {
-        fields = {{Role::Skip, 0}, {Role::X, 0}, {Role::Y, 0}, {Role::Z, 0}};
+        // The first column names the element: a category to colour by.
+        fields = {{Role::Word, 0}, {Role::X, 0}, {Role::Y, 0}, {Role::Z, 0}};
+        extras << QStringLiteral("element");
+        words << QStringLiteral("element");
         recognised << QStringLiteral("x=column 2") << QStringLiteral("y=column 3") << QStringLiteral("z=column 4");
         ignoreRest = true;
     } else {
@@ -111,6 +115,13 @@ void XyzScan::layout(const QByteArray &properties)
                 fields.push_back({Role::Id, 0});
                 recognised.prepend(QStringLiteral("particle=id"));
             } else {
+                if (type == "S" && count == 1) {
+                    // Names (species:S:1): categories to colour by.
+                    fields.push_back({Role::Word, int(extras.size())});
+                    extras << QString::fromUtf8(name);
+                    words << QString::fromUtf8(name);
+                    continue;
+                }
                 for (int c = 0; c < count; ++c) {
                     if (type == "R" || type == "I") {
                         fields.push_back({Role::Extra, int(extras.size())});
@@ -132,7 +143,7 @@ void XyzScan::layout(const QByteArray &properties)
         }
         recognised << QStringLiteral("unwrapped by the minimum image where Lattice= is given");
     }
-    setColumns(recognised, extras);
+    setColumns(recognised, extras, words);
     std::vector<RowParser::Field> idOnly = fields;
     for (RowParser::Field &f : idOnly) {
         if (f.role != Role::Id)

@@ -109,6 +109,13 @@ void PictureOverlays::setEntries(const std::vector<Entry> &entries)
     placeKeys();
 }
 
+void PictureOverlays::setCategories(const std::vector<Entry> &categories)
+{
+    m_entries = categories;
+    m_categories = true;
+    placeKeys();
+}
+
 bool PictureOverlays::drawsAnything() const { return m_active; }
 
 QString PictureOverlays::leftOutText() const
@@ -201,7 +208,8 @@ PictureOverlays::Key PictureOverlays::legendKey(const std::vector<Entry> &entrie
     for (int i = 0; i < shown; ++i) {
         const int top = KeyPadding + i * lineHeight;
         key.swatches.push_back(QRect(KeyPadding, top + (lineHeight - SwatchSide) / 2, SwatchSide, SwatchSide));
-        const QString name = metrics.elidedText(withoutFolder(entries[std::size_t(i)].name), Qt::ElideMiddle, widest);
+        const QString &full = entries[std::size_t(i)].name;
+        const QString name = metrics.elidedText(m_categories ? full : withoutFolder(full), Qt::ElideMiddle, widest);
         key.texts.push_back(textAt(metrics, name, QPoint(textLeft, top)));
         width = std::max(width, textLeft + metrics.horizontalAdvance(name));
     }
@@ -224,7 +232,8 @@ void PictureOverlays::placeKeys()
     std::optional<Key> key;
     if (m_scale && m_settings.corner != OverlaySettings::Corner::None)
         key = colourBarKey(*m_scale);
-    else if (!m_scale && m_settings.legend && !m_entries.empty())
+    else if (!m_scale && !m_entries.empty()
+             && (m_categories ? m_settings.corner != OverlaySettings::Corner::None : m_settings.legend))
         key = legendKey(m_entries);
     if (key) {
         const QRect box = placed(key->box.size());

@@ -75,6 +75,9 @@ public:
     // Colour tells these files apart: the legend, when it is asked for.
     // Names are shown without their folder.
     void setEntries(const std::vector<Entry> &entries);
+    // Colour shows these categories: their legend in the colour bar's
+    // place (unless its corner is none), names as given.
+    void setCategories(const std::vector<Entry> &categories);
 
     // Whether anything is drawn at all; if not, pictures go out untouched.
     bool drawsAnything() const;
@@ -119,6 +122,7 @@ private:
     std::optional<TimeLabel> m_time;
     std::optional<Scale> m_scale;
     std::vector<Entry> m_entries;
+    bool m_categories = false;
     std::optional<Key> m_colourBar;
     std::optional<Key> m_legend;
     LeftOut m_leftOut = LeftOut::Nothing;

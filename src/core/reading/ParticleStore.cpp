@@ -101,6 +101,16 @@ Loaded readNow(const QString &path, const StepSelection &steps, const ColumnChoi
     }
 }
 
+// What a reading offers to colour by: its extra columns, and "group" for a
+// file of several particle groups (H5MD's).
+QStringList carriedNames(const ParticleTables &tables)
+{
+    QStringList names = tables.extraNames();
+    if (tables.groups().size() > 1)
+        names << QStringLiteral("group");
+    return names;
+}
+
 } // namespace
 
 StepSelection stepsOf(const PointSelection &selection)
@@ -144,7 +154,7 @@ Loaded load(const QString &file, const StepSelection &steps)
     guard.unlock();
     try {
         Loaded loaded = readNow(path, steps, columns);
-        const QStringList names = loaded.tables->extraNames();
+        const QStringList names = carriedNames(*loaded.tables);
         const HeldReading held{loaded.tables, loaded.error};
         promise.set_value(std::move(loaded));
         guard.lock();
@@ -178,7 +188,7 @@ ColumnChoice columnsOf(const QString &file)
 
 namespace {
 
-QStringList extraNamesOf(const QString &file, const StepSelection &steps)
+QStringList carriedNamesOf(const QString &file, const StepSelection &steps)
 {
     const QString path = QFileInfo(file).absoluteFilePath();
     {
@@ -188,12 +198,12 @@ QStringList extraNamesOf(const QString &file, const StepSelection &steps)
         if (found != s.known.cend() && found->key == columnsKeyOf(path, s.columns.value(path)))
             return found->extraNames;
     }
-    return load(file, steps).tables->extraNames();
+    return carriedNames(*load(file, steps).tables);
 }
 
 } // namespace
 
-QStringList columnsCarried(const QStringList &entries, const StepSelection &steps)
+QStringList filesOf(const QStringList &entries)
 {
     QStringList files;
     for (const QString &entry : entries) {
@@ -201,10 +211,15 @@ QStringList columnsCarried(const QStringList &entries, const StepSelection &step
             particle && (files.isEmpty() || files.last() != particle->file) && !files.contains(particle->file))
             files.append(particle->file);
     }
+    return files;
+}
+
+QStringList columnsCarried(const QStringList &entries, const StepSelection &steps)
+{
     QStringList columns;
-    for (const QString &file : files) {
+    for (const QString &file : filesOf(entries)) {
         try {
-            for (const QString &name : extraNamesOf(file, steps)) {
+            for (const QString &name : carriedNamesOf(file, steps)) {
                 if (!columns.contains(name))
                     columns.append(name);
             }

@@ -39,16 +39,21 @@ void setColumns(const QString &file, const ColumnChoice &columns);
 ColumnChoice columnsOf(const QString &file);
 
 // The extra columns the files of particle entries among `entries` carry,
-// each once, in the order the files first come; data files carry none.
-// Files that cannot be read add nothing. A file's columns are remembered
-// from any reading of it, whatever its steps, until it changes on disk or
-// its columns are chosen anew: only a file never read is read here.
+// each once, in the order the files first come, and "group" for a file of
+// several particle groups; data files carry none. Files that cannot be read
+// add nothing. A file's columns are remembered from any reading of it,
+// whatever its steps, until it changes on disk or its columns are chosen
+// anew: only a file never read is read here.
 QStringList columnsCarried(const QStringList &entries, const StepSelection &steps);
 
 // Called on the reading thread before each reading of a file (a reading
 // kept is not one): for tests that count readings or check where they run.
 using ReadHook = std::function<void(const QString &path)>;
 void setReadHook(ReadHook hook);
+
+// The many-particle files of the particle entries among `entries`, each
+// once, in the order they first come.
+QStringList filesOf(const QStringList &entries);
 
 // Forgets every table read.
 void clear();

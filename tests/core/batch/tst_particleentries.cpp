@@ -5,6 +5,7 @@
 
 #include "TestProgram.h"
 #include "ColourMap.h"
+#include "FilePalette.h"
 #include "CommandLine.h"
 #include "NamedFiles.h"
 #include "ParticleEntry.h"
@@ -58,7 +59,7 @@ private slots:
     void commandLineIntake();
     void colourByAColumn_data();
     void colourByAColumn();
-    void textColumnIsNoQuantity();
+    void elementAndTypeAreCategories();
 
 private:
     QTemporaryDir m_dir;
@@ -342,19 +343,21 @@ void TestParticleEntries::colourByAColumn()
     QCOMPARE(other, 0);
 }
 
-// A dump's element column holds names, not numbers: it is refused with the
-// quantities the dump does carry, as a name no column has is, never drawn
-// as one colour.
-void TestParticleEntries::textColumnIsNoQuantity()
+// A dump's element column holds names: categories, one palette colour
+// each, as are its types; a name no column has is refused with what the
+// dump carries. Where names and types go together, colouring by either
+// draws one picture (the legends name them differently).
+void TestParticleEntries::elementAndTypeAreCategories()
 {
     if (lammps().isEmpty())
         QSKIP("LAMMPS (lmp) is not installed: scripts/install-deps.sh installs it");
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath(QStringLiteral("in.lmp")),
                       "units lj\natom_style atomic\nlattice fcc 0.8442\nregion box block 0 2 0 2 0 2\n"
-                      "create_box 1 box\ncreate_atoms 1 box\nmass 1 1.0\nvelocity all create 3.0 87287\n"
-                      "pair_style lj/cut 2.5\npair_coeff 1 1 1.0 1.0 2.5\nfix 1 all nve\n"
-                      "dump e all custom 5 elements.dump id element type x y z\ndump_modify e element Ar\nrun 20\n"));
+                      "create_box 2 box\ncreate_atoms 1 box\nset group all type/fraction 2 0.5 2931\n"
+                      "mass * 1.0\nvelocity all create 3.0 87287\n"
+                      "pair_style lj/cut 2.5\npair_coeff * * 1.0 1.0 2.5\nfix 1 all nve\n"
+                      "dump e all custom 5 elements.dump id element type x y z\ndump_modify e element Ar Ne\nrun 20\n"));
     QProcess lmp;
     lmp.setWorkingDirectory(dir.path());
     lmp.start(lammps(), {"-in", "in.lmp", "-log", "none", "-screen", "none"});
@@ -365,17 +368,36 @@ void TestParticleEntries::textColumnIsNoQuantity()
     QTextStream err(&said);
     const QStringList entries = NamedFiles::take({dump}, err).entries;
     QCOMPARE(entries.size(), 32);
-    QVERIFY(QuantitySource::named(QStringLiteral("type"), {}, entries));
+    QCOMPARE(QuantitySource::named(QStringLiteral("element"), {}, entries)->categories(), (QStringList{"Ar", "Ne"}));
+    QCOMPARE(QuantitySource::named(QStringLiteral("type"), {}, entries)->categories(), (QStringList{"1", "2"}));
     try {
-        QuantitySource::named(QStringLiteral("element"), {}, entries);
-        QFAIL("element taken as a quantity");
+        QuantitySource::named(QStringLiteral("charge"), {}, entries);
+        QFAIL("a column the dump lacks taken as a quantity");
     } catch (const VelliskError &e) {
-        QCOMPARE(e.message(), QStringLiteral("'element' is not a quantity the listed data carries (step, speed, z, type)"));
+        QCOMPARE(e.message(), QStringLiteral("'charge' is not a quantity the listed data carries (step, speed, z, element, type)"));
     }
-    QCOMPARE(ParticleStore::columnsCarried(entries, ParticleStore::stepsOf({})), QStringList{QStringLiteral("type")});
-    QCOMPARE(render({dump, QStringLiteral("--color-by"), QStringLiteral("element"), QStringLiteral("--picture"),
-                     dir.filePath(QStringLiteral("p.png"))}),
-             2);
+
+    const QString byElement = dir.filePath(QStringLiteral("element.png"));
+    const QString byType = dir.filePath(QStringLiteral("type.png"));
+    const QStringList plain{"--fit", "--colorbar", "none", "--picture"};
+    QCOMPARE(render(QStringList{dump, "--color-by", "element"} + plain + QStringList{byElement}), 0);
+    QCOMPARE(render(QStringList{dump, "--color-by", "type"} + plain + QStringList{byType}), 0);
+    const QImage picture(byElement);
+    QCOMPARE(picture, QImage(byType));
+    int ar = 0, ne = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            ar += picture.pixel(x, y) == toRgb(paletteColour(0)) ? 1 : 0;
+            ne += picture.pixel(x, y) == toRgb(paletteColour(1)) ? 1 : 0;
+        }
+    }
+    QVERIFY(ar > 0 && ne > 0);
+    // With its legend the picture names the categories.
+    const QString legend = dir.filePath(QStringLiteral("legend.png"));
+    QCOMPARE(render({dump, "--color-by", "element", "--fit", "--picture", legend}), 0);
+    QVERIFY(QImage(legend) != picture);
+    // A category has no map and no range.
+    QCOMPARE(render({dump, "--color-by", "element", "--color-range", "0:1", "--picture", legend}), 2);
 }
 
 VELLISK_TEST_MAIN(TestParticleEntries)
