@@ -8,6 +8,8 @@
 #include "FieldConversion.h"
 #include "FilePaths.h"
 #include "ParticleEntry.h"
+#include "ParticleStore.h"
+#include "ParticleTables.h"
 #include "InsetMap.h"
 #include "LoadControl.h"
 #include "NothingDrawnReason.h"
@@ -259,6 +261,54 @@ QStringList entryCaptions(AnimationHost &host)
     return captions;
 }
 
+// The outline of the periodic box of the first listed file that has one, at
+// each drawing step: its twelve edges projected onto the plotted plane.
+std::vector<std::vector<QLine>> boxLines(AnimationHost &host, const Frame &frame)
+{
+    const PointSelection &selection = frame.selection;
+    const int across = selection.plane == PointSelection::Plane::YZ ? 1 : 0;
+    const int up = selection.plane == PointSelection::Plane::XY ? 1 : 2;
+    for (const QString &file : ParticleStore::filesOf(entryCaptions(host))) {
+        std::shared_ptr<const ParticleTables> tables;
+        try {
+            tables = ParticleStore::load(file, ParticleStore::stepsOf(selection)).tables;
+        } catch (const VelliskError &) {
+            continue;
+        }
+        std::vector<std::vector<QLine>> lines(std::size_t(tables->rowCount()));
+        bool any = false;
+        for (std::int64_t row = 0; row < tables->rowCount(); ++row) {
+            const PeriodicCell *cell = tables->cell(row);
+            if (!cell)
+                continue;
+            const auto corner = [&](int i, int j, int k) -> std::optional<QPoint> {
+                long double p[3];
+                for (int c = 0; c < 3; ++c)
+                    p[c] = cell->origin()[std::size_t(c)] + i * cell->edge(0)[std::size_t(c)]
+                           + j * cell->edge(1)[std::size_t(c)] + k * cell->edge(2)[std::size_t(c)];
+                return frame.plot.map(float(p[across]), float(p[up]));
+            };
+            for (int axis = 0; axis < 3; ++axis) {
+                for (int a = 0; a < 2; ++a) {
+                    for (int b = 0; b < 2; ++b) {
+                        const int from[3] = {axis == 0 ? 0 : a, axis == 1 ? 0 : (axis == 0 ? a : b), axis == 2 ? 0 : b};
+                        int to[3] = {from[0], from[1], from[2]};
+                        to[axis] = 1;
+                        const auto p = corner(from[0], from[1], from[2]);
+                        const auto q = corner(to[0], to[1], to[2]);
+                        if (p && q && *p != *q)
+                            lines[std::size_t(row)].push_back(QLine(*p, *q));
+                    }
+                }
+            }
+            any = any || !lines[std::size_t(row)].empty();
+        }
+        if (any)
+            return lines;
+    }
+    return {};
+}
+
 // What the drawing that starts now shows over its picture, told to the host:
 // the colour bar of its quantity, or the legend of its files.
 std::shared_ptr<const PictureOverlays> showOverlays(AnimationHost &host, const Frame &frame,
@@ -271,6 +321,8 @@ std::shared_ptr<const PictureOverlays> showOverlays(AnimationHost &host, const F
         host.insetShown() ? std::optional(frame.inset.square().toAlignedRect()) : std::nullopt;
     auto overlays = std::make_shared<PictureOverlays>(look.overlays, size, frame.selection.firstStep,
                                                       frame.selection.stride, inset);
+    if (look.overlays.box)
+        overlays->setBoxLines(boxLines(host, frame));
     if (quantity && !quantity->categories().isEmpty()) {
         std::vector<PictureOverlays::Entry> categories;
         for (qsizetype i = 0; i < quantity->categories().size(); ++i)

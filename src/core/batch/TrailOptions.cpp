@@ -30,7 +30,7 @@ std::pair<double, double> rangeOf(const QString &text)
     }
 }
 
-// The overlays' options: --title, --time-label, --dt, --colorbar, --legend.
+// The overlays' options: --title, --time-label, --dt, --colorbar, --legend, --box.
 OverlaySettings overlaysOf(const QCommandLineParser &parser)
 {
     OverlaySettings o;
@@ -54,6 +54,7 @@ OverlaySettings overlaysOf(const QCommandLineParser &parser)
                                  .arg(corner, OverlaySettings::cornerNames().join(QStringLiteral(", "))));
     }
     o.legend = parser.isSet(QStringLiteral("legend"));
+    o.box = parser.isSet(QStringLiteral("box"));
     return o;
 }
 
@@ -89,6 +90,9 @@ void add(QCommandLineParser &parser)
                       QStringLiteral("corner")});
     parser.addOption({QStringLiteral("legend"),
                       QStringLiteral("Colouring by file: a legend of the files' colours and names (up to 16).")});
+    parser.addOption({QStringLiteral("box"),
+                      QStringLiteral("The periodic box of the first listed file that has one (a dump's, Lattice=, "
+                                     "H5MD's box/edges), as it is at the step shown.")});
     parser.addOption({QStringLiteral("title"), QStringLiteral("A title in the picture's top margin."),
                       QStringLiteral("text")});
     parser.addOption({QStringLiteral("time-label"),

@@ -294,8 +294,8 @@ void DumpScan::atoms(const QByteArray &columnText)
     placement.images = m_images;
     if (placement.precise)
         placement.box = m_box;
-    if (unwrapping() && m_wrapped && !m_images)
-        placement.cell = PeriodicCell::fromBox(m_box, m_periodic);
+    placement.cell = PeriodicCell::fromBox(m_box, m_periodic);
+    placement.minimumImage = unwrapping() && m_wrapped && !m_images;
     startRows(m_atoms, m_parser, m_idParser, false, placement);
 }
 

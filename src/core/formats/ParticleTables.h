@@ -2,6 +2,7 @@
 
 #include "LargeColumn.h"
 #include "ParticleName.h"
+#include "PeriodicCell.h"
 #include "ReadSummary.h"
 #include "StepSelection.h"
 
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // What a reader makes of a many-particle file: its particles, sorted, and
@@ -48,6 +50,13 @@ public:
     // values are their places; empty for a column of numbers.
     const QStringList &categories(int column) const { return m_categories[std::size_t(column)]; }
 
+    // The periodic box at a row (of the first group that has one), null
+    // where the file gives none.
+    const PeriodicCell *cell(std::int64_t row) const
+    {
+        return std::size_t(row) < m_cells.size() && m_cells[std::size_t(row)] ? &*m_cells[std::size_t(row)] : nullptr;
+    }
+
     const ReadSummary &summary() const { return m_summary; }
     ReadSummary &summary() { return m_summary; }
 
@@ -77,5 +86,6 @@ private:
     QStringList m_extraNames;
     std::vector<LargeColumn<float>> m_extras;
     std::vector<QStringList> m_categories;
+    std::vector<std::optional<PeriodicCell>> m_cells;
     ReadSummary m_summary;
 };

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-PeriodicCell::PeriodicCell(const std::array<Vector, 3> &edges, const std::array<bool, 3> &periodic)
-    : m_edges(edges), m_periodic(periodic)
+PeriodicCell::PeriodicCell(const std::array<Vector, 3> &edges, const std::array<bool, 3> &periodic, const Vector &origin)
+    : m_edges(edges), m_origin(origin), m_periodic(periodic)
 {
     // An edge that is zero or does not repeat stands in as a unit vector
     // across the others, so that the displacement along it gives no image.
@@ -50,7 +50,8 @@ PeriodicCell::PeriodicCell(const std::array<Vector, 3> &edges, const std::array<
 PeriodicCell PeriodicCell::fromBox(const SnapshotBox &box, const std::array<bool, 3> &periodic)
 {
     const long double lx = box.hi[0] - box.lo[0], ly = box.hi[1] - box.lo[1], lz = box.hi[2] - box.lo[2];
-    return PeriodicCell({Vector{lx, 0, 0}, Vector{box.xy, ly, 0}, Vector{box.xz, box.yz, lz}}, periodic);
+    return PeriodicCell({Vector{lx, 0, 0}, Vector{box.xy, ly, 0}, Vector{box.xz, box.yz, lz}}, periodic,
+                        Vector{box.lo[0], box.lo[1], box.lo[2]});
 }
 
 PeriodicCell::Images PeriodicCell::nearestImages(const Vector &d) const

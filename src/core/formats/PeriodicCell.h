@@ -18,12 +18,16 @@ public:
 
     PeriodicCell() = default;
     // Edges as rows; an edge that is zero (the third of a plane) repeats not.
-    PeriodicCell(const std::array<Vector, 3> &edges, const std::array<bool, 3> &periodic);
+    PeriodicCell(const std::array<Vector, 3> &edges, const std::array<bool, 3> &periodic, const Vector &origin = {});
     static PeriodicCell fromBox(const SnapshotBox &box, const std::array<bool, 3> &periodic);
 
     // Whether any edge repeats: a cell without volume in its repeating
     // directions unwraps nothing.
     bool unwraps() const { return m_unwraps; }
+
+    // The corner the edges start from, and edge i, for drawing the box.
+    const Vector &origin() const { return m_origin; }
+    const Vector &edge(int i) const { return m_edges[std::size_t(i)]; }
 
     // The whole numbers of edges nearest to a displacement: what the minimum
     // image takes away from it.
@@ -35,6 +39,7 @@ public:
 
 private:
     std::array<Vector, 3> m_edges{};
+    Vector m_origin{};
     std::array<bool, 3> m_periodic{};
     // Rows of the inverse of the edges' matrix, over the repeating ones.
     std::array<Vector, 3> m_inverse{};

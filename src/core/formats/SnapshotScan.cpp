@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -182,12 +183,16 @@ void SnapshotScan::parseJob(RowJob &job)
                     std::copy_n(values.scaled, 3, w);
                 for (int c = 0; c < 3; ++c)
                     xyz[c] = float(w[c]);
-                if (!chunk.exact.empty())
+                if (!chunk.exact.empty()) {
+                    // Only rows that the minimum image unwraps keep theirs.
+                    if (!place.minimumImage)
+                        std::fill_n(w, 3, std::numeric_limits<long double>::quiet_NaN());
                     std::copy_n(w, 3, chunk.exact.data() + 3 * r);
+                }
             } else {
                 std::copy_n(values.xyz, 3, xyz);
                 if (!chunk.exact.empty())
-                    std::copy_n(values.xyz, 3, chunk.exact.data() + 3 * r);
+                    std::fill_n(chunk.exact.data() + 3 * r, 3, std::numeric_limits<long double>::quiet_NaN());
             }
             std::copy_n(extras.data(), snap.extraCount, chunk.extras.data() + r * std::size_t(snap.extraCount));
         }

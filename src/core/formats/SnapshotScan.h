@@ -36,8 +36,9 @@ protected:
     // How a snapshot's coordinates become points. Coordinates read in
     // extended precision (RowParser's ScaledX..Z) are unscaled with the box
     // when scaled, unwrapped by it with the rows' image flags when images,
-    // and rounded once. A cell unwraps the snapshot by the minimum image
-    // from the one before, when the selection asks to unwrap.
+    // and rounded once. The cell is the snapshot's periodic box; with
+    // minimumImage it unwraps the snapshot by the minimum image from the one
+    // before (when the selection asks to unwrap).
     struct Placement
     {
         std::optional<SnapshotBox> box;
@@ -45,6 +46,7 @@ protected:
         bool scaled = false;
         bool images = false;
         std::optional<PeriodicCell> cell;
+        bool minimumImage = false;
     };
 
     // A line outside the rows.

@@ -164,6 +164,12 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
     m_chunks.clear();
     if (unwrapping)
         unwrap(t, exact);
+    for (const auto &cells : m_cells) {
+        if (std::any_of(cells.begin(), cells.end(), [](const auto &c) { return c.has_value(); })) {
+            t.m_cells = cells;
+            break;
+        }
+    }
     // Names become categories: the distinct names sorted, each value its place.
     t.m_categories.assign(std::size_t(extraCount), QStringList());
     for (int e = 0; e < extraCount; ++e) {

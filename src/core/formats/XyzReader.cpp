@@ -217,8 +217,8 @@ void XyzScan::line(const char *s)
         beginSnapshot(time);
         Placement placement;
         placement.precise = unwrapping();
-        if (unwrapping())
-            placement.cell = cellOf(comment);
+        placement.cell = cellOf(comment);
+        placement.minimumImage = unwrapping();
         startRows(m_count, m_parser, m_idParser, !m_hasId, placement);
         return;
     }

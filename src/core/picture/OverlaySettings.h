@@ -20,10 +20,16 @@ struct OverlaySettings
     // Where the colour bar (and the legend) stand.
     Corner corner = Corner::TopRight;
     bool legend = false;
+    // The periodic box of the first listed file that has one, as it is at
+    // the step shown, projected onto the plane.
+    bool box = false;
 
     bool hasTimeLabel() const { return !timeFormat.isEmpty(); }
     // Nothing that could ever be drawn over a picture.
-    bool isDefault() const { return title.isEmpty() && !hasTimeLabel() && !legend && corner == Corner::TopRight; }
+    bool isDefault() const
+    {
+        return title.isEmpty() && !hasTimeLabel() && !legend && !box && corner == Corner::TopRight;
+    }
 
     // "top-right", "top-left", "bottom-right", "bottom-left", "none".
     static QString nameOf(Corner corner);

@@ -109,6 +109,12 @@ void PictureOverlays::setEntries(const std::vector<Entry> &entries)
     placeKeys();
 }
 
+void PictureOverlays::setBoxLines(std::vector<std::vector<QLine>> linesByStep)
+{
+    m_boxLines = std::move(linesByStep);
+    placeKeys();
+}
+
 void PictureOverlays::setCategories(const std::vector<Entry> &categories)
 {
     m_entries = categories;
@@ -255,7 +261,7 @@ void PictureOverlays::placeKeys()
             s.translate(shift);
         (m_scale ? m_colourBar : m_legend) = std::move(key);
     }
-    m_active = !m_settings.title.isEmpty() || m_time || m_colourBar || m_legend;
+    m_active = !m_settings.title.isEmpty() || m_time || m_colourBar || m_legend || !m_boxLines.empty();
 }
 
 void PictureOverlays::paint(QImage &picture, int step) const
@@ -271,6 +277,19 @@ void PictureOverlays::paint(QPainter &painter, int step) const
     if (!m_active)
         return;
     painter.save();
+    // Past the data's last step the box stays as it was there.
+    const std::size_t boxStep = std::min(std::size_t(std::max(step, 0)), m_boxLines.size() - 1);
+    if (step >= 0 && !m_boxLines.empty() && !m_boxLines[boxStep].empty()) {
+        painter.save();
+        QRegion room(QRect(QPoint(0, 0), m_picture));
+        if (m_inset)
+            room -= *m_inset;
+        painter.setClipRegion(room);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(QColor::fromRgb(OverlayInk), 0));
+        painter.drawLines(m_boxLines[boxStep].data(), int(m_boxLines[boxStep].size()));
+        painter.restore();
+    }
     painter.setFont(overlayFont());
     const QFontMetrics metrics = painter.fontMetrics();
     const QSize textRoom(m_picture.width(), metrics.height() * 2);
@@ -319,6 +338,8 @@ QRegion PictureOverlays::area() const
     QRegion region;
     if (!m_active)
         return region;
+    if (!m_boxLines.empty())
+        return QRegion(QRect(QPoint(0, 0), m_picture));
     if (!m_settings.title.isEmpty() || m_time) {
         // The margin's texts on their white backing; a time grows and shrinks.
         const QFontMetrics metrics(overlayFont());

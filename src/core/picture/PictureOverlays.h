@@ -6,6 +6,7 @@
 #include "TimeLabel.h"
 
 #include <QImage>
+#include <QLine>
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
@@ -75,6 +76,10 @@ public:
     // Colour tells these files apart: the legend, when it is asked for.
     // Names are shown without their folder.
     void setEntries(const std::vector<Entry> &entries);
+    // The box's outline at each drawing step, in picture pixels (none at a
+    // step without a box; past the last, the last one); drawn beneath the
+    // texts and keys, off the inset.
+    void setBoxLines(std::vector<std::vector<QLine>> linesByStep);
     // Colour shows these categories: their legend in the colour bar's
     // place (unless its corner is none), names as given.
     void setCategories(const std::vector<Entry> &categories);
@@ -123,6 +128,7 @@ private:
     std::optional<Scale> m_scale;
     std::vector<Entry> m_entries;
     bool m_categories = false;
+    std::vector<std::vector<QLine>> m_boxLines;
     std::optional<Key> m_colourBar;
     std::optional<Key> m_legend;
     LeftOut m_leftOut = LeftOut::Nothing;

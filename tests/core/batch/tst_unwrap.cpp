@@ -44,6 +44,7 @@ private slots:
     void onePicture();
     void onlyPeriodicDirectionsUnwrap();
     void checkTellsTheUnwrapping();
+    void boxIsDrawnAsAtTheStepShown();
 
 private:
     QString path(const QString &box, const QString &file) const { return m_dir.filePath(box + QLatin1Char('/') + file); }
@@ -183,6 +184,35 @@ void UnwrapTest::checkTellsTheUnwrapping()
     QVERIFY2(lines[0].contains(QLatin1String("columns particle=id, x=x, y=y, z=z, unwrapped by image flags; also type;")),
              qPrintable(lines[0]));
     QVERIFY2(lines[1].contains(QLatin1String("z=z, unwrapped by the minimum image; also type;")), qPrintable(lines[1]));
+}
+
+// --box outlines the box of the step shown, over the picture: a box that
+// grows between the snapshots is drawn as it is at the last one, and
+// without --box nothing of it is drawn.
+void UnwrapTest::boxIsDrawnAsAtTheStepShown()
+{
+    const QString dump = m_dir.filePath(QStringLiteral("growing.dump"));
+    QVERIFY(writeFile(dump, "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp pp\n"
+                            "100 200\n100 200\n0 1\nITEM: ATOMS id x y z\n1 150.5 150.5 0\n"
+                            "ITEM: TIMESTEP\n10\nITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp pp\n"
+                            "100 300\n100 300\n0 1\nITEM: ATOMS id x y z\n1 151.5 150.5 0\n"));
+    // One unit a pixel: world (x, y) is column x, row 683 - y.
+    const QStringList world{"--x-start", "0", "--x-end", "810", "--y-start", "0", "--y-end", "683"};
+    const QString boxed = m_dir.filePath(QStringLiteral("boxed.png"));
+    const QString plain = m_dir.filePath(QStringLiteral("plain.png"));
+    QCOMPARE(render(QStringList{dump, "--box", "--picture", boxed} + world), 0);
+    QCOMPARE(render(QStringList{dump, "--picture", plain} + world), 0);
+    const QImage withBox(boxed), without(plain);
+    const QRgb ink = qRgb(0, 0, 0);
+    // The last box's top and right edges, not the first's.
+    QCOMPARE(withBox.pixel(250, 383), ink);
+    QCOMPARE(withBox.pixel(300, 450), ink);
+    QVERIFY(withBox.pixel(150, 483) != ink);
+    for (const QPoint p : {QPoint(250, 383), QPoint(300, 450)})
+        QVERIFY(without.pixel(p) != ink);
+    // The trajectory is drawn as without the box.
+    QCOMPARE(withBox.pixel(150, 532), without.pixel(150, 532));
+    QVERIFY(without.pixel(150, 532) != qRgb(255, 255, 255));
 }
 
 VELLISK_TEST_MAIN(UnwrapTest)
