@@ -175,7 +175,9 @@ public:
 private:
     std::shared_ptr<const ParticleTables> load(const QString &file) const
     {
-        return ParticleStore::load(file, ParticleStore::stepsOf(m_selection)).tables;
+        StepSelection steps = ParticleStore::stepsOf(m_selection);
+        steps.categories = true;
+        return ParticleStore::load(file, steps).tables;
     }
 
     QString m_name;
@@ -195,8 +197,7 @@ bool isCategoryColumn(const QString &name, const PointSelection &selection, cons
     for (const QString &file : ParticleStore::filesOf(entries)) {
         try {
             const auto tables = ParticleStore::load(file, ParticleStore::stepsOf(selection)).tables;
-            const int column = int(tables->extraNames().indexOf(name));
-            if (column >= 0 && !tables->categories(column).isEmpty())
+            if (tables->summary().categoryColumns.contains(name))
                 return true;
         } catch (const VelliskError &) {
         }

@@ -272,15 +272,20 @@ void DumpScan::atoms(const QByteArray &columnText)
             recognised << QStringLiteral("unwrapped by image flags");
         else if (m_wrapped && unwrapping())
             recognised << QStringLiteral("unwrapped by the minimum image");
-        QStringList extras;
+        QStringList extras, categories;
         for (int i = 0; i < names.size(); ++i) {
-            if (fields[std::size_t(i)].role == Role::Skip) {
-                // The element names are categories to colour by.
-                fields[std::size_t(i)] = {names[i] == "element" ? Role::Word : Role::Extra, int(extras.size())};
-                extras << QString::fromUtf8(names[i]);
+            if (fields[std::size_t(i)].role != Role::Skip)
+                continue;
+            // The element names are categories to colour by, read when asked.
+            if (names[i] == "element") {
+                categories << QStringLiteral("element");
+                if (!readsCategories())
+                    continue;
             }
+            fields[std::size_t(i)] = {names[i] == "element" ? Role::Word : Role::Extra, int(extras.size())};
+            extras << QString::fromUtf8(names[i]);
         }
-        setColumns(recognised, extras, {QStringLiteral("element")});
+        setColumns(recognised, extras, categories, categories);
         m_atomsLine = columnText;
         m_parser = std::make_shared<RowParser>(RowParser::Separator::Whitespace, std::move(fields));
         m_idParser = std::make_shared<RowParser>(RowParser::Separator::Whitespace, std::move(idOnly));

@@ -18,6 +18,7 @@ struct ReadSummary
     QStringList extraColumns;  // other numeric columns, kept by name
     QString units;             // the file's unit style ("lj", "real"), when it tells it
     std::int64_t gaps = 0;     // rows whose point is not there (an empty or NaN coordinate)
+    QStringList categoryColumns; // columns of names, categories to colour by
     Stop stop = Stop::EndOfData;
     QString stopWhere;         // "line 12", "dataset /particles/all/position/value"
     QString stopReason;

@@ -80,7 +80,7 @@ QByteArray SnapshotScan::lineText(const char *s)
 }
 
 void SnapshotScan::setColumns(const QStringList &recognised, const QStringList &extraNames,
-                              const QStringList &wordColumns)
+                              const QStringList &wordColumns, const QStringList &categories)
 {
     if (m_builder) {
         if (extraNames != m_summary.extraColumns)
@@ -91,6 +91,7 @@ void SnapshotScan::setColumns(const QStringList &recognised, const QStringList &
     m_builder->setWordColumns(wordColumns);
     m_summary.columns = recognised;
     m_summary.extraColumns = extraNames;
+    m_summary.categoryColumns = categories;
 }
 
 void SnapshotScan::beginSnapshot(double label)

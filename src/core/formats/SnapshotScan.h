@@ -56,9 +56,10 @@ protected:
     virtual QString endedInside() const = 0;
 
     // The columns, once known: the tables are laid out for them.
-    // Extras named among wordColumns hold names (RowParser::Role::Word).
+    // Extras named among wordColumns hold names (RowParser::Role::Word);
+    // categories names the columns of names, read or not.
     void setColumns(const QStringList &recognised, const QStringList &extraNames,
-                    const QStringList &wordColumns = {});
+                    const QStringList &wordColumns = {}, const QStringList &categories = {});
     const QStringList &extraNames() const { return m_summary.extraColumns; }
 
     void beginSnapshot(double label);
@@ -77,6 +78,8 @@ protected:
                    std::shared_ptr<const RowParser> idParser, bool idsByPlace, const Placement &placement);
     // Whether coordinates are kept exact for unwrapping by the minimum image.
     bool unwrapping() const { return m_selection.unwrap; }
+    // Whether columns of names are read (else skipped, only named).
+    bool readsCategories() const { return m_selection.categories; }
 
     static QByteArray lineText(const char *s);
 

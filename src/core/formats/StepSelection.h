@@ -15,6 +15,10 @@ struct StepSelection
     // Whether wrapped coordinates of a periodic box are unwrapped by the
     // minimum image (image flags unwrap always).
     bool unwrap = false;
+    // Whether columns of names (a dump's element) are read as categories;
+    // else they are only named (ReadSummary::categoryColumns), which keeps
+    // reading as fast as without them.
+    bool categories = false;
 
     // The table row of a drawing step, or -1 when the step is not asked for.
     std::int64_t rowOf(std::int64_t drawingStep) const

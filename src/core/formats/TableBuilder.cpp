@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <unordered_map>
 #include <cstdint>
 
 #include <cmath>
@@ -176,25 +175,36 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
         if (!m_wordColumns.contains(m_extraNames[e]))
             continue;
         LargeColumn<float> &column = t.m_extras[std::size_t(e)];
+        // Few names, mostly repeated: each cell compared with the last.
         std::vector<std::uint32_t> codes;
+        std::uint32_t last = 0;
         for (const float v : column) {
-            if (!std::isnan(v))
-                codes.push_back(std::bit_cast<std::uint32_t>(v));
+            const std::uint32_t c = std::bit_cast<std::uint32_t>(v);
+            if (c == last || std::isnan(v))
+                continue;
+            if (std::find(codes.begin(), codes.end(), c) == codes.end())
+                codes.push_back(c);
+            last = c;
         }
-        std::sort(codes.begin(), codes.end());
-        codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
         QStringList names;
         for (const std::uint32_t c : codes)
             names << RowParser::wordText(std::bit_cast<float>(c));
         names.sort();
         if (names.isEmpty())
             continue;
-        std::unordered_map<std::uint32_t, float> place;
+        std::vector<float> places;
         for (const std::uint32_t c : codes)
-            place.emplace(c, float(names.indexOf(RowParser::wordText(std::bit_cast<float>(c)))));
+            places.push_back(float(names.indexOf(RowParser::wordText(std::bit_cast<float>(c)))));
+        last = 0;
+        float lastPlace = 0;
         for (float &v : column) {
+            const std::uint32_t c = std::bit_cast<std::uint32_t>(v);
+            if (c != last && !std::isnan(v)) {
+                last = c;
+                lastPlace = places[std::size_t(std::find(codes.begin(), codes.end(), c) - codes.begin())];
+            }
             if (!std::isnan(v))
-                v = place.at(std::bit_cast<std::uint32_t>(v));
+                v = lastPlace;
         }
         t.m_categories[std::size_t(e)] = names;
     }

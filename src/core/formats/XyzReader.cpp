@@ -86,9 +86,12 @@ void XyzScan::layout(const QByteArray &properties)
     m_hasId = false;
     if (properties.isNull()) {
         // The first column names the element: a category to colour by.
-        fields = {{Role::Word, 0}, {Role::X, 0}, {Role::Y, 0}, {Role::Z, 0}};
-        extras << QStringLiteral("element");
+        fields = {{Role::Skip, 0}, {Role::X, 0}, {Role::Y, 0}, {Role::Z, 0}};
         words << QStringLiteral("element");
+        if (readsCategories()) {
+            fields[0] = {Role::Word, 0};
+            extras << QStringLiteral("element");
+        }
         recognised << QStringLiteral("x=column 2") << QStringLiteral("y=column 3") << QStringLiteral("z=column 4");
         ignoreRest = true;
     } else {
@@ -116,10 +119,14 @@ void XyzScan::layout(const QByteArray &properties)
                 recognised.prepend(QStringLiteral("particle=id"));
             } else {
                 if (type == "S" && count == 1) {
-                    // Names (species:S:1): categories to colour by.
-                    fields.push_back({Role::Word, int(extras.size())});
-                    extras << QString::fromUtf8(name);
+                    // Names (species:S:1): categories to colour by, read when asked.
                     words << QString::fromUtf8(name);
+                    if (readsCategories()) {
+                        fields.push_back({Role::Word, int(extras.size())});
+                        extras << QString::fromUtf8(name);
+                    } else {
+                        fields.push_back({Role::Skip, 0});
+                    }
                     continue;
                 }
                 for (int c = 0; c < count; ++c) {
@@ -143,7 +150,7 @@ void XyzScan::layout(const QByteArray &properties)
         }
         recognised << QStringLiteral("unwrapped by the minimum image where Lattice= is given");
     }
-    setColumns(recognised, extras, words);
+    setColumns(recognised, extras, words, words);
     std::vector<RowParser::Field> idOnly = fields;
     for (RowParser::Field &f : idOnly) {
         if (f.role != Role::Id)

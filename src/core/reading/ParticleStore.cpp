@@ -45,12 +45,13 @@ QString columnsKeyOf(const QString &path, const ColumnChoice &columns)
 // What identifies one reading: that and the steps.
 QString keyOf(const QString &columnsKey, const StepSelection &steps)
 {
-    return QStringLiteral("%1\n%2 %3 %4 %5")
+    return QStringLiteral("%1\n%2 %3 %4 %5 %6")
         .arg(columnsKey)
         .arg(steps.first)
         .arg(steps.stride)
         .arg(steps.count)
-        .arg(steps.unwrap ? 1 : 0);
+        .arg(steps.unwrap ? 1 : 0)
+        .arg(steps.categories ? 1 : 0);
 }
 
 // A reading the store no longer keeps but someone still holds (a drawing
@@ -101,11 +102,15 @@ Loaded readNow(const QString &path, const StepSelection &steps, const ColumnChoi
     }
 }
 
-// What a reading offers to colour by: its extra columns, and "group" for a
-// file of several particle groups (H5MD's).
+// What a reading offers to colour by: its extra columns, its columns of
+// names, and "group" for a file of several particle groups (H5MD's).
 QStringList carriedNames(const ParticleTables &tables)
 {
     QStringList names = tables.extraNames();
+    for (const QString &name : tables.summary().categoryColumns) {
+        if (!names.contains(name))
+            names << name;
+    }
     if (tables.groups().size() > 1)
         names << QStringLiteral("group");
     return names;

@@ -374,7 +374,7 @@ void TestParticleEntries::elementAndTypeAreCategories()
         QuantitySource::named(QStringLiteral("charge"), {}, entries);
         QFAIL("a column the dump lacks taken as a quantity");
     } catch (const VelliskError &e) {
-        QCOMPARE(e.message(), QStringLiteral("'charge' is not a quantity the listed data carries (step, speed, z, element, type)"));
+        QCOMPARE(e.message(), QStringLiteral("'charge' is not a quantity the listed data carries (step, speed, z, type, element)"));
     }
 
     const QString byElement = dir.filePath(QStringLiteral("element.png"));

@@ -85,13 +85,20 @@ void XyzReaderTest::extendedWithIds()
     QCOMPARE(t->point(1, 1)[2], 30.0f);
     QCOMPARE(t->stepLabel(0), 0.5);
     QCOMPARE(t->stepLabel(1), 1.5);
-    QCOMPARE(t->extraNames(), (QStringList{"species", "velo_0", "velo_1", "velo_2"}));
-    QCOMPARE(t->categories(0), (QStringList{"C", "O"}));
-    QVERIFY(t->categories(1).isEmpty());
-    QCOMPARE(t->extra(0, 0, 0), 1.0f);
-    QCOMPARE(t->extra(0, 1, 1), 0.0f);
-    QCOMPARE(t->extra(2, 0, 1), 0.2f);
-    QCOMPARE(t->extra(3, 1, 1), 100.0f);
+    QCOMPARE(t->extraNames(), (QStringList{"velo_0", "velo_1", "velo_2"}));
+    QCOMPARE(t->extra(1, 0, 1), 0.2f);
+    QCOMPARE(t->extra(2, 1, 1), 100.0f);
+    QCOMPARE(t->summary().categoryColumns, QStringList{"species"});
+    // Asked for, the names are read as categories, sorted.
+    StepSelection withNames;
+    withNames.categories = true;
+    const auto named = readXyz(text, withNames);
+    QCOMPARE(named->extraNames(), (QStringList{"species", "velo_0", "velo_1", "velo_2"}));
+    QCOMPARE(named->categories(0), (QStringList{"C", "O"}));
+    QVERIFY(named->categories(1).isEmpty());
+    QCOMPARE(named->extra(0, 0, 0), 1.0f);
+    QCOMPARE(named->extra(0, 1, 1), 0.0f);
+    QCOMPARE(named->extra(2, 0, 1), 0.2f);
     QCOMPARE(t->summary().columns, (QStringList{"particle=id", "x=pos", "y=pos", "z=pos"}));
     // Two frames asked for from the first: reading stops there.
     const auto first = readXyz(text + text, StepSelection{0, 1, 2});
