@@ -60,6 +60,7 @@ private slots:
     void colourByAColumn_data();
     void colourByAColumn();
     void elementAndTypeAreCategories();
+    void h5mdGroupsAreCategories();
 
 private:
     QTemporaryDir m_dir;
@@ -398,6 +399,41 @@ void TestParticleEntries::elementAndTypeAreCategories()
     QVERIFY(QImage(legend) != picture);
     // A category has no map and no range.
     QCOMPARE(render({dump, "--color-by", "element", "--color-range", "0:1", "--picture", legend}), 2);
+}
+
+// The particle groups of an H5MD file (h5py's) are categories: each entry's
+// value is its group's place among the names, at the steps it has a point.
+void TestParticleEntries::h5mdGroupsAreCategories()
+{
+    if (!hasPythonModule("h5py"))
+        QSKIP("python3-h5py is not installed: scripts/install-deps.sh installs it");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("groups.h5"));
+    QProcess script;
+    script.start(python(), {"-c", "import h5py, numpy as np, sys\n"
+                                  "with h5py.File(sys.argv[1], 'w') as f:\n"
+                                  "    for name, n in (('solvent', 3), ('ions', 2)):\n"
+                                  "        f.create_dataset('particles/%s/position/value' % name,\n"
+                                  "                         data=np.random.default_rng(1).random((4, n, 3)))\n",
+                            file});
+    QVERIFY(script.waitForFinished(60000));
+    QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
+    QString said;
+    QTextStream err(&said);
+    const QStringList entries = NamedFiles::take({file}, err).entries;
+    QCOMPARE(entries.size(), 5);
+    QVERIFY(ParticleStore::columnsCarried(entries, {}).contains(QStringLiteral("group")));
+    const auto group = QuantitySource::named(QStringLiteral("group"), {}, entries);
+    QCOMPARE(group->categories(), (QStringList{"ions", "solvent"}));
+    std::vector<float> x(6, 0.5f), y(6, 0.5f), out(6);
+    for (const QString &entry : entries) {
+        group->values(entry, {x.data(), y.data(), nullptr, 1, 6}, out.data());
+        const float place = entry.contains(QLatin1String("ions")) ? 0.0f : 1.0f;
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(out[std::size_t(k)], place);
+        // No point past the file's four steps: no category.
+        QVERIFY(std::isnan(out[4]) && std::isnan(out[5]));
+    }
 }
 
 VELLISK_TEST_MAIN(TestParticleEntries)
