@@ -353,16 +353,13 @@ void TestParticleEntries::elementAndTypeAreCategories()
     if (lammps().isEmpty())
         QSKIP("LAMMPS (lmp) is not installed: scripts/install-deps.sh installs it");
     QTemporaryDir dir;
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("in.lmp")),
-                      "units lj\natom_style atomic\nlattice fcc 0.8442\nregion box block 0 2 0 2 0 2\n"
-                      "create_box 2 box\ncreate_atoms 1 box\nset group all type/fraction 2 0.5 2931\n"
-                      "mass * 1.0\nvelocity all create 3.0 87287\n"
-                      "pair_style lj/cut 2.5\npair_coeff * * 1.0 1.0 2.5\nfix 1 all nve\n"
-                      "dump e all custom 5 elements.dump id element type x y z\ndump_modify e element Ar Ne\nrun 20\n"));
-    QProcess lmp;
-    lmp.setWorkingDirectory(dir.path());
-    lmp.start(lammps(), {"-in", "in.lmp", "-log", "none", "-screen", "none"});
-    QVERIFY(lmp.waitForFinished(120000) && lmp.exitCode() == 0);
+    const QString failed = runLammpsInput(
+        dir.path(), "units lj\natom_style atomic\nlattice fcc 0.8442\nregion box block 0 2 0 2 0 2\n"
+                    "create_box 2 box\ncreate_atoms 1 box\nset group all type/fraction 2 0.5 2931\n"
+                    "mass * 1.0\nvelocity all create 3.0 87287\n"
+                    "pair_style lj/cut 2.5\npair_coeff * * 1.0 1.0 2.5\nfix 1 all nve\n"
+                    "dump e all custom 5 elements.dump id element type x y z\ndump_modify e element Ar Ne\nrun 20\n");
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     const QString dump = dir.filePath(QStringLiteral("elements.dump"));
 
     QString said;

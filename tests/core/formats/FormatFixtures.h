@@ -41,6 +41,21 @@ inline QString lammps()
     return QStandardPaths::findExecutable(QStringLiteral("lmp"));
 }
 
+// Runs LAMMPS in dir on the input given (as in.lmp). Empty on success,
+// else what failed.
+inline QString runLammpsInput(const QString &dir, const QByteArray &input)
+{
+    if (!writeFile(dir + QStringLiteral("/in.lmp"), input))
+        return QStringLiteral("cannot write the input");
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(lammps(), {QStringLiteral("-in"), QStringLiteral("in.lmp"), QStringLiteral("-log"), QStringLiteral("none"),
+                       QStringLiteral("-screen"), QStringLiteral("none")});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        return QStringLiteral("lmp failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+    return QString();
+}
+
 // Runs LAMMPS in dir on a small Lennard-Jones crystal, in a triclinic box
 // when asked, writing every 5 steps for 50 steps: plain.dump (id type x y z),
 // scaled.dump (id type xs ys zs) and what the extra commands (more dumps,
@@ -62,15 +77,7 @@ inline QString runLammps(const QString &dir, bool triclinic, const QByteArray &e
                                "dump plain all custom 5 plain.dump id type x y z\n"
                                "dump scaled all custom 5 scaled.dump id type xs ys zs\n"
                              + extra + "run 50\n";
-    if (!writeFile(dir + QStringLiteral("/in.lmp"), input))
-        return QStringLiteral("cannot write the input");
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(lammps(), {QStringLiteral("-in"), QStringLiteral("in.lmp"), QStringLiteral("-log"), QStringLiteral("none"),
-                       QStringLiteral("-screen"), QStringLiteral("none")});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        return QStringLiteral("lmp failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
-    return QString();
+    return runLammpsInput(dir, input);
 }
 
 // Runs LAMMPS in dir on eight free atoms, hot enough to cross their small
@@ -101,15 +108,7 @@ inline QString runPeriodicLammps(const QString &dir, bool triclinic)
         input += QByteArray("dump_modify ") + d[0] + " format float %.17g\n";
     }
     input += "run 200\n";
-    if (!writeFile(dir + QStringLiteral("/in.lmp"), input))
-        return QStringLiteral("cannot write the input");
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(lammps(), {QStringLiteral("-in"), QStringLiteral("in.lmp"), QStringLiteral("-log"), QStringLiteral("none"),
-                       QStringLiteral("-screen"), QStringLiteral("none")});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        return QStringLiteral("lmp failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
-    return QString();
+    return runLammpsInput(dir, input);
 }
 
 // Writes the points of dump into dir as points.csv, points.tsv,
