@@ -106,11 +106,13 @@ Loaded readNow(const QString &path, const StepSelection &steps, const ColumnChoi
 // names, and "group" for a file of several particle groups (H5MD's).
 QStringList carriedNames(const ParticleTables &tables)
 {
-    QStringList names = tables.extraNames();
-    for (const QString &name : tables.summary().categoryColumns) {
-        if (!names.contains(name))
+    // The columns of names last, whether or not this reading read them.
+    QStringList names;
+    for (const QString &name : tables.extraNames()) {
+        if (!tables.summary().categoryColumns.contains(name))
             names << name;
     }
+    names << tables.summary().categoryColumns;
     if (tables.groups().size() > 1)
         names << QStringLiteral("group");
     return names;
