@@ -224,7 +224,13 @@ void XyzScan::line(const char *s)
         beginSnapshot(time);
         Placement placement;
         placement.precise = unwrapping();
-        placement.cell = cellOf(comment);
+        // A lattice that cannot be read is a fault only when it is to unwrap.
+        try {
+            placement.cell = cellOf(comment);
+        } catch (const Fault &) {
+            if (unwrapping())
+                throw;
+        }
         placement.minimumImage = unwrapping();
         startRows(m_count, m_parser, m_idParser, !m_hasId, placement);
         return;

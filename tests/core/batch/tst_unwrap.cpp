@@ -8,6 +8,7 @@
 #include "TestProgram.h"
 #include "CommandLine.h"
 #include "FileCheck.h"
+#include "FormatError.h"
 #include "ParticleFormats.h"
 #include "formats/FormatFixtures.h"
 
@@ -45,6 +46,8 @@ private slots:
     void onlyPeriodicDirectionsUnwrap();
     void checkTellsTheUnwrapping();
     void boxIsDrawnAsAtTheStepShown();
+    void badLatticeStopsOnlyUnwrapping_data();
+    void badLatticeStopsOnlyUnwrapping();
 
 private:
     QString path(const QString &box, const QString &file) const { return m_dir.filePath(box + QLatin1Char('/') + file); }
@@ -213,6 +216,38 @@ void UnwrapTest::boxIsDrawnAsAtTheStepShown()
     // The trajectory is drawn as without the box.
     QCOMPARE(withBox.pixel(150, 532), without.pixel(150, 532));
     QVERIFY(without.pixel(150, 532) != qRgb(255, 255, 255));
+}
+
+// A Lattice= or pbc= that cannot be read is a fault, with its line, when
+// the file is to be unwrapped by it, and passed over when it is not.
+void UnwrapTest::badLatticeStopsOnlyUnwrapping_data()
+{
+    QTest::addColumn<QByteArray>("comment");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("six numbers") << QByteArray("Lattice=\"1 0 0 0 1 0\"")
+                                 << "line 5: Lattice=\"1 0 0 0 1 0\" is not nine numbers";
+    QTest::newRow("a word") << QByteArray("Lattice=\"1 0 0 0 1 0 0 0 one\"")
+                            << "line 5: Lattice=\"1 0 0 0 1 0 0 0 one\" is not nine numbers";
+    QTest::newRow("pbc of two") << QByteArray("Lattice=\"1 0 0 0 1 0 0 0 1\" pbc=\"T T\"")
+                                << "line 5: pbc=\"T T\" is not three of T and F";
+}
+
+void UnwrapTest::badLatticeStopsOnlyUnwrapping()
+{
+    QFETCH(QByteArray, comment);
+    QFETCH(QString, reason);
+    const QString file = m_dir.filePath(QStringLiteral("bad.xyz"));
+    QVERIFY(writeFile(file, "1\nLattice=\"1 0 0 0 1 0 0 0 1\"\nAr 0.9 0.5 0.5\n1\n" + comment + "\nAr 0.1 0.5 0.5\n"));
+    StepSelection steps;
+    QCOMPARE(ParticleFormats::read(file, steps)->rowCount(), 2);
+    steps.unwrap = true;
+    try {
+        ParticleFormats::read(file, steps);
+        QFAIL("read");
+    } catch (const FormatError &e) {
+        QCOMPARE(e.message(), file + QStringLiteral(": ") + reason);
+        QCOMPARE(e.partialTables()->rowCount(), 1);
+    }
 }
 
 VELLISK_TEST_MAIN(UnwrapTest)
