@@ -166,11 +166,14 @@ void TestOverlayPanel::presetsRestoreTheDefaults()
     AppFixture::typeInto(group().TimeEdit, "%g");
     AppFixture::typeInto(group().DtEdit, "2.5");
     click(group().LegendBox);
+    click(group().BoxBox);
+    QVERIFY(form().trailColour().overlays.box);
     group().CornerBox->setCurrentText("bottom-left");
     QVERIFY(!form().trailColour().overlays.isDefault());
 
     click(form().CheckBox1);
     QVERIFY(form().trailColour().overlays.isDefault());
+    QVERIFY(!group().BoxBox->isChecked() && !group().BoxBox->isEnabled());
     QCOMPARE(group().DtEdit->text(), QStringLiteral("1"));
     for (QLineEdit *e : {group().TitleEdit, group().TimeEdit, group().DtEdit})
         QVERIFY(e->isReadOnly());
@@ -194,12 +197,15 @@ void TestOverlayPanel::englishCaptions()
     QCOMPARE(group().TimeLabel->text(), QStringLiteral("Time"));
     QCOMPARE(group().LegendBox->text(), QStringLiteral("Legend"));
     QVERIFY(group().TimeLabel->toolTip().contains(QStringLiteral("%.Nf")));
-    // The check box's caption fits beside its box.
-    QStyleOptionButton opt;
-    opt.initFrom(group().LegendBox);
-    opt.text = group().LegendBox->text();
-    const QRect contents = group().LegendBox->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, group().LegendBox);
-    QVERIFY(group().LegendBox->fontMetrics().horizontalAdvance(opt.text) <= contents.width());
+    QCOMPARE(group().BoxBox->text(), QStringLiteral("Box"));
+    // The check boxes' captions fit beside their boxes.
+    for (QCheckBox *box : {group().LegendBox, group().BoxBox}) {
+        QStyleOptionButton opt;
+        opt.initFrom(box);
+        opt.text = box->text();
+        const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, box);
+        QVERIFY(box->fontMetrics().horizontalAdvance(opt.text) <= contents.width());
+    }
 }
 
 VELLISK_TEST_MAIN(TestOverlayPanel)

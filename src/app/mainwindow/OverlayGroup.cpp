@@ -43,13 +43,17 @@ OverlayGroup::OverlayGroup(QWidget *parent) : QGroupBox(tr("标注"), parent)
     CornerBox->setCurrentText(OverlaySettings::nameOf(defaults.corner));
     CornerBox->setObjectName(QStringLiteral("CornerBox"));
     LegendBox = new QCheckBox(tr("图例"), this);
-    LegendBox->setGeometry(6, 120, 138, 17);
+    LegendBox->setGeometry(6, 120, 70, 17);
     LegendBox->setObjectName(QStringLiteral("LegendBox"));
+    BoxBox = new QCheckBox(tr("盒"), this);
+    BoxBox->setGeometry(80, 120, 64, 17);
+    BoxBox->setObjectName(QStringLiteral("BoxBox"));
 
     FullWords::attach(TitleLabel, tr("标题", "full words"));
     FullWords::attach(TimeLabel, tr("时标", "full words"));
     FullWords::attach(DtLabel, tr("时步", "full words"));
     FullWords::attach(LegendBox, tr("图例", "full words"));
+    FullWords::attach(BoxBox, tr("盒", "full words"));
     FullWords::attach(CornerLabel, tr("色标", "full words"));
 
     auto *decimal = new KeyFilter(KeyFilter::DecimalKeys, this);
@@ -72,6 +76,7 @@ OverlaySettings OverlayGroup::settings(bool inUse) const
     }
     OverlaySettings::cornerNamed(CornerBox->currentText(), s.corner);
     s.legend = LegendBox->isChecked();
+    s.box = BoxBox->isChecked();
     return s;
 }
 
@@ -84,9 +89,10 @@ void OverlayGroup::applyPresets(bool checked)
         DtEdit->setText(defaultDtText());
         CornerBox->setCurrentText(OverlaySettings::nameOf(defaults.corner));
         LegendBox->setChecked(defaults.legend);
+        BoxBox->setChecked(defaults.box);
     }
     for (QLineEdit *e : {TitleEdit, TimeEdit, DtEdit})
         FieldLock::setLocked(e, checked);
-    for (QWidget *w : std::initializer_list<QWidget *>{CornerBox, LegendBox})
+    for (QWidget *w : std::initializer_list<QWidget *>{CornerBox, LegendBox, BoxBox})
         w->setEnabled(!checked);
 }

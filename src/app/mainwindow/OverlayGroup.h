@@ -29,6 +29,8 @@ public:
     QLabel *CornerLabel;
     QComboBox *CornerBox;
     QCheckBox *LegendBox;
+    // The periodic box of the data (--box).
+    QCheckBox *BoxBox;
 
     // The group's settings; the defaults while the group is not in use. A
     // time format without exactly one number placeholder, or a step that is

@@ -269,7 +269,7 @@ void TForm1::setTabOrder()
                                     TrailColour->TrailEdit, TrailColour->FadeBox, TrailColour->ColourByBox,
                                     TrailColour->HeadBox, TrailColour->MapBox, TrailColour->RangeLowEdit,
                                     TrailColour->RangeHighEdit, Overlays->TitleEdit, Overlays->TimeEdit,
-                                    Overlays->DtEdit, Overlays->CornerBox, Overlays->LegendBox, ListView1};
+                                    Overlays->DtEdit, Overlays->CornerBox, Overlays->LegendBox, Overlays->BoxBox, ListView1};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -312,6 +312,15 @@
         <translation>Legend</translation>
     </message>
     <message>
+        <source>盒</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>盒</source>
+        <comment>full words</comment>
+        <translation>Box: the periodic box of the first listed file that has one, as it is at the step shown</translation>
+    </message>
+    <message>
         <source>色标</source>
         <translation>Key</translation>
     </message>
