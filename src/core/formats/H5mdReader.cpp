@@ -92,10 +92,11 @@ std::shared_ptr<ParticleTables> H5mdReader::read(const QString &fileName)
     const QString program = readerProgram();
     if (!QFileInfo(program).isExecutable())
         return fail(QStringLiteral("cannot be read: the H5MD reader %1 is missing").arg(program));
-    const ReaderProcess process(program,
-                                {QString::number(m_selection.first), QString::number(m_selection.stride),
-                                 QString::number(m_selection.count)},
-                                file.fd, timeLimit(before.st_size));
+    QStringList arguments{QString::number(m_selection.first), QString::number(m_selection.stride),
+                          QString::number(m_selection.count)};
+    if (m_selection.unwrap)
+        arguments << QStringLiteral("unwrap");
+    const ReaderProcess process(program, arguments, file.fd, timeLimit(before.st_size));
     struct stat after;
     if (::fstat(file.fd, &after) == 0
         && (after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec

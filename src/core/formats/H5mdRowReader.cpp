@@ -5,6 +5,7 @@
 #include <H5PLpublic.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -248,7 +249,51 @@ struct Group
     std::vector<double> times;
     bool hasSteps = false, hasTimes = false;
     std::vector<std::int64_t> drawingSteps;
+    // box/edges: one for every sample, or box/edges/value with one each.
+    std::optional<Dataset> edges;
+    bool edgesPerSample = false;
+    std::array<double, 9> fixedEdges{};
 };
+
+// The edges of a box/edges dataset at a sample (fixed: the one box) as
+// three rows: [D] is a rectangular box, [D][D] its edge vectors as rows.
+std::array<double, 9> boxEdges(const Dataset &d, bool fixed, hsize_t sample, std::size_t dims)
+{
+    const bool matrix = d.dims.size() == (fixed ? 2u : 3u);
+    std::vector<double> read(matrix ? dims * dims : dims);
+    readSlab(d, fixed ? 0 : sample, fixed ? d.dims[0] : 1, H5T_NATIVE_DOUBLE, read.data());
+    std::array<double, 9> edges{};
+    for (std::size_t i = 0; i < dims; ++i) {
+        for (std::size_t j = 0; j < dims; ++j)
+            edges[3 * i + j] = matrix ? read[i * dims + j] : (i == j ? read[i] : 0.0);
+    }
+    for (const double v : edges) {
+        if (!std::isfinite(v))
+            throw H5Fault{d.path, QStringLiteral("holds an edge that is not a finite number")};
+    }
+    return edges;
+}
+
+// A group's box/edges in its D dimensions, after a sample axis
+// (box/edges/value) when it changes.
+void readBox(Access &a, hid_t file, const QByteArray &base, Group &g)
+{
+    const QByteArray fixedPath = base + "/box/edges", valuePath = fixedPath + "/value";
+    const bool fixed = isDataset(a, file, fixedPath);
+    if (!fixed && !isDataset(a, file, valuePath))
+        return;
+    Dataset d = openNumbers(a, file, fixed ? fixedPath : valuePath, false);
+    const std::size_t dims = std::size_t(g.value.dims[2]), axes = d.dims.size() - (fixed ? 0 : 1);
+    const bool fits = (axes == 1 || axes == 2) && d.dims.back() == dims && (axes == 1 || d.dims[d.dims.size() - 2] == dims)
+                      && (fixed || d.dims[0] >= g.samples);
+    if (!fits)
+        throw H5Fault{d.path, fixed ? QStringLiteral("is not the box's edges in %1 dimensions").arg(dims)
+                                    : QStringLiteral("is not the box's edges in %1 dimensions for each of %2 samples").arg(dims).arg(g.samples)};
+    g.edgesPerSample = !fixed;
+    if (fixed)
+        g.fixedEdges = boxEdges(d, true, 0, dims);
+    g.edges = std::move(d);
+}
 
 // Whether a step or time element holds an entry for each sample; else it
 // is a fixed interval (a scalar).
@@ -414,6 +459,14 @@ H5mdRows H5mdRowReader::read(hid_t file)
                 break;
             }
             readSteps(a, file, base, g);
+            // A box that cannot be read stops the file only when it is to unwrap.
+            try {
+                readBox(a, file, base, g);
+            } catch (const H5Fault &) {
+                if (m_selection.unwrap)
+                    throw;
+                g.edges.reset();
+            }
             rows.groups << g.name;
             groups.push_back(std::move(g));
         }
@@ -456,6 +509,11 @@ H5mdRows H5mdRowReader::read(hid_t file)
                 readWhole(a, *g.ids, 0, particles, fixedIds.data(), "an id");
             }
             std::vector<float> buffer(particles * dims);
+            // Unwrapping by the box: the positions unrounded.
+            const bool exact = m_selection.unwrap && g.edges;
+            std::vector<double> precise(exact ? particles * dims : 0);
+            if (exact && !rows.columns.contains(QStringLiteral("unwrapped by the minimum image")))
+                rows.columns << QStringLiteral("unwrapped by the minimum image");
             std::vector<std::int64_t> ids(particles);
             for (hsize_t s = 0; s < g.samples; ++s) {
                 const std::int64_t step = g.drawingSteps[s];
@@ -468,7 +526,8 @@ H5mdRows H5mdRowReader::read(hid_t file)
                     rows.lastDrawingStep = std::max(rows.lastDrawingStep, step);
                     continue;
                 }
-                kept += particles * (row < 0 ? sizeof(std::int64_t) : 2 * sizeof(std::int64_t) + 3 * sizeof(float));
+                kept += particles * (row < 0 ? sizeof(std::int64_t)
+                                             : 2 * sizeof(std::int64_t) + 3 * sizeof(float) + (exact ? 3 * sizeof(long double) : 0));
                 if (kept > m_memoryLimit)
                     throw H5Fault{g.value.path, QStringLiteral("needs more than the %1 bytes of memory this reading may take for the samples drawn (at sample %2)")
                                                     .arg(m_memoryLimit).arg(s)};
@@ -489,7 +548,16 @@ H5mdRows H5mdRowReader::read(hid_t file)
                     rows.lastDrawingStep = std::max(rows.lastDrawingStep, step);
                     continue;
                 }
-                readSlab(g.value, s, 1, H5T_NATIVE_FLOAT, buffer.data());
+                if (exact) {
+                    readSlab(g.value, s, 1, H5T_NATIVE_DOUBLE, precise.data());
+                    for (std::size_t i = 0; i < precise.size(); ++i)
+                        buffer[i] = float(precise[i]);
+                } else {
+                    readSlab(g.value, s, 1, H5T_NATIVE_FLOAT, buffer.data());
+                }
+                if (g.edges)
+                    rows.boxes.push_back({std::int32_t(gi), step,
+                                          g.edgesPerSample ? boxEdges(*g.edges, false, s, dims) : g.fixedEdges});
                 chunk.ids.reserve(particles);
                 chunk.tableRows.reserve(particles);
                 chunk.xyz.reserve(3 * particles);
@@ -500,6 +568,10 @@ H5mdRows H5mdRowReader::read(hid_t file)
                     chunk.tableRows.push_back(row);
                     const float *point = buffer.data() + p * dims;
                     chunk.xyz.insert(chunk.xyz.end(), {point[0], point[1], dims == 3 ? point[2] : 0.0f});
+                    if (exact) {
+                        const double *w = precise.data() + p * dims;
+                        chunk.exact.insert(chunk.exact.end(), {w[0], w[1], dims == 3 ? w[2] : 0.0L});
+                    }
                 }
                 rows.chunks.push_back(std::move(chunk));
                 rows.lastDrawingStep = std::max(rows.lastDrawingStep, step);

@@ -193,6 +193,13 @@ bool H5mdRows::writeTo(int fd) const
         out.column(c.ids);
         out.column(c.xyz);
         out.column(c.seenIds);
+        out.column(c.exact);
+    }
+    out.value<std::uint64_t>(boxes.size());
+    for (const Box &b : boxes) {
+        out.value(b.group);
+        out.value(b.drawingStep);
+        out.bytes(b.edges.data(), sizeof b.edges);
     }
     out.value<std::uint64_t>(labels.size());
     for (const auto &[step, label] : labels) {
@@ -220,11 +227,19 @@ std::optional<H5mdRows> H5mdRows::read(const char *data, std::size_t size)
         RowChunk c;
         std::int32_t group = -1;
         if (!in.value(group) || group < 0 || group >= r.groups.size() || !in.column(c.tableRows) || !in.column(c.ids)
-            || !in.column(c.xyz) || !in.column(c.seenIds) || c.tableRows.size() != c.ids.size()
-            || c.xyz.size() != 3 * c.ids.size())
+            || !in.column(c.xyz) || !in.column(c.seenIds) || !in.column(c.exact) || c.tableRows.size() != c.ids.size()
+            || c.xyz.size() != 3 * c.ids.size() || (!c.exact.empty() && c.exact.size() != c.xyz.size()))
             return std::nullopt;
         c.group = group;
         r.chunks.push_back(std::move(c));
+    }
+    if (!in.value(count) || count > size / sizeof(Box))
+        return std::nullopt;
+    r.boxes.resize(std::size_t(count));
+    for (Box &b : r.boxes) {
+        if (!in.value(b.group) || b.group < 0 || b.group >= r.groups.size() || !in.value(b.drawingStep)
+            || !in.bytes(b.edges.data(), sizeof b.edges))
+            return std::nullopt;
     }
     if (!in.value(count) || count > size / 16)
         return std::nullopt;
@@ -278,6 +293,12 @@ std::shared_ptr<ParticleTables> H5mdRows::tables(const QString &fileName, const 
     chunks.clear();
     for (const auto &[step, label] : labels)
         builder.setStepLabel(step, label);
+    for (const Box &b : boxes) {
+        std::array<PeriodicCell::Vector, 3> edges{};
+        for (std::size_t i = 0; i < 9; ++i)
+            edges[i / 3][i % 3] = b.edges[i];
+        builder.setStepCell(b.drawingStep, PeriodicCell(edges, {true, true, true}), b.group);
+    }
     QString duplicate;
     std::shared_ptr<ParticleTables> built;
     try {

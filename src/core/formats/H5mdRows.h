@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,6 +23,14 @@ struct H5mdRows
     QStringList columns; // the roles recognised, for the summary
     std::vector<RowChunk> chunks;
     std::vector<std::pair<std::int64_t, double>> labels; // drawing step, label
+    // A group's box/edges at a drawing step: its edge vectors as rows.
+    struct Box
+    {
+        std::int32_t group = 0;
+        std::int64_t drawingStep = 0;
+        std::array<double, 9> edges{};
+    };
+    std::vector<Box> boxes;
     std::int64_t lastDrawingStep = -1;
     bool stoppedAtLastStep = false;
     bool faulty = false;

@@ -1,4 +1,4 @@
-// The reader process of H5MD files: vellisk-h5md-reader FIRST STRIDE COUNT
+// The reader process of H5MD files: vellisk-h5md-reader FIRST STRIDE COUNT [unwrap]
 // reads the HDF5 file open as its descriptor 3 for those drawing steps and
 // writes the rows found to its descriptor 4. The program starts it for each
 // file (H5mdReader), so that the HDF5 library's faults on a damaged file
@@ -29,11 +29,13 @@ bool number(const char *text, std::int64_t &value)
 int main(int argc, char *argv[])
 {
     StepSelection selection;
-    if (argc != 4 || !number(argv[1], selection.first) || !number(argv[2], selection.stride)
-        || !number(argv[3], selection.count) || selection.first < 0 || selection.stride < 1 || selection.count < 0) {
-        std::fputs("usage: vellisk-h5md-reader FIRST STRIDE COUNT (the file as descriptor 3, the answer to descriptor 4)\n", stderr);
+    if ((argc != 4 && (argc != 5 || std::strcmp(argv[4], "unwrap") != 0)) || !number(argv[1], selection.first)
+        || !number(argv[2], selection.stride) || !number(argv[3], selection.count) || selection.first < 0
+        || selection.stride < 1 || selection.count < 0) {
+        std::fputs("usage: vellisk-h5md-reader FIRST STRIDE COUNT [unwrap] (the file as descriptor 3, the answer to descriptor 4)\n", stderr);
         return 2;
     }
+    selection.unwrap = argc == 5;
     // Ends with the program; leaves no core file; is the first to go when
     // memory runs out.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
