@@ -48,6 +48,7 @@ private slots:
     void boxIsDrawnAsAtTheStepShown();
     void badLatticeStopsOnlyUnwrapping_data();
     void badLatticeStopsOnlyUnwrapping();
+    void badH5mdBoxStopsOnlyUnwrapping();
 
 private:
     QString path(const QString &box, const QString &file) const { return m_dir.filePath(box + QLatin1Char('/') + file); }
@@ -247,6 +248,31 @@ void UnwrapTest::badLatticeStopsOnlyUnwrapping()
     } catch (const FormatError &e) {
         QCOMPARE(e.message(), file + QStringLiteral(": ") + reason);
         QCOMPARE(e.partialTables()->rowCount(), 1);
+    }
+}
+
+// So does an H5MD box/edges of a shape that is not the positions' box.
+void UnwrapTest::badH5mdBoxStopsOnlyUnwrapping()
+{
+    if (!m_skip.isEmpty())
+        QSKIP(qPrintable(m_skip));
+    const QString file = m_dir.filePath(QStringLiteral("badbox.h5"));
+    QProcess script;
+    script.start(python(), {"-c", "import h5py, numpy as np, sys\n"
+                                  "with h5py.File(sys.argv[1], 'w') as f:\n"
+                                  "    f.create_dataset('particles/all/position/value', data=np.zeros((2, 1, 3)))\n"
+                                  "    f.create_dataset('particles/all/box/edges', data=np.ones(2))\n",
+                            file});
+    QVERIFY(script.waitForFinished(60000));
+    QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
+    StepSelection steps;
+    QCOMPARE(ParticleFormats::read(file, steps)->rowCount(), 2);
+    steps.unwrap = true;
+    try {
+        ParticleFormats::read(file, steps);
+        QFAIL("read");
+    } catch (const FormatError &e) {
+        QCOMPARE(e.message(), file + QStringLiteral(": dataset /particles/all/box/edges is not the box's edges in 3 dimensions"));
     }
 }
 
