@@ -406,15 +406,13 @@ void TestParticleEntries::h5mdGroupsAreCategories()
         QSKIP("python3-h5py is not installed: scripts/install-deps.sh installs it");
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("groups.h5"));
-    QProcess script;
-    script.start(python(), {"-c", "import h5py, numpy as np, sys\n"
-                                  "with h5py.File(sys.argv[1], 'w') as f:\n"
-                                  "    for name, n in (('solvent', 3), ('ions', 2)):\n"
-                                  "        f.create_dataset('particles/%s/position/value' % name,\n"
-                                  "                         data=np.random.default_rng(1).random((4, n, 3)))\n",
-                            file});
-    QVERIFY(script.waitForFinished(60000));
-    QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
+    const QString failed = runPython("import h5py, numpy as np, sys\n"
+                                     "with h5py.File(sys.argv[1], 'w') as f:\n"
+                                     "    for name, n in (('solvent', 3), ('ions', 2)):\n"
+                                     "        f.create_dataset('particles/%s/position/value' % name,\n"
+                                     "                         data=np.random.default_rng(1).random((4, n, 3)))\n",
+                                     {file});
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QString said;
     QTextStream err(&said);
     const QStringList entries = NamedFiles::take({file}, err).entries;

@@ -257,14 +257,12 @@ void UnwrapTest::badH5mdBoxStopsOnlyUnwrapping()
     if (!m_skip.isEmpty())
         QSKIP(qPrintable(m_skip));
     const QString file = m_dir.filePath(QStringLiteral("badbox.h5"));
-    QProcess script;
-    script.start(python(), {"-c", "import h5py, numpy as np, sys\n"
-                                  "with h5py.File(sys.argv[1], 'w') as f:\n"
-                                  "    f.create_dataset('particles/all/position/value', data=np.zeros((2, 1, 3)))\n"
-                                  "    f.create_dataset('particles/all/box/edges', data=np.ones(2))\n",
-                            file});
-    QVERIFY(script.waitForFinished(60000));
-    QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
+    const QString failed = runPython("import h5py, numpy as np, sys\n"
+                                     "with h5py.File(sys.argv[1], 'w') as f:\n"
+                                     "    f.create_dataset('particles/all/position/value', data=np.zeros((2, 1, 3)))\n"
+                                     "    f.create_dataset('particles/all/box/edges', data=np.ones(2))\n",
+                                     {file});
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     StepSelection steps;
     QCOMPARE(ParticleFormats::read(file, steps)->rowCount(), 2);
     steps.unwrap = true;

@@ -36,6 +36,17 @@ inline bool hasPythonModule(const char *module)
     return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// Runs a few lines of Python (h5py's, numpy's) with the arguments given as
+// sys.argv[1:]. Empty on success, else what failed.
+inline QString runPython(const char *code, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(python(), QStringList{QStringLiteral("-c"), QString::fromUtf8(code)} + arguments);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("python failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+    return QString();
+}
+
 inline QString lammps()
 {
     return QStandardPaths::findExecutable(QStringLiteral("lmp"));
