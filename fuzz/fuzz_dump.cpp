@@ -8,7 +8,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size == 0)
         return 0;
-    const StepSelection selection{data[0] % 3, 1 + data[0] / 3 % 3, 1 + data[0] / 9 % 4};
+    StepSelection selection{data[0] % 3, 1 + data[0] / 3 % 3, 1 + data[0] / 9 % 4};
+    // Unwrapping by the box and the columns of names, too.
+    selection.unwrap = data[0] / 36 % 2 != 0;
+    selection.categories = data[0] / 72 % 2 != 0;
     return FormatFuzz::run(data + 1, size - 1, [&](TextBlocks &blocks) {
         return DumpReader(selection).read(blocks, QStringLiteral("fuzz.dump"));
     });
