@@ -549,6 +549,10 @@ void TestCli::renderErrors_data()
            "--legend." << 2;
     QTest::newRow("columns of no table") << QStringList{"--columns", "particle=a"} << ""
         << "--columns names a long table's columns: it needs a .csv, .tsv or .txt table among the files." << 2;
+    QTest::newRow("unwrap of no box") << QStringList{"--unwrap"} << ""
+        << "--unwrap unwraps periodic boxes: it needs a dump, XYZ or H5MD file among the files." << 2;
+    QTest::newRow("box of no box") << QStringList{"--box"} << ""
+        << "--box draws a periodic box: it needs a dump, XYZ or H5MD file among the files." << 2;
     QTest::newRow("quantity no file carries") << QStringList{"--color-by", "mass"} << ""
         << "--color-by: 'mass' is not a quantity the listed data carries (step, speed, z)" << 2;
 }

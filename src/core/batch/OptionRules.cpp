@@ -30,8 +30,10 @@ struct Rule
 // Conditions that are no option of their own. "quantity": --color-by with
 // anything but "file", a quantity coloured, which a colour map, its range
 // and its bar need. "table": a long table among the files named.
+// "periodic": a dump, XYZ or H5MD file among them, which may hold a box.
 constexpr const char *Quantity = "quantity";
 constexpr const char *Table = "table";
+constexpr const char *Periodic = "periodic";
 
 const Rule rules[] = {
     {"fps", {"video"}, {}},
@@ -54,6 +56,8 @@ const Rule rules[] = {
      "--%1 names the files' colours; with --color-by colour shows a quantity, on its colour bar"},
     {"fit", {}, {"x-start", "x-end", "y-start", "y-end"}, "--%1 sets the ranges: it cannot be combined with --%2"},
     {"columns", {Table}, {}, "--%1 names a long table's columns: it needs a .csv, .tsv or .txt table among the files"},
+    {"unwrap", {Periodic}, {}, "--%1 unwraps periodic boxes: it needs a dump, XYZ or H5MD file among the files"},
+    {"box", {Periodic}, {}, "--%1 draws a periodic box: it needs a dump, XYZ or H5MD file among the files"},
 };
 
 // Asked of the options found, so that a mode without some option asks
@@ -62,11 +66,14 @@ bool given(const QCommandLineParser &parser, const char *name)
 {
     if (std::strcmp(name, Quantity) == 0)
         return given(parser, "color-by") && parser.value(QStringLiteral("color-by")).trimmed() != QLatin1String("file");
-    if (std::strcmp(name, Table) == 0) {
+    if (std::strcmp(name, Table) == 0 || std::strcmp(name, Periodic) == 0) {
+        const bool table = std::strcmp(name, Table) == 0;
         const QStringList names = parser.positionalArguments();
-        return std::any_of(names.begin(), names.end(), [](const QString &n) {
+        return std::any_of(names.begin(), names.end(), [table](const QString &n) {
             const std::optional<ParticleEntry> entry = ParticleEntry::parse(n);
-            return ParticleFormats::kindOf(entry ? entry->file : n) == ParticleFormats::Kind::LongTable;
+            const ParticleFormats::Kind kind = ParticleFormats::kindOf(entry ? entry->file : n);
+            using Kind = ParticleFormats::Kind;
+            return table ? kind == Kind::LongTable : kind == Kind::Dump || kind == Kind::Xyz || kind == Kind::H5md;
         });
     }
     return parser.optionNames().contains(QString::fromLatin1(name));
