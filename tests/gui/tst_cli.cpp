@@ -198,6 +198,8 @@ class TestCli : public QObject
 private slots:
     void filesForTheWindows_data();
     void filesForTheWindows();
+    void windowsTellUnknownOptionsInEnglish_data();
+    void windowsTellUnknownOptionsInEnglish();
     void renderMatchesTheWindows_data();
     void renderMatchesTheWindows();
     void progressOnATerminal_data();
@@ -289,6 +291,40 @@ void TestCli::filesForTheWindows()
     for (QString &name : listed)
         name = dir.filePath(name);
     QCOMPARE(files, listed);
+}
+
+void TestCli::windowsTellUnknownOptionsInEnglish_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("told");
+    QTest::newRow("Chinese windows, one option") << QStringList{"--lang", "zh", "--colour"}
+                                                 << QByteArray("vellisk: Unknown option 'colour'.\n");
+    QTest::newRow("English windows, two options") << QStringList{"--lang", "en", "--colour", "-q"}
+                                                  << QByteArray("vellisk: Unknown options: colour, q.\n");
+}
+
+// The windows open all the same; the line told first is English whatever
+// language the windows (and Qt's own texts with them) speak.
+void TestCli::windowsTellUnknownOptionsInEnglish()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, told);
+    QTemporaryDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VELLISK_BINARY), arguments);
+    QByteArray err;
+    for (QDeadlineTimer deadline(30000); !err.contains('\n') && !deadline.hasExpired();) {
+        if (process.waitForFinished(20))
+            break;
+        err += process.readAllStandardError();
+    }
+    process.kill();
+    process.waitForFinished();
+    QCOMPARE(err, told);
 }
 
 void TestCli::renderMatchesTheWindows_data()

@@ -182,9 +182,17 @@ QStringList windowFiles(const QStringList &arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     // The windows' own options; their values name no file.
     parser.addOption({QStringLiteral("lang"), QStringLiteral("The windows' language."), QStringLiteral("en|zh")});
-    // Unknown options are told, and the windows open all the same.
-    if (!parser.parse(arguments))
-        err() << "vellisk: " << parser.errorText() << '\n';
+    // Unknown options are told, and the windows open all the same. The
+    // words are English, as all the program prints: Qt's parser would word
+    // them in the windows' language, whose translation is installed by now.
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        err() << "vellisk: "
+              << (unknown.isEmpty()      ? parser.errorText()
+                  : unknown.size() == 1 ? QStringLiteral("Unknown option '%1'.").arg(unknown.first())
+                                        : QStringLiteral("Unknown options: %1.").arg(unknown.join(QStringLiteral(", "))))
+              << '\n';
+    }
     return NamedFiles::take(parser.positionalArguments(), err()).entries;
 }
 
