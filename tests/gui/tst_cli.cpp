@@ -1257,8 +1257,8 @@ void TestCli::checkAndRenderTakeTheSameNames_data()
     QTest::addColumn<QString>("told"); // on standard error; empty: the name is taken
     QTest::addColumn<QStringList>("options");
     const QString notData = QStringLiteral(
-        ": left out, not a data file (.dat, .csv, .tsv, .txt, .dump, .lammpstrj, .xyz, .extxyz, each also .gz or "
-        ".zst; .h5, .h5md, .xtc, .trr, .gro, .nc, or one particle of such a file: \"FILE · PARTICLE\")");
+        ": left out, not a data file (.dat, .csv, .tsv, .txt, .dump, .lammpstrj, .xyz, .extxyz, each also .gz, "
+        ".zst or .zstd; .h5, .h5md, .xtc, .trr, .gro, .nc, .ncdf, or one particle of such a file: \"FILE · PARTICLE\")");
     // Binary files of formats the list does not take are never read as numbers.
     QTest::newRow("TNG") << "md.tng" << "md.tng" + notData << QStringList();
     QTest::newRow("bzip2-compressed XYZ") << "md.xyz.bz2" << "md.xyz.bz2" + notData << QStringList();

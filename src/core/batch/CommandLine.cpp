@@ -223,8 +223,9 @@ int help()
              "A FILE is a .dat file (one trajectory: x y z per point), or a file of\n"
              "many particles that enters the list as one entry per particle: a long\n"
              "table (.csv, .tsv, .txt with a header row), a LAMMPS dump (.dump,\n"
-             ".lammpstrj), XYZ (.xyz, .extxyz), each also compressed (.gz, .zst),\n"
-             "H5MD (.h5, .h5md), GROMACS (.xtc, .trr, .gro) or AMBER NetCDF (.nc).\n\n";
+             ".lammpstrj), XYZ (.xyz, .extxyz), each also compressed (.gz, .zst,\n"
+             ".zstd), H5MD (.h5, .h5md), GROMACS (.xtc, .trr, .gro) or AMBER NetCDF\n"
+             "(.nc, .ncdf).\n\n";
     out() << parser.helpText().section(QLatin1Char('\n'), 2);
     out().flush();
     return 0;

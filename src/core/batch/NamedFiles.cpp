@@ -49,8 +49,8 @@ bool takesName(const QString &name)
 QString notADataFile(const QString &name)
 {
     return name + QStringLiteral(": left out, not a data file (.dat, .csv, .tsv, .txt, .dump, .lammpstrj, .xyz, "
-                                 ".extxyz, each also .gz or .zst; .h5, .h5md, .xtc, .trr, .gro, .nc, or one particle "
-                                 "of such a file: \"FILE · PARTICLE\")");
+                                 ".extxyz, each also .gz, .zst or .zstd; .h5, .h5md, .xtc, .trr, .gro, .nc, .ncdf, or one "
+                                 "particle of such a file: \"FILE · PARTICLE\")");
 }
 
 Taken take(const QStringList &names, QTextStream &err, const PointSelection &selection)
