@@ -39,10 +39,12 @@ QWidget *visibleOwner(QWidget *preferred)
 
 void keepAbove(QWidget &box)
 {
-    bool onTop = false;
-    for (const QWidget *w : QApplication::topLevelWidgets())
-        if (w != &box && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-            onTop = true;
+    QWidget *onTopWindow = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (!onTopWindow && w != &box && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)
+            && !box.isAncestorOf(w))
+            onTopWindow = w;
+    const bool onTop = onTopWindow != nullptr;
     // Once shown, it comes to the front and takes the focus: a window
     // manager that keeps new windows from taking it from the window in use
     // puts them below that one, as a dialog of the picture window opened by
@@ -67,11 +69,19 @@ void keepAbove(QWidget &box)
     // window for a dialog of the picture window) stands on the window in
     // use: the window manager keeps it above that one.
     QWidget *active = QApplication::activeWindow();
-    if (!active || active == &box || !active->isVisible() || box.isAncestorOf(active))
+    QWidget *stand = active && active != &box && active->isVisible() && !box.isAncestorOf(active) ? active : nullptr;
+    // While a window stays on top, a box stands on one that does: a window
+    // manager that keeps a new window from the focus (a box opened as
+    // another closes, the focus gone back to the main window) stacks it
+    // below the focused one, and on a window that does not stay on top it is
+    // then covered by the one that does.
+    if (onTop && (!stand || !stand->windowFlags().testFlag(Qt::WindowStaysOnTopHint)))
+        stand = onTopWindow;
+    if (!stand)
         return;
     box.winId(); // its native window, to be told whose it is before it shows
-    if (QWindow *window = box.windowHandle(); window && active->windowHandle())
-        window->setTransientParent(active->windowHandle());
+    if (QWindow *window = box.windowHandle(); window && stand->windowHandle())
+        window->setTransientParent(stand->windowHandle());
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Every box and dialog the program opens stands above the windows it belongs
 // to: it is a transient of a visible window of the program, and it stays on
-// top while the main window does ("总在最前"), so that no window covers it.
+// top while the main window does ("总在最前"), standing on a window that stays
+// on top too, so that no window covers it.
 
 #include "TestProgram.h"
 #include "AppFixture.h"
@@ -8,6 +9,7 @@
 #include "ModalScript.h"
 
 #include "FilmExport.h"
+#include "FilmExportDialog.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -44,11 +46,16 @@ class TestBoxesOnTop : public QObject
             return QStringLiteral("on another window than the one in use");
         if (box->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != mainOnTop)
             return mainOnTop ? QStringLiteral("not on top") : QStringLiteral("on top");
+        // A window manager stacks a box it gives no focus among its owner's
+        // layer, where the main window covers an owner below it.
+        if (mainOnTop && !owner->flags().testFlag(Qt::WindowStaysOnTopHint))
+            return QStringLiteral("on a window the main window covers");
         return QString();
     }
 
     static bool isBox(QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; }
     static bool isFileDialog(QWidget *w) { return qobject_cast<QFileDialog *>(w) != nullptr; }
+    static bool isFilmOptions(QWidget *w) { return qobject_cast<FilmExportDialog *>(w) != nullptr; }
 
     static void typeNameAndSave(QWidget *w, const QString &name)
     {
@@ -96,6 +103,7 @@ private slots:
         QTest::newRow("open dialog") << QStringLiteral("open dialog") << true << 1;
         QTest::newRow("film file dialog") << QStringLiteral("film file dialog") << true << 1;
         QTest::newRow("film file dialog by key in the main window") << QStringLiteral("film key") << true << 1;
+        QTest::newRow("film options after the file dialog") << QStringLiteral("film options") << true << 2;
         QTest::newRow("error in the picture window") << QStringLiteral("picture window error") << true << 2;
     }
 
@@ -147,6 +155,14 @@ private slots:
             owner = Form1->windowHandle();
             look(isFileDialog, closeModal);
             QTest::keyClick(Form1, Qt::Key_E, Qt::ControlModifier);
+        } else if (opens == QLatin1String("film options")) {
+            // The options open as the file dialog closes, the focus not yet
+            // back on a window.
+            showAndWait(Form2);
+            QApplication::setActiveWindow(Form2);
+            look(isFileDialog, [this](QWidget *w) { typeNameAndSave(w, dir->filePath(QStringLiteral("f.gif"))); });
+            look(isFilmOptions, closeModal);
+            Form2->Export->ExportAction->trigger();
         } else if (opens == QLatin1String("film file dialog")) {
             showAndWait(Form2);
             QApplication::setActiveWindow(Form2);
