@@ -472,10 +472,13 @@ H5mdRows H5mdRowReader::read(hid_t file)
         }
         if (groups.empty())
             throw H5Fault{"/particles", QStringLiteral("holds no group with position/value")};
-        if (groups.size() > 1)
-            rows.columns << QStringLiteral("particle=group and id");
-        else
-            rows.columns.prepend(groups[0].ids ? QStringLiteral("particle=id") : QStringLiteral("particle=row"));
+        // z where a group's positions have it (a 2-D group's z reads as 0),
+        // the particle's role first, as every other format tells them.
+        if (std::any_of(groups.begin(), groups.end(), [](const Group &g) { return g.value.dims[2] == 3; }))
+            rows.columns << QStringLiteral("z=position/value");
+        rows.columns.prepend(groups.size() > 1 ? QStringLiteral("particle=group and id")
+                             : groups[0].ids   ? QStringLiteral("particle=id")
+                                               : QStringLiteral("particle=row"));
 
         // One step axis for all groups: by step, else by time, else (when
         // only some groups tell either) each sample's own place.

@@ -169,6 +169,9 @@ void H5mdReaderTest::groupsAndIds()
     const auto t = H5mdReader({}).read(m_dir.filePath("two.h5md"));
     QCOMPARE(t->summary().format, QStringLiteral("H5MD"));
     QCOMPARE(t->groups(), (QStringList{"atoms", "beads"}));
+    // The atoms' positions have z, the beads' none.
+    QCOMPARE(t->summary().columns,
+             (QStringList{"particle=group and id", "x=position/value", "y=position/value", "z=position/value"}));
     // atoms 3, 5, 8, then beads 10, 20.
     QCOMPARE(t->particleCount(), 5);
     const std::int64_t ids[5] = {3, 5, 8, 10, 20};
