@@ -1172,6 +1172,10 @@ void TestCli::checkTellsWhatATableHolds_data()
         << QByteArray("ITEM: UNITS\nmetal\nITEM: TIME\n0.5\nITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n1\n"
                       "ITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\nITEM: ATOMS id x y z\n1 0.5 0.5 0\n")
         << "LAMMPS dump, 1 particle, 1 step; columns particle=id, x=x, y=y, z=z; units metal; end of data";
+    QTest::newRow("columns not recognised")
+        << "n.csv" << QByteArray("a,b,c,d\n7,0,1,1\n")
+        << "0 points; no column recognised for the particle, step, x, y among the header's names: a, b, c, d; "
+           "name them with --columns particle=NAME,step=NAME,x=NAME,y=NAME,z=NAME";
 }
 
 void TestCli::checkTellsWhatATableHolds()

@@ -30,7 +30,7 @@ QStringList particlesOf(const QString &path, const QString &name, const PointSel
         }
         return particles;
     } catch (const ColumnError &e) {
-        err << e.message() << "; name them with --columns particle=NAME,step=NAME,x=NAME,y=NAME,z=NAME\n";
+        err << e.message() << "; " << ColumnError::optionHint() << '\n';
     } catch (const VelliskError &e) {
         err << e.message() << '\n';
     }

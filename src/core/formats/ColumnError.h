@@ -16,6 +16,12 @@ public:
     {
     }
 
+    // What the command line says after the message.
+    static QString optionHint()
+    {
+        return QStringLiteral("name them with --columns particle=NAME,step=NAME,x=NAME,y=NAME,z=NAME");
+    }
+
     const QStringList &headerNames() const { return m_headerNames; }
     // "particle", "step", "x", "y": the roles no column was found for.
     const QStringList &missingRoles() const { return m_missingRoles; }

@@ -7,6 +7,8 @@
 #include "PointLimit.h"
 #include "VelliskError.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 
 namespace ParticleCheck {
@@ -95,6 +97,18 @@ FileCheck::Result report(QTextStream *out, const QString &name, bool withPoints,
         StepSelection steps;
         steps.unwrap = unwrap;
         loaded = ParticleStore::load(file, steps);
+    } catch (const ColumnError &e) {
+        // The line names the file already; the columns are named by option.
+        FileCheck::Result r;
+        r.stopReason = e.message();
+        if (out) {
+            QString reason = e.message();
+            for (const QString &named : {QFileInfo(file).absoluteFilePath(), file})
+                if (reason.startsWith(named + QStringLiteral(": ")))
+                    reason.remove(0, named.size() + 2);
+            *out << name << ": 0 points; " << reason << "; " << ColumnError::optionHint() << '\n';
+        }
+        return r;
     } catch (const VelliskError &e) {
         FileCheck::Result r;
         r.stopReason = e.message();
