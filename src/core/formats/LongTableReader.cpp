@@ -4,6 +4,8 @@
 #include "Decompression.h"
 #include "FormatError.h"
 #include "ParallelParts.h"
+#include "SampledSteps.h"
+#include "SampledTimes.h"
 #include "TableBuilder.h"
 #include "TextBlocks.h"
 #include "VelliskError.h"
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -408,23 +411,17 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
     bool failed = false;
     std::int64_t faultLine = 0;
     QString faultReason;
-    std::int64_t lowestStep = std::numeric_limits<std::int64_t>::max();
-    std::int64_t highestStep = std::numeric_limits<std::int64_t>::min(); // of every row, kept or not
-    const auto dropUnreachableRows = [&](std::vector<TablePart> &all, std::int64_t &lowest, int extras) {
-        // The smallest step can only fall, so a row beyond the smallest so far
-        // plus the last requested drawing step is never drawn: only its
-        // particle is kept. A table in the order of its steps is thus held
-        // to the requested steps, however long the file.
-        for (const TablePart &part : all) {
-            for (std::size_t i = part.mark; i < part.steps.size(); ++i) {
-                lowest = std::min(lowest, part.steps[i]);
-                highestStep = std::max(highestStep, part.steps[i]);
-            }
-        }
-        const std::int64_t last = m_selection.lastStep();
-        if (last < 0 || lowest > std::numeric_limits<std::int64_t>::max() - last)
+    SampledSteps sampled; // of every row, kept or not
+    const auto dropUnreachableRows = [&](std::vector<TablePart> &all, int extras) {
+        // A row whose step has at least as many distinct smaller steps as
+        // drawing steps are asked for is never drawn, whatever comes: only
+        // its particle is kept. A table is thus held to the requested
+        // steps, however long the file and in whatever order.
+        for (const TablePart &part : all)
+            sampled.add(part.steps.data() + part.mark, part.steps.size() - part.mark);
+        const std::int64_t limit = sampled.reachLimit(m_selection.lastStep());
+        if (limit == std::numeric_limits<std::int64_t>::max())
             return;
-        const std::int64_t limit = lowest + last;
         for (TablePart &part : all) {
             RowChunk &c = part.chunk;
             std::size_t kept = part.mark;
@@ -484,7 +481,7 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
             line += parts[p].lines;
         }
         if (!byTime)
-            dropUnreachableRows(parts, lowestStep, extraCount);
+            dropUnreachableRows(parts, extraCount);
         if (!failed) {
             try {
                 more = blocks.next(begin, end);
@@ -497,54 +494,34 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
         }
     }
 
-    // Drawing steps: step numbers from the smallest, or the distinct times in order.
-    std::int64_t lastDrawingStep = -1;
-    std::unordered_map<double, std::int64_t> timeRank;
-    std::vector<double> sortedTimes;
-    std::int64_t firstStep = std::numeric_limits<std::int64_t>::max();
+    // Drawing steps: the distinct steps, or the samples of the times, in order.
+    std::optional<SampledTimes> times;
     if (byTime) {
         std::unordered_set<double> distinct;
         for (const TablePart &part : parts)
             distinct.insert(part.times.begin(), part.times.end());
-        sortedTimes.assign(distinct.begin(), distinct.end());
-        std::sort(sortedTimes.begin(), sortedTimes.end());
-        for (std::size_t i = 0; i < sortedTimes.size(); ++i)
-            timeRank.emplace(sortedTimes[i], std::int64_t(i));
-        lastDrawingStep = std::int64_t(sortedTimes.size()) - 1;
-    } else {
-        std::int64_t lastStep = highestStep;
-        for (const TablePart &part : parts) {
-            for (const std::int64_t step : part.steps) {
-                firstStep = std::min(firstStep, step);
-                lastStep = std::max(lastStep, step);
-            }
-        }
-        if (lastStep >= firstStep)
-            lastDrawingStep = lastStep - firstStep;
+        times.emplace(std::vector<double>(distinct.begin(), distinct.end()));
     }
+    const std::int64_t lastDrawingStep = (times ? times->count() : sampled.count()) - 1;
 
     TableBuilder builder(m_selection, extraNames);
     if (wordIds)
         builder.setIdNames(mergeNames(parts));
-    if (byTime) {
-        for (std::size_t i = 0; i < sortedTimes.size(); ++i)
-            builder.setStepLabel(std::int64_t(i), sortedTimes[i]);
-    } else if (lastDrawingStep >= 0) {
-        for (std::int64_t row = 0; row < m_selection.rowsUpTo(lastDrawingStep); ++row)
-            builder.setStepLabel(m_selection.first + row * m_selection.stride,
-                                 double(firstStep + m_selection.first + row * m_selection.stride));
+    for (std::int64_t row = 0; row < m_selection.rowsUpTo(lastDrawingStep); ++row) {
+        const std::int64_t drawingStep = m_selection.first + row * m_selection.stride;
+        builder.setStepLabel(drawingStep, times ? times->label(drawingStep) : double(sampled.step(drawingStep)));
     }
     for (TablePart &part : parts) {
-        if (byTime) {
+        if (times) {
             const std::size_t n = part.chunk.ids.size();
             part.chunk.tableRows.resize(n);
             for (std::size_t i = 0; i < n; ++i)
-                part.chunk.tableRows[i] = m_selection.rowOf(timeRank[part.times[i]]);
+                part.chunk.tableRows[i] = m_selection.rowOf(times->drawingStep(part.times[i]));
             part.times = {};
         } else {
             // The step numbers become table rows in place.
             for (std::int64_t &step : part.steps)
-                step = m_selection.rowOf(step - firstStep);
+                step = m_selection.rowOf(sampled.drawingStep(step));
             part.chunk.tableRows = std::move(part.steps);
         }
         builder.add(std::move(part.chunk));

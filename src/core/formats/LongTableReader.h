@@ -11,8 +11,9 @@ class TextBlocks;
 // Long tables: one row per particle per step under a header row, in .csv,
 // .tsv or whitespace-separated .txt files. Rows come in any order, so the
 // whole file is read, on every core, but only the requested steps are kept.
-// The drawing step is a row's step number counted from the smallest one; a
-// table with a time and no step column orders its distinct times instead.
+// The drawing steps are the table's distinct step numbers in order (a step
+// no row has is no drawing step); a table with a time and no step column
+// orders its times instead, times a rounding apart being one step.
 // Numeric columns other than the particle, step and point are kept by name.
 // Without a particle column the table is one trajectory (particle 0); ids
 // that are words are particles sorted as text. An empty or NaN coordinate is

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes the points of a LAMMPS text dump in the other formats, each by the
 tool its users have: CSV and TSV through Python's csv module, H5MD through
-h5py, extended XYZ and one .dat file per particle as plain text.
+h5py, extended XYZ and one .dat file per particle as plain text; a tracker's
+tables (by timestep, by a time with rounding noise) through pandas.
 
     make_fixtures.py DUMP OUTDIR
 
@@ -53,6 +54,25 @@ def nearest_float32(text):
     return best[1]
 
 
+def write_tracker_tables(snaps, outdir):
+    """The points as pandas writes a tracker's tables: numbered by the
+    dump's own TIMESTEP (0, 5, 10, ...), and by a time computed per row, as
+    trackers do, with the last digits of a double's rounding (about 1e-12)."""
+    try:
+        import pandas as pd
+    except ImportError:
+        return
+    jitter = random.Random(11)
+    by_step, by_time = [], []
+    for timestep, atoms in snaps:
+        for (pid, x, y, z) in atoms:
+            by_step.append({'id': int(pid), 'timestep': timestep, 'x': x, 'y': y, 'z': z})
+            by_time.append({'particle': int(pid), 'time': timestep * 0.005 + jitter.uniform(-1e-12, 1e-12),
+                            'x': x, 'y': y, 'z': z})
+    pd.DataFrame(by_step).to_csv(os.path.join(outdir, 'timestep.csv'), index=False)
+    pd.DataFrame(by_time).to_csv(os.path.join(outdir, 'time.csv'), index=False)
+
+
 def main():
     dump, outdir = sys.argv[1], sys.argv[2]
     snaps = snapshots(dump)
@@ -90,6 +110,8 @@ def main():
     for pid, lines in per.items():
         with open(os.path.join(datdir, '%s.dat' % pid), 'w') as f:
             f.writelines(lines)
+
+    write_tracker_tables(snaps, outdir)
 
     try:
         import h5py

@@ -78,6 +78,10 @@ void FormatsAgreeTest::everyFormat_data()
     QTest::newRow("extended XYZ") << "points.extxyz" << "XYZ";
     QTest::newRow("H5MD") << "points.h5md" << "H5MD";
     QTest::newRow("dump, gzip") << "plain.dump.gz" << "LAMMPS dump";
+    // A table is drawn at its sampled steps, as the dump's snapshots are,
+    // not at every step number between them.
+    QTest::newRow("CSV by timestep (pandas)") << "timestep.csv" << "CSV table";
+    QTest::newRow("CSV by a time with rounding noise (pandas)") << "time.csv" << "CSV table";
 }
 
 void FormatsAgreeTest::everyFormat()
@@ -86,6 +90,9 @@ void FormatsAgreeTest::everyFormat()
         QSKIP(qPrintable(m_skip));
     QFETCH(QString, file);
     QFETCH(QString, format);
+    if (file.endsWith(QLatin1String(".csv")) && file != QLatin1String("points.csv")
+        && !QFile::exists(m_dir.filePath(file)))
+        QSKIP("python3-pandas is not installed: scripts/install-deps.sh installs it");
     const auto tables = ParticleFormats::read(m_dir.filePath(file), StepSelection());
     QCOMPARE(tables->summary().format, format);
     QCOMPARE(tables->summary().stop, ReadSummary::Stop::EndOfData);
@@ -94,6 +101,14 @@ void FormatsAgreeTest::everyFormat()
     // Every particle has a point at every step: no gap was made up.
     for (const float v : tables->points())
         QVERIFY(!std::isnan(v));
+    // Each step keeps the file's own label of it: the dump's TIMESTEP, a
+    // sample's time.
+    for (std::int64_t r = 0; r < tables->rowCount(); ++r) {
+        if (file == QLatin1String("time.csv"))
+            QVERIFY(std::fabs(tables->stepLabel(r) - m_dump->stepLabel(r) * 0.005) < 1e-9);
+        else if (file == QLatin1String("timestep.csv"))
+            QCOMPARE(tables->stepLabel(r), m_dump->stepLabel(r));
+    }
 }
 
 void FormatsAgreeTest::datFiles()

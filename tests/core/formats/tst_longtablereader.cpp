@@ -61,6 +61,8 @@ private slots:
     void wordIds();
     void pandasTables();
     void timeOrdersRows();
+    void timesSnapToSamples_data();
+    void timesSnapToSamples();
     void extraColumns();
     void selection();
     void blockBoundaries();
@@ -128,7 +130,8 @@ void LongTableReaderTest::recognisedColumns()
 }
 
 // Rows in any order; a particle that appears late starts late, one without a
-// row at a step has NaN there; step numbers count from the smallest.
+// row at a sampled step has NaN there; the drawing steps are the distinct
+// step numbers in order (101 is no one's step, so no drawing step).
 void LongTableReaderTest::anyOrderAndGaps()
 {
     const auto t = readTable("id,step,x,y\n"
@@ -137,16 +140,15 @@ void LongTableReaderTest::anyOrderAndGaps()
                              "7,102,2.5,0\n"
                              "2,103,4,0\n");
     QCOMPARE(t->particleCount(), 2);
-    QCOMPARE(t->rowCount(), 4);
-    QCOMPARE(t->summary().steps, 4);
+    QCOMPARE(t->rowCount(), 3);
+    QCOMPARE(t->summary().steps, 3);
+    QCOMPARE(t->stepLabel(1), 102.0);
     QCOMPARE(xOf(*t, 2, 0), 1.0f);
     QVERIFY(std::isnan(xOf(*t, 2, 1)));
-    QVERIFY(std::isnan(xOf(*t, 2, 2)));
-    QCOMPARE(xOf(*t, 2, 3), 4.0f);
+    QCOMPARE(xOf(*t, 2, 2), 4.0f);
     QVERIFY(std::isnan(xOf(*t, 7, 0)));
-    QVERIFY(std::isnan(xOf(*t, 7, 1)));
-    QCOMPARE(xOf(*t, 7, 2), 2.5f);
-    QCOMPARE(xOf(*t, 7, 3), 3.5f);
+    QCOMPARE(xOf(*t, 7, 1), 2.5f);
+    QCOMPARE(xOf(*t, 7, 2), 3.5f);
     // Ids sort as numbers, not as text.
     const auto big = readTable("id,step,x,y\n10,0,1,1\n9,0,1,1\n-1,0,1,1\n100,0,1,1\n");
     QCOMPARE(big->particles()[0].id, -1);
@@ -370,6 +372,42 @@ void LongTableReaderTest::timeOrdersRows()
     QCOMPARE(both->extraNames(), QStringList{QStringLiteral("time")});
 }
 
+// Times a rounding apart are one sample, one drawing step, labelled by the
+// sample's smallest time; times the run really samples stay apart.
+void LongTableReaderTest::timesSnapToSamples_data()
+{
+    QTest::addColumn<QList<double>>("times"); // one particle each
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<double>("lastLabel");
+    QTest::newRow("noise of 1e-12 about each sample")
+        << QList<double>{0.02, 1e-12, 0.01 - 1e-12, 0, 0.01 + 1e-12, 0.02 - 1e-12} << 3 << 0.02 - 1e-12;
+    QTest::newRow("fine sampling stays apart") << QList<double>{0, 1e-6, 2e-6, 3e-6} << 4 << 3e-6;
+    QTest::newRow("negative times") << QList<double>{-0.02, -0.01 - 1e-13, -0.01, 0, 1e-14} << 3 << 0.0;
+    QTest::newRow("far from zero") << QList<double>{5000, 5000 + 1e-7, 5000.5, 5001} << 3 << 5001.0;
+}
+
+void LongTableReaderTest::timesSnapToSamples()
+{
+    QFETCH(QList<double>, times);
+    QFETCH(int, steps);
+    QFETCH(double, lastLabel);
+    QByteArray text = "particle,time,x,y\n";
+    for (qsizetype i = 0; i < times.size(); ++i)
+        text += QByteArray::number(i) + ',' + QByteArray::number(times[i], 'g', 17) + ',' + QByteArray::number(i)
+                + ",0\n";
+    const auto t = readTable(text);
+    QCOMPARE(t->rowCount(), steps);
+    QCOMPARE(t->summary().steps, steps);
+    QCOMPARE(t->stepLabel(steps - 1), lastLabel);
+    // Every row lands at its sample's step: one point per particle.
+    for (std::int64_t p = 0; p < t->particleCount(); ++p) {
+        int points = 0;
+        for (std::int64_t r = 0; r < t->rowCount(); ++r)
+            points += std::isnan(t->point(r, p)[0]) ? 0 : 1;
+        QCOMPARE(points, 1);
+    }
+}
+
 // Other numeric columns are kept by name in the same layout; text columns
 // are not; a gap in an extra column is NaN, not a fault.
 void LongTableReaderTest::extraColumns()
@@ -414,11 +452,18 @@ void LongTableReaderTest::selection()
         QCOMPARE(d->point(2, 1)[0], -2.0f);
         QVERIFY(std::isnan(d->point(0, 1)[0]));
     }
-    // A gap after the last requested step: the rows up to it are still there.
-    const auto gap = readTable("id,step,x,y\n1,50,5,0\n1,0,1,0\n", Separator::Comma, StepSelection{0, 1, 5});
-    QCOMPARE(gap->rowCount(), 5);
-    QCOMPARE(gap->summary().steps, 51);
-    QVERIFY(std::isnan(gap->point(4, 0)[0]));
+    // Sparse step numbers: the rows at the requested sampled steps are
+    // kept, in any order, and the file's steps are all counted.
+    QByteArray sparse = "id,step,x,y\n";
+    for (int step = 3000; step >= 0; --step)
+        sparse += "1," + QByteArray::number(step * 100) + ',' + QByteArray::number(step) + ",0\n";
+    for (const std::size_t blockSize : {std::size_t(100), TextBlocks::DefaultBlockSize}) {
+        const auto g = readTable(sparse, Separator::Comma, StepSelection{2, 5, 3}, {}, blockSize);
+        QCOMPARE(g->rowCount(), 3);
+        QCOMPARE(g->summary().steps, 3001);
+        QCOMPARE(g->point(2, 0)[0], 12.0f);
+        QCOMPARE(g->stepLabel(2), 1200.0);
+    }
     // Fewer steps than asked for: as many rows as there are.
     const auto few = readTable(text, Separator::Comma, StepSelection{15, 2, 801});
     QCOMPARE(few->rowCount(), 3);
