@@ -17,6 +17,7 @@ public:
     DumpScan(const StepSelection &selection, const QString &name)
         : SnapshotScan(selection, name, QStringLiteral("LAMMPS dump"))
     {
+        nameLabels(QStringLiteral("TIMESTEP"));
     }
 
 private:

@@ -11,7 +11,7 @@ FrameTables::FrameTables(const StepSelection &selection, QString fileName, ReadS
 {
 }
 
-void FrameTables::add(std::int64_t atoms, const float *xyz, const float *extras, double label)
+void FrameTables::add(std::int64_t atoms, const float *xyz, const float *extras, double label, double time)
 {
     const std::int64_t frame = m_frames;
     if (m_atoms < 0) {
@@ -41,6 +41,7 @@ void FrameTables::add(std::int64_t atoms, const float *xyz, const float *extras,
         else
             m_rows.extras.resize(m_rows.extras.size() + extraCount * n, std::numeric_limits<float>::quiet_NaN());
         m_builder.setStepLabel(frame, label);
+        m_builder.setStepTime(frame, time);
     }
     ++m_frames;
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <limits>
 #include <memory>
 
 // Tables of a trajectory of frames of one atom count, as binary trajectory
@@ -21,13 +22,15 @@ public:
 
     // Whether a frame is asked for, and whether none after it is.
     bool requested(std::int64_t frame) const { return m_selection.rowOf(frame) >= 0; }
-    bool isLastRequested(std::int64_t frame) const { return frame >= m_selection.lastStep(); }
+    bool isLastRequested(std::int64_t frame) const { return m_selection.stopsAfter(frame); }
 
     // The next frame: `atoms` points of 3 floats and, when the summary names
     // extra columns, as many values per atom (null: none in this frame). A
     // frame that is not requested needs no points. Throws FormatError when
     // the count is not the first frame's.
-    void add(std::int64_t atoms, const float *xyz, const float *extras, double label);
+    // label: the frame's own step number or time; time: its time, NaN for none.
+    void add(std::int64_t atoms, const float *xyz, const float *extras, double label,
+             double time = std::numeric_limits<double>::quiet_NaN());
     std::int64_t frames() const { return m_frames; }
 
     // The tables of the frames added; stoppedEarly: reading ended after the

@@ -497,6 +497,17 @@ H5mdRows H5mdRowReader::read(hid_t file)
                     g.drawingSteps[s] = std::int64_t(s);
             }
         }
+        rows.labelName = bySteps ? QStringLiteral("step")
+                         : byTimes ? QStringLiteral("time")
+                         : groups[0].hasSteps ? QStringLiteral("step")
+                         : groups[0].hasTimes ? QStringLiteral("time")
+                                              : QString();
+        if (!axisLabels.empty())
+            rows.fileSteps = std::int64_t(axisLabels.size());
+        for (const Group &g : groups) {
+            for (const std::int64_t step : g.drawingSteps)
+                rows.fileSteps = std::max(rows.fileSteps, step + 1);
+        }
         const std::int64_t lastStep = m_selection.lastStep();
         for (std::size_t d = 0; d < axisLabels.size() && std::int64_t(d) <= lastStep; ++d) {
             if (m_selection.rowOf(std::int64_t(d)) >= 0)
@@ -578,6 +589,8 @@ H5mdRows H5mdRowReader::read(hid_t file)
                 }
                 rows.chunks.push_back(std::move(chunk));
                 rows.lastDrawingStep = std::max(rows.lastDrawingStep, step);
+                if (g.hasTimes)
+                    rows.times.emplace_back(step, g.times[s]);
                 if (!bySteps && !byTimes) {
                     const double label = g.hasSteps ? double(g.steps[s]) : g.hasTimes ? g.times[s] : std::numeric_limits<double>::quiet_NaN();
                     rows.labels.emplace_back(step, label);

@@ -206,6 +206,13 @@ bool H5mdRows::writeTo(int fd) const
         out.value(step);
         out.value(label);
     }
+    out.value<std::uint64_t>(times.size());
+    for (const auto &[step, time] : times) {
+        out.value(step);
+        out.value(time);
+    }
+    out.text(labelName);
+    out.value(fileSteps);
     out.value(lastDrawingStep);
     out.value<std::uint8_t>(stoppedAtLastStep);
     out.value<std::uint8_t>(faulty);
@@ -248,6 +255,15 @@ std::optional<H5mdRows> H5mdRows::read(const char *data, std::size_t size)
         if (!in.value(step) || !in.value(label))
             return std::nullopt;
     }
+    if (!in.value(count) || count > size / 16)
+        return std::nullopt;
+    r.times.resize(std::size_t(count));
+    for (auto &[step, time] : r.times) {
+        if (!in.value(step) || !in.value(time))
+            return std::nullopt;
+    }
+    if (!in.text(r.labelName) || !in.value(r.fileSteps) || r.fileSteps < 0 || r.fileSteps == INT64_MAX)
+        return std::nullopt;
     std::uint8_t stopped = 0, faulty = 0;
     if (!in.value(r.lastDrawingStep) || r.lastDrawingStep < -1 || r.lastDrawingStep == INT64_MAX || !in.value(stopped)
         || !in.value(faulty) || !in.text(r.faultWhere) || !in.text(r.faultReason) || !in.atEnd())
@@ -262,6 +278,7 @@ std::shared_ptr<ParticleTables> H5mdRows::tables(const QString &fileName, const 
     ReadSummary summary;
     summary.format = QStringLiteral("H5MD");
     summary.columns = columns;
+    summary.stepLabelName = labelName;
     if (stoppedAtLastStep)
         summary.stop = ReadSummary::Stop::LastRequestedStep;
     if (faulty) {
@@ -299,10 +316,13 @@ std::shared_ptr<ParticleTables> H5mdRows::tables(const QString &fileName, const 
             edges[i / 3][i % 3] = b.edges[i];
         builder.setStepCell(b.drawingStep, PeriodicCell(edges, {true, true, true}), b.group);
     }
+    for (const auto &[step, time] : times)
+        builder.setStepTime(step, time);
     QString duplicate;
     std::shared_ptr<ParticleTables> built;
     try {
-        built = builder.finish(lastDrawingStep, summary, &duplicate);
+        // Every step of the file counts, read or not: its length is known.
+        built = builder.finish(std::max(lastDrawingStep, fileSteps - 1), summary, &duplicate);
     } catch (const std::bad_alloc &) {
         summary.stop = ReadSummary::Stop::Error;
         summary.stopReason = QStringLiteral("the tables of %1 particles at %2 drawing steps do not fit in memory").arg(particles).arg(rows);

@@ -31,7 +31,10 @@ struct H5mdRows
         std::array<double, 9> edges{};
     };
     std::vector<Box> boxes;
+    std::vector<std::pair<std::int64_t, double>> times;  // drawing step, the sample's own time
+    QString labelName;                                   // "step" or "time", empty for none
     std::int64_t lastDrawingStep = -1;
+    std::int64_t fileSteps = 0; // the drawing steps the file holds, read or not
     bool stoppedAtLastStep = false;
     bool faulty = false;
     QString faultWhere; // "dataset /particles/all/id/value", or empty

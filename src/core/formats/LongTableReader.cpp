@@ -334,6 +334,8 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
                           header, missing);
     }
     const bool byTime = columns[ColumnChoice::Step] < 0;
+    const int labelColumn = columns[byTime ? ColumnChoice::Time : ColumnChoice::Step];
+    const QString labelName = labelColumn >= 0 ? header[labelColumn] : QString();
 
     // Header rows after the first (TrackMate writes four) hold words, or
     // nothing, where the step, time and coordinates are: they are passed
@@ -374,6 +376,7 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
     QStringList extraNames;
     ReadSummary summary;
     summary.format = formatName(separator);
+    summary.stepLabelName = labelName;
     static constexpr Role roles[ColumnChoice::RoleCount] = {Role::Id, Role::Step, Role::Time, Role::X, Role::Y, Role::Z};
     for (int r = 0; r < ColumnChoice::RoleCount; ++r) {
         if (columns[r] >= 0) {
@@ -510,6 +513,8 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
     for (std::int64_t row = 0; row < m_selection.rowsUpTo(lastDrawingStep); ++row) {
         const std::int64_t drawingStep = m_selection.first + row * m_selection.stride;
         builder.setStepLabel(drawingStep, times ? times->label(drawingStep) : double(sampled.step(drawingStep)));
+        if (times)
+            builder.setStepTime(drawingStep, times->label(drawingStep));
     }
     for (TablePart &part : parts) {
         if (times) {

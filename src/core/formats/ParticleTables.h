@@ -32,6 +32,9 @@ public:
     // The file's own label of a row's step (a table's step number or time, a
     // dump's timestep, XYZ's Time=, H5MD's step), NaN when it has none.
     double stepLabel(std::int64_t row) const { return m_stepLabels[std::size_t(row)]; }
+    // The file's own time of a row's step (a table's time, XYZ's Time=,
+    // H5MD's or GROMACS's time), NaN when it tells none.
+    double stepTime(std::int64_t row) const { return m_stepTimes[std::size_t(row)]; }
 
     const float *point(std::int64_t row, std::int64_t particle) const
     {
@@ -82,6 +85,7 @@ private:
     QStringList m_groups;
     std::int64_t m_rows = 0;
     std::vector<double> m_stepLabels;
+    std::vector<double> m_stepTimes;
     LargeColumn<float> m_points;
     QStringList m_extraNames;
     std::vector<LargeColumn<float>> m_extras;

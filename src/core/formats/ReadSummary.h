@@ -19,6 +19,7 @@ struct ReadSummary
     QString units;             // the file's unit style ("lj", "real"), when it tells it
     std::int64_t gaps = 0;     // rows whose point is not there (an empty or NaN coordinate)
     QStringList categoryColumns; // columns of names, categories to colour by
+    QString stepLabelName;     // what the steps' labels are in the file: "TIMESTEP", "time", "Time", "step", ...
     Stop stop = Stop::EndOfData;
     QString stopWhere;         // "line 12", "dataset /particles/all/position/value"
     QString stopReason;

@@ -36,6 +36,7 @@ struct SnapshotScan::Snapshot
 {
     std::int64_t drawingStep = 0;
     double label = 0;
+    double time = std::numeric_limits<double>::quiet_NaN();
     std::int64_t count = 0;
     std::int64_t rowsSeen = 0; // rows the scan has passed
     std::int64_t endLine = 0;  // the line after the snapshot's last
@@ -94,8 +95,15 @@ void SnapshotScan::setColumns(const QStringList &recognised, const QStringList &
     m_summary.categoryColumns = categories;
 }
 
+void SnapshotScan::setCurrentTime(double time)
+{
+    m_current->time = time;
+}
+
 void SnapshotScan::beginSnapshot(double label)
 {
+    if (m_pastLast)
+        m_stopped = true;
     m_current = std::make_unique<Snapshot>();
     m_current->drawingStep = m_snapshots++;
     m_current->label = label;
@@ -119,6 +127,8 @@ void SnapshotScan::startRows(std::int64_t count, std::shared_ptr<const RowParser
 void SnapshotScan::startRows(std::int64_t count, std::shared_ptr<const RowParser> parser,
                              std::shared_ptr<const RowParser> idParser, bool idsByPlace, const Placement &placement)
 {
+    if (m_stopped)
+        return;
     if (count < 0 || count > (std::int64_t(1) << 31))
         throw Fault{QStringLiteral("%1 rows cannot be read").arg(count)};
     Snapshot &snap = *m_current;
@@ -138,8 +148,10 @@ void SnapshotScan::finishSnapshot()
 {
     m_current->endLine = m_line + (m_current->count == 0 ? 1 : 0);
     m_inRows = false;
-    if (m_current->drawingStep >= m_selection.lastStep())
-        m_stopped = true;
+    // Reading stops as the next snapshot begins: stopping tells that the
+    // file holds more steps than were asked for.
+    if (m_selection.stopsAfter(m_current->drawingStep))
+        m_pastLast = true;
     m_done.push_back(std::move(m_current));
 }
 
@@ -306,6 +318,7 @@ std::shared_ptr<ParticleTables> SnapshotScan::run(TextBlocks &blocks)
                 m_builder->setStepLabel(snap->drawingStep, snap->label);
                 if (snap->placement.cell)
                     m_builder->setStepCell(snap->drawingStep, *snap->placement.cell);
+                m_builder->setStepTime(snap->drawingStep, snap->time);
                 m_keptRows = snap->base + std::size_t(snap->count);
             } else {
                 m_keptSeen = snap->base + std::size_t(snap->count);

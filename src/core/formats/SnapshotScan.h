@@ -16,7 +16,7 @@ class TextBlocks;
 // then one row per particle): blocks of text are scanned line by line, the
 // rows of each block parsed on every core, and each complete snapshot goes
 // to the tables. Reading stops once the last requested snapshot is
-// complete. A subclass reads the lines around the rows.
+// complete and the next one begins. A subclass reads the lines around the rows.
 class SnapshotScan
 {
 public:
@@ -63,6 +63,10 @@ protected:
     const QStringList &extraNames() const { return m_summary.extraColumns; }
 
     void beginSnapshot(double label);
+    // The current snapshot's own time, where the file tells one.
+    void setCurrentTime(double time);
+    // What the snapshots' labels are in the file ("TIMESTEP", "Time").
+    void nameLabels(const QString &name) { m_summary.stepLabelName = name; }
     bool inSnapshot() const { return m_current != nullptr; }
     void setCurrentLabel(double label);
     // The file's unit style, for the summary.
@@ -98,6 +102,7 @@ private:
     std::int64_t m_line = 1;
     std::int64_t m_snapshots = 0;
     bool m_inRows = false;
+    bool m_pastLast = false; // the last requested snapshot is complete
     bool m_stopped = false;
     std::unique_ptr<Snapshot> m_current;
     std::vector<RowJob> m_jobs;

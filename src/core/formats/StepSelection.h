@@ -19,6 +19,9 @@ struct StepSelection
     // else they are only named (ReadSummary::categoryColumns), which keeps
     // reading as fast as without them.
     bool categories = false;
+    // Reading goes on past the last requested step to the file's end, so
+    // that the summary counts every step the file holds.
+    bool countAll = false;
 
     // The table row of a drawing step, or -1 when the step is not asked for.
     std::int64_t rowOf(std::int64_t drawingStep) const
@@ -32,6 +35,8 @@ struct StepSelection
 
     // The last drawing step asked for: reading may stop once past it.
     std::int64_t lastStep() const { return first + stride * (count - 1); }
+    // Whether reading may stop once this drawing step is read.
+    bool stopsAfter(std::int64_t drawingStep) const { return !countAll && drawingStep >= lastStep(); }
 
     // Rows of a file whose last drawing step is lastDrawingStep.
     std::int64_t rowsUpTo(std::int64_t lastDrawingStep) const

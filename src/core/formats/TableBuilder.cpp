@@ -79,6 +79,13 @@ void TableBuilder::unwrap(ParticleTables &t, const std::vector<long double> &exa
     });
 }
 
+void TableBuilder::setStepTime(std::int64_t drawingStep, double time)
+{
+    const std::int64_t row = m_selection.rowOf(drawingStep);
+    if (row >= 0)
+        m_times.emplace_back(row, time);
+}
+
 std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingStep, ReadSummary summary,
                                                      QString *duplicate)
 {
@@ -219,12 +226,16 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
         }
     }
 
-    t.m_stepLabels.assign(std::size_t(t.m_rows), std::numeric_limits<double>::quiet_NaN());
-    for (const auto &[row, label] : m_labels) {
-        // The first label of a step stands (H5MD's first group).
-        if (row < t.m_rows && std::isnan(t.m_stepLabels[std::size_t(row)]))
-            t.m_stepLabels[std::size_t(row)] = label;
-    }
+    // The first label or time of a step stands (H5MD's first group).
+    const auto lay = [&](std::vector<double> &column, const std::vector<std::pair<std::int64_t, double>> &given) {
+        column.assign(std::size_t(t.m_rows), std::numeric_limits<double>::quiet_NaN());
+        for (const auto &[row, value] : given) {
+            if (row < t.m_rows && std::isnan(column[std::size_t(row)]))
+                column[std::size_t(row)] = value;
+        }
+    };
+    lay(t.m_stepLabels, m_labels);
+    lay(t.m_stepTimes, m_times);
 
     summary.particles = std::int64_t(particles);
     summary.steps = lastDrawingStep + 1;

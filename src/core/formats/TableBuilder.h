@@ -33,6 +33,9 @@ public:
     // exact points, each particle is unwrapped by the minimum image from its
     // point at the step before, at the steps that have a cell.
     void setStepCell(std::int64_t drawingStep, const PeriodicCell &cell, int group = 0);
+    // The file's own time of a drawing step, where it tells one besides or
+    // as its label (the same rules).
+    void setStepTime(std::int64_t drawingStep, double time);
 
     // The tables of every drawing step up to lastDrawingStep (-1: none). A
     // particle with two rows at one step keeps the first one added, and
@@ -52,4 +55,5 @@ private:
     std::vector<std::vector<std::optional<PeriodicCell>>> m_cells;
 
     void unwrap(ParticleTables &t, const std::vector<long double> &exact) const;
+    std::vector<std::pair<std::int64_t, double>> m_times;
 };

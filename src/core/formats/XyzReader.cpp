@@ -4,6 +4,7 @@
 #include "TextBlocks.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -222,6 +223,10 @@ void XyzScan::line(const char *s)
         }
         m_lastCount = m_count;
         beginSnapshot(time);
+        if (!std::isnan(time)) {
+            setCurrentTime(time);
+            nameLabels(QStringLiteral("Time"));
+        }
         Placement placement;
         placement.precise = unwrapping();
         // A lattice that cannot be read is a fault only when it is to unwrap.

@@ -100,6 +100,8 @@ std::shared_ptr<ParticleTables> GromacsReader::read(const QString &fileName)
         throw VelliskError(QStringLiteral("%1: cannot be read (%2)").arg(fileName, oneLine(e.what())));
     }
     const bool velocities = more && frame.bV;
+    if (more && (frame.bStep || frame.bTime))
+        summary.stepLabelName = frame.bStep ? QStringLiteral("step") : QStringLiteral("time");
     if (velocities)
         summary.extraColumns << QStringLiteral("vx") << QStringLiteral("vy") << QStringLiteral("vz");
     FrameTables tables(m_selection, fileName, summary);
@@ -121,7 +123,8 @@ std::shared_ptr<ParticleTables> GromacsReader::read(const QString &fileName)
                                                : std::numeric_limits<double>::quiet_NaN();
             const float *points = frame.x != nullptr ? &frame.x[0][0] : nullptr;
             const float *extras = velocities && frame.bV && frame.v != nullptr ? &frame.v[0][0] : nullptr;
-            tables.add(frame.natoms, points, extras, label);
+            tables.add(frame.natoms, points, extras, label,
+                       frame.bTime ? double(frame.time) : std::numeric_limits<double>::quiet_NaN());
             if (tables.isLastRequested(index)) {
                 stoppedEarly = true;
                 break;

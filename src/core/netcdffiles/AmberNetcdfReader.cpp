@@ -169,6 +169,8 @@ std::shared_ptr<ParticleTables> AmberNetcdfReader::read(const QString &fileName)
                 || nc_inq_vardimid(file.id, time, &dim) != NC_NOERR || dim != dimensions[0])
                 time = -1;
         }
+        if (time >= 0)
+            summary.stepLabelName = QStringLiteral("time");
         tables.emplace(m_selection, fileName, summary);
 
         const std::size_t frames = lengths[0], atoms = lengths[1];
@@ -200,7 +202,7 @@ std::shared_ptr<ParticleTables> AmberNetcdfReader::read(const QString &fileName)
                     check(nc_get_var1_double(file.id, time, &at, &label), where);
                 }
             }
-            tables->add(std::int64_t(atoms), points.data(), velocities ? extras.data() : nullptr, label);
+            tables->add(std::int64_t(atoms), points.data(), velocities ? extras.data() : nullptr, label, label);
             if (tables->isLastRequested(std::int64_t(f))) {
                 stoppedEarly = f + 1 < frames;
                 break;

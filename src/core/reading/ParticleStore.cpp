@@ -45,13 +45,14 @@ QString columnsKeyOf(const QString &path, const ColumnChoice &columns)
 // What identifies one reading: that and the steps.
 QString keyOf(const QString &columnsKey, const StepSelection &steps)
 {
-    return QStringLiteral("%1\n%2 %3 %4 %5 %6")
+    return QStringLiteral("%1\n%2 %3 %4 %5 %6 %7")
         .arg(columnsKey)
         .arg(steps.first)
         .arg(steps.stride)
         .arg(steps.count)
         .arg(steps.unwrap ? 1 : 0)
-        .arg(steps.categories ? 1 : 0);
+        .arg(steps.categories ? 1 : 0)
+        .arg(steps.countAll ? 1 : 0);
 }
 
 // A reading the store no longer keeps but someone still holds (a drawing
@@ -77,6 +78,8 @@ struct Store
     ReadHook readHook;
     // Most recently used last.
     std::deque<std::pair<QString, std::shared_future<Loaded>>> readings;
+    // The rows of every reading made, kept after its tables go.
+    QHash<QString, std::int64_t> rows;
 };
 
 Store &store()
@@ -162,12 +165,14 @@ Loaded load(const QString &file, const StepSelection &steps)
     try {
         Loaded loaded = readNow(path, steps, columns);
         const QStringList names = carriedNames(*loaded.tables);
+        const std::int64_t rows = loaded.tables->rowCount();
         const HeldReading held{loaded.tables, loaded.error};
         promise.set_value(std::move(loaded));
         guard.lock();
         s.known.insert(path, KnownColumns{columnsKey, names});
         s.held.removeIf([](const QHash<QString, HeldReading>::iterator &entry) { return entry->tables.expired(); });
         s.held.insert(key, held);
+        s.rows.insert(key, rows);
         guard.unlock();
     } catch (...) {
         promise.set_exception(std::current_exception());
@@ -177,6 +182,19 @@ Loaded load(const QString &file, const StepSelection &steps)
         guard.unlock();
     }
     return reading.get();
+}
+
+std::int64_t rowsOf(const QString &file, const StepSelection &steps)
+{
+    const QString path = QFileInfo(file).absoluteFilePath();
+    {
+        Store &s = store();
+        const std::lock_guard guard(s.lock);
+        const auto found = s.rows.constFind(keyOf(columnsKeyOf(path, s.columns.value(path)), steps));
+        if (found != s.rows.constEnd())
+            return *found;
+    }
+    return load(file, steps).tables->rowCount();
 }
 
 void setColumns(const QString &file, const ColumnChoice &columns)
@@ -250,6 +268,7 @@ void clear()
     s.readings.clear();
     s.known.clear();
     s.held.clear();
+    s.rows.clear();
 }
 
 } // namespace ParticleStore

@@ -33,6 +33,10 @@ StepSelection stepsOf(const PointSelection &selection);
 // recognised, VelliskError when it cannot be read at all.
 Loaded load(const QString &file, const StepSelection &steps);
 
+// The rows of the tables load() gives, without holding them: known from an
+// earlier reading, or read now. Throws as load() does.
+std::int64_t rowsOf(const QString &file, const StepSelection &steps);
+
 // The columns a long table is read with from now on (the user's choice);
 // tables read with other columns are read again.
 void setColumns(const QString &file, const ColumnChoice &columns);
