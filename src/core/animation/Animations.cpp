@@ -4,6 +4,7 @@
 #include "BeamLoad.h"
 #include "EndPicture.h"
 #include "DrawCommands.h"
+#include "DrawingLength.h"
 #include "DrawingLog.h"
 #include "FieldConversion.h"
 #include "FilePaths.h"
@@ -27,6 +28,7 @@
 #include "SurfaceSeries.h"
 #include "VelliskError.h"
 #include "SelectedPoints.h"
+#include "StepLabels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -310,17 +312,26 @@ std::vector<std::vector<QLine>> boxLines(AnimationHost &host, const Frame &frame
 }
 
 // What the drawing that starts now shows over its picture, told to the host:
-// the colour bar of its quantity, or the legend of its files.
+// the colour bar of its quantity, or the legend of its files; the time
+// label of the `steps` steps of the entries drawn, by their files' own
+// times where they tell them.
 std::shared_ptr<const PictureOverlays> showOverlays(AnimationHost &host, const Frame &frame,
                                                     const TrailColourSettings &look,
                                                     const QuantityColours *quantity,
-                                                    const std::function<std::vector<PictureOverlays::Entry>()> &entries)
+                                                    const std::function<std::vector<PictureOverlays::Entry>()> &entries,
+                                                    const QStringList &drawn, int steps)
 {
     const QSize size = host.picture().image().size();
     const std::optional<QRect> inset =
         host.insetShown() ? std::optional(frame.inset.square().toAlignedRect()) : std::nullopt;
     auto overlays = std::make_shared<PictureOverlays>(look.overlays, size, frame.selection.firstStep,
                                                       frame.selection.stride, inset);
+    if (look.overlays.hasTimeLabel()) {
+        std::vector<PictureOverlays::FileStep> own;
+        for (const StepLabels::Step &step : StepLabels::ofDrawing(drawn, frame.selection, steps))
+            own.push_back({step.value, step.isTime});
+        overlays->setFileSteps(std::move(own));
+    }
     if (look.overlays.box)
         overlays->setBoxLines(boxLines(host, frame));
     if (quantity && !quantity->categories().isEmpty()) {
@@ -357,16 +368,22 @@ bool onlyEndPicture(AnimationHost &host, EndPicture::Order order)
 // Draws the picture the entries leave when drawn in the given order, each
 // file as it is read, on every loading thread, and ends the drawing.
 void drawEndPicture(AnimationHost &host, const Frame &frame, EndPicture::Order order,
-                    const std::vector<EndPicture::Entry> &entries, std::vector<DrawnFile> notFiles = {})
+                    const std::vector<EndPicture::Entry> &entries, int steps, std::vector<DrawnFile> notFiles = {})
 {
     const QSize size = host.picture().image().size();
-    showOverlays(host, frame, host.trailColour(), nullptr, [&] {
-        std::vector<PictureOverlays::Entry> named;
-        for (const EndPicture::Entry &e : entries)
-            named.push_back({e.fileName, e.colour});
-        return named;
-    });
-    const EndPicture end(order, frame.plot, frame.inset, host.insetShown(), size, host.entryCount(), Steps,
+    QStringList drawn;
+    for (const EndPicture::Entry &e : entries)
+        drawn.append(e.fileName);
+    showOverlays(
+        host, frame, host.trailColour(), nullptr,
+        [&] {
+            std::vector<PictureOverlays::Entry> named;
+            for (const EndPicture::Entry &e : entries)
+                named.push_back({e.fileName, e.colour});
+            return named;
+        },
+        drawn, steps);
+    const EndPicture end(order, frame.plot, frame.inset, host.insetShown(), size, host.entryCount(), steps,
                          frame.selection, host.trailColour().trail);
     std::vector<std::uint8_t> drewInside;
     const std::optional<float> z = end.draw(
@@ -386,11 +403,14 @@ void drawBeamEnd(AnimationHost &host, const Frame &frame)
 {
     RunState &s = host.runState();
     std::vector<EndPicture::Entry> entries;
-    for (int p = 0; p < host.entryCount(); p += s.FileStride)
+    QStringList names;
+    for (int p = 0; p < host.entryCount(); p += s.FileStride) {
         entries.push_back({p, host.entryCaption(p), s.assignColour(p)});
+        names.append(entries.back().fileName);
+    }
     host.setReloadPending(false);
     host.setStopFlag(0);
-    drawEndPicture(host, frame, EndPicture::Order::Lockstep, entries);
+    drawEndPicture(host, frame, EndPicture::Order::Lockstep, entries, DrawingLength::of(names, frame.selection));
 }
 
 } // namespace
@@ -437,9 +457,10 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
         quantity = std::make_shared<const QuantityColours>(
             fileName, Steps, frame.selection, *source, look,
             landsInside(frame, host.insetShown(), host.picture().image().size()));
-    const auto overlays = showOverlays(host, frame, look, quantity.get(), [&] {
-        return s.LegendEntries ? *s.LegendEntries : DrawCommands::legendEntries(host);
-    });
+    const int steps = DrawingLength::of({fileName}, frame.selection);
+    const auto overlays = showOverlays(
+        host, frame, look, quantity.get(),
+        [&] { return s.LegendEntries ? *s.LegendEntries : DrawCommands::legendEntries(host); }, {fileName}, steps);
     SelectedPoints reader(fileName, frame.selection);
     SnapshotRun snapshots(host, overlays);
     // A particle's snapshots carry its name, so that no two entries share any.
@@ -457,7 +478,7 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
     int readStep = 0;
     bool drewInside = false;
     int step = 0;
-    for (; step < Steps; ++step) {
+    for (; step < steps; ++step) {
         if (host.stopFlag() != 0)
             break;
         host.pause(s.DelayMs);
@@ -492,7 +513,7 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
     recording.catchUp();
     host.drawingEnded();
     snapshots.finish();
-    if (step == Steps)
+    if (step == steps)
         tellOutcome(host, {{entryId, fileName, drewInside}},
                     landsInside(frame, host.insetShown(), host.picture().image().size()), frame.selection);
 }
@@ -502,6 +523,28 @@ bool DrawFilesToEndPicture(AnimationHost &host)
     if (!onlyEndPicture(host, EndPicture::Order::FileAfterFile))
         return false;
     const int count = host.entryCount();
+    // Each file is a drawing of its own length, and a trail that ends ends
+    // with its file: the end picture takes such trails of files of one length.
+    int steps = Steps;
+    if (host.trailColour().trail.length > 0) {
+        std::optional<int> length;
+        try {
+            const PanelTexts texts = host.panelTexts();
+            const PointSelection selection =
+                PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox);
+            for (int p = 0; p < count; ++p) {
+                if (const QString caption = host.entryCaption(p); ParticleEntry::isDrawable(caption)) {
+                    const int of = DrawingLength::of({caption}, selection);
+                    if (length && *length != of)
+                        return false;
+                    length = of;
+                }
+            }
+        } catch (const VelliskError &) {
+            // A field's fault is told as the drawing reads its fields.
+        }
+        steps = length.value_or(Steps);
+    }
     // As DrawFile for each listed file that exists, in the list's order.
     RunState &s = host.runState();
     std::vector<EndPicture::Entry> entries;
@@ -523,7 +566,7 @@ bool DrawFilesToEndPicture(AnimationHost &host)
         host.resetPicture();
     const Frame frame = readFrame(host);
     const CommandsDisabled disabled(host);
-    drawEndPicture(host, frame, EndPicture::Order::FileAfterFile, entries, std::move(notFiles));
+    drawEndPicture(host, frame, EndPicture::Order::FileAfterFile, entries, steps, std::move(notFiles));
     return true;
 }
 
@@ -564,6 +607,7 @@ void DrawBeam(AnimationHost &host)
         return;
     }
     const auto beam = std::make_shared<const BeamTables>(std::move(*loaded));
+    const int steps = DrawingLength::of(beam->files, frame.selection);
     host.setReloadPending(false);
     const std::shared_ptr<const QuantityColours> quantity =
         source ? std::make_shared<const QuantityColours>(
@@ -583,12 +627,15 @@ void DrawBeam(AnimationHost &host)
     const PixelGrid plotGrid = frame.plot.grid(picture.image().size());
     const std::optional<PixelGrid> insetGrid =
         insetOn ? std::optional(frame.inset.grid(picture.image().size())) : std::nullopt;
-    const auto overlays = showOverlays(host, frame, look, quantity.get(), [&] {
-        std::vector<PictureOverlays::Entry> named;
-        for (std::size_t r = 0; r < beam->rows.size(); ++r)
-            named.push_back({beam->files[qsizetype(r)], beam->rows[r].colour});
-        return named;
-    });
+    const auto overlays = showOverlays(
+        host, frame, look, quantity.get(),
+        [&] {
+            std::vector<PictureOverlays::Entry> named;
+            for (std::size_t r = 0; r < beam->rows.size(); ++r)
+                named.push_back({beam->files[qsizetype(r)], beam->rows[r].colour});
+            return named;
+        },
+        beam->files, steps);
     SnapshotRun snapshots(host, overlays);
     Recording recording(host, frame, insetOn, true, look.trail);
     std::uint32_t firstTrajectory = 0;
@@ -597,7 +644,7 @@ void DrawBeam(AnimationHost &host)
     // Per row, whether any of its points landed on the picture.
     std::vector<std::uint8_t> drewInside(beam->rows.size(), 0);
     int step = 0;
-    for (; step < Steps; ++step) {
+    for (; step < steps; ++step) {
         host.pumpMessages();
         host.pause(s.DelayMs);
         host.holdWhilePaused();
@@ -651,7 +698,7 @@ void DrawBeam(AnimationHost &host)
     recording.catchUp();
     host.drawingEnded();
     snapshots.finish();
-    if (step < Steps)
+    if (step < steps)
         return;
     std::vector<Drawn> files;
     files.reserve(beam->rows.size());

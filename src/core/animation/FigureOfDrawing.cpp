@@ -1,6 +1,7 @@
 #include "FigureOfDrawing.h"
 
 #include "AnimationHost.h"
+#include "DrawingLength.h"
 #include "DrawingLog.h"
 #include "FieldConversion.h"
 #include "InsetMap.h"
@@ -132,7 +133,8 @@ VectorFigure figure(AnimationHost &host, bool beam)
     // One value has one colour over all the files, as in the drawings.
     if (source && !look.range)
         look.range = QuantityColours::rangeOver(files, FigureSteps, selection, *source, onPicture);
-    const int firstKept = FigureSteps - look.trail.stepsKept(FigureSteps);
+    // As long as the drawings: a beam as its files' data, a file on its own as its own.
+    const int beamSteps = beam ? DrawingLength::of(files, selection) : FigureSteps;
 
     std::vector<FigureTrajectory> trajectories;
     trajectories.reserve(entries.size());
@@ -144,12 +146,14 @@ VectorFigure figure(AnimationHost &host, bool beam)
             quantity =
                 std::make_unique<const QuantityColours>(e.fileName, FigureSteps, selection, *source, look, onPicture);
         const auto colourAt = [&](int step) { return quantity ? quantity->colour(0, step) : e.colour; };
+        const int steps = beam ? beamSteps : DrawingLength::of({e.fileName}, selection);
+        const int firstKept = steps - look.trail.stepsKept(steps);
         if (beam) {
-            TrajectoryTables::readRow(e.fileName, FigureSteps, x.data(), y.data(), nullptr, 1, selection);
-            for (int k = firstKept; k < FigureSteps; ++k)
+            TrajectoryTables::readRow(e.fileName, steps, x.data(), y.data(), nullptr, 1, selection);
+            for (int k = firstKept; k < steps; ++k)
                 placement.add(t, x[k], y[k], colourAt(k));
             if (look.trail.head)
-                placement.addHeads(t, x[FigureSteps - 1], y[FigureSteps - 1], colourAt(FigureSteps - 1));
+                placement.addHeads(t, x[steps - 1], y[steps - 1], colourAt(steps - 1));
             continue;
         }
         // As a file drawn on its own: a number missing at the end keeps the
@@ -159,7 +163,7 @@ VectorFigure figure(AnimationHost &host, bool beam)
         float py = px;
         float pz = px;
         int readStep = 0;
-        for (int k = 0; k < FigureSteps; ++k) {
+        for (int k = 0; k < steps; ++k) {
             if (reader.nextCounted(px, py, pz) > 0)
                 readStep = k;
             const bool last = reader.state() != TrajectoryReader::State::Good;

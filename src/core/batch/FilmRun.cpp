@@ -1,9 +1,10 @@
 #include "FilmRun.h"
 
-#include "PointLimit.h"
 #include "BatchHost.h"
+#include "DrawingLength.h"
 #include "FilePalette.h"
 #include "ParticleEntry.h"
+#include "VelliskError.h"
 
 #include <algorithm>
 
@@ -17,15 +18,31 @@ std::vector<QRgb> fileColours()
     return colours;
 }
 
-// A beam is one drawing; one by one, every listed file that exists is one.
-std::int64_t drawingsOf(const BatchHost &host)
+// The frames the drawings take: a beam is one drawing; one by one, every
+// listed file that exists is one. Each drawing is as long as its data.
+std::int64_t framesOfDrawings(const BatchHost &host, int every)
 {
-    if (host.settings().beam)
-        return 1;
-    std::int64_t drawings = 0;
+    const PanelTexts &texts = host.settings().texts;
+    PointSelection selection;
+    try {
+        selection = PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox);
+    } catch (const VelliskError &) {
+        // The drawing tells the fault; the plan is only a count.
+    }
+    const auto frames = [&](const QStringList &entries) {
+        const int steps = DrawingLength::of(entries, selection);
+        return FilmRecorder::framesPerDrawing(host.lastStep >= 0 ? std::min(host.lastStep + 1, steps) : steps, every);
+    };
+    if (host.settings().beam) {
+        QStringList entries;
+        for (int p = 0; p < host.entryCount(); p += std::max(host.Run.FileStride, 1))
+            entries.append(host.entryCaption(p));
+        return frames(entries);
+    }
+    std::int64_t total = 0;
     for (const QString &file : host.files())
-        drawings += ParticleEntry::isDrawable(file) ? 1 : 0;
-    return drawings;
+        total += ParticleEntry::isDrawable(file) ? frames({file}) : 0;
+    return total;
 }
 
 } // namespace
@@ -33,11 +50,7 @@ std::int64_t drawingsOf(const BatchHost &host)
 FilmRun::FilmRun(BatchHost &host, const FilmSettings &settings)
     : m_host(host),
       m_recorder(settings, host.picture().image(), fileColours()),
-      m_planned(drawingsOf(host)
-                    * FilmRecorder::framesPerDrawing(host.lastStep >= 0 ? std::min(host.lastStep + 1, PointsPerTrajectory)
-                                                                        : PointsPerTrajectory,
-                                                     settings.every)
-                + settings.holdFrames())
+      m_planned(framesOfDrawings(host, settings.every) + settings.holdFrames())
 {
     m_host.film = &m_recorder;
 }

@@ -10,6 +10,7 @@
 #include "ColumnsOption.h"
 #include "FilmFormat.h"
 #include "FilmOptions.h"
+#include "DrawingLength.h"
 #include "FilmRun.h"
 #include "FigureOfDrawing.h"
 #include "FitToData.h"
@@ -19,7 +20,6 @@
 #include "PixelScale.h"
 #include "PlotMap.h"
 #include "ScreenFit.h"
-#include "PointLimit.h"
 #include "PointSelection.h"
 #include "QuantitySource.h"
 #include "RenderProgress.h"
@@ -279,26 +279,39 @@ int run(const QCommandLineParser &parser, QTextStream &err)
     if (filmSettings)
         film.emplace(host, *filmSettings);
 
+    // A drawing that cannot take all of its files' steps says so.
+    for (const QString &line : DrawingLength::stepsLeftOut(files, selection))
+        err << line << '\n';
+    err.flush();
+
     // Where the run is, as the last step or file told it.
     long long stepsDrawn = 0;
     int fileNumber = 0;
+    long long fileFirstStep = 0; // the steps drawn before the present file's
+    const auto stepsOf = [&](const QStringList &entries) { return DrawingLength::of(entries, selection); };
+    const int beamSteps = settings.beam ? stepsOf(files) : 0;
+    int fileSteps = settings.beam ? 0 : stepsOf({files.value(0)});
     std::optional<std::pair<std::size_t, std::size_t>> filesDrawn;
     RenderProgress progress([&] {
         if (filesDrawn)
             return QStringLiteral("file %1/%2").arg(filesDrawn->first).arg(filesDrawn->second);
-        QString text = settings.beam ? QStringLiteral("step %1/%2").arg(stepsDrawn).arg(PointsPerTrajectory)
+        QString text = settings.beam ? QStringLiteral("step %1/%2").arg(stepsDrawn).arg(beamSteps)
                                      : QStringLiteral("file %1/%2, step %3/%4")
                                            .arg(fileNumber + 1)
                                            .arg(files.size())
-                                           .arg((stepsDrawn - 1) % PointsPerTrajectory + 1)
-                                           .arg(PointsPerTrajectory);
+                                           .arg(stepsDrawn - fileFirstStep)
+                                           .arg(fileSteps);
         if (film)
             text += QStringLiteral(", frame %1/%2").arg(film->framesTaken()).arg(film->plannedFrames());
         return text;
     });
     host.onStep = [&](long long steps) {
+        if (host.Run.FileNumber != fileNumber) {
+            fileNumber = host.Run.FileNumber;
+            fileFirstStep = stepsDrawn;
+            fileSteps = stepsOf({files.value(fileNumber)});
+        }
         stepsDrawn = steps;
-        fileNumber = host.Run.FileNumber;
         progress.update();
     };
     host.onFiles = [&](std::size_t done, std::size_t total) {

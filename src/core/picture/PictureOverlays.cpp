@@ -137,6 +137,10 @@ QString PictureOverlays::timeText(int step) const
 {
     if (!m_time || step < 0)
         return {};
+    if (std::size_t(step) < m_fileSteps.size() && !std::isnan(m_fileSteps[std::size_t(step)].value)) {
+        const FileStep &own = m_fileSteps[std::size_t(step)];
+        return own.isTime ? m_time->textOf(own.value) : m_time->textOfStep(own.value);
+    }
     return m_time->text(m_firstStep + std::int64_t(step) * m_stride);
 }
 

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -61,6 +62,14 @@ public:
         std::vector<QRect> swatches; // the legend's, one per entry shown
     };
 
+    // A drawing step as the drawn file tells it: its own time, or its own
+    // step number (which the time label scales by dt); NaN for neither.
+    struct FileStep
+    {
+        double value = std::numeric_limits<double>::quiet_NaN();
+        bool isTime = false;
+    };
+
     static constexpr int MaxLegendEntries = 16;
 
     // Draws nothing.
@@ -70,6 +79,10 @@ public:
     // A bad time format throws VelliskError (see TimeLabel).
     PictureOverlays(const OverlaySettings &settings, QSize picture, std::int64_t firstStep = 0,
                     std::int64_t stride = 1, const std::optional<QRect> &inset = std::nullopt);
+
+    // The time label tells drawing step s by fileSteps[s] where that has a
+    // value; other steps are the files' point numbers × dt.
+    void setFileSteps(std::vector<FileStep> fileSteps) { m_fileSteps = std::move(fileSteps); }
 
     // Colour shows this quantity: the colour bar, unless its corner is none.
     void setScale(const Scale &scale);
@@ -125,6 +138,7 @@ private:
     std::int64_t m_stride = 1;
     std::optional<QRect> m_inset;
     std::optional<TimeLabel> m_time;
+    std::vector<FileStep> m_fileSteps;
     std::optional<Scale> m_scale;
     std::vector<Entry> m_entries;
     bool m_categories = false;

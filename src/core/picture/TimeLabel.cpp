@@ -95,6 +95,8 @@ TimeLabel::TimeLabel(const QString &format, double dt) : m_dt(dt)
 
 QString TimeLabel::text(std::int64_t point) const { return textOf(double(point) * m_dt); }
 
+QString TimeLabel::textOfStep(double step) const { return textOf(step * m_dt); }
+
 QString TimeLabel::textOf(double seconds) const
 {
     // As printf: %g with precision 0 means one significant digit.

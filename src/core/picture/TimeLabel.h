@@ -22,6 +22,8 @@ public:
 
     // The label at the file's own point number `point`: point × dt.
     QString text(std::int64_t point) const;
+    // The label at a step the file numbers itself (a dump's TIMESTEP): step × dt.
+    QString textOfStep(double step) const;
     QString textOf(double seconds) const;
 
 private:

@@ -1,6 +1,7 @@
 #include "ParticleCheck.h"
 
 #include "ColumnError.h"
+#include "DrawingLength.h"
 #include "ParticleEntry.h"
 #include "ParticleFormats.h"
 #include "ParticleStore.h"
@@ -30,8 +31,10 @@ FileCheck::Result wholeFile(QTextStream *out, const QString &name, const Particl
         return r;
     *out << name << ": " << s.format << ", " << t.particleCount() << (t.particleCount() == 1 ? " particle, " : " particles, ")
          << s.steps << (s.steps == 1 ? " step" : " steps");
-    if (t.rowCount() < s.steps)
-        *out << " (" << t.rowCount() << " drawn)";
+    if (s.steps > PointsPerTrajectory) {
+        *out << " (a drawing takes " << PointsPerTrajectory << " of them; --step-stride "
+             << DrawingLength::strideTakingAll(s.steps) << " takes them all)";
+    }
     if (!s.columns.isEmpty())
         *out << "; columns " << s.columns.join(QStringLiteral(", "));
     if (!s.extraColumns.isEmpty())
@@ -94,8 +97,10 @@ FileCheck::Result report(QTextStream *out, const QString &name, bool withPoints,
     const QString file = entry ? entry->file : name;
     ParticleStore::Loaded loaded;
     try {
+        // A whole file is read to its end, so that its steps are all counted.
         StepSelection steps;
         steps.unwrap = unwrap;
+        steps.countAll = !entry;
         loaded = ParticleStore::load(file, steps);
     } catch (const ColumnError &e) {
         // The line names the file already; the columns are named by option.

@@ -96,6 +96,10 @@ void TestParticleEntries::picturesAgreeWithDataFiles_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("options");
+    // What the picture must equal: the .dat files, or another format's file
+    // where a data file's drawing differs (a data file is always drawn for
+    // 801 steps, a many-particle file for the steps it holds).
+    QTest::addColumn<QString>("reference");
     const QStringList beam{QStringLiteral("--fit")};
     const QStringList oneByOne{QStringLiteral("--fit"), QStringLiteral("--one-by-one")};
     const QStringList selected{QStringLiteral("--fit"), QStringLiteral("--first-step"), QStringLiteral("2"),
@@ -103,14 +107,16 @@ void TestParticleEntries::picturesAgreeWithDataFiles_data()
                                QStringLiteral("yz")};
     const QStringList trails{QStringLiteral("--fit"), QStringLiteral("--trail"), QStringLiteral("4"),
                              QStringLiteral("--fade"), QStringLiteral("--head")};
-    QTest::newRow("CSV, beam") << "points.csv" << beam;
-    QTest::newRow("CSV, one by one") << "points.csv" << oneByOne;
-    QTest::newRow("TSV, first step, stride and plane") << "points.tsv" << selected;
-    QTest::newRow("dump, beam") << "plain.dump" << beam;
-    QTest::newRow("dump, fading trails") << "plain.dump" << trails;
-    QTest::newRow("extended XYZ, one by one") << "points.extxyz" << oneByOne;
-    QTest::newRow("H5MD, beam") << "points.h5md" << beam;
-    QTest::newRow("H5MD, first step, stride and plane") << "points.h5md" << selected;
+    QTest::newRow("CSV, beam") << "points.csv" << beam << "";
+    QTest::newRow("CSV, one by one") << "points.csv" << oneByOne << "";
+    QTest::newRow("TSV, first step, stride and plane") << "points.tsv" << selected << "";
+    QTest::newRow("dump, beam") << "plain.dump" << beam << "";
+    // Trails that end keep the data's last steps, in every format alike.
+    QTest::newRow("dump, fading trails") << "plain.dump" << trails << "points.h5md";
+    QTest::newRow("CSV, fading trails") << "points.csv" << trails << "points.extxyz";
+    QTest::newRow("extended XYZ, one by one") << "points.extxyz" << oneByOne << "";
+    QTest::newRow("H5MD, beam") << "points.h5md" << beam << "";
+    QTest::newRow("H5MD, first step, stride and plane") << "points.h5md" << selected << "";
 }
 
 void TestParticleEntries::picturesAgreeWithDataFiles()
@@ -119,9 +125,11 @@ void TestParticleEntries::picturesAgreeWithDataFiles()
         QSKIP(qPrintable(m_skip));
     QFETCH(QString, file);
     QFETCH(QStringList, options);
+    QFETCH(QString, reference);
     const QString fromDat = m_dir.filePath(QStringLiteral("dat.png"));
     const QString fromFormat = m_dir.filePath(QStringLiteral("format.png"));
-    QCOMPARE(render(m_datFiles + options + QStringList{QStringLiteral("--picture"), fromDat}), 0);
+    const QStringList expectedFrom = reference.isEmpty() ? m_datFiles : QStringList{m_dir.filePath(reference)};
+    QCOMPARE(render(expectedFrom + options + QStringList{QStringLiteral("--picture"), fromDat}), 0);
     QCOMPARE(render(QStringList{m_dir.filePath(file)} + options + QStringList{QStringLiteral("--picture"), fromFormat}),
              0);
     const QByteArray expected = contentOf(fromDat);

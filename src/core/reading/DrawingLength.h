@@ -1,0 +1,26 @@
+#pragma once
+
+#include "PointSelection.h"
+
+#include <QStringList>
+
+// How many steps a drawing takes: as many as the data gives, up to the
+// limit of PointsPerTrajectory. A data file (.dat) is always drawn for the
+// whole limit, as its points are read; a drawing of many-particle entries
+// only, for the steps its files hold (the most of any), so that its film
+// and its trails end where the data ends.
+namespace DrawingLength {
+
+int of(const QStringList &entries, const PointSelection &selection);
+
+// The smallest step stride with which a drawing from drawing step `first`
+// reaches the last of a file's `steps` steps.
+std::int64_t strideTakingAll(std::int64_t steps, std::int64_t first = 0);
+
+// What a drawing of the entries leaves out of their files, a line per file
+// with steps after the drawing's last one ("FILE: the drawing takes 801 of
+// its 2001 steps; --step-stride 3 takes them all"). Files that cannot be
+// read say nothing here.
+QStringList stepsLeftOut(const QStringList &entries, const PointSelection &selection);
+
+} // namespace DrawingLength

@@ -1,0 +1,66 @@
+#include "StepLabels.h"
+
+#include "ParticleEntry.h"
+#include "ParticleStore.h"
+#include "ParticleTables.h"
+#include "VelliskError.h"
+
+#include <cmath>
+#include <limits>
+
+namespace StepLabels {
+
+namespace {
+
+std::shared_ptr<const ParticleTables> tablesOf(const QString &file, const PointSelection &selection)
+{
+    try {
+        return ParticleStore::load(file, ParticleStore::stepsOf(selection)).tables;
+    } catch (const VelliskError &) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+std::optional<Label> of(const QString &entry, const PointSelection &selection, int step)
+{
+    const std::optional<ParticleEntry> particle = ParticleEntry::parse(entry);
+    if (!particle || step < 0)
+        return std::nullopt;
+    const auto tables = tablesOf(particle->file, selection);
+    if (!tables || step >= tables->rowCount() || std::isnan(tables->stepLabel(step))
+        || tables->summary().stepLabelName.isEmpty())
+        return std::nullopt;
+    return Label{tables->summary().stepLabelName, tables->stepLabel(step)};
+}
+
+QString textOf(const std::optional<Label> &label)
+{
+    if (!label)
+        return QString();
+    return label->name + QLatin1Char(' ') + QString::number(label->value, 'g', QLocale::FloatingPointShortest);
+}
+
+std::vector<Step> ofDrawing(const QStringList &entries, const PointSelection &selection, int steps)
+{
+    for (const QString &entry : entries) {
+        const std::optional<ParticleEntry> particle = ParticleEntry::parse(entry);
+        if (!particle)
+            continue;
+        std::vector<Step> out;
+        const auto tables = tablesOf(particle->file, selection);
+        if (!tables)
+            return out;
+        const std::int64_t rows = std::min<std::int64_t>(tables->rowCount(), steps);
+        out.reserve(std::size_t(rows));
+        for (std::int64_t r = 0; r < rows; ++r) {
+            const double time = tables->stepTime(r);
+            out.push_back(std::isnan(time) ? Step{tables->stepLabel(r), false} : Step{time, true});
+        }
+        return out;
+    }
+    return {};
+}
+
+} // namespace StepLabels
