@@ -123,7 +123,8 @@ inline QString runPeriodicLammps(const QString &dir, bool triclinic)
 }
 
 // Writes the points of dump into dir as points.csv, points.tsv,
-// points.extxyz, points.h5md (with h5py) and dat/<id>.dat.
+// points.extxyz, points.h5md (with h5py), dat/<id>.dat and, with pandas,
+// timestep.csv and time.csv.
 inline QString writeOtherFormats(const QString &dump, const QString &dir)
 {
     QProcess p;

@@ -1,0 +1,297 @@
+// A drawing of many-particle files follows their data: as many steps as the
+// files hold (up to 801), so films and trails end where the data ends, while
+// .dat files keep their 801 steps; --check tells a file's total steps and
+// --render which files a drawing leaves steps of; the time label tells the
+// file's own time. Fixtures from a LAMMPS run and pandas.
+
+#include "TestProgram.h"
+#include "../FilmReader.h"
+#include "BatchHost.h"
+#include "CommandLine.h"
+#include "DrawingLength.h"
+#include "NamedFiles.h"
+#include "ParticleCheck.h"
+#include "ParticleEntry.h"
+#include "ParticleStore.h"
+#include "formats/FormatFixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+namespace tst_drawingsteps {
+
+using namespace FormatFixtures;
+
+namespace {
+
+// Snapshots of 32 atoms every 10 steps: short.dump holds steps 0 .. 4970
+// (498 snapshots), long.dump 0 .. 10000 (1001).
+const QByteArray Input = "units lj\n"
+                         "atom_style atomic\n"
+                         "lattice fcc 0.8442\n"
+                         "region box block 0 2 0 2 0 2\n"
+                         "create_box 1 box\n"
+                         "create_atoms 1 box\n"
+                         "mass 1 1.0\n"
+                         "velocity all create 1.0 4711\n"
+                         "pair_style lj/cut 1.5\n"
+                         "pair_coeff 1 1 1.0 1.0 1.5\n"
+                         "fix 1 all nve\n"
+                         "dump short all custom 10 short.dump id type x y z\n"
+                         "dump long all custom 10 long.dump id type x y z\n"
+                         "run 4970\n"
+                         "undump short\n"
+                         "run 5030\n";
+
+int render(const QStringList &arguments)
+{
+    return CommandLine::render(QStringList{QStringLiteral("vellisk"), QStringLiteral("--render")} + arguments);
+}
+
+QStringList world()
+{
+    return {"--x-start", "-0.5", "--x-end", "4", "--y-start", "-0.5", "--y-end", "4"};
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestDrawingSteps : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void filmFollowsData_data();
+    void filmFollowsData();
+    void trailKeepsTheLastSteps_data();
+    void trailKeepsTheLastSteps();
+    void checkTellsTotal_data();
+    void checkTellsTotal();
+    void renderTellsStepsLeftOut_data();
+    void renderTellsStepsLeftOut();
+    void timeLabelTellsFileTime_data();
+    void timeLabelTellsFileTime();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QStringList datFiles(const QString &run) const;
+
+    QTemporaryDir m_dir;
+    QString m_skip;
+};
+
+void TestDrawingSteps::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    if (lammps().isEmpty() || !hasPythonModule("h5py") || !hasPythonModule("pandas")) {
+        m_skip = QStringLiteral("LAMMPS, python3-h5py or python3-pandas is not installed: scripts/install-deps.sh "
+                                "installs them");
+        return;
+    }
+    const QString failed = runLammpsInput(m_dir.path(), Input);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    for (const QString &run : QStringList{QStringLiteral("short"), QStringLiteral("long")}) {
+        QVERIFY(QDir(m_dir.path()).mkdir(run));
+        const QString written = writeOtherFormats(path(run + QStringLiteral(".dump")), path(run));
+        QVERIFY2(written.isEmpty(), qPrintable(written));
+    }
+}
+
+QStringList TestDrawingSteps::datFiles(const QString &run) const
+{
+    QStringList files;
+    const QDir dat(path(run + QStringLiteral("/dat")));
+    for (const QString &name : dat.entryList({QStringLiteral("*.dat")}))
+        files.append(dat.filePath(name));
+    return files;
+}
+
+// A film of a 498-step run has its frames and the held end, not 801 steps'
+// worth; the same points as .dat files keep the specified 801 steps.
+void TestDrawingSteps::filmFollowsData_data()
+{
+    QTest::addColumn<QString>("file"); // empty: the short run's .dat files
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("frames");
+    const QStringList every{"--every", "10", "--scale", "1", "--fps", "10", "--hold", "1"};
+    // Steps 0, 10, ..., 490 and the last, 497, then a second held.
+    QTest::newRow("dump, beam") << "short.dump" << every << 50 + 1 + 10;
+    QTest::newRow("CSV by timestep, beam") << "short/timestep.csv" << every << 50 + 1 + 10;
+    QTest::newRow("XYZ, first step 100") << "short/points.extxyz" << every + QStringList{"--first-step", "100"}
+                                         << 40 + 1 + 10;
+    // Steps 0, 10, ..., 800.
+    QTest::newRow(".dat files") << "" << every << 81 + 10;
+}
+
+void TestDrawingSteps::filmFollowsData()
+{
+    if (!m_skip.isEmpty())
+        QSKIP(qPrintable(m_skip));
+    QFETCH(QString, file);
+    QFETCH(QStringList, options);
+    QFETCH(int, frames);
+    const QString film = path(QStringLiteral("film.mp4"));
+    QFile::remove(film);
+    const QStringList files = file.isEmpty() ? datFiles(QStringLiteral("short")) : QStringList{path(file)};
+    QCOMPARE(render(files + world() + options + QStringList{"--video", film}), 0);
+    QCOMPARE(readFilm(film).frames, frames);
+}
+
+// A trail of 40 steps ends the drawing with the data's last 40 steps, as a
+// drawing of those steps alone leaves them: never an empty picture (nor, one
+// by one, only the last points held).
+void TestDrawingSteps::trailKeepsTheLastSteps_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("alone"); // what draws the last 40 steps alone
+    const QStringList last{"--first-step", "458"};
+    QTest::newRow("dump, beam") << "short.dump" << QStringList{} << last;
+    QTest::newRow("H5MD, one by one") << "short/points.h5md" << QStringList{"--one-by-one"} << last;
+    QTest::newRow("CSV by time, beam, fading") << "short/time.csv" << QStringList{"--fade"}
+                                               << last + QStringList{"--trail", "40"};
+}
+
+void TestDrawingSteps::trailKeepsTheLastSteps()
+{
+    if (!m_skip.isEmpty())
+        QSKIP(qPrintable(m_skip));
+    QFETCH(QString, file);
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, alone);
+    const QString trail = path(QStringLiteral("trail.png"));
+    const QString last = path(QStringLiteral("last.png"));
+    const QString blank = path(QStringLiteral("blank.png"));
+    const QStringList common = QStringList{path(file)} + world() + options;
+    QCOMPARE(render(common + QStringList{"--trail", "40", "--picture", trail}), 0);
+    QCOMPARE(render(common + alone + QStringList{"--picture", last}), 0);
+    QCOMPARE(render(common + QStringList{"--first-step", "498", "--picture", blank}), 0);
+    QVERIFY(contentOf(trail) == contentOf(last));
+    QVERIFY(contentOf(trail) != contentOf(blank));
+}
+
+// --check reads a whole file to its end and tells its steps, and the
+// stride with which a drawing takes them all.
+void TestDrawingSteps::checkTellsTotal_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("told");
+    const QString all = QStringLiteral("32 particles, 1001 steps (a drawing takes 801 of them; --step-stride 2 "
+                                       "takes them all)");
+    QTest::newRow("dump") << "long.dump" << all;
+    QTest::newRow("extended XYZ") << "long/points.extxyz" << all;
+    QTest::newRow("H5MD") << "long/points.h5md" << all;
+    QTest::newRow("CSV by timestep") << "long/timestep.csv" << all;
+    QTest::newRow("dump that a drawing takes whole") << "short.dump" << "32 particles, 498 steps; columns";
+}
+
+void TestDrawingSteps::checkTellsTotal()
+{
+    if (!m_skip.isEmpty())
+        QSKIP(qPrintable(m_skip));
+    QFETCH(QString, file);
+    QFETCH(QString, told);
+    QString said;
+    QTextStream out(&said);
+    ParticleCheck::report(&out, path(file), false);
+    out.flush();
+    QVERIFY2(said.contains(told), qPrintable(said));
+}
+
+// What --render tells of files whose steps a drawing cannot all take.
+void TestDrawingSteps::renderTellsStepsLeftOut_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("stride");
+    QTest::addColumn<QString>("told"); // empty: nothing
+    QTest::newRow("table, counted") << "long/timestep.csv" << "1"
+                                    << "timestep.csv: the drawing takes 801 of its 1001 steps; --step-stride 2 takes "
+                                       "them all";
+    QTest::newRow("H5MD, counted") << "long/points.h5md" << "1"
+                                   << "points.h5md: the drawing takes 801 of its 1001 steps; --step-stride 2 takes "
+                                      "them all";
+    QTest::newRow("dump, read only as far as drawn")
+        << "long.dump" << "1" << "long.dump: the drawing takes 801 of its steps, and more follow";
+    QTest::newRow("dump, a stride that takes all") << "long.dump" << "2" << "";
+    QTest::newRow("dump a drawing takes whole") << "short.dump" << "1" << "";
+}
+
+void TestDrawingSteps::renderTellsStepsLeftOut()
+{
+    if (!m_skip.isEmpty())
+        QSKIP(qPrintable(m_skip));
+    QFETCH(QString, file);
+    QFETCH(QString, stride);
+    QFETCH(QString, told);
+    const PointSelection selection = PointSelection::fromTexts(QStringLiteral("0"), stride, QStringLiteral("xy"));
+    QString said;
+    QTextStream err(&said);
+    const QStringList entries = NamedFiles::take({path(file)}, err, selection).entries;
+    QCOMPARE(entries.size(), 32);
+    const QStringList lines = DrawingLength::stepsLeftOut(entries, selection);
+    if (told.isEmpty()) {
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));
+    } else {
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains(told), qPrintable(lines[0]));
+    }
+}
+
+// The time label tells each step by the file's own time (XYZ's Time=,
+// H5MD's time, a table's time), or its own step number times dt (a dump's
+// TIMESTEP, a table's step); a .dat file's point number times dt.
+void TestDrawingSteps::timeLabelTellsFileTime_data()
+{
+    QTest::addColumn<QString>("file"); // empty: the short run's .dat files
+    QTest::addColumn<QString>("firstStep");
+    QTest::addColumn<QString>("stride");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("dump: TIMESTEP x dt") << "short.dump" << "0" << "1" << 497 << "t = 24.850";
+    QTest::newRow("dump, first step and stride") << "short.dump" << "2" << "3" << 10 << "t = 1.600";
+    QTest::newRow("table by timestep") << "short/timestep.csv" << "0" << "1" << 1 << "t = 0.050";
+    QTest::newRow("table by time") << "short/time.csv" << "0" << "1" << 497 << "t = 24.850";
+    QTest::newRow("XYZ Time=") << "short/points.extxyz" << "0" << "1" << 497 << "t = 4970.000";
+    QTest::newRow("H5MD time") << "short/points.h5md" << "0" << "1" << 497 << "t = 24.850";
+    QTest::newRow(".dat: point x dt") << "" << "0" << "1" << 800 << "t = 4.000";
+    QTest::newRow("table by index: step x dt") << "short/points.csv" << "5" << "1" << 0 << "t = 0.025";
+}
+
+void TestDrawingSteps::timeLabelTellsFileTime()
+{
+    if (!m_skip.isEmpty())
+        QSKIP(qPrintable(m_skip));
+    QFETCH(QString, file);
+    QFETCH(QString, firstStep);
+    QFETCH(QString, stride);
+    QFETCH(int, step);
+    QFETCH(QString, label);
+    BatchHost::Settings settings;
+    settings.texts.FirstStepEdit = firstStep;
+    settings.texts.StepStrideEdit = stride;
+    settings.look.overlays.timeFormat = QStringLiteral("t = %.3f");
+    settings.look.overlays.dt = 0.005;
+    QString said;
+    QTextStream err(&said);
+    const PointSelection selection = PointSelection::fromTexts(firstStep, stride, QStringLiteral("xy"));
+    const QStringList files = file.isEmpty() ? datFiles(QStringLiteral("short"))
+                                             : NamedFiles::take({path(file)}, err, selection).entries;
+    BatchHost host(settings, files);
+    host.resetPicture();
+    host.draw();
+    QCOMPARE(host.overlays()->timeText(step), label);
+}
+
+VELLISK_TEST_MAIN(TestDrawingSteps)
+
+} // namespace tst_drawingsteps
+
+#include "tst_drawingsteps.moc"
