@@ -5,6 +5,7 @@
 #include "PictureView.h"
 #include "PixelMath.h"
 #include "Player.h"
+#include "StepLabels.h"
 
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -101,10 +102,13 @@ PictureProbe::Description PictureProbe::describeParts(QPoint pixel) const
                       .arg(s.horizontalName(), asRead(p->x), s.verticalName(), asRead(p->y), s.thirdName(),
                            asRead(p->z));
         const QString file = QFileInfo(p->fileName).fileName();
+        // The step as the file labels it too ("778, TIMESTEP 155600").
+        const QString own = StepLabels::textOf(StepLabels::of(p->fileName, s, p->step));
+        const QString step = own.isEmpty() ? QString::number(p->step) : QStringLiteral("%1, %2").arg(p->step).arg(own);
         // The file's own point number, where it is not the step's.
         parts.point = s.takesEveryPoint()
-                          ? tr("%1 步 %2 (%3)").arg(file).arg(p->step).arg(coordinates)
-                          : tr("%1 步 %2 点 %3 (%4)").arg(file).arg(p->step).arg(p->point).arg(coordinates);
+                          ? tr("%1 步 %2 (%3)").arg(file, step, coordinates)
+                          : tr("%1 步 %2 点 %3 (%4)").arg(file, step).arg(p->point).arg(coordinates);
     }
     return parts;
 }

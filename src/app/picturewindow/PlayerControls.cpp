@@ -94,5 +94,15 @@ void PlayerControls::refresh()
     m_timeline->setEnabled(has);
     if (!m_timeline->isSliderDown())
         m_timeline->setValue(shown);
-    m_stepText->setText(tr("步 %1 / %2").arg(shown).arg(LastStep));
+    const QString entry = log.firstEntryShown();
+    if (entry != m_labels.entry() || log.selection() != m_labels.selection())
+        m_labels = StepLabels::Labels(entry, log.selection());
+    const QString own = has ? StepLabels::textOf(m_labels.at(shown)) : QString();
+    const QString text = own.isEmpty() ? tr("步 %1 / %2").arg(shown).arg(LastStep)
+                                       : tr("步 %1 / %2 · %3").arg(shown).arg(LastStep).arg(own);
+    // The label grows to hold a file's label, once per drawing at most.
+    const int width = m_stepText->fontMetrics().horizontalAdvance(text) + 8;
+    if (width > m_stepText->width())
+        m_stepText->setFixedWidth(width);
+    m_stepText->setText(text);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StepLabels.h"
+
 #include <QIcon>
 #include <QObject>
 
@@ -12,7 +14,8 @@ class QWidget;
 
 // The player's controls on the picture window's bar: first step, one step
 // back, play/pause, one step forward, last step, the timeline and its
-// "步 k / 800". The keys (Home, ←, Space, →, End) are shortcuts of the
+// "步 k / 800" with the file's own label of the step ("TIMESTEP 155600").
+// The keys (Home, ←, Space, →, End) are shortcuts of the
 // picture window only; the bar's controls never take the keyboard focus.
 class PlayerControls : public QObject
 {
@@ -41,4 +44,6 @@ private:
     QLabel *m_stepText;
     QIcon m_playIcon;
     QIcon m_pauseIcon;
+    // The labels of the drawing shown, read once per drawing.
+    StepLabels::Labels m_labels;
 };

@@ -237,6 +237,10 @@
         <source>步 %1 / %2</source>
         <translation>Step %1 / %2</translation>
     </message>
+    <message>
+        <source>步 %1 / %2 · %3</source>
+        <translation>Step %1 / %2 · %3</translation>
+    </message>
 </context>
 <context>
     <name>SelectionGroup</name>

@@ -88,6 +88,12 @@ const DrawingLog::Recording *DrawingLog::target() const
     return m_ended ? &*m_ended : nullptr;
 }
 
+QString DrawingLog::firstEntryShown() const
+{
+    const Recording *t = target();
+    return t && t->firstTrajectory < m_trajectories.size() ? m_trajectories[t->firstTrajectory].fileName : QString();
+}
+
 int DrawingLog::liveStep() const
 {
     const Recording *t = target();

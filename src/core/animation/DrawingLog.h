@@ -184,6 +184,8 @@ public:
     const std::optional<InsetMap> &insetMap() const { return m_inset; }
     // The points and plane of the picture, as its mappings.
     const PointSelection &selection() const { return m_selection; }
+    // The entry the drawing shown took its first trajectory from; empty before any.
+    QString firstEntryShown() const;
 
     // The colour in which each list entry was last drawn since the last
     // reset, brought up to date with the writes so far; the revision changes

@@ -23,16 +23,29 @@ std::shared_ptr<const ParticleTables> tablesOf(const QString &file, const PointS
 
 } // namespace
 
-std::optional<Label> of(const QString &entry, const PointSelection &selection, int step)
+Labels::Labels(const QString &entry, const PointSelection &selection) : m_entry(entry), m_selection(selection)
 {
     const std::optional<ParticleEntry> particle = ParticleEntry::parse(entry);
-    if (!particle || step < 0)
-        return std::nullopt;
+    if (!particle)
+        return;
     const auto tables = tablesOf(particle->file, selection);
-    if (!tables || step >= tables->rowCount() || std::isnan(tables->stepLabel(step))
-        || tables->summary().stepLabelName.isEmpty())
+    if (!tables || tables->summary().stepLabelName.isEmpty())
+        return;
+    m_name = tables->summary().stepLabelName;
+    for (std::int64_t r = 0; r < tables->rowCount(); ++r)
+        m_values.push_back(tables->stepLabel(r));
+}
+
+std::optional<Label> Labels::at(int step) const
+{
+    if (step < 0 || std::size_t(step) >= m_values.size() || std::isnan(m_values[std::size_t(step)]))
         return std::nullopt;
-    return Label{tables->summary().stepLabelName, tables->stepLabel(step)};
+    return Label{m_name, m_values[std::size_t(step)]};
+}
+
+std::optional<Label> of(const QString &entry, const PointSelection &selection, int step)
+{
+    return Labels(entry, selection).at(step);
 }
 
 QString textOf(const std::optional<Label> &label)

@@ -25,6 +25,24 @@ std::optional<Label> of(const QString &entry, const PointSelection &selection, i
 // "TIMESTEP 155600", empty for none.
 QString textOf(const std::optional<Label> &label);
 
+// Every drawing step's label of an entry at once, for a view that shows
+// them one after another: at(step) is of(entry, selection, step).
+class Labels
+{
+public:
+    Labels() = default;
+    Labels(const QString &entry, const PointSelection &selection);
+    const QString &entry() const { return m_entry; }
+    const PointSelection &selection() const { return m_selection; }
+    std::optional<Label> at(int step) const;
+
+private:
+    QString m_entry;
+    PointSelection m_selection;
+    QString m_name;
+    std::vector<double> m_values;
+};
+
 // Per drawing step 0 .. steps - 1 of the first particle entry among
 // entries: its file's own time, or else its own step number; NaN for
 // neither. Empty when no entry is a particle's.
