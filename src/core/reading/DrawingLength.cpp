@@ -42,15 +42,9 @@ std::int64_t strideTakingAll(std::int64_t steps, std::int64_t first)
 
 QStringList stepsLeftOut(const QStringList &entries, const PointSelection &selection)
 {
-    QStringList files;
-    for (const QString &entry : entries) {
-        if (const std::optional<ParticleEntry> particle = ParticleEntry::parse(entry);
-            particle && (files.isEmpty() || files.last() != particle->file) && !files.contains(particle->file))
-            files.append(particle->file);
-    }
     const StepSelection steps = ParticleStore::stepsOf(selection);
     QStringList lines;
-    for (const QString &file : files) {
+    for (const QString &file : ParticleStore::filesOf(entries)) {
         std::shared_ptr<const ParticleTables> tables;
         try {
             tables = ParticleStore::load(file, steps).tables;

@@ -42,6 +42,10 @@ std::int64_t rowsOf(const QString &file, const StepSelection &steps);
 void setColumns(const QString &file, const ColumnChoice &columns);
 ColumnChoice columnsOf(const QString &file);
 
+// The files of the particle entries among `entries`, each once, in the
+// order they first come.
+QStringList filesOf(const QStringList &entries);
+
 // The extra columns the files of particle entries among `entries` carry,
 // each once, in the order the files first come, and "group" for a file of
 // several particle groups; data files carry none. Files that cannot be read
