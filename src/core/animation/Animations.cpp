@@ -163,17 +163,18 @@ public:
     // A drawing that is not recorded leaves the log as it was. Trails of
     // any but the whole path, fading or heads are kept per pixel from the
     // picture as the drawing starts.
-    Recording(AnimationHost &host, const Frame &frame, bool insetOn, bool recorded, const TrailStyle &trail)
+    // Trails follow the drawing's `steps`.
+    Recording(AnimationHost &host, const Frame &frame, bool insetOn, bool recorded, const TrailStyle &trail, int steps)
         : m_picture(host.picture()), m_trail(trail)
     {
         if (trail.needsCanvas())
-            m_canvas.emplace(m_picture.image(), trail, Steps);
+            m_canvas.emplace(m_picture.image(), trail, steps);
         // The log's recording begins last, all or nothing: a constructor that
         // throws runs no destructor to end it.
         DrawingLog *const log = recorded ? host.drawingLog() : nullptr;
         if (log)
             log->beginRecording(m_picture, frame.plot, insetOn ? std::optional(frame.inset) : std::nullopt,
-                                frame.selection, trail);
+                                frame.selection, trail, steps);
         m_log = log;
     }
     ~Recording()
@@ -466,7 +467,7 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
     // A particle's snapshots carry its name, so that no two entries share any.
     const std::optional<ParticleEntry> particle = ParticleEntry::parse(fileName);
     const QString snapshotBase = particle ? particle->snapshotBase() : fileName;
-    Recording recording(host, frame, host.insetShown(), !stoppedAlready, look.trail);
+    Recording recording(host, frame, host.insetShown(), !stoppedAlready, look.trail, steps);
     const std::uint32_t trajectory =
         recording.log() ? recording.log()->addFileTrajectory(fileName, entryId, frame.selection) : 0;
     if (recording.log() && quantity)
@@ -637,7 +638,7 @@ void DrawBeam(AnimationHost &host)
         },
         beam->files, steps);
     SnapshotRun snapshots(host, overlays);
-    Recording recording(host, frame, insetOn, true, look.trail);
+    Recording recording(host, frame, insetOn, true, look.trail, steps);
     std::uint32_t firstTrajectory = 0;
     if (log)
         firstTrajectory = log->addBeamRows(beam, beam->files, insetOn ? 2 : 1, quantity);

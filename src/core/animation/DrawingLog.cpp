@@ -108,12 +108,12 @@ void DrawingLog::drawingStarts(PictureSurface &surface)
 }
 
 void DrawingLog::beginRecording(PictureSurface &surface, const PlotMap &plot, const std::optional<InsetMap> &inset,
-                                const PointSelection &selection, const TrailStyle &trail)
+                                const PointSelection &selection, const TrailStyle &trail, int steps)
 {
     showLive(surface);
     // A copy of its own: sharing the picture would make the first pixel of
     // the first step copy it.
-    Recording recording{surface.image().copy(), m_writes.size(), {}, false, 0, trail, m_trajectories.size()};
+    Recording recording{surface.image().copy(), m_writes.size(), {}, false, 0, trail, m_trajectories.size(), steps};
     recording.stepEnds.reserve(Steps);
     // Begun only once nothing more can fail.
     m_running.push_back(std::move(recording));
@@ -142,7 +142,7 @@ void DrawingLog::endRecording(PictureSurface &surface)
         Trajectory &trajectory = m_trajectories[t];
         if (trajectory.endStep < 0) {
             trajectory.endStep = int(ended.stepEnds.size()) - 1;
-            trajectory.trailKept = ended.trail.needsCanvas() ? ended.trail.stepsKept(Steps) : 0;
+            trajectory.trailKept = ended.trail.needsCanvas() ? ended.trail.stepsKept(ended.steps) : 0;
             trajectory.head = ended.trail.head;
         }
     }
@@ -183,9 +183,9 @@ void DrawingLog::forgetAll()
 
 void DrawingLog::replayTrail(PictureSurface &surface, const Recording &drawing, int k) const
 {
-    const int kept = drawing.trail.stepsKept(Steps);
+    const int kept = drawing.trail.stepsKept(drawing.steps);
     surface.restore(drawing.start);
-    TrailCanvas canvas(drawing.start, drawing.trail, Steps);
+    TrailCanvas canvas(drawing.start, drawing.trail, drawing.steps);
     for (int s = std::max(0, k - kept + 1); s <= k; ++s) {
         const std::size_t from = s == 0 ? drawing.firstWrite : drawing.stepEnds[std::size_t(s) - 1];
         for (std::size_t i = from; i < drawing.stepEnds[std::size_t(s)]; ++i) {
@@ -379,7 +379,7 @@ std::optional<DrawingLog::Picked> DrawingLog::pick(QPoint pixel) const
     if (const Recording *t = target(); t && t->trail.needsCanvas() && write >= t->firstWrite && !t->stepEnds.empty() &&
                                        write < t->stepEnds.back()) {
         const int step = int(m_writes[write].ref.step);
-        if (shownStep() - step >= t->trail.stepsKept(Steps))
+        if (shownStep() - step >= t->trail.stepsKept(t->steps))
             return std::nullopt;
     }
     return pickedAt(write);
@@ -393,7 +393,7 @@ std::vector<FigureTrajectory> DrawingLog::figureTrajectories() const
         --begin;
     const Recording *t = target();
     const bool trail = t && t->trail.needsCanvas() && !t->stepEnds.empty();
-    const int kept = t ? t->trail.stepsKept(Steps) : 1;
+    const int kept = t ? t->trail.stepsKept(t->steps) : 1;
     std::vector<FigureTrajectory> lines(m_trajectories.size());
     std::vector<std::optional<PointRef>> lastRef(m_trajectories.size());
     for (std::size_t i = begin; i < end; ++i) {

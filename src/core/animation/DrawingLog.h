@@ -131,8 +131,9 @@ public:
     // The selection tells the plotted plane; the trail style how a step's
     // picture follows from its writes (a TrailCanvas's frame). When it
     // throws, no recording has begun.
+    // steps: how many the drawing takes, which its trail's length and fading follow.
     void beginRecording(PictureSurface &surface, const PlotMap &plot, const std::optional<InsetMap> &inset,
-                        const PointSelection &selection = {}, const TrailStyle &trail = {});
+                        const PointSelection &selection = {}, const TrailStyle &trail = {}, int steps = Steps);
     // The innermost drawing has drawn its next step.
     void stepDrawn();
     // The innermost drawing ends; the last one to end stays replayable.
@@ -244,6 +245,7 @@ private:
         int granted = 0;
         TrailStyle trail;
         std::size_t firstTrajectory = 0; // the first added while it ran
+        int steps = Steps; // the drawing's
     };
 
     const Recording *target() const;

@@ -73,6 +73,8 @@ private slots:
     void filmFollowsData();
     void trailKeepsTheLastSteps_data();
     void trailKeepsTheLastSteps();
+    void endPictureAsStepByStep_data();
+    void endPictureAsStepByStep();
     void checkTellsTotal_data();
     void checkTellsTotal();
     void renderTellsStepsLeftOut_data();
@@ -176,6 +178,33 @@ void TestDrawingSteps::trailKeepsTheLastSteps()
     QCOMPARE(render(common + QStringList{"--first-step", "498", "--picture", blank}), 0);
     QVERIFY(contentOf(trail) == contentOf(last));
     QVERIFY(contentOf(trail) != contentOf(blank));
+}
+
+// The final picture drawn at once (nobody watches the steps) is the one the
+// step loop leaves (a film watches it), its trails and fading over the
+// drawing's own steps alike.
+void TestDrawingSteps::endPictureAsStepByStep_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("dump, beam, fading over the whole path") << "short.dump" << QStringList{"--fade"};
+    QTest::newRow("CSV, beam, a fading trail") << "short/timestep.csv" << QStringList{"--fade", "--trail", "300"};
+}
+
+void TestDrawingSteps::endPictureAsStepByStep()
+{
+    if (!m_skip.isEmpty())
+        QSKIP(qPrintable(m_skip));
+    QFETCH(QString, file);
+    QFETCH(QStringList, options);
+    const QString atOnce = path(QStringLiteral("once.png"));
+    const QString stepped = path(QStringLiteral("stepped.png"));
+    const QStringList common = QStringList{path(file)} + world() + options;
+    QCOMPARE(render(common + QStringList{"--picture", atOnce}), 0);
+    QCOMPARE(render(common + QStringList{"--picture", stepped, "--video", path(QStringLiteral("film.webm")), "--every",
+                                         "100", "--scale", "1", "--hold", "0"}),
+             0);
+    QVERIFY(contentOf(atOnce) == contentOf(stepped));
 }
 
 // --check reads a whole file to its end and tells its steps, and the
