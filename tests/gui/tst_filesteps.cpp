@@ -1,6 +1,7 @@
-// The file's own steps on the real windows: the player's readout and the
-// picked point tell a step as the file labels it (a table's step column,
-// XYZ's Time=), beside the drawing's step; a .dat file's stay as they were.
+// The file's own steps on the real windows: the player's timeline spans the
+// drawing's steps, and its readout and the picked point tell a step as the
+// file labels it (a table's step column, XYZ's Time=), beside the drawing's
+// step; a .dat file's stay as they were.
 
 #include "TestProgram.h"
 #include "AppFixture.h"
@@ -62,13 +63,13 @@ void TestFileSteps::readoutAndPicking_data()
     QTest::addColumn<QString>("picked"); // at pixel (15, 100)
     QTest::newRow("table numbered every 200 steps")
         << "t.csv" << QByteArray("id,timestep,x,y\n1,1000,5.5,582.5\n1,1200,15.5,582.5\n1,1400,25.5,582.5\n") << "1"
-        << "步 2 / 800 · timestep 1400" << "步 1 / 800 · timestep 1200" << "t.csv · 1 步 1, timestep 1200 (15.5, 582.5, 0)";
+        << "步 2 / 2 · timestep 1400" << "步 1 / 2 · timestep 1200" << "t.csv · 1 步 1, timestep 1200 (15.5, 582.5, 0)";
     QTest::newRow("XYZ with Time=")
         << "t.xyz"
         << QByteArray("1\nProperties=species:S:1:pos:R:3 Time=0.25\nAr 5.5 582.5 0\n"
                       "1\nProperties=species:S:1:pos:R:3 Time=0.5\nAr 15.5 582.5 0\n"
                       "1\nProperties=species:S:1:pos:R:3 Time=0.75\nAr 25.5 582.5 0\n")
-        << "0" << "步 2 / 800 · Time 0.75" << "步 1 / 800 · Time 0.5" << "t.xyz · 0 步 1, Time 0.5 (15.5, 582.5, 0)";
+        << "0" << "步 2 / 2 · Time 0.75" << "步 1 / 2 · Time 0.5" << "t.xyz · 0 步 1, Time 0.5 (15.5, 582.5, 0)";
     QTest::newRow("data file") << "t.dat" << QByteArray("5.5 582.5 0\n15.5 582.5 0\n25.5 582.5 0\n") << ""
                                << "步 800 / 800" << "步 799 / 800" << "t.dat 步 1 (15.5, 582.5, 0)";
 }
@@ -88,6 +89,8 @@ void TestFileSteps::readoutAndPicking()
     QTest::mouseClick(form().SpeedButton3, Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowExposed(Form2));
     QCOMPARE(controls().stepText()->text(), atEnd);
+    // The timeline spans the drawing's steps: a .dat file's 801, a file's own.
+    QCOMPARE(controls().timeline()->maximum(), atEnd.section(QLatin1Char(' '), 3, 3).toInt());
     controls().backAction()->trigger();
     QCOMPARE(controls().stepText()->text(), oneBack);
     controls().lastAction()->trigger();

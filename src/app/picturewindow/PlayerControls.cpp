@@ -92,14 +92,18 @@ void PlayerControls::refresh()
     for (QAction *a : {m_first, m_back, m_play, m_forward, m_last})
         a->setEnabled(has);
     m_timeline->setEnabled(has);
+    // The timeline spans the drawing's own steps.
+    const int lastStep = log.drawingSteps() - 1;
+    if (m_timeline->maximum() != lastStep)
+        m_timeline->setMaximum(lastStep);
     if (!m_timeline->isSliderDown())
         m_timeline->setValue(shown);
     const QString entry = log.firstEntryShown();
     if (entry != m_labels.entry() || log.selection() != m_labels.selection())
         m_labels = StepLabels::Labels(entry, log.selection());
     const QString own = has ? StepLabels::textOf(m_labels.at(shown)) : QString();
-    const QString text = own.isEmpty() ? tr("步 %1 / %2").arg(shown).arg(LastStep)
-                                       : tr("步 %1 / %2 · %3").arg(shown).arg(LastStep).arg(own);
+    const QString text = own.isEmpty() ? tr("步 %1 / %2").arg(shown).arg(lastStep)
+                                       : tr("步 %1 / %2 · %3").arg(shown).arg(lastStep).arg(own);
     // The label grows to hold a file's label, once per drawing at most.
     const int width = m_stepText->fontMetrics().horizontalAdvance(text) + 8;
     if (width > m_stepText->width())

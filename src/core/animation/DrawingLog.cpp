@@ -88,6 +88,12 @@ const DrawingLog::Recording *DrawingLog::target() const
     return m_ended ? &*m_ended : nullptr;
 }
 
+int DrawingLog::drawingSteps() const
+{
+    const Recording *t = target();
+    return t ? t->steps : Steps;
+}
+
 QString DrawingLog::firstEntryShown() const
 {
     const Recording *t = target();

@@ -185,6 +185,8 @@ public:
     const std::optional<InsetMap> &insetMap() const { return m_inset; }
     // The points and plane of the picture, as its mappings.
     const PointSelection &selection() const { return m_selection; }
+    // The steps the drawing shown takes (all of them, however far it has come).
+    int drawingSteps() const;
     // The entry the drawing shown took its first trajectory from; empty before any.
     QString firstEntryShown() const;
 
