@@ -36,8 +36,9 @@ std::int64_t SampledSteps::reachLimit(std::int64_t lastDrawingStep) const
 std::int64_t SampledSteps::drawingStep(std::int64_t step) const
 {
     // Every step number from the first to the last is sampled: no search.
+    // (Unsigned: steps far apart must not overflow.)
     const std::int64_t first = m_steps.front();
-    if (m_steps.back() - first == count() - 1)
+    if (std::uint64_t(m_steps.back()) - std::uint64_t(first) == std::uint64_t(count() - 1))
         return step - first;
     return std::int64_t(std::lower_bound(m_steps.begin(), m_steps.end(), step) - m_steps.begin());
 }

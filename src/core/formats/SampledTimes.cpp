@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 SampledTimes::SampledTimes(const std::vector<double> &distinctTimes)
 {
-    std::vector<double> sorted = distinctTimes;
+    // A time that is no number is no sample (and would break the order).
+    std::vector<double> sorted;
+    std::copy_if(distinctTimes.begin(), distinctTimes.end(), std::back_inserter(sorted),
+                 [](double t) { return !std::isnan(t); });
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     if (sorted.empty())

@@ -18,9 +18,13 @@ public:
     explicit SampledTimes(const std::vector<double> &distinctTimes);
 
     std::int64_t count() const { return std::int64_t(m_labels.size()); }
-    // The drawing step of a row's time, and the time a drawing step shows
-    // (its sample's smallest time).
-    std::int64_t drawingStep(double time) const { return m_rank.at(time); }
+    // The drawing step of a row's time (-1 for none: not a number), and the
+    // time a drawing step shows (its sample's smallest time).
+    std::int64_t drawingStep(double time) const
+    {
+        const auto found = m_rank.find(time);
+        return found != m_rank.end() ? found->second : -1;
+    }
     double label(std::int64_t drawingStep) const { return m_labels[std::size_t(drawingStep)]; }
 
 private:
