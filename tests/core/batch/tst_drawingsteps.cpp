@@ -8,13 +8,14 @@
 #include "../FilmReader.h"
 #include "BatchHost.h"
 #include "CommandLine.h"
-#include "DrawingLength.h"
 #include "NamedFiles.h"
 #include "ParticleCheck.h"
 #include "ParticleEntry.h"
 #include "ParticleStore.h"
+#include "RenderRun.h"
 #include "formats/FormatFixtures.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -235,20 +236,21 @@ void TestDrawingSteps::checkTellsTotal()
     QVERIFY2(said.contains(told), qPrintable(said));
 }
 
-// What --render tells of files whose steps a drawing cannot all take.
+// What --render tells on standard error of files whose steps a drawing
+// cannot all take.
 void TestDrawingSteps::renderTellsStepsLeftOut_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("stride");
     QTest::addColumn<QString>("told"); // empty: nothing
     QTest::newRow("table, counted") << "long/timestep.csv" << "1"
-                                    << "timestep.csv: the drawing takes 801 of its 1001 steps; --step-stride 2 takes "
+                                    << "the drawing takes 801 of its 1001 steps; --step-stride 2 takes "
                                        "them all";
     QTest::newRow("H5MD, counted") << "long/points.h5md" << "1"
-                                   << "points.h5md: the drawing takes 801 of its 1001 steps; --step-stride 2 takes "
+                                   << "the drawing takes 801 of its 1001 steps; --step-stride 2 takes "
                                       "them all";
     QTest::newRow("dump, read only as far as drawn")
-        << "long.dump" << "1" << "long.dump: the drawing takes 801 of its steps, and more follow";
+        << "long.dump" << "1" << "the drawing takes 801 of its steps, and more follow";
     QTest::newRow("dump, a stride that takes all") << "long.dump" << "2" << "";
     QTest::newRow("dump a drawing takes whole") << "short.dump" << "1" << "";
 }
@@ -260,18 +262,20 @@ void TestDrawingSteps::renderTellsStepsLeftOut()
     QFETCH(QString, file);
     QFETCH(QString, stride);
     QFETCH(QString, told);
-    const PointSelection selection = PointSelection::fromTexts(QStringLiteral("0"), stride, QStringLiteral("xy"));
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    RenderRun::addOptions(parser);
+    QVERIFY(parser.parse(QStringList{"vellisk", "--render", path(file), "--step-stride", stride, "--picture",
+                                     path(QStringLiteral("left.png"))}
+                         + world()));
     QString said;
     QTextStream err(&said);
-    const QStringList entries = NamedFiles::take({path(file)}, err, selection).entries;
-    QCOMPARE(entries.size(), 32);
-    const QStringList lines = DrawingLength::stepsLeftOut(entries, selection);
-    if (told.isEmpty()) {
-        QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));
-    } else {
-        QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines[0].contains(told), qPrintable(lines[0]));
-    }
+    QCOMPARE(RenderRun::run(parser, err), 0);
+    err.flush();
+    if (told.isEmpty())
+        QVERIFY2(!said.contains(QLatin1String("the drawing takes")), qPrintable(said));
+    else
+        QVERIFY2(said.contains(path(file) + QStringLiteral(": ") + told), qPrintable(said));
 }
 
 // The time label tells each step by the file's own time (XYZ's Time=,
