@@ -97,9 +97,11 @@ void add(QCommandLineParser &parser)
                       QStringLiteral("text")});
     parser.addOption({QStringLiteral("time-label"),
                       QStringLiteral("The time in the top margin, e.g. \"t = %.3f s\": one of %f, %.Nf, %g, %.Ng, "
-                                     "%e, %.Ne for the number (the file's point times --dt), %% for a percent sign."),
+                                     "%e, %.Ne for the number (the file's own time where it tells one, else its own step "
+                                     "number or the point times --dt), %% for a percent sign."),
                       QStringLiteral("format")});
-    parser.addOption({QStringLiteral("dt"), QStringLiteral("Seconds between two points of the files (default 1)."),
+    parser.addOption({QStringLiteral("dt"), QStringLiteral("Seconds between two points of the files, or per step number of a "
+                                                    "file that numbers its steps without times (default 1)."),
                       QStringLiteral("seconds")});
 }
 
