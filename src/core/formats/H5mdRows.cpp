@@ -321,8 +321,9 @@ std::shared_ptr<ParticleTables> H5mdRows::tables(const QString &fileName, const 
     QString duplicate;
     std::shared_ptr<ParticleTables> built;
     try {
-        // Every step of the file counts, read or not: its length is known.
-        built = builder.finish(std::max(lastDrawingStep, fileSteps - 1), summary, &duplicate);
+        // Every step of the file counts, read or not, unless a fault
+        // stopped the reading: its length is known.
+        built = builder.finish(faulty ? lastDrawingStep : std::max(lastDrawingStep, fileSteps - 1), summary, &duplicate);
     } catch (const std::bad_alloc &) {
         summary.stop = ReadSummary::Stop::Error;
         summary.stopReason = QStringLiteral("the tables of %1 particles at %2 drawing steps do not fit in memory").arg(particles).arg(rows);
