@@ -92,6 +92,11 @@ void DumpScan::line(const char *s)
     case Expect::Timestep:
         m_timestep = wholeNumber(s, "timestep");
         beginSnapshot(m_time.value_or(double(m_timestep)));
+        // A TIME is the snapshot's own time: the time label shows it as it is.
+        if (m_time) {
+            setCurrentTime(*m_time);
+            nameLabels(QStringLiteral("TIME"));
+        }
         m_time.reset();
         m_atoms = -1;
         m_entries = false;

@@ -28,7 +28,7 @@ using namespace FormatFixtures;
 namespace {
 
 // Snapshots of 32 atoms every 10 steps: short.dump holds steps 0 .. 4970
-// (498 snapshots), long.dump 0 .. 10000 (1001).
+// (498 snapshots), long.dump 0 .. 10000 (1001) with each one's TIME.
 const QByteArray Input = "units lj\n"
                          "atom_style atomic\n"
                          "lattice fcc 0.8442\n"
@@ -42,6 +42,7 @@ const QByteArray Input = "units lj\n"
                          "fix 1 all nve\n"
                          "dump short all custom 10 short.dump id type x y z\n"
                          "dump long all custom 10 long.dump id type x y z\n"
+                         "dump_modify long time yes\n"
                          "run 4970\n"
                          "undump short\n"
                          "run 5030\n";
@@ -287,15 +288,18 @@ void TestDrawingSteps::timeLabelTellsFileTime_data()
     QTest::addColumn<QString>("firstStep");
     QTest::addColumn<QString>("stride");
     QTest::addColumn<int>("step");
+    QTest::addColumn<double>("dt");
     QTest::addColumn<QString>("label");
-    QTest::newRow("dump: TIMESTEP x dt") << "short.dump" << "0" << "1" << 497 << "t = 24.850";
-    QTest::newRow("dump, first step and stride") << "short.dump" << "2" << "3" << 10 << "t = 1.600";
-    QTest::newRow("table by timestep") << "short/timestep.csv" << "0" << "1" << 1 << "t = 0.050";
-    QTest::newRow("table by time") << "short/time.csv" << "0" << "1" << 497 << "t = 24.850";
-    QTest::newRow("XYZ Time=") << "short/points.extxyz" << "0" << "1" << 497 << "t = 4970.000";
-    QTest::newRow("H5MD time") << "short/points.h5md" << "0" << "1" << 497 << "t = 24.850";
-    QTest::newRow(".dat: point x dt") << "" << "0" << "1" << 800 << "t = 4.000";
-    QTest::newRow("table by index: step x dt") << "short/points.csv" << "5" << "1" << 0 << "t = 0.025";
+    QTest::newRow("dump: TIMESTEP x dt") << "short.dump" << "0" << "1" << 497 << 0.005 << "t = 24.850";
+    QTest::newRow("dump, first step and stride") << "short.dump" << "2" << "3" << 10 << 0.005 << "t = 1.600";
+    QTest::newRow("table by timestep") << "short/timestep.csv" << "0" << "1" << 1 << 0.005 << "t = 0.050";
+    QTest::newRow("table by time") << "short/time.csv" << "0" << "1" << 497 << 0.005 << "t = 24.850";
+    QTest::newRow("XYZ Time=") << "short/points.extxyz" << "0" << "1" << 497 << 0.005 << "t = 4970.000";
+    QTest::newRow("H5MD time") << "short/points.h5md" << "0" << "1" << 497 << 0.005 << "t = 24.850";
+    QTest::newRow(".dat: point x dt") << "" << "0" << "1" << 800 << 0.005 << "t = 4.000";
+    QTest::newRow("table by index: step x dt") << "short/points.csv" << "5" << "1" << 0 << 0.005 << "t = 0.025";
+    // 0.005 is the run's own dt: a dt of 1 tells TIME from TIMESTEP x dt.
+    QTest::newRow("dump TIME, dt 1") << "long.dump" << "0" << "1" << 497 << 1.0 << "t = 24.850";
 }
 
 void TestDrawingSteps::timeLabelTellsFileTime()
@@ -306,12 +310,13 @@ void TestDrawingSteps::timeLabelTellsFileTime()
     QFETCH(QString, firstStep);
     QFETCH(QString, stride);
     QFETCH(int, step);
+    QFETCH(double, dt);
     QFETCH(QString, label);
     BatchHost::Settings settings;
     settings.texts.FirstStepEdit = firstStep;
     settings.texts.StepStrideEdit = stride;
     settings.look.overlays.timeFormat = QStringLiteral("t = %.3f");
-    settings.look.overlays.dt = 0.005;
+    settings.look.overlays.dt = dt;
     QString said;
     QTextStream err(&said);
     const PointSelection selection = PointSelection::fromTexts(firstStep, stride, QStringLiteral("xy"));
