@@ -298,8 +298,8 @@ void TestDrawingSteps::timeLabelTellsFileTime_data()
     QTest::newRow("H5MD time") << "short/points.h5md" << "0" << "1" << 497 << 0.005 << "t = 24.850";
     QTest::newRow(".dat: point x dt") << "" << "0" << "1" << 800 << 0.005 << "t = 4.000";
     QTest::newRow("table by index: step x dt") << "short/points.csv" << "5" << "1" << 0 << 0.005 << "t = 0.025";
-    // 0.005 is the run's own dt: a dt of 1 tells TIME from TIMESTEP x dt.
-    QTest::newRow("dump TIME, dt 1") << "long.dump" << "0" << "1" << 497 << 1.0 << "t = 24.850";
+    // A TIME is told as it is, whatever dt.
+    QTest::newRow("dump TIME, dt 2") << "long.dump" << "0" << "1" << 497 << 2.0 << "t = 24.850";
 }
 
 void TestDrawingSteps::timeLabelTellsFileTime()
