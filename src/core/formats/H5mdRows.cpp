@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <optional>
 
@@ -201,15 +202,12 @@ bool H5mdRows::writeTo(int fd) const
         out.value(b.drawingStep);
         out.bytes(b.edges.data(), sizeof b.edges);
     }
-    out.value<std::uint64_t>(labels.size());
-    for (const auto &[step, label] : labels) {
-        out.value(step);
-        out.value(label);
-    }
-    out.value<std::uint64_t>(times.size());
-    for (const auto &[step, time] : times) {
-        out.value(step);
-        out.value(time);
+    for (const auto *steps : {&labels, &times}) {
+        out.value<std::uint64_t>(steps->size());
+        for (const auto &[step, value] : *steps) {
+            out.value(step);
+            out.value(value);
+        }
     }
     out.text(labelName);
     out.value(fileSteps);
@@ -248,19 +246,15 @@ std::optional<H5mdRows> H5mdRows::read(const char *data, std::size_t size)
             || !in.bytes(b.edges.data(), sizeof b.edges))
             return std::nullopt;
     }
-    if (!in.value(count) || count > size / 16)
-        return std::nullopt;
-    r.labels.resize(std::size_t(count));
-    for (auto &[step, label] : r.labels) {
-        if (!in.value(step) || !in.value(label))
+    // The steps' labels, then their times.
+    for (auto *steps : {&r.labels, &r.times}) {
+        if (!in.value(count) || count > size / 16)
             return std::nullopt;
-    }
-    if (!in.value(count) || count > size / 16)
-        return std::nullopt;
-    r.times.resize(std::size_t(count));
-    for (auto &[step, time] : r.times) {
-        if (!in.value(step) || !in.value(time))
-            return std::nullopt;
+        steps->resize(std::size_t(count));
+        for (auto &[step, value] : *steps) {
+            if (!in.value(step) || !in.value(value))
+                return std::nullopt;
+        }
     }
     if (!in.text(r.labelName) || !in.value(r.fileSteps) || r.fileSteps < 0 || r.fileSteps == INT64_MAX)
         return std::nullopt;
