@@ -1,5 +1,7 @@
 #include "ParallelParts.h"
 
+#include "UsableProcessors.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -8,7 +10,7 @@
 
 int parallelPartCount()
 {
-    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    return std::clamp(usableProcessorCount(), 1, 8);
 }
 
 void runParallelParts(int parts, const std::function<void(int part)> &part)

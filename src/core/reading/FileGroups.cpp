@@ -1,6 +1,7 @@
 #include "FileGroups.h"
 
 #include "LoadControl.h"
+#include "UsableProcessors.h"
 
 #include <QtGlobal>
 
@@ -42,7 +43,7 @@ int defaultThreads()
     const int wanted = qEnvironmentVariableIntValue("VELLISK_LOAD_THREADS", &given);
     if (given && wanted > 0)
         return std::min(wanted, MaxThreads);
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, MaxThreads);
+    return std::clamp(usableProcessorCount(), 1, MaxThreads);
 }
 
 int threadsFor(std::size_t files, int threads)

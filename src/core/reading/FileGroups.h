@@ -16,7 +16,7 @@ namespace FileGroups {
 constexpr std::size_t RowsPerGroup = 16;
 
 // The threads a default run uses: VELLISK_LOAD_THREADS when set, else one
-// per processor (at most 8).
+// per processor the process may run on (at most 8).
 int defaultThreads();
 
 // Calls work(thread, file) once for every file in [0, files), thread being
