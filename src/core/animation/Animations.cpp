@@ -230,7 +230,7 @@ public:
             }
         }
         if (m_log)
-            m_log->stepDrawn();
+            m_log->stepDrawn(m_picture, m_canvas ? &*m_canvas : nullptr);
     }
     // Brings a picture left behind to the frame of the last step drawn;
     // before the drawing ends, so that its last frame is right.

@@ -117,9 +117,11 @@ void DrawingLog::beginRecording(PictureSurface &surface, const PlotMap &plot, co
                                 const PointSelection &selection, const TrailStyle &trail, int steps)
 {
     showLive(surface);
+    for (Recording &outer : m_running)
+        outer.onlyItsOwn = false;
     // A copy of its own: sharing the picture would make the first pixel of
     // the first step copy it.
-    Recording recording{surface.image().copy(), m_writes.size(), {}, false, 0, trail, m_trajectories.size(), steps};
+    Recording recording{surface.image().copy(), m_writes.size(), {}, false, 0, trail, m_trajectories.size(), steps, {}, true};
     recording.stepEnds.reserve(Steps);
     // Begun only once nothing more can fail.
     m_running.push_back(std::move(recording));
@@ -129,10 +131,48 @@ void DrawingLog::beginRecording(PictureSurface &surface, const PlotMap &plot, co
     m_selection = selection;
 }
 
-void DrawingLog::stepDrawn()
+void DrawingLog::stepDrawn(const PictureSurface &surface, const TrailCanvas *canvas)
 {
-    if (!m_running.empty())
-        m_running.back().stepEnds.push_back(m_writes.size());
+    if (m_running.empty())
+        return;
+    Recording &drawing = m_running.back();
+    drawing.stepEnds.push_back(m_writes.size());
+    if (m_view < 0)
+        keepCheckpoint(drawing, surface, canvas);
+}
+
+void DrawingLog::keepCheckpoint(Recording &drawing, const PictureSurface &surface, const TrailCanvas *canvas)
+{
+    static_assert(Steps <= std::numeric_limits<std::int16_t>::max());
+    const bool trail = drawing.trail.needsCanvas();
+    if (trail && (!canvas || !drawing.onlyItsOwn))
+        return;
+    const std::size_t pixels = std::size_t(m_width) * m_height;
+    const std::size_t bytes = trail ? pixels * (sizeof(std::int16_t) + sizeof(BgrColour)) : pixels * 4;
+    const std::size_t most = std::max<std::size_t>(2, CheckpointBytes / std::max<std::size_t>(bytes, 1));
+    // Spread over the drawing as its steps so far foretell it, and never
+    // closer than the least spacing.
+    const std::size_t written = m_writes.size() - drawing.firstWrite;
+    const std::size_t expected = written / drawing.stepEnds.size() * std::size_t(drawing.steps);
+    const std::size_t spacing = std::max(m_leastSpacing > 0 ? m_leastSpacing : pixels / 2, expected / most);
+    const std::size_t last = drawing.checkpoints.empty() ? drawing.firstWrite : drawing.checkpoints.back().write;
+    if (m_writes.size() - last < spacing || int(drawing.stepEnds.size()) >= drawing.steps)
+        return;
+    Checkpoint kept{int(drawing.stepEnds.size()), m_writes.size(), {}, {}};
+    if (trail)
+        kept.record = canvas->record();
+    else
+        kept.picture = surface.image().copy();
+    drawing.checkpoints.push_back(std::move(kept));
+    // A drawing that outgrows its forecast keeps every other one, the last
+    // among them.
+    if (drawing.checkpoints.size() > most) {
+        std::vector<Checkpoint> &all = drawing.checkpoints;
+        std::size_t out = 0;
+        for (std::size_t i = all.size() % 2 == 0 ? 1 : 0; i < all.size(); i += 2)
+            all[out++] = std::move(all[i]);
+        all.resize(out);
+    }
 }
 
 void DrawingLog::endRecording(PictureSurface &surface)
@@ -163,6 +203,8 @@ void DrawingLog::pictureReset(const PictureSurface &surface, const std::optional
     if (m_running.empty()) {
         forgetAll();
     } else {
+        for (Recording &r : m_running)
+            r.onlyItsOwn = false;
         m_resets.push_back(surface.image());
         m_writes.push_back({NoPixel, {std::uint32_t(m_resets.size() - 1), 0}});
     }
@@ -192,7 +234,16 @@ void DrawingLog::replayTrail(PictureSurface &surface, const Recording &drawing, 
     const int kept = drawing.trail.stepsKept(drawing.steps);
     surface.restore(drawing.start);
     TrailCanvas canvas(drawing.start, drawing.trail, drawing.steps);
-    for (int s = std::max(0, k - kept + 1); s <= k; ++s) {
+    // The steps before k - kept + 1 have left the trail by step k; a record
+    // kept after some of the later ones saves replaying those.
+    int from = std::max(0, k - kept + 1);
+    const auto after = std::find_if(drawing.checkpoints.rbegin(), drawing.checkpoints.rend(),
+                                    [k](const Checkpoint &c) { return c.next <= k; });
+    if (after != drawing.checkpoints.rend() && after->next > from) {
+        canvas.resume(after->record, k, surface);
+        from = after->next;
+    }
+    for (int s = from; s <= k; ++s) {
         const std::size_t from = s == 0 ? drawing.firstWrite : drawing.stepEnds[std::size_t(s) - 1];
         for (std::size_t i = from; i < drawing.stepEnds[std::size_t(s)]; ++i) {
             const Write w = m_writes[i];
@@ -254,14 +305,29 @@ void DrawingLog::showStep(PictureSurface &surface, int k)
         m_view = k;
         return;
     }
-    const std::size_t to = t->stepEnds[std::size_t(k)];
-    if (m_view >= 0 && m_view <= k) {
-        replay(surface, endOfShownStep(), to);
-    } else {
-        surface.restore(t->start);
-        replay(surface, t->firstWrite, to);
-    }
+    replayPlain(surface, *t, t->stepEnds[std::size_t(k)]);
     m_view = k;
+}
+
+void DrawingLog::replayPlain(PictureSurface &surface, const Recording &drawing, std::size_t to) const
+{
+    // The picture shown goes on forward at no cost; else the checkpoint
+    // nearest before, else the start.
+    std::size_t from = drawing.firstWrite;
+    const QImage *picture = &drawing.start;
+    if (m_view >= 0 && endOfShownStep() <= to) {
+        from = endOfShownStep();
+        picture = nullptr;
+    }
+    const auto after = std::find_if(drawing.checkpoints.rbegin(), drawing.checkpoints.rend(),
+                                    [to](const Checkpoint &c) { return c.write <= to; });
+    if (after != drawing.checkpoints.rend() && (picture || after->write > from)) {
+        from = after->write;
+        picture = &after->picture;
+    }
+    if (picture)
+        surface.restore(*picture);
+    replay(surface, from, to);
 }
 
 void DrawingLog::showLive(PictureSurface &surface)
@@ -272,6 +338,8 @@ void DrawingLog::showLive(PictureSurface &surface)
         // The live frame, then whatever was drawn after the drawing's steps.
         replayTrail(surface, *t, int(t->stepEnds.size()) - 1);
         replay(surface, t->stepEnds.back(), m_writes.size());
+    } else if (const Recording *t = target()) {
+        replayPlain(surface, *t, m_writes.size());
     } else {
         replay(surface, endOfShownStep(), m_writes.size());
     }

@@ -10,6 +10,7 @@
 #include "PointLimit.h"
 #include "PointSelection.h"
 #include "QuantityColours.h"
+#include "TrailCanvas.h"
 #include "TrailStyle.h"
 
 #include <QImage>
@@ -134,8 +135,18 @@ public:
     // steps: how many the drawing takes, which its trail's length and fading follow.
     void beginRecording(PictureSurface &surface, const PlotMap &plot, const std::optional<InsetMap> &inset,
                         const PointSelection &selection = {}, const TrailStyle &trail = {}, int steps = Steps);
-    // The innermost drawing has drawn its next step.
-    void stepDrawn();
+    // The innermost drawing has drawn its next step; the surface shows its
+    // picture, and the canvas, when its trails need one, holds their record.
+    // Now and then the log keeps a copy of either, from which a step after
+    // it is shown again (the copies together take at most CheckpointBytes).
+    void stepDrawn(const PictureSurface &surface, const TrailCanvas *canvas = nullptr);
+    static constexpr std::size_t CheckpointBytes = std::size_t(40) << 20;
+    // The fewest writes between two checkpoints, 0 for the default: half the
+    // picture's pixels, where a copy costs a drawing less than the replay it
+    // saves. Small fixtures set it to see their steps shown from checkpoints.
+    void setCheckpointSpacing(std::size_t writes) { m_leastSpacing = writes; }
+    // The checkpoints the drawing shown by the player keeps.
+    std::size_t checkpointCount() const { return target() ? target()->checkpoints.size() : 0; }
     // The innermost drawing ends; the last one to end stays replayable.
     void endRecording(PictureSurface &surface);
     // The live picture was reset (a fresh frame). Outside a drawing this
@@ -238,6 +249,15 @@ private:
         int trailKept = 0;
         bool head = false;
     };
+    // The picture (trails of the whole path, unfaded) or the trails' record
+    // after the steps before `next`, where the log stood at `write`.
+    struct Checkpoint
+    {
+        int next;
+        std::size_t write;
+        QImage picture;
+        TrailCanvas::Record record;
+    };
     struct Recording
     {
         QImage start;
@@ -248,6 +268,10 @@ private:
         TrailStyle trail;
         std::size_t firstTrajectory = 0; // the first added while it ran
         int steps = Steps; // the drawing's
+        std::vector<Checkpoint> checkpoints; // in order
+        // A reset of the picture or a drawing inside it: its trails' record
+        // then no longer follows from its own writes alone.
+        bool onlyItsOwn = true;
     };
 
     const Recording *target() const;
@@ -269,6 +293,11 @@ private:
         return t.points[std::size_t(step)].colour;
     }
     void replay(PictureSurface &surface, std::size_t from, std::size_t to) const;
+    void keepCheckpoint(Recording &drawing, const PictureSurface &surface, const TrailCanvas *canvas);
+    // Brings the picture to the log's position `to` (within the drawing, or
+    // after its steps) from the nearest point before it that is at hand:
+    // the picture shown, a checkpoint or the drawing's start.
+    void replayPlain(PictureSurface &surface, const Recording &drawing, std::size_t to) const;
     // Shows step k of a drawing with trails: its frame from the writes of
     // the steps still in the trail, over the picture it started on.
     void replayTrail(PictureSurface &surface, const Recording &drawing, int k) const;
@@ -285,6 +314,7 @@ private:
 
     std::uint32_t m_width = 0;
     std::uint32_t m_height = 0;
+    std::size_t m_leastSpacing = 0;
     std::vector<Write> m_writes;
     std::vector<QImage> m_resets; // pictures left by resets logged inside drawings
     std::vector<Trajectory> m_trajectories;

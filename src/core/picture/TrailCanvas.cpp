@@ -81,6 +81,32 @@ void TrailCanvas::pass(int step)
     m_dotsThisStep.clear();
 }
 
+TrailCanvas::Record TrailCanvas::record() const
+{
+    Record r{std::vector<std::int16_t>(m_step.begin(), m_step.end()), m_colour};
+    return r;
+}
+
+void TrailCanvas::resume(const Record &record, int at, PictureSurface &surface)
+{
+    if (record.step.size() != m_step.size())
+        return;
+    const int oldest = at - m_kept + 1;
+    PixelRun pixels(surface);
+    for (std::uint32_t pixel = 0; pixel < std::uint32_t(m_step.size()); ++pixel) {
+        const int step = record.step[pixel];
+        if (step < 0 || step < oldest)
+            continue;
+        m_step[pixel] = step;
+        m_colour[pixel] = record.colour[pixel];
+        if (m_style.fade)
+            m_live.push_back(pixel); // settle() gives it its faded colour
+        else
+            pixels.set(QPoint(int(pixel % std::uint32_t(m_width)), int(pixel / std::uint32_t(m_width))),
+                       record.colour[pixel]);
+    }
+}
+
 void TrailCanvas::settle(PictureSurface &surface, int step)
 {
     const auto point = [this](std::uint32_t pixel) {

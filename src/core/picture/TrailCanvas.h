@@ -48,6 +48,22 @@ public:
     // every pixel in a trail is brought up to date at each settle anyway.
     bool catchesUp() const { return m_style.fade; }
 
+    // The record as it stands, compact: per pixel the step of its latest
+    // point (-1 for none) and that point's colour. A player keeps a few, so
+    // that a step can be shown again without replaying the whole drawing.
+    struct Record
+    {
+        std::vector<std::int16_t> step;
+        std::vector<BgrColour> colour;
+        std::size_t bytes() const { return step.size() * (sizeof(std::int16_t) + sizeof(BgrColour)); }
+    };
+    Record record() const;
+    // A fresh canvas takes up a record kept after the steps before those it
+    // will be given, on its way to the frame of step `at`: the points that
+    // leave the trail by then are dropped, and without fading the others are
+    // set on the surface, which shows the background.
+    void resume(const Record &record, int at, PictureSurface &surface);
+
     // The colour of a point of the given age (0: the current step) over the
     // background colour, for a trail fading over `length` steps; exact
     // integer arithmetic, wide enough for any length, so every path agrees.

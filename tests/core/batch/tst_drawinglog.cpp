@@ -218,13 +218,17 @@ void TestDrawingLog::rewoundStepEqualsStoppedDrawing_data()
     QTest::addColumn<bool>("inset");
     QTest::addColumn<int>("nestedAtPass"); // 0: no nested drawing
     QTest::addColumn<bool>("nestedResets"); // the nested drawing resets the picture first
+    QTest::addColumn<int>("spacing");       // the least writes between checkpoints, 0: none this small
 
-    QTest::newRow("beam") << true << false << 0 << false;
-    QTest::newRow("beam with inset") << true << true << 0 << false;
-    QTest::newRow("one by one with inset") << false << true << 0 << false;
-    QTest::newRow("beam, nested add-draw at step 300") << true << true << 301 << false;
-    QTest::newRow("one by one, nested add-draw at step 300") << false << false << 301 << false;
-    QTest::newRow("beam, nested drawing resets at step 300") << true << false << 301 << true;
+    QTest::newRow("beam") << true << false << 0 << false << 0;
+    QTest::newRow("beam with inset") << true << true << 0 << false << 0;
+    QTest::newRow("one by one with inset") << false << true << 0 << false << 0;
+    QTest::newRow("beam, nested add-draw at step 300") << true << true << 301 << false << 0;
+    QTest::newRow("one by one, nested add-draw at step 300") << false << false << 301 << false << 0;
+    QTest::newRow("beam, nested drawing resets at step 300") << true << false << 301 << true << 0;
+    QTest::newRow("beam, from checkpoints") << true << true << 0 << false << 40;
+    QTest::newRow("one by one, from checkpoints") << false << false << 0 << false << 7;
+    QTest::newRow("beam, nested reset, from checkpoints") << true << false << 301 << true << 40;
 }
 
 void TestDrawingLog::rewoundStepEqualsStoppedDrawing()
@@ -233,6 +237,7 @@ void TestDrawingLog::rewoundStepEqualsStoppedDrawing()
     QFETCH(bool, inset);
     QFETCH(int, nestedAtPass);
     QFETCH(bool, nestedResets);
+    QFETCH(int, spacing);
 
     const QStringList list = files(3);
     const QString extra = m_dir->filePath("extra.dat");
@@ -261,9 +266,12 @@ void TestDrawingLog::rewoundStepEqualsStoppedDrawing()
     };
 
     RecordingHost whole(settings(beam, inset), drawn);
+    whole.log.setCheckpointSpacing(std::size_t(spacing));
     run(whole, -10);
     const QImage live = whole.picture().image().copy();
     QCOMPARE(whole.log.liveStep(), 800);
+    if (spacing > 0)
+        QVERIFY(whole.log.checkpointCount() > 10);
 
     for (int k : {0, 1, 299, 300, 301, 799, 800, 17}) {
         RecordingHost stopped(settings(beam, inset), drawn);

@@ -564,9 +564,15 @@ void TestTrails::rewoundTrailEqualsStoppedDrawing_data()
     QTest::addColumn<bool>("beam");
     QTest::addColumn<bool>("fade");
     QTest::addColumn<QString>("colourBy");
-    QTest::newRow("beam, fading, heads, by speed") << true << true << "speed";
-    QTest::newRow("beam, heads, by file") << true << false << "file";
-    QTest::newRow("one file, fading, by step") << false << true << "step";
+    QTest::addColumn<int>("spacing"); // the least writes between checkpoints, 0: none this small
+    QTest::addColumn<int>("length");
+    QTest::newRow("beam, fading, heads, by speed") << true << true << "speed" << 0 << 40;
+    QTest::newRow("beam, heads, by file") << true << false << "file" << 0 << 40;
+    QTest::newRow("one file, fading, by step") << false << true << "step" << 0 << 40;
+    QTest::newRow("beam, fading, heads, from checkpoints") << true << true << "speed" << 50 << 40;
+    QTest::newRow("beam, heads, from checkpoints") << true << false << "file" << 50 << 40;
+    QTest::newRow("beam, long fading trail, from checkpoints") << true << true << "file" << 50 << 500;
+    QTest::newRow("one file, long trail, from checkpoints") << false << false << "step" << 20 << 500;
 }
 
 void TestTrails::rewoundTrailEqualsStoppedDrawing()
@@ -574,18 +580,23 @@ void TestTrails::rewoundTrailEqualsStoppedDrawing()
     QFETCH(bool, beam);
     QFETCH(bool, fade);
     QFETCH(QString, colourBy);
+    QFETCH(int, spacing);
+    QFETCH(int, length);
 
     const QStringList files = beam ? crossing(3) : crossing(1);
     BatchHost::Settings s = settings(beam, true, true);
-    s.look.trail = {40, fade, true};
+    s.look.trail = {length, fade, true};
     s.look.colourBy = colourBy;
     DrawingLog log;
+    log.setCheckpointSpacing(std::size_t(spacing));
     WatchedHost whole(s, files);
     whole.log = &log;
     whole.draw();
     const QImage live = whole.picture().image().copy();
+    if (spacing > 0)
+        QVERIFY(log.checkpointCount() >= 4);
 
-    for (int k : {0, 1, 39, 40, 41, 300, 799, 800, 17}) {
+    for (int k : {0, 1, 39, 40, 41, 300, 799, 800, 17, 520, 519, 499, 501}) {
         WatchedHost stopped(s, files);
         stopped.stopAfter = k;
         stopped.draw();
