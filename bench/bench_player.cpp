@@ -16,6 +16,7 @@
 #include "LabeledEdit.h"
 #include "Player.h"
 #include "UAbout.h"
+#include "TrailColourGroup.h"
 #include "UMain.h"
 #include "UPic.h"
 
@@ -34,6 +35,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -195,34 +197,63 @@ int main(int argc, char **argv)
                 pausedWall * 1e3, pausedCpu / pausedWall * 100,
                 pausedCpu <= pausedWall * 0.01 ? "   goal <= 1 %: met" : "   goal <= 1 %: MISSED");
 
-    // Rewinding and jumping after a whole run: each jump replays the log and
-    // repaints the picture.
-    form1->LabeledEdit4->setText("2000");
-    form1->SpeedButton3->click();
-    std::printf("log after the run: %zu writes (%.1f MB)\n", player.log().writeCount(),
-                player.log().writeCount() * sizeof(DrawingLog::Write) / 1e6);
-    std::printf("\njumps on the real windows (replay and repaint)\n");
-    double worst = 0;
-    const std::vector<std::pair<const char *, std::vector<int>>> jumps = {
-        {"End to Home (0)", {800, 0}},       {"End to step 400", {800, 400}},  {"End to step 799", {800, 799}},
-        {"Home to End (800)", {0, 800}},     {"step 400 to 401 (→)", {400, 401}}, {"step 401 to 400 (←)", {401, 400}},
-        {"step 10 to 790", {10, 790}},
-    };
-    for (const auto &[name, path] : jumps) {
-        std::vector<double> runs;
-        for (int r = 0; r < repeats; ++r) {
-            player.seek(path[0]);
-            QCoreApplication::processEvents();
-            const auto start = Clock::now();
-            player.seek(path[1]);
-            form2->Image1->repaint();
-            runs.push_back(seconds(start));
+    // Rewinding and jumping after a whole run: each jump replays the log from
+    // the nearest checkpoint before it and repaints the picture. Then 25
+    // presses of ← from the end, as a held key repeats them: each must be
+    // done before the next arrives (a key repeats every 33 to 40 ms).
+    const auto jumpsAfterRun = [&](const char *title) {
+        form1->LabeledEdit4->setText("2000");
+        form1->SpeedButton3->click();
+        const DrawingLog &log = player.log();
+        std::printf("\n%s\nlog after the run: %zu writes (%.1f MB), %zu checkpoints (%.1f MB)%s\n", title,
+                    log.writeCount(), log.writeCount() * sizeof(DrawingLog::Write) / 1e6, log.checkpointCount(),
+                    log.checkpointBytes() / 1e6,
+                    log.checkpointBytes() <= 50e6 ? "   goal <= 50 MB: met" : "   goal <= 50 MB: MISSED");
+        std::printf("jumps on the real windows (replay and repaint)\n");
+        double worst = 0;
+        const std::vector<std::pair<const char *, std::vector<int>>> jumps = {
+            {"End to Home (0)", {800, 0}},       {"End to step 400", {800, 400}},  {"End to step 799", {800, 799}},
+            {"Home to End (800)", {0, 800}},     {"step 400 to 401 (→)", {400, 401}}, {"step 401 to 400 (←)", {401, 400}},
+            {"step 10 to 790", {10, 790}},       {"step 790 to 789 (←)", {790, 789}},
+        };
+        for (const auto &[name, path] : jumps) {
+            std::vector<double> runs;
+            for (int r = 0; r < repeats; ++r) {
+                player.seek(path[0]);
+                QCoreApplication::processEvents();
+                const auto start = Clock::now();
+                player.seek(path[1]);
+                form2->Image1->repaint();
+                runs.push_back(seconds(start));
+            }
+            const double ms = median(runs) * 1e3;
+            worst = std::max(worst, ms);
+            std::printf("  %-22s %7.2f ms\n", name, ms);
         }
-        const double ms = median(runs) * 1e3;
-        worst = std::max(worst, ms);
-        std::printf("  %-22s %7.2f ms\n", name, ms);
+        std::printf("  worst %.2f ms%s\n", worst, worst <= 10 ? "   goal <= 10 ms: met" : "   goal <= 10 ms: MISSED");
+        player.seek(800);
+        QCoreApplication::processEvents();
+        double slowest = 0;
+        for (int press = 0; press < 25; ++press) {
+            const auto start = Clock::now();
+            player.stepBack();
+            form2->Image1->repaint();
+            slowest = std::max(slowest, seconds(start));
+        }
+        std::printf("  held ←, 25 steps back from the end: slowest %.2f ms%s\n", slowest * 1e3,
+                    slowest <= 0.010 ? "   goal <= 10 ms: met" : "   goal <= 10 ms: MISSED");
+    };
+    jumpsAfterRun("whole trails");
+    form1->TrailColourBox->click();
+    for (const auto &[title, length, fade, head] :
+         {std::tuple("--trail 50 --fade --head", "50", true, true), std::tuple("--trail 800 --fade", "800", true, false)}) {
+        form1->TrailColour->TrailEdit->setText(length);
+        if (form1->TrailColour->FadeBox->isChecked() != fade)
+            form1->TrailColour->FadeBox->click();
+        if (form1->TrailColour->HeadBox->isChecked() != head)
+            form1->TrailColour->HeadBox->click();
+        jumpsAfterRun(title);
     }
-    std::printf("  worst %.2f ms%s\n", worst, worst <= 50 ? "   goal <= 50 ms: met" : "   goal <= 50 ms: MISSED");
     about.reset();
     form2.reset();
     form1.reset();

@@ -141,6 +141,16 @@ void DrawingLog::stepDrawn(const PictureSurface &surface, const TrailCanvas *can
         keepCheckpoint(drawing, surface, canvas);
 }
 
+std::size_t DrawingLog::checkpointBytes() const
+{
+    std::size_t bytes = 0;
+    if (const Recording *t = target()) {
+        for (const Checkpoint &c : t->checkpoints)
+            bytes += std::size_t(c.picture.sizeInBytes()) + c.record.bytes();
+    }
+    return bytes;
+}
+
 void DrawingLog::keepCheckpoint(Recording &drawing, const PictureSurface &surface, const TrailCanvas *canvas)
 {
     static_assert(Steps <= std::numeric_limits<std::int16_t>::max());

@@ -147,6 +147,8 @@ public:
     void setCheckpointSpacing(std::size_t writes) { m_leastSpacing = writes; }
     // The checkpoints the drawing shown by the player keeps.
     std::size_t checkpointCount() const { return target() ? target()->checkpoints.size() : 0; }
+    // The memory they take.
+    std::size_t checkpointBytes() const;
     // The innermost drawing ends; the last one to end stays replayable.
     void endRecording(PictureSurface &surface);
     // The live picture was reset (a fresh frame). Outside a drawing this
