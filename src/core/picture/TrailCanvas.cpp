@@ -12,6 +12,26 @@ BgrColour fromRgb(QRgb rgb)
     return BgrColour(qRed(rgb)) | (BgrColour(qGreen(rgb)) << 8) | (BgrColour(qBlue(rgb)) << 16);
 }
 
+// Each channel (c (L - a) + b a + L / 2) / L, rounded down, for 0 < a < L:
+// the numerator is below 2^40 and so exact as a double, and its quotient
+// through the reciprocal is within 2^-43 of the true one, whose fraction,
+// when not 0, is at least 1 / L > 2^-31; the nudge of 2^-40 then brings
+// every quotient to the right side of its whole number. Three integer
+// divisions cost a faded pixel several times as much.
+[[gnu::always_inline]] inline BgrColour mixed(BgrColour colour, BgrColour background, std::int64_t age,
+                                              std::int64_t length, double inverse)
+{
+    constexpr double Nudge = 0x1p-40;
+    BgrColour out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const std::int64_t c = (colour >> shift) & 0xFFu;
+        const std::int64_t b = (background >> shift) & 0xFFu;
+        const double n = double(c * (length - age) + b * age + length / 2);
+        out |= BgrColour(n * inverse + Nudge) << shift;
+    }
+    return out;
+}
+
 } // namespace
 
 TrailCanvas::TrailCanvas(const QImage &background, TrailStyle style, int steps)
@@ -20,6 +40,9 @@ TrailCanvas::TrailCanvas(const QImage &background, TrailStyle style, int steps)
       m_height(background.height()),
       m_step(std::size_t(m_width) * std::size_t(m_height), -1), m_colour(m_step.size(), 0)
 {
+    // backgroundAt() reads the pixels as one array.
+    if (m_background.bytesPerLine() != qsizetype(m_width) * 4)
+        m_background = m_background.copy();
     if (!style.fade)
         m_byStep.resize(std::size_t(m_kept));
 }
@@ -28,20 +51,23 @@ BgrColour TrailCanvas::faded(BgrColour colour, BgrColour background, int age, in
 {
     if (age <= 0)
         return colour;
+    if (age < length)
+        return mixed(colour, background, age, length, 1.0 / double(length));
+    // Past the fading's end (no trail shows a point so old): the same
+    // formula in integers.
     BgrColour out = 0;
     for (int shift = 0; shift < 24; shift += 8) {
         const std::int64_t c = (colour >> shift) & 0xFFu;
         const std::int64_t b = (background >> shift) & 0xFFu;
-        const std::int64_t mixed = (c * (length - age) + b * age + length / 2) / length;
-        out |= BgrColour(mixed) << shift;
+        out |= BgrColour((c * (length - age) + b * age + length / 2) / length) << shift;
     }
     return out;
 }
 
 BgrColour TrailCanvas::backgroundAt(std::uint32_t pixel) const
 {
-    const auto *line = reinterpret_cast<const QRgb *>(m_background.constScanLine(int(pixel / std::uint32_t(m_width))));
-    return fromRgb(line[pixel % std::uint32_t(m_width)]);
+    // Lines of 32-bit pixels follow each other without a gap.
+    return fromRgb(reinterpret_cast<const QRgb *>(m_background.constBits())[pixel]);
 }
 
 void TrailCanvas::written(QPoint p, BgrColour colour, int step)
@@ -112,12 +138,16 @@ void TrailCanvas::settle(PictureSurface &surface, int step)
     const auto point = [this](std::uint32_t pixel) {
         return QPoint(int(pixel % std::uint32_t(m_width)), int(pixel / std::uint32_t(m_width)));
     };
+    const double inverse = 1.0 / double(m_fadeSteps);
     // What the pixel shows in this step's frame, dots aside.
     const auto look = [&](std::uint32_t pixel) {
         const int age = step - m_step[pixel];
         if (m_step[pixel] < 0 || age >= m_kept)
             return backgroundAt(pixel);
-        return m_style.fade ? faded(m_colour[pixel], backgroundAt(pixel), age, m_fadeSteps) : m_colour[pixel];
+        if (!m_style.fade || age == 0)
+            return m_colour[pixel];
+        return age < m_fadeSteps ? mixed(m_colour[pixel], backgroundAt(pixel), age, m_fadeSteps, inverse)
+                                 : faded(m_colour[pixel], backgroundAt(pixel), age, m_fadeSteps);
     };
     {
         PixelRun pixels(surface);

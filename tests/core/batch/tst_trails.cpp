@@ -124,6 +124,8 @@ private slots:
     void headJustOffThePictureShowsItsPart();
     void fadedMixesByAgeOverAnyLength_data();
     void fadedMixesByAgeOverAnyLength();
+    void fadedAgreesWithTheIntegerMixing_data();
+    void fadedAgreesWithTheIntegerMixing();
     void trailLongerThanTheDrawingIsTheWholePath_data();
     void trailLongerThanTheDrawingIsTheWholePath();
     void colourByQuantityMapsOneValueToOneColour();
@@ -395,6 +397,50 @@ void TestTrails::fadedMixesByAgeOverAnyLength()
     QFETCH(int, length);
     QFETCH(uint, mixed);
     QCOMPARE(TrailCanvas::faded(colour, background, age, length), BgrColour(mixed));
+}
+
+void TestTrails::fadedAgreesWithTheIntegerMixing_data()
+{
+    QTest::addColumn<int>("shortest");
+    QTest::addColumn<int>("longest");
+    QTest::newRow("short trails") << 2 << 64;
+    QTest::newRow("the drawing's steps") << 700 << 900;
+    QTest::newRow("millions of steps") << 1000000 << 20000000;
+    QTest::newRow("up to the longest") << INT_MAX - 4096 << INT_MAX;
+}
+
+// Every channel as (c (L - a) + b a + L / 2) / L in integers, whatever way
+// faded() computes it: quotients that are whole numbers and those just
+// below one are where a shortcut would slip.
+void TestTrails::fadedAgreesWithTheIntegerMixing()
+{
+    QFETCH(int, shortest);
+    QFETCH(int, longest);
+    const auto reference = [](BgrColour colour, BgrColour background, std::int64_t age, std::int64_t length) {
+        BgrColour out = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const std::int64_t c = (colour >> shift) & 0xFFu;
+            const std::int64_t b = (background >> shift) & 0xFFu;
+            out |= BgrColour((c * (length - age) + b * age + length / 2) / length) << shift;
+        }
+        return out;
+    };
+    QRandomGenerator random(40);
+    for (int i = 0; i < 200000; ++i) {
+        const int length = int(random.bounded(qint64(shortest), qint64(longest) + 1));
+        // Ages at either end, in the middle at whole fractions, and anywhere.
+        const int ages[] = {1, length - 1, length / 2, length / 4, int(random.bounded(1, length))};
+        const BgrColour colour = random.generate() & 0xFFFFFFu;
+        const BgrColour background = i % 3 == 0 ? 0xFFFFFFu : random.generate() & 0xFFFFFFu;
+        for (int age : ages) {
+            if (age < 1 || age >= length)
+                continue;
+            const BgrColour got = TrailCanvas::faded(colour, background, age, length);
+            if (got != reference(colour, background, age, length))
+                QFAIL(qPrintable(QString("colour %1 over %2, age %3 of %4: %5")
+                                     .arg(colour, 6, 16).arg(background, 6, 16).arg(age).arg(length).arg(got, 6, 16)));
+        }
+    }
 }
 
 void TestTrails::trailLongerThanTheDrawingIsTheWholePath_data()
