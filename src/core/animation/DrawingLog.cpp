@@ -254,11 +254,20 @@ void DrawingLog::replayTrail(PictureSurface &surface, const Recording &drawing, 
         from = after->next;
     }
     for (int s = from; s <= k; ++s) {
-        const std::size_t from = s == 0 ? drawing.firstWrite : drawing.stepEnds[std::size_t(s) - 1];
-        for (std::size_t i = from; i < drawing.stepEnds[std::size_t(s)]; ++i) {
+        // With fading, settle() gives every pixel in the trail its colour:
+        // the writes of the steps before k need only be recorded.
+        const bool shown = !drawing.trail.fade || s == k;
+        std::optional<PixelRun> pixels;
+        if (shown)
+            pixels.emplace(surface);
+        const std::size_t first = s == 0 ? drawing.firstWrite : drawing.stepEnds[std::size_t(s) - 1];
+        for (std::size_t i = first; i < drawing.stepEnds[std::size_t(s)]; ++i) {
             const Write w = m_writes[i];
             if (w.pixel == NoPixel) {
+                pixels.reset(); // nothing else may draw while a run lives
                 surface.restore(m_resets[w.ref.trajectory]);
+                if (shown)
+                    pixels.emplace(surface);
                 continue;
             }
             const BgrColour colour = colourOf(w.ref);
@@ -267,9 +276,11 @@ void DrawingLog::replayTrail(PictureSurface &surface, const Recording &drawing, 
                 continue;
             }
             const QPoint p(int(w.pixel % m_width), int(w.pixel / m_width));
-            surface.setPixel(p, colour);
+            if (pixels)
+                pixels->set(p, colour);
             canvas.written(p, colour, s);
         }
+        pixels.reset();
         if (s < k)
             canvas.pass(s);
         else
@@ -279,15 +290,18 @@ void DrawingLog::replayTrail(PictureSurface &surface, const Recording &drawing, 
 
 void DrawingLog::replay(PictureSurface &surface, std::size_t from, std::size_t to) const
 {
+    std::optional<PixelRun> pixels(std::in_place, surface);
     for (std::size_t i = from; i < to; ++i) {
         const Write w = m_writes[i];
         if (w.pixel == NoPixel) {
+            pixels.reset(); // nothing else may draw while a run lives
             surface.restore(m_resets[w.ref.trajectory]);
+            pixels.emplace(surface);
             continue;
         }
         if (besidePlace(w.pixel))
             continue;
-        surface.setPixel(QPoint(int(w.pixel % m_width), int(w.pixel / m_width)), colourOf(w.ref));
+        pixels->set(QPoint(int(w.pixel % m_width), int(w.pixel / m_width)), colourOf(w.ref));
     }
 }
 
