@@ -141,9 +141,9 @@ public:
     // it is shown again (the copies together take at most CheckpointBytes).
     void stepDrawn(const PictureSurface &surface, const TrailCanvas *canvas = nullptr);
     static constexpr std::size_t CheckpointBytes = std::size_t(40) << 20;
-    // The fewest writes between two checkpoints, 0 for the default: half the
-    // picture's pixels, where a copy costs a drawing less than the replay it
-    // saves. Small fixtures set it to see their steps shown from checkpoints.
+    // The fewest writes between two checkpoints, 0 for the default (a few
+    // times the picture's pixels, so that copies cost a drawing little).
+    // Small fixtures set it to see their steps shown from checkpoints.
     void setCheckpointSpacing(std::size_t writes) { m_leastSpacing = writes; }
     // The checkpoints the drawing shown by the player keeps.
     std::size_t checkpointCount() const { return target() ? target()->checkpoints.size() : 0; }

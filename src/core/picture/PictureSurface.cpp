@@ -4,6 +4,7 @@
 #include "PixelRun.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -39,6 +40,15 @@ bool PictureSurface::setPixel(const std::optional<QPoint> &p, BgrColour colour)
     // An outside pixel does not even start a run, which would unshare the picture.
     return p && uint(p->x()) < uint(m_image.width()) && uint(p->y()) < uint(m_image.height())
         && PixelRun(*this).set(p, colour);
+}
+
+QImage PictureSurface::keptCopy() const
+{
+    QImage kept = imageOnLargeBuffer(m_image.size());
+    if (kept.isNull() || kept.bytesPerLine() != m_image.bytesPerLine() || kept.format() != m_image.format())
+        return m_image.copy();
+    std::memcpy(kept.bits(), m_image.constBits(), std::size_t(m_image.sizeInBytes()));
+    return kept;
 }
 
 void PictureSurface::markChanged(const QRect &r)
