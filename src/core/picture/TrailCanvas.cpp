@@ -152,8 +152,12 @@ void TrailCanvas::settle(PictureSurface &surface, int step)
     {
         PixelRun pixels(surface);
         // Last frame's dots go first: what lies under them may have changed.
-        for (const std::uint32_t pixel : m_heads)
-            pixels.set(point(pixel), look(pixel));
+        // With fading, a pixel in the trail is set below anyway, or was
+        // written this step over the dot; only the others need it.
+        for (const std::uint32_t pixel : m_heads) {
+            if (!m_style.fade || m_step[pixel] < 0)
+                pixels.set(point(pixel), look(pixel));
+        }
         m_heads.clear();
         if (m_style.fade) {
             for (std::size_t i = 0; i < m_live.size();) {
