@@ -160,19 +160,25 @@ void TrailCanvas::settle(PictureSurface &surface, int step)
         }
         m_heads.clear();
         if (m_style.fade) {
-            for (std::size_t i = 0; i < m_live.size();) {
-                const std::uint32_t pixel = m_live[i];
+            // In the picture's order, the pixels that entered the trail since
+            // the last frame merged in: the per-pixel records and the picture
+            // are then read and written in order, not at random.
+            const auto added = m_live.begin() + std::ptrdiff_t(m_liveInOrder);
+            std::sort(added, m_live.end());
+            std::inplace_merge(m_live.begin(), added, m_live.end());
+            std::size_t kept = 0;
+            for (const std::uint32_t pixel : m_live) {
                 if (step - m_step[pixel] >= m_kept) {
                     m_step[pixel] = -1;
                     pixels.set(point(pixel), backgroundAt(pixel));
-                    m_live[i] = m_live.back();
-                    m_live.pop_back();
                     continue;
                 }
                 if (m_step[pixel] != step)
                     pixels.set(point(pixel), look(pixel));
-                ++i;
+                m_live[kept++] = pixel;
             }
+            m_live.resize(kept);
+            m_liveInOrder = kept;
         } else if (step >= m_kept) {
             // The points of step - kept leave the trail now, unless a later
             // point has been written on their pixel since.

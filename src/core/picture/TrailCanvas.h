@@ -101,5 +101,6 @@ private:
     std::vector<std::vector<std::uint32_t>> m_byStep;
     // With fading: every pixel whose latest point is within the trail.
     std::vector<std::uint32_t> m_live;
+    std::size_t m_liveInOrder = 0; // m_live's first ones, in ascending order
     std::vector<std::uint32_t> m_heads; // pixels under the dots shown now
 };
