@@ -131,6 +131,27 @@ void TrailCanvas::resume(const Record &record, int at, PictureSurface &surface)
             pixels.set(QPoint(int(pixel % std::uint32_t(m_width)), int(pixel / std::uint32_t(m_width))),
                        record.colour[pixel]);
     }
+    m_liveInOrder = m_live.size(); // taken in the picture's order
+}
+
+void TrailCanvas::mergeAdded()
+{
+    if (m_liveInOrder == m_live.size())
+        return;
+    // The few added go aside, sorted, and the merge runs from the end, so
+    // that only the pixels after the first added one move.
+    m_added.assign(m_live.begin() + std::ptrdiff_t(m_liveInOrder), m_live.end());
+    std::sort(m_added.begin(), m_added.end());
+    std::size_t head = m_liveInOrder;
+    std::size_t added = m_added.size();
+    std::size_t out = m_live.size();
+    while (added > 0) {
+        if (head > 0 && m_live[head - 1] > m_added[added - 1])
+            m_live[--out] = m_live[--head];
+        else
+            m_live[--out] = m_added[--added];
+    }
+    m_liveInOrder = m_live.size();
 }
 
 void TrailCanvas::settle(PictureSurface &surface, int step)
@@ -163,9 +184,7 @@ void TrailCanvas::settle(PictureSurface &surface, int step)
             // In the picture's order, the pixels that entered the trail since
             // the last frame merged in: the per-pixel records and the picture
             // are then read and written in order, not at random.
-            const auto added = m_live.begin() + std::ptrdiff_t(m_liveInOrder);
-            std::sort(added, m_live.end());
-            std::inplace_merge(m_live.begin(), added, m_live.end());
+            mergeAdded();
             std::size_t kept = 0;
             for (const std::uint32_t pixel : m_live) {
                 if (step - m_step[pixel] >= m_kept) {

@@ -102,5 +102,8 @@ private:
     // With fading: every pixel whose latest point is within the trail.
     std::vector<std::uint32_t> m_live;
     std::size_t m_liveInOrder = 0; // m_live's first ones, in ascending order
+    std::vector<std::uint32_t> m_added; // room for those added after them
+    // Brings the pixels added to m_live since it was last in order into it.
+    void mergeAdded();
     std::vector<std::uint32_t> m_heads; // pixels under the dots shown now
 };
