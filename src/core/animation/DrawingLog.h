@@ -140,7 +140,7 @@ public:
     // Now and then the log keeps a copy of either, from which a step after
     // it is shown again (the copies together take at most CheckpointBytes).
     void stepDrawn(const PictureSurface &surface, const TrailCanvas *canvas = nullptr);
-    static constexpr std::size_t CheckpointBytes = std::size_t(40) << 20;
+    static constexpr std::size_t CheckpointBytes = std::size_t(47) << 20;
     // The fewest writes between two checkpoints, 0 for the default (a few
     // times the picture's pixels, so that copies cost a drawing little).
     // Small fixtures set it to see their steps shown from checkpoints.
