@@ -419,8 +419,11 @@ void drawBeamEnd(AnimationHost &host, const Frame &frame)
 QString SnapshotBase(const QString &firstEntry, bool reloadPending, const QString &extraName)
 {
     QString base;
-    if (reloadPending)
-        base = FilePaths::directoryPart(firstEntry);
+    // An entry's folder is its file's: a particle's name may hold a '/'.
+    if (reloadPending) {
+        const std::optional<ParticleEntry> particle = ParticleEntry::parse(firstEntry);
+        base = FilePaths::directoryPart(particle ? particle->file : firstEntry);
+    }
     if (!extraName.isEmpty())
         base += extraName + QLatin1Char('-');
     return base;

@@ -27,11 +27,20 @@ std::optional<ParticleEntry> ParticleEntry::parse(const QString &name)
     return entry;
 }
 
-QString ParticleEntry::snapshotBase() const
+QString ParticleEntry::snapshotBase() const { return file + QLatin1Char('-') + fileNamePart(particle) + QLatin1Char('-'); }
+
+QString ParticleEntry::fileNamePart(const QString &particle)
 {
-    QString particleName = particle;
-    particleName.replace(QLatin1Char(' '), QLatin1Char('-'));
-    return file + QLatin1Char('-') + particleName + QLatin1Char('-');
+    QString part = particle;
+    for (QChar &c : part) {
+        if (c == QLatin1Char(' '))
+            c = QLatin1Char('-');
+        else if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            c = QLatin1Char('_');
+    }
+    if (part == QLatin1String(".") || part == QLatin1String(".."))
+        part.fill(QLatin1Char('_'));
+    return part;
 }
 
 QStringList ParticleEntry::allOf(const QString &file, const ParticleTables &tables)

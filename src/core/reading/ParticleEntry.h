@@ -23,9 +23,15 @@ struct ParticleEntry
     static std::optional<ParticleEntry> parse(const QString &name);
 
     // Snapshot names of the entry's one-by-one drawings start with this:
-    // the file's name, the particle (spaces as '-') and '-', so that every
-    // entry's names differ from every other's ("beam.csv-17-001.jpg").
+    // the file's name, the particle as fileNamePart() gives it and '-', so
+    // that every entry's names differ from every other's
+    // ("beam.csv-17-001.jpg").
     QString snapshotBase() const;
+    // A particle's name as one safe part of a file name: spaces as '-', and
+    // '/', '\' and control characters as '_', so that a name a data file
+    // chose ("../x") never leads a file out of its folder; "." and ".."
+    // alone become "_" and "__". Numeric ids stay as they are.
+    static QString fileNamePart(const QString &particle);
 
     // The entries of every particle of a file read into tables, in the
     // tables' order.

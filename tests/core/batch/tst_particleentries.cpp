@@ -52,6 +52,10 @@ private slots:
     void picturesAgreeWithDataFiles_data();
     void picturesAgreeWithDataFiles();
     void snapshotsAgreeWithDataFiles();
+    void particleNameIsOneSafeFileNamePart_data();
+    void particleNameIsOneSafeFileNamePart();
+    void snapshotsOfWordIdsStayInTheFolder_data();
+    void snapshotsOfWordIdsStayInTheFolder();
     void stepsWithoutAPoint_data();
     void stepsWithoutAPoint();
     void listOrder();
@@ -160,6 +164,70 @@ void TestParticleEntries::snapshotsAgreeWithDataFiles()
         }
     }
     QCOMPARE(compared, 108 * 3);
+}
+
+// A word id is the data file's choice: in a file name it stays one part of
+// it, whatever characters it holds.
+void TestParticleEntries::particleNameIsOneSafeFileNamePart_data()
+{
+    QTest::addColumn<QString>("particle");
+    QTest::addColumn<QString>("part");
+    QTest::newRow("a numeric id unchanged") << "17" << "17";
+    QTest::newRow("a group's id, the space as '-'") << "all 17" << "all-17";
+    QTest::newRow("a slash") << "a/b" << "a_b";
+    QTest::newRow("up a folder") << "../x" << ".._x";
+    QTest::newRow("the folder above alone") << ".." << "__";
+    QTest::newRow("the folder itself alone") << "." << "_";
+    QTest::newRow("a backslash") << "c\\d" << "c_d";
+    QTest::newRow("a control character") << "e\x01" "f" << "e_f";
+    QTest::newRow("a NUL") << QString(QStringLiteral("g") + QChar(0) + QStringLiteral("h")) << "g_h";
+    QTest::newRow("a word id's other characters kept") << "cell_A.1" << "cell_A.1";
+}
+
+void TestParticleEntries::particleNameIsOneSafeFileNamePart()
+{
+    QFETCH(QString, particle);
+    QFETCH(QString, part);
+    QCOMPARE(ParticleEntry::fileNamePart(particle), part);
+    QCOMPARE((ParticleEntry{QStringLiteral("/d/t.csv"), particle}.snapshotBase()),
+             QStringLiteral("/d/t.csv-") + part + QLatin1Char('-'));
+}
+
+// A table of word ids drawn with snapshots writes them all into the table's
+// folder, one by one under the entries' names, as a beam beside the file.
+void TestParticleEntries::snapshotsOfWordIdsStayInTheFolder_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("written"); // in the table's folder, beside t.csv
+    const QStringList snapshots{QStringLiteral("--snapshots"), QStringLiteral("400")};
+    QStringList oneByOne;
+    for (const char *particle : {".._x", "__", "a_b"}) {
+        for (const char *number : {"001", "002", "003"})
+            oneByOne << QStringLiteral("t.csv-%1-%2.jpg").arg(QLatin1String(particle), QLatin1String(number));
+    }
+    QTest::newRow("one by one") << QByteArray("id,step,x,y\na/b,0,0.5,0.5\n../x,0,0.6,0.6\n..,0,0.7,0.7\n") << snapshots + QStringList{QStringLiteral("--one-by-one")} << oneByOne;
+    // The first entry's folder is its file's, whatever its particle's name.
+    QTest::newRow("beam") << QByteArray("id,step,x,y\na/b,0,0.5,0.5\n") << snapshots + QStringList{QStringLiteral("--extra-name"), QStringLiteral("run")}
+                          << QStringList{"run-001.jpg", "run-002.jpg", "run-003.jpg"};
+}
+
+void TestParticleEntries::snapshotsOfWordIdsStayInTheFolder()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, written);
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    QVERIFY(root.mkdir(QStringLiteral("in")));
+    const QString table = dir.filePath(QStringLiteral("in/t.csv"));
+    QVERIFY(writeFile(table, content));
+    QCOMPARE(render(QStringList{table} + options), 0);
+    QStringList expected = written + QStringList{QStringLiteral("t.csv")};
+    expected.sort();
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("in"))).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+             expected);
+    QCOMPARE(root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("in")});
 }
 
 // Particle 2 starts at step 2 and has no row at step 4; particle 9 has none.
