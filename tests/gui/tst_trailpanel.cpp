@@ -12,6 +12,7 @@
 #include "Language.h"
 #include "SelectionGroup.h"
 #include "OverlayGroup.h"
+#include "PictureProbe.h"
 #include "ParticleStore.h"
 #include "TrailColourGroup.h"
 
@@ -53,6 +54,8 @@ private slots:
     void valuesReachTheDrawingWhileShown();
     void colourByStepUsesTheMapAndRange();
     void colourByATypedColumn();
+    void pickingTellsTheColouredQuantity_data();
+    void pickingTellsTheColouredQuantity();
     void tablesAreReadOnceAndNeverOnTheWindowsThread();
     void columnsOfferReportsWhatItsThreadMeets();
     void badValuesAreReported();
@@ -233,6 +236,47 @@ void TestTrailPanel::colourByATypedColumn()
     QTest::mouseClick(form().SpeedButton8, Qt::LeftButton);
     QTRY_COMPARE(group().ColourByBox->count(), 4);
     QCOMPARE(group().ColourByBox->currentText(), QStringLiteral("file"));
+}
+
+// The status line's answer for a drawn pixel ends in the value its colour
+// shows, or the name of its category; colouring by file adds nothing.
+void TestTrailPanel::pickingTellsTheColouredQuantity_data()
+{
+    QTest::addColumn<QString>("colourBy");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("point"); // what the status line ends in
+    QTest::newRow("by file") << "file" << 100 << "0 步 10 (10.5, 582.5, 0)";
+    QTest::newRow("by a column") << "diameter" << 200 << "1 步 10 (10.5, 482.5, 0)  diameter = 0.75";
+    QTest::newRow("by the step") << "step" << 100 << "0 步 10 (10.5, 582.5, 0)  step = 10";
+    QTest::newRow("by a category") << "species" << 100 << "0 步 10 (10.5, 582.5, 0)  species = Fe";
+    QTest::newRow("by a category, the other") << "species" << 200 << "1 步 10 (10.5, 482.5, 0)  species = O";
+}
+
+void TestTrailPanel::pickingTellsTheColouredQuantity()
+{
+    QFETCH(QString, colourBy);
+    QFETCH(int, row);
+    QFETCH(QString, point);
+    usePixelWorld(form());
+    const QString table = m_data->filePath(QStringLiteral("kinds.extxyz"));
+    QByteArray rows;
+    for (int step = 0; step < 50; ++step) {
+        rows += "2\nProperties=species:S:1:pos:R:3:diameter:R:1\n";
+        for (int r : {100, 200}) {
+            const QPointF p = pixelPoint(step, r);
+            rows += (r == 100 ? "Fe " : "O ") + QByteArray::number(p.x()) + ' ' + QByteArray::number(p.y()) +
+                    (r == 100 ? " 0 0.25\n" : " 0 0.75\n");
+        }
+    }
+    writeBytes(table, rows);
+    form().WMDropFiles({table});
+    showGroup();
+    QTRY_VERIFY(group().ColourByBox->findText(colourBy) >= 0);
+    choose(group().ColourByBox, colourBy);
+    drawAll();
+    const QString status = Form2->probe()->describe(QPoint(10, row));
+    QVERIFY2(status.endsWith(QStringLiteral("kinds.extxyz \u00B7 ") + point), qPrintable(status));
+    QVERIFY(m_app->reports.isEmpty());
 }
 
 // Listed tables are read once, and with more of them listed than the store

@@ -109,6 +109,9 @@ PictureProbe::Description PictureProbe::describeParts(QPoint pixel) const
         parts.point = s.takesEveryPoint()
                           ? tr("%1 步 %2 (%3)").arg(file, step, coordinates)
                           : tr("%1 步 %2 点 %3 (%4)").arg(file, step).arg(p->point).arg(coordinates);
+        // The value the point's colour shows, or its category's name.
+        if (!p->quantity.isEmpty())
+            parts.point += QStringLiteral("  %1 = %2").arg(p->quantity, p->category.isEmpty() ? asRead(p->value) : p->category);
     }
     return parts;
 }

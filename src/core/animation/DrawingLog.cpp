@@ -442,6 +442,16 @@ std::size_t DrawingLog::lastWriteTo(std::uint32_t pixel, std::size_t end) const
     return found;
 }
 
+void DrawingLog::Picked::takeQuantity(const QuantityColours *colours, std::size_t row, int step)
+{
+    if (!colours)
+        return;
+    quantity = colours->name();
+    value = colours->value(row, step);
+    if (!std::isnan(value))
+        category = colours->categories().value(qsizetype(value));
+}
+
 DrawingLog::Picked DrawingLog::pickedAt(std::size_t write) const
 {
     const Write w = m_writes[write];
@@ -450,21 +460,15 @@ DrawingLog::Picked DrawingLog::pickedAt(std::size_t write) const
     if (!t.beam) {
         const Trajectory::Point &q = t.points[std::size_t(step)];
         Picked picked{t.fileName, t.entryId, q.readStep, q.x, q.y, q.z, t.selection.pointAt(q.readStep),
-                      t.selection, {}, 0};
-        if (t.colours) {
-            picked.quantity = t.colours->name();
-            picked.value = t.colours->value(0, q.readStep);
-        }
+                      t.selection, {}, 0, {}};
+        picked.takeQuantity(t.colours.get(), 0, q.readStep);
         return picked;
     }
     const TrajectoryTables &points = t.beam->points;
     Picked picked{t.fileName, t.entryId, step, points.x(t.beamRow, step), points.y(t.beamRow, step),
                   points.hasZ() ? points.z(t.beamRow, step) : Unknown, t.selection.pointAt(step), t.selection,
-                  {}, 0};
-    if (t.colours) {
-        picked.quantity = t.colours->name();
-        picked.value = t.colours->value(t.beamRow, step);
-    }
+                  {}, 0, {}};
+    picked.takeQuantity(t.colours.get(), t.beamRow, step);
     return picked;
 }
 

@@ -66,9 +66,13 @@ public:
         float x = 0, y = 0, z = 0; // the plotted coordinates and the third
         std::int64_t point = 0;    // the file's own number of the point
         PointSelection selection;  // the points the drawing took, and its plane
-        // The quantity the point's colour shows, when colour shows one.
+        // The quantity the point's colour shows, when colour shows one, and
+        // the name of the value's category when colour shows categories.
         QString quantity;
         float value = 0;
+        QString category;
+
+        void takeQuantity(const QuantityColours *colours, std::size_t row, int step);
     };
 
     // ---- Trajectories
