@@ -201,15 +201,12 @@ void TestParticleEntries::snapshotsOfWordIdsStayInTheFolder_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QStringList>("written"); // in the table's folder, beside t.csv
     const QStringList snapshots{QStringLiteral("--snapshots"), QStringLiteral("400")};
-    QStringList oneByOne;
-    for (const char *particle : {".._x", "__", "a_b"}) {
-        for (const char *number : {"001", "002", "003"})
-            oneByOne << QStringLiteral("t.csv-%1-%2.jpg").arg(QLatin1String(particle), QLatin1String(number));
-    }
+    // A table of one step draws one step: one snapshot each.
+    const QStringList oneByOne{"t.csv-.._x-001.jpg", "t.csv-__-001.jpg", "t.csv-a_b-001.jpg"};
     QTest::newRow("one by one") << QByteArray("id,step,x,y\na/b,0,0.5,0.5\n../x,0,0.6,0.6\n..,0,0.7,0.7\n") << snapshots + QStringList{QStringLiteral("--one-by-one")} << oneByOne;
     // The first entry's folder is its file's, whatever its particle's name.
     QTest::newRow("beam") << QByteArray("id,step,x,y\na/b,0,0.5,0.5\n") << snapshots + QStringList{QStringLiteral("--extra-name"), QStringLiteral("run")}
-                          << QStringList{"run-001.jpg", "run-002.jpg", "run-003.jpg"};
+                          << QStringList{"run-001.jpg"};
 }
 
 void TestParticleEntries::snapshotsOfWordIdsStayInTheFolder()
