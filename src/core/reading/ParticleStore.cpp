@@ -5,11 +5,13 @@
 #include "ParticleFormats.h"
 #include "VelliskError.h"
 
-#include <QDateTime>
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -30,15 +32,23 @@ QString columnsText(const ColumnChoice &columns)
     return parts.join(QChar(0));
 }
 
-// What identifies the file's columns: the file as it is on disk now and the
-// columns chosen for it.
+std::atomic<std::uint64_t> looks{0};
+
+// What identifies the file's columns: the file as it is on disk now (one
+// stat; a modification time in local time would look at the time zone as
+// well) and the columns chosen for it.
 QString columnsKeyOf(const QString &path, const ColumnChoice &columns)
 {
-    const QFileInfo info(path);
-    return QStringLiteral("%1\n%2 %3\n%4")
+    looks.fetch_add(1, std::memory_order_relaxed);
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::stat(native.constData(), &st) != 0)
+        st = {};
+    return QStringLiteral("%1\n%2 %3.%4\n%5")
         .arg(path)
-        .arg(info.size())
-        .arg(info.lastModified().toMSecsSinceEpoch())
+        .arg(qint64(st.st_size))
+        .arg(qint64(st.st_mtim.tv_sec))
+        .arg(qint64(st.st_mtim.tv_nsec))
         .arg(columnsText(columns));
 }
 
@@ -253,6 +263,8 @@ QStringList columnsCarried(const QStringList &entries, const StepSelection &step
     }
     return columns;
 }
+
+std::uint64_t fileLooks() { return looks.load(std::memory_order_relaxed); }
 
 void setReadHook(ReadHook hook)
 {

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -62,6 +63,11 @@ void setReadHook(ReadHook hook);
 // The many-particle files of the particle entries among `entries`, each
 // once, in the order they first come.
 QStringList filesOf(const QStringList &entries);
+
+// How many times the store has looked at a file on disk (to see whether it
+// changed): for tests that check a drawing looks once per file, not once per
+// entry.
+std::uint64_t fileLooks();
 
 // Forgets every table read.
 void clear();
