@@ -7,6 +7,7 @@
 #include "DrawingLength.h"
 #include "DrawingLog.h"
 #include "FieldConversion.h"
+#include "FileGroups.h"
 #include "FilePaths.h"
 #include "ParticleEntry.h"
 #include "ParticleStore.h"
@@ -29,6 +30,8 @@
 #include "VelliskError.h"
 #include "SelectedPoints.h"
 #include "StepLabels.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -76,39 +79,51 @@ NothingDrawnReason::LandsInside landsInside(const Frame &frame, bool insetOn, QS
     return LandsOnPicture::of(frame.plot, frame.inset, insetOn, picture);
 }
 
-// A file of a drawing that ran to its end, and whether any of its points
-// landed on the picture.
+// A file of a drawing that ran to its end, whether any of its points
+// landed on the picture, and when none did, what the drawing saw of them.
 struct Drawn
 {
     std::uint64_t entryId;
     QString fileName;
     bool drewInside;
+    NothingDrawnReason::Seen seen;
 };
 
-// Tells the host what the drawing left of each file; only the files that
-// drew nothing are read again, to find why. The search is a load of its
-// own, which the host may run on other threads and stop; a stopped one
-// tells nothing.
-void tellOutcome(AnimationHost &host, const std::vector<Drawn> &files,
-                 const NothingDrawnReason::LandsInside &inside, const PointSelection &selection,
+// Tells the host what the drawing left of each file. Why a file drew nothing
+// follows from what the drawing saw; only a file that gave no point at all
+// is looked at again, for the checker's words. That look is a load of its
+// own, which the host may run on other threads and stop; a stopped one tells
+// nothing.
+void tellOutcome(AnimationHost &host, const std::vector<Drawn> &files, const PointSelection &selection,
                  std::vector<DrawnFile> outcome = {})
 {
-    QStringList unexplained;
-    for (const Drawn &f : files) {
-        if (!f.drewInside)
-            unexplained.append(f.fileName);
+    std::vector<std::optional<NothingDrawnReason>> reasons(files.size());
+    std::vector<std::size_t> pointless;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        if (files[f].drewInside)
+            continue;
+        if (files[f].seen.points > 0)
+            reasons[f] = NothingDrawnReason::fromPass(files[f].fileName, files[f].seen, selection);
+        else
+            pointless.push_back(f);
     }
-    std::vector<std::optional<NothingDrawnReason>> reasons;
-    if (!unexplained.isEmpty()) {
-        LoadControl control(std::size_t(unexplained.size()));
-        host.runLoad(control, [&] { reasons = NothingDrawnReason::findAll(unexplained, inside, selection, &control); });
-        if (control.cancelled() || reasons.size() != std::size_t(unexplained.size()))
+    if (!pointless.empty()) {
+        LoadControl control(pointless.size());
+        host.runLoad(control, [&] {
+            FileGroups::run(
+                pointless.size(), 0,
+                [&](int, std::size_t p) {
+                    const Drawn &f = files[pointless[p]];
+                    reasons[pointless[p]] = NothingDrawnReason::fromPass(f.fileName, f.seen, selection);
+                },
+                {}, &control);
+        });
+        if (control.cancelled())
             return;
     }
     outcome.reserve(outcome.size() + files.size());
-    std::size_t next = 0;
-    for (const Drawn &f : files)
-        outcome.push_back({f.entryId, f.fileName, f.drewInside ? std::nullopt : reasons[next++]});
+    for (std::size_t f = 0; f < files.size(); ++f)
+        outcome.push_back({files[f].entryId, files[f].fileName, reasons[f]});
     host.drawingOutcome(outcome);
 }
 
@@ -387,16 +402,18 @@ void drawEndPicture(AnimationHost &host, const Frame &frame, EndPicture::Order o
     const EndPicture end(order, frame.plot, frame.inset, host.insetShown(), size, host.entryCount(), steps,
                          frame.selection, host.trailColour().trail);
     std::vector<std::uint8_t> drewInside;
+    std::vector<NothingDrawnReason::Seen> seen;
     const std::optional<float> z = end.draw(
-        host.picture(), entries, 0, [&](std::size_t done) { host.filesDrawn(done, entries.size()); }, &drewInside);
+        host.picture(), entries, 0, [&](std::size_t done) { host.filesDrawn(done, entries.size()); }, &drewInside,
+        &seen);
     if (z)
         host.runState().ZValue = *z;
     host.drawingEnded();
     std::vector<Drawn> files;
     files.reserve(entries.size());
     for (std::size_t e = 0; e < entries.size(); ++e)
-        files.push_back({host.entryId(entries[e].position), entries[e].fileName, drewInside[e] != 0});
-    tellOutcome(host, files, landsInside(frame, host.insetShown(), size), frame.selection, std::move(notFiles));
+        files.push_back({host.entryId(entries[e].position), entries[e].fileName, drewInside[e] != 0, seen[e]});
+    tellOutcome(host, files, frame.selection, std::move(notFiles));
 }
 
 // A beam when only the picture it leaves matters: no step is taken one by one.
@@ -481,12 +498,15 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
     float z = UnreadCoordinate; // the point's own third coordinate, for the log; ZValue is everyone's
     int readStep = 0;
     bool drewInside = false;
+    NothingDrawnReason::Seen seen;
     int step = 0;
     for (; step < steps; ++step) {
         if (host.stopFlag() != 0)
             break;
         host.pause(s.DelayMs);
         const int read = reader.nextCounted(x, y, s.ZValue);
+        if (reader.plottedRead(read))
+            seen.add(x, y);
         host.pumpMessages();
         host.holdWhilePaused();
 
@@ -518,8 +538,7 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
     host.drawingEnded();
     snapshots.finish();
     if (step == steps)
-        tellOutcome(host, {{entryId, fileName, drewInside}},
-                    landsInside(frame, host.insetShown(), host.picture().image().size()), frame.selection);
+        tellOutcome(host, {{entryId, fileName, drewInside, seen}}, frame.selection);
 }
 
 bool DrawFilesToEndPicture(AnimationHost &host)
@@ -530,15 +549,23 @@ bool DrawFilesToEndPicture(AnimationHost &host)
     // Each file is a drawing of its own length, and a trail that ends ends
     // with its file: the end picture takes such trails of files of one length.
     int steps = Steps;
+    ParticleEntry::DrawableCheck drawable;
     if (host.trailColour().trail.length > 0) {
         std::optional<int> length;
         try {
             const PanelTexts texts = host.panelTexts();
             const PointSelection selection =
                 PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox);
+            // The particles of one file have its length: looked up once.
+            QHash<QString, int> lengthOf;
             for (int p = 0; p < count; ++p) {
-                if (const QString caption = host.entryCaption(p); ParticleEntry::isDrawable(caption)) {
-                    const int of = DrawingLength::of({caption}, selection);
+                if (const QString caption = host.entryCaption(p); drawable(caption)) {
+                    const std::optional<ParticleEntry> particle = ParticleEntry::parse(caption);
+                    auto known = lengthOf.find(particle ? particle->file : caption);
+                    if (known == lengthOf.end())
+                        known = lengthOf.insert(particle ? particle->file : caption,
+                                                DrawingLength::of({caption}, selection));
+                    const int of = *known;
                     if (length && *length != of)
                         return false;
                     length = of;
@@ -554,7 +581,7 @@ bool DrawFilesToEndPicture(AnimationHost &host)
     std::vector<EndPicture::Entry> entries;
     std::vector<DrawnFile> notFiles;
     for (int p = 0; p < count; ++p) {
-        if (QString caption = host.entryCaption(p); ParticleEntry::isDrawable(caption))
+        if (QString caption = host.entryCaption(p); drawable(caption))
             entries.push_back({p, std::move(caption), s.assignColour(p)});
         else
             notFiles.push_back({host.entryId(p), caption, NothingDrawnReason::notDrawable(caption)});
@@ -706,9 +733,15 @@ void DrawBeam(AnimationHost &host)
         return;
     std::vector<Drawn> files;
     files.reserve(beam->rows.size());
-    for (std::size_t r = 0; r < beam->rows.size(); ++r)
-        files.push_back({beam->rows[r].id, beam->files[qsizetype(r)], drewInside[r] != 0});
-    tellOutcome(host, files, landsInside(frame, insetOn, picture.image().size()), frame.selection);
+    for (std::size_t r = 0; r < beam->rows.size(); ++r) {
+        NothingDrawnReason::Seen seen;
+        if (!drewInside[r]) {
+            for (int k = 0; k < beam->points.points(); ++k)
+                seen.add(beam->points.x(r, k), beam->points.y(r, k));
+        }
+        files.push_back({beam->rows[r].id, beam->files[qsizetype(r)], drewInside[r] != 0, seen});
+    }
+    tellOutcome(host, files, frame.selection);
 }
 
 } // namespace Animations

@@ -43,8 +43,9 @@ void DrawAll(AnimationHost &host, bool beam)
     s.QuantityRange.reset();
     if (!look.byFile() && !look.range) {
         QStringList files;
+        ParticleEntry::DrawableCheck drawable;
         for (int p = 0; p < host.entryCount(); ++p) {
-            if (QString caption = host.entryCaption(p); ParticleEntry::isDrawable(caption))
+            if (QString caption = host.entryCaption(p); drawable(caption))
                 files << caption;
         }
         const PanelTexts texts = host.panelTexts();
@@ -71,8 +72,9 @@ void DrawAll(AnimationHost &host, bool beam)
 std::vector<PictureOverlays::Entry> legendEntries(AnimationHost &host)
 {
     std::vector<PictureOverlays::Entry> named;
+    ParticleEntry::DrawableCheck drawable;
     for (int p = 0; p < host.entryCount(); ++p) {
-        if (QString caption = host.entryCaption(p); ParticleEntry::isDrawable(caption))
+        if (QString caption = host.entryCaption(p); drawable(caption))
             named.push_back({std::move(caption), paletteColour(p)});
     }
     return named;

@@ -103,23 +103,34 @@ EndPicture::EndPicture(Order order, const PlotMap &plot, const InsetMap &inset, 
 
 std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector<Entry> &entries, int threads,
                                       const std::function<void(std::size_t done)> &progress,
-                                      std::vector<std::uint8_t> *drewInside) const
+                                      std::vector<std::uint8_t> *drewInside,
+                                      std::vector<NothingDrawnReason::Seen> *seen) const
 {
     const int threadCount = FileGroups::threadsFor(entries.size(), threads);
     std::vector<std::unique_ptr<ThreadWork>> work(static_cast<std::size_t>(threadCount));
     std::vector<std::optional<float>> lastZ(entries.size());
     // One byte per entry, each written by the thread that draws the entry.
     std::vector<std::uint8_t> inside(entries.size(), 0);
+    // What the pass saw of an entry none of whose points landed.
+    std::vector<NothingDrawnReason::Seen> passes(entries.size());
+    // Each entry is found once, not at each of its readings.
+    QStringList names;
+    names.reserve(qsizetype(entries.size()));
+    for (const Entry &entry : entries)
+        names.append(entry.fileName);
+    const EntrySources sources(names, m_selection);
     const Key positions = Key(m_positions);
     // Only the last `kept` steps stay on the picture.
     const int firstKept = m_steps - m_trail.stepsKept(m_steps);
 
     // A beam's file: its points as the beam's tables read them, each write
     // keyed by its step and list position.
-    const auto drawInLockstep = [&](const Entry &entry, ThreadWork &mine, std::uint8_t &drew) {
+    const auto drawInLockstep = [&](const Entry &entry, const EntrySources::Source &source, ThreadWork &mine,
+                                    std::uint8_t &drew, NothingDrawnReason::Seen &seen) {
         float *const x = mine.x.data();
         float *const y = mine.y.data();
-        const std::optional<float> z = TrajectoryTables::readRow(entry.fileName, m_steps, x, y, nullptr, 1, m_selection);
+        const std::optional<float> z =
+            TrajectoryTables::readRow(entry.fileName, source, m_steps, x, y, nullptr, 1, m_selection);
         Key key = Key(entry.position) * 2 + 1;
         bool any = false;
         for (int k = 0; k < m_steps; ++k, key += 2 * positions) {
@@ -148,20 +159,23 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
             }
         }
         drew = std::uint8_t(any);
+        if (!any)
+            seen = NothingDrawnReason::Seen::over(x, y, m_steps);
         return z;
     };
     // A file drawn after the ones before it: its points as a single file's
     // drawing reads them, every write keyed by the list position alone.
-    const auto drawAfterTheOthers = [&](const Entry &entry, ThreadWork &mine,
-                                        std::uint8_t &drew) -> std::optional<float> {
+    const auto drawAfterTheOthers = [&](const Entry &entry, const EntrySources::Source &source, ThreadWork &mine,
+                                        std::uint8_t &drew, NothingDrawnReason::Seen &seen) -> std::optional<float> {
         const Key key = Key(entry.position) + 1;
-        SelectedPoints reader(entry.fileName, m_selection);
+        SelectedPoints reader(entry.fileName, source, m_selection);
         float x = UnreadCoordinate;
         float y = UnreadCoordinate;
         float z = UnreadCoordinate; // the reader never stores NaN
         bool any = false;
         for (int k = 0; k < m_steps; ++k) {
-            reader.next(x, y, z);
+            if (reader.plottedRead(reader.nextCounted(x, y, z)))
+                seen.add(x, y);
             // Once reading has stopped, every further step draws this same
             // point again, up to the last step: it stays in the trail.
             const bool last = reader.state() != TrajectoryReader::State::Good;
@@ -192,8 +206,9 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
             if (!mine)
                 mine = std::make_unique<ThreadWork>(picture.width(), picture.height(),
                                                     m_order == Order::Lockstep ? m_steps : 0);
-            lastZ[e] = m_order == Order::Lockstep ? drawInLockstep(entries[e], *mine, inside[e])
-                                                  : drawAfterTheOthers(entries[e], *mine, inside[e]);
+            lastZ[e] = m_order == Order::Lockstep
+                           ? drawInLockstep(entries[e], sources.at(e), *mine, inside[e], passes[e])
+                           : drawAfterTheOthers(entries[e], sources.at(e), *mine, inside[e], passes[e]);
         },
         progress);
 
@@ -253,5 +268,7 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
 
     if (drewInside)
         *drewInside = std::move(inside);
+    if (seen)
+        *seen = std::move(passes);
     return TrajectoryTables::lastZOf(lastZ);
 }

@@ -2,6 +2,7 @@
 
 #include "FilePalette.h"
 #include "InsetMap.h"
+#include "NothingDrawnReason.h"
 #include "PixelGrid.h"
 #include "PlotMap.h"
 #include "PointSelection.h"
@@ -63,10 +64,12 @@ public:
     // caller's thread calls progress(files done). Returns the z of the last
     // point read, as reading the files one after another leaves it. With
     // drewInside, it gets per entry 1 when a point of it landed on the
-    // picture, else 0.
+    // picture, else 0; with seen, per entry that drew nothing what the
+    // drawing saw of its points.
     std::optional<float> draw(PictureSurface &picture, const std::vector<Entry> &entries, int threads = 0,
                               const std::function<void(std::size_t done)> &progress = {},
-                              std::vector<std::uint8_t> *drewInside = nullptr) const;
+                              std::vector<std::uint8_t> *drewInside = nullptr,
+                              std::vector<NothingDrawnReason::Seen> *seen = nullptr) const;
 
 private:
     Order m_order;

@@ -93,9 +93,10 @@ std::vector<FigureEntry> entriesDrawn(AnimationHost &host, bool beam)
     const RunState &s = host.runState();
     const int stride = beam ? std::max(s.FileStride, 1) : 1;
     std::vector<FigureEntry> entries;
+    ParticleEntry::DrawableCheck drawable;
     for (int p = 0; p < host.entryCount(); p += stride) {
         const QString caption = host.entryCaption(p);
-        if (beam || ParticleEntry::isDrawable(caption))
+        if (beam || drawable(caption))
             entries.push_back({caption, s.colourOf(p)});
     }
     return entries;
@@ -139,7 +140,9 @@ VectorFigure figure(AnimationHost &host, bool beam)
     std::vector<FigureTrajectory> trajectories;
     trajectories.reserve(entries.size());
     std::vector<float> x(FigureSteps), y(FigureSteps);
-    for (const FigureEntry &e : entries) {
+    const EntrySources sources(files, selection);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const FigureEntry &e = entries[i];
         FigureTrajectory &t = trajectories.emplace_back();
         std::unique_ptr<const QuantityColours> quantity;
         if (source)
@@ -149,7 +152,7 @@ VectorFigure figure(AnimationHost &host, bool beam)
         const int steps = beam ? beamSteps : DrawingLength::of({e.fileName}, selection);
         const int firstKept = steps - look.trail.stepsKept(steps);
         if (beam) {
-            TrajectoryTables::readRow(e.fileName, steps, x.data(), y.data(), nullptr, 1, selection);
+            TrajectoryTables::readRow(e.fileName, sources.at(i), steps, x.data(), y.data(), nullptr, 1, selection);
             for (int k = firstKept; k < steps; ++k)
                 placement.add(t, x[k], y[k], colourAt(k));
             if (look.trail.head)
@@ -158,7 +161,7 @@ VectorFigure figure(AnimationHost &host, bool beam)
         }
         // As a file drawn on its own: a number missing at the end keeps the
         // one before it, and the point where reading stopped stays to the end.
-        SelectedPoints reader(e.fileName, selection);
+        SelectedPoints reader(e.fileName, sources.at(i), selection);
         float px = std::numeric_limits<float>::quiet_NaN();
         float py = px;
         float pz = px;

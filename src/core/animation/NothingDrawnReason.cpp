@@ -24,24 +24,52 @@ std::optional<NothingDrawnReason> NothingDrawnReason::find(const QString &fileNa
     std::vector<float> x(PointsPerTrajectory);
     std::vector<float> y(PointsPerTrajectory);
     TrajectoryTables::readRow(fileName, PointsPerTrajectory, x.data(), y.data(), nullptr, 1, selection);
-    NothingDrawnReason outside(Kind::AllOutside);
-    outside.m_selection = selection;
     for (std::size_t k = 0; k < x.size(); ++k) {
-        if (std::isnan(x[k]) || std::isnan(y[k]))
-            continue;
-        if (landsInside(x[k], y[k]))
+        if (!std::isnan(x[k]) && !std::isnan(y[k]) && landsInside(x[k], y[k]))
             return std::nullopt;
-        if (outside.m_points++ == 0) {
-            outside.m_xMin = outside.m_xMax = x[k];
-            outside.m_yMin = outside.m_yMax = y[k];
-        }
-        outside.m_xMin = std::min(outside.m_xMin, x[k]);
-        outside.m_xMax = std::max(outside.m_xMax, x[k]);
-        outside.m_yMin = std::min(outside.m_yMin, y[k]);
-        outside.m_yMax = std::max(outside.m_yMax, y[k]);
     }
-    if (outside.m_points > 0)
+    return fromPass(fileName, Seen::over(x.data(), y.data(), int(x.size())), selection);
+}
+
+void NothingDrawnReason::Seen::add(float x, float y)
+{
+    if (std::isnan(x) || std::isnan(y))
+        return;
+    if (points++ == 0) {
+        xMin = xMax = x;
+        yMin = yMax = y;
+        return;
+    }
+    xMin = std::min(xMin, x);
+    xMax = std::max(xMax, x);
+    yMin = std::min(yMin, y);
+    yMax = std::max(yMax, y);
+}
+
+NothingDrawnReason::Seen NothingDrawnReason::Seen::over(const float *x, const float *y, int count, std::size_t stride)
+{
+    Seen seen;
+    for (std::size_t at = 0, end = std::size_t(std::max(count, 0)) * stride; at < end; at += stride)
+        seen.add(x[at], y[at]);
+    return seen;
+}
+
+NothingDrawnReason NothingDrawnReason::fromPass(const QString &fileName, const Seen &seen,
+                                                const PointSelection &selection)
+{
+    if (seen.points > 0) {
+        NothingDrawnReason outside(Kind::AllOutside);
+        outside.m_selection = selection;
+        outside.m_points = seen.points;
+        outside.m_xMin = seen.xMin;
+        outside.m_xMax = seen.xMax;
+        outside.m_yMin = seen.yMin;
+        outside.m_yMax = seen.yMax;
         return outside;
+    }
+    const std::optional<ParticleEntry> particle = ParticleEntry::parse(fileName);
+    if (!QFileInfo::exists(particle ? particle->file : fileName))
+        return NothingDrawnReason(Kind::Missing);
     NothingDrawnReason none(Kind::NoPoints);
     none.m_whyNoPoints = FileCheck::check(fileName).stopReason;
     return none;

@@ -11,9 +11,10 @@
 
 class LoadControl;
 
-// Why a file drew nothing on the picture. A drawing only notes whether any
-// point of a file landed on the picture; for the files where none did, the
-// reason is found afterwards by reading them once more.
+// Why a file drew nothing on the picture. A drawing notes whether any point
+// of a file landed on the picture, and for a file where none did, what it
+// saw of its points: the reason follows from that, and only a file that gave
+// no point at all is looked at again, for the checker's words.
 class NothingDrawnReason
 {
 public:
@@ -25,6 +26,22 @@ public:
 
     // Whether a point (x, y) lands on the picture, as the drawing maps it.
     using LandsInside = std::function<bool(float x, float y)>;
+
+    // What a drawing's own pass saw of a file's points: those with both
+    // plotted coordinates, as a row of the beam's tables holds them.
+    struct Seen
+    {
+        int points = 0;
+        float xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+
+        void add(float x, float y);
+        // The points of a row: x[k * stride], y[k * stride], NaN for none.
+        static Seen over(const float *x, const float *y, int count, std::size_t stride = 1);
+    };
+    // The reason of a file whose every point the pass saw outside the
+    // picture; the file is looked at only when the pass saw none.
+    static NothingDrawnReason fromPass(const QString &fileName, const Seen &seen,
+                                       const PointSelection &selection = {});
 
     // Reads the file again as a drawing with the selection reads it; none
     // when some point of it lands inside after all (a drawing stopped before

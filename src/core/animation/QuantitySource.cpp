@@ -5,7 +5,10 @@
 #include "ParticleTables.h"
 #include "VelliskError.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <mutex>
 
 #include <cmath>
 #include <limits>
@@ -69,7 +72,9 @@ private:
     bool m_plotted;
 };
 
-// A column the data carries, the particle's value at each drawing step.
+// A column the data carries, the particle's value at each drawing step. A
+// source serves one drawing: each file's tables are looked up once for all
+// of its entries.
 class ColumnQuantity : public QuantitySource
 {
 public:
@@ -81,8 +86,7 @@ public:
         const std::optional<ParticleEntry> particle = ParticleEntry::parse(entry);
         if (!particle)
             return;
-        const std::shared_ptr<const ParticleTables> tables =
-            ParticleStore::load(particle->file, ParticleStore::stepsOf(m_selection)).tables;
+        const std::shared_ptr<const ParticleTables> tables = tablesOf(particle->file);
         const int column = int(tables->extraNames().indexOf(m_name));
         const std::int64_t index = tables->indexOf(particle->particle);
         if (column < 0 || index < 0)
@@ -93,8 +97,19 @@ public:
     }
 
 private:
+    std::shared_ptr<const ParticleTables> tablesOf(const QString &file) const
+    {
+        const std::lock_guard guard(m_lock);
+        auto found = m_tables.find(file);
+        if (found == m_tables.end())
+            found = m_tables.insert(file, ParticleStore::load(file, ParticleStore::stepsOf(m_selection)).tables);
+        return *found;
+    }
+
     QString m_name;
     PointSelection m_selection;
+    mutable std::mutex m_lock;
+    mutable QHash<QString, std::shared_ptr<const ParticleTables>> m_tables;
 };
 
 // Categories the data carries: a column of names (a dump's element), the

@@ -40,8 +40,9 @@ std::int64_t framesOfDrawings(const BatchHost &host, int every)
         return frames(entries);
     }
     std::int64_t total = 0;
+    ParticleEntry::DrawableCheck drawable;
     for (const QString &file : host.files())
-        total += ParticleEntry::isDrawable(file) ? frames({file}) : 0;
+        total += drawable(file) ? frames({file}) : 0;
     return total;
 }
 

@@ -102,3 +102,14 @@ bool ParticleEntry::isDrawable(const QString &name)
         return FilePaths::isExistingFile(entry->file);
     return FilePaths::isExistingFile(name);
 }
+
+bool ParticleEntry::DrawableCheck::operator()(const QString &name)
+{
+    const std::optional<ParticleEntry> entry = ParticleEntry::parse(name);
+    if (!entry)
+        return FilePaths::isExistingFile(name);
+    auto found = m_files.find(entry->file);
+    if (found == m_files.end())
+        found = m_files.insert(entry->file, FilePaths::isExistingFile(entry->file));
+    return *found;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -58,4 +59,14 @@ struct ParticleEntry
     // Whether a name stands for something a drawing can read: an existing
     // data file, or a particle entry whose file exists.
     static bool isDrawable(const QString &name);
+    // The same over one pass of the list: the file of many particles is
+    // looked at once for all its entries, not once per entry.
+    class DrawableCheck
+    {
+    public:
+        bool operator()(const QString &name);
+
+    private:
+        QHash<QString, bool> m_files;
+    };
 };

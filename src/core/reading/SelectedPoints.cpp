@@ -1,44 +1,30 @@
 #include "SelectedPoints.h"
 
-#include "ParticleEntry.h"
-#include "ParticleStore.h"
 #include "ParticleTables.h"
-#include "VelliskError.h"
 
 #include <cmath>
 #include <limits>
 
-namespace {
-
-std::unique_ptr<TrajectoryReader> dataFileReader(const QString &fileName)
+SelectedPoints::SelectedPoints(const QString &fileName, const PointSelection &selection)
+    : SelectedPoints(fileName, EntrySources::of(fileName, selection), selection)
 {
-    if (ParticleEntry::parse(fileName))
-        return nullptr;
-    return std::make_unique<TrajectoryReader>(fileName);
 }
 
-} // namespace
-
-SelectedPoints::SelectedPoints(const QString &fileName, const PointSelection &selection)
-    : SelectedPoints(dataFileReader(fileName), selection)
+SelectedPoints::SelectedPoints(const QString &fileName, const EntrySources::Source &source,
+                               const PointSelection &selection)
+    : SelectedPoints(source.particleEntry ? nullptr : std::make_unique<TrajectoryReader>(fileName), selection)
 {
     if (m_reader)
         return;
-    const std::optional<ParticleEntry> entry = ParticleEntry::parse(fileName);
     // A file that cannot be read, or has lost the particle since it was
     // listed, gives no point, as a data file that cannot be opened.
     m_particleState = TrajectoryReader::State::Failed;
-    try {
-        std::shared_ptr<const ParticleTables> tables =
-            ParticleStore::load(entry->file, ParticleStore::stepsOf(selection)).tables;
-        m_particle = tables->indexOf(entry->particle);
-        if (m_particle < 0)
-            return;
-        m_endRow = tables->lastRowOf(m_particle) + 1;
-        m_tables = std::move(tables);
-        m_particleState = m_endRow > 0 ? TrajectoryReader::State::Good : TrajectoryReader::State::Ended;
-    } catch (const VelliskError &) {
-    }
+    if (!source.tables || source.particle < 0)
+        return;
+    m_particle = source.particle;
+    m_endRow = source.tables->lastRowOf(m_particle) + 1;
+    m_tables = source.tables;
+    m_particleState = m_endRow > 0 ? TrajectoryReader::State::Good : TrajectoryReader::State::Ended;
 }
 
 SelectedPoints::SelectedPoints(std::unique_ptr<TrajectoryReader> reader, const PointSelection &selection)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EntrySources.h"
 #include "PointSelection.h"
 #include "TrajectoryReader.h"
 
@@ -24,6 +25,9 @@ class SelectedPoints
 {
 public:
     SelectedPoints(const QString &fileName, const PointSelection &selection);
+    // The same with the entry already found (EntrySources): a particle
+    // entry's file is not looked up again.
+    SelectedPoints(const QString &fileName, const EntrySources::Source &source, const PointSelection &selection);
     SelectedPoints(std::unique_ptr<TrajectoryReader> reader, const PointSelection &selection);
 
     // Reads the next step's point into h and v (the plotted coordinates) and
@@ -61,6 +65,13 @@ public:
         const std::int64_t before = m_reader->numbersRead();
         next(h, v, third);
         return int(m_reader->numbersRead() - before);
+    }
+
+    // Whether a step of nextCounted that stored `read` numbers stored both
+    // plotted coordinates: a point a row of TrajectoryTables holds there.
+    bool plottedRead(int read) const
+    {
+        return m_reader && m_selection.plane == PointSelection::Plane::XY ? read >= 2 : read == 3;
     }
 
     TrajectoryReader::State state() const { return m_reader ? m_reader->state() : m_particleState; }

@@ -30,9 +30,11 @@ TrajectoryTables::TrajectoryTables(const QStringList &files, int points, int thr
                 m_z[index(row, k)] = UnreadCoordinate;
         }
     }
+    // Each entry is found once, not at each of its readings.
+    const EntrySources sources(files, m_selection);
     FileGroups::run(m_rows, threads, [&](int, std::size_t row) {
         float *const z = m_z ? &m_z[index(row, 0)] : nullptr;
-        lastZ[row] = readRow(files[qsizetype(row)], m_points, &m_x[index(row, 0)], &m_y[index(row, 0)], z, m_stride,
+        lastZ[row] = readRow(files[qsizetype(row)], sources.at(row), m_points, &m_x[index(row, 0)], &m_y[index(row, 0)], z, m_stride,
                             m_selection);
     }, {}, control);
 
@@ -51,7 +53,14 @@ std::optional<float> TrajectoryTables::lastZOf(const std::vector<std::optional<f
 std::optional<float> TrajectoryTables::readRow(const QString &fileName, int points, float *x, float *y, float *z,
                                                std::size_t stride, const PointSelection &selection)
 {
-    SelectedPoints reader(fileName, selection);
+    return readRow(fileName, EntrySources::of(fileName, selection), points, x, y, z, stride, selection);
+}
+
+std::optional<float> TrajectoryTables::readRow(const QString &fileName, const EntrySources::Source &source,
+                                               int points, float *x, float *y, float *z, std::size_t stride,
+                                               const PointSelection &selection)
+{
+    SelectedPoints reader(fileName, source, selection);
     // The reader never stores NaN (text that is not a number stores 0), so a
     // z still NaN at the end was never stored.
     float lastZ = UnreadCoordinate;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EntrySources.h"
 #include "LargeBuffer.h"
 #include "PointSelection.h"
 
@@ -49,6 +50,10 @@ public:
     // read. Returns the third coordinate of the last point that read one.
     static std::optional<float> readRow(const QString &fileName, int points, float *x, float *y, float *z,
                                         std::size_t stride, const PointSelection &selection = {});
+    // The same for an entry already found (EntrySources).
+    static std::optional<float> readRow(const QString &fileName, const EntrySources::Source &source, int points,
+                                        float *x, float *y, float *z, std::size_t stride,
+                                        const PointSelection &selection);
     // What reading the files one after another leaves as the last z, from
     // each file's own: the last file's that read one.
     static std::optional<float> lastZOf(const std::vector<std::optional<float>> &perFile);

@@ -6,6 +6,8 @@
 
 #include "TestProgram.h"
 #include "BatchHost.h"
+#include "ParticleEntry.h"
+#include "ParticleStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,6 +40,8 @@ class TestDrawingOutcome : public QObject
 private slots:
     void everyPathTellsTheSame_data();
     void everyPathTellsTheSame();
+    void particlesTellFromTheirOwnPass_data();
+    void particlesTellFromTheirOwnPass();
     void stoppedDrawingTellsNothing();
 };
 
@@ -116,6 +120,62 @@ void TestDrawingOutcome::everyPathTellsTheSame()
                          "the 1 point lies outside the range; the data's x runs from 9 to 9, y from 9 to 9; try --fit");
     }
     QCOMPARE(reasons, expected);
+}
+
+void TestDrawingOutcome::particlesTellFromTheirOwnPass_data() { everyPathTellsTheSame_data(); }
+
+// Particles of one table: a drawing finds the table once, however many of
+// its particles it draws, and tells why one drew nothing from what it saw,
+// without looking at the table again.
+void TestDrawingOutcome::particlesTellFromTheirOwnPass()
+{
+    QFETCH(bool, beam);
+    QFETCH(bool, everyStep);
+    QFETCH(int, threads);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString table = dir.filePath(QStringLiteral("t.csv"));
+    QByteArray rows = "id,step,x,y,z\n";
+    constexpr int Particles = 40;
+    for (int id = 1; id <= Particles; ++id) {
+        // Every fourth particle lies outside, the others inside.
+        const QByteArray at = id % 4 ? "0.5,0.5,0" : "9,7,0";
+        rows += QByteArray::number(id) + ",0," + at + "\n";
+        rows += QByteArray::number(id) + ",1," + (id % 4 ? at : "8,9,0") + "\n";
+    }
+    write(table, rows);
+    QStringList entries;
+    for (int id = 1; id <= Particles; ++id)
+        entries.append(ParticleEntry::name(table, QString::number(id)));
+    ParticleStore::clear();
+
+    qputenv("VELLISK_LOAD_THREADS", QByteArray::number(threads));
+    BatchHost::Settings settings;
+    settings.beam = beam;
+    settings.everyStep = everyStep;
+    BatchHost host(settings, entries);
+    host.resetPicture();
+    Reasons reasons;
+    host.onNothingDrawn = [&](const DrawnFile &file) {
+        reasons.emplace(file.fileName.mid(file.fileName.lastIndexOf(QLatin1Char(' ')) + 1),
+                        file.nothingDrawn->text());
+    };
+    const std::uint64_t looksBefore = ParticleStore::fileLooks();
+    host.draw();
+    const std::uint64_t looks = ParticleStore::fileLooks() - looksBefore;
+    qunsetenv("VELLISK_LOAD_THREADS");
+
+    Reasons expected;
+    for (int id = 4; id <= Particles; id += 4)
+        expected.emplace(QString::number(id),
+                         "all 2 points lie outside the range; the data's x runs from 8 to 9, y from 7 to 9; try --fit");
+    QCOMPARE(reasons, expected);
+    // One drawing for the beam and for the files' end picture; one per
+    // particle when each is drawn step by step. A drawing looks at the file
+    // a few times (its length, its points), never once per particle.
+    const std::uint64_t drawings = !beam && everyStep ? Particles : 1;
+    QVERIFY2(looks <= 3 * drawings, qPrintable(QString::number(looks)));
 }
 
 // A drawing stopped before its end leaves nothing to say: its files may
