@@ -2,7 +2,6 @@
 // them, so that --render and the other modes start without the widget
 // library and the windows' own set-up.
 
-#include "CommandLine.h"
 #include "ErrorReport.h"
 #include "FileListView.h"
 #include "InterruptCleanup.h"
@@ -15,6 +14,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <memory>
 #include <type_traits>
@@ -41,16 +41,15 @@ extern "C" __attribute__((visibility("default"))) int vellisk_run_windows(int ar
         auto aboutBox = std::make_unique<TAboutBox>();
         AboutBox = aboutBox.get();
 
-        // Files named on the command line ("open with") enter the list as
-        // the open command adds them.
-        const QStringList files = CommandLine::windowFiles(*arguments);
-        form1->ListView1->addEntries(files);
-        if (!files.isEmpty())
-            form1->ReloadPending = 1;
-
         form1->show();
         if (QScreen *screen = form1->screen())
             form1->move(screen->availableGeometry().center() - form1->frameGeometry().center() + form1->pos());
+        // Files named on the command line ("open with") enter the list as
+        // the open command adds them, once the window is up: a large table
+        // is read while the windows already answer.
+        QTimer::singleShot(0, form1.get(), [form = form1.get(), names = *arguments] {
+            ErrorReport::guard([&] { form->takeCommandLineFiles(names); });
+        });
         QApplication::exec();
     } catch (const VelliskError &e) {
         ErrorReport::show(e.message());

@@ -11,6 +11,14 @@
 void BackgroundLoad::run(LoadControl &control, const std::function<void()> &load, EventWait &wait,
                          PictureToolBar &bar, const std::function<bool()> &stopped)
 {
+    run(load, wait, bar, stopped, [&] { return tr("载入 %1 / %2").arg(control.filesDone()).arg(control.files()); },
+        [&] { control.cancel(); });
+}
+
+void BackgroundLoad::run(const std::function<void()> &load, EventWait &wait, PictureToolBar &bar,
+                         const std::function<bool()> &stopped, const std::function<QString()> &progress,
+                         const std::function<void()> &cancel)
+{
     std::atomic<bool> ended{false};
     std::exception_ptr failure;
     std::thread worker([&] {
@@ -25,10 +33,13 @@ void BackgroundLoad::run(LoadControl &control, const std::function<void()> &load
 
     const QString before = bar.status();
     QString shown; // the progress last put on the status line
+    bool cancelled = false;
     const auto poll = [&] {
-        if (stopped())
-            control.cancel();
-        const QString text = tr("载入 %1 / %2").arg(control.filesDone()).arg(control.files());
+        if (!cancelled && stopped()) {
+            cancelled = true;
+            cancel();
+        }
+        const QString text = progress();
         if (text != shown) {
             shown = text;
             bar.showStatus(text);
@@ -37,7 +48,8 @@ void BackgroundLoad::run(LoadControl &control, const std::function<void()> &load
     try {
         wait.until([&] { return ended.load(std::memory_order_acquire); }, poll);
     } catch (...) {
-        control.cancel();
+        if (!cancelled)
+            cancel();
         worker.join();
         throw;
     }

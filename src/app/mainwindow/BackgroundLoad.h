@@ -25,4 +25,9 @@ public:
     // before, unless something else has been shown there meanwhile.
     static void run(LoadControl &control, const std::function<void()> &load, EventWait &wait,
                     PictureToolBar &bar, const std::function<bool()> &stopped);
+    // The same for a load that tells its own progress, the status line's
+    // text, and is cancelled its own way, once.
+    static void run(const std::function<void()> &load, EventWait &wait, PictureToolBar &bar,
+                    const std::function<bool()> &stopped, const std::function<QString()> &progress,
+                    const std::function<void()> &cancel);
 };

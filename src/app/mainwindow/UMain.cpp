@@ -420,9 +420,22 @@ void TForm1::dropEvent(QDropEvent *event)
     FileDrop::deliver(event, this, [this](const QStringList &names) { WMDropFiles(names); });
 }
 
+EntryIntake TForm1::intake(QWidget *asker)
+{
+    return EntryIntake(asker ? asker : this, m_wait, *Form2->ToolBar, StopFlag);
+}
+
+void TForm1::takeCommandLineFiles(const QStringList &arguments)
+{
+    const QStringList entries = intake().commandLineEntries(arguments);
+    ListView1->addEntries(entries);
+    if (!entries.isEmpty())
+        ReloadPending = 1;
+}
+
 void TForm1::WMDropFiles(const QStringList &names)
 {
-    const QStringList entries = EntryIntake(this, m_wait).entriesOf(names, panelSelection());
+    const QStringList entries = intake().entriesOf(names, panelSelection());
     ListView1->addEntries(entries);
     if (!entries.isEmpty())
         ReloadPending = 1;
@@ -436,7 +449,7 @@ void TForm1::SpeedButton1Click()
     if (dialog->run() == QDialog::Accepted) {
         QStringList names = dialog->selectedFiles();
         names.removeIf([](const QString &name) { return !FilePaths::isFaithfulName(name); });
-        ListView1->addEntries(EntryIntake(this, m_wait).entriesOf(names, panelSelection()));
+        ListView1->addEntries(intake().entriesOf(names, panelSelection()));
         // The folder chosen becomes the current one, as the desktop's own
         // open dialog makes it: a beam's snapshots without a folder in their
         // names then go beside the files opened, run after run, not to

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnimationHost.h"
+#include "EntryIntake.h"
 #include "EventWait.h"
 #include "PictureSaveDialog.h"
 #include "PointSelection.h"
@@ -168,6 +169,12 @@ public:
     PointSelection panelSelection() const;
     // Where the windows wait for work on other threads.
     EventWait &eventWait() { return m_wait; }
+    // How files handed to the list from `asker` (a window) are read: in the
+    // background, shown on the picture window's status line, ended by "停止".
+    EntryIntake intake(QWidget *asker = nullptr);
+    // The files named on the command line enter the list, read as the
+    // window is already shown.
+    void takeCommandLineFiles(const QStringList &arguments);
     bool insetShown() const override;
     bool snapshotsOn() const override;
     QString extraName() const override;

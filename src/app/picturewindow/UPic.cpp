@@ -198,7 +198,7 @@ void TForm2::WMDropFiles(const QStringList &names)
     // Dropping data files asks for them to be drawn, so a stop left over
     // from an earlier drawing is cleared first, as "加绘" does; a stop during
     // the drop's drawings still ends them all.
-    const QStringList entries = EntryIntake(this, Form1->eventWait()).entriesOf(names, Form1->panelSelection());
+    const QStringList entries = Form1->intake(this).entriesOf(names, Form1->panelSelection());
     if (!entries.isEmpty())
         Form1->clearStopFlag();
     for (qsizetype e = 0; e < entries.size();) {

@@ -52,6 +52,17 @@
     </message>
 </context>
 <context>
+    <name>EntryIntake</name>
+    <message>
+        <source>载入 %1</source>
+        <translation>Loading %1</translation>
+    </message>
+    <message>
+        <source>载入 %1 %2%</source>
+        <translation>Loading %1 %2%</translation>
+    </message>
+</context>
+<context>
     <name>FileListView</name>
     <message>
         <source>文件名</source>

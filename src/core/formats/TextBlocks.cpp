@@ -1,6 +1,7 @@
 #include "TextBlocks.h"
 
 #include "Decompression.h"
+#include "ReadProgress.h"
 #include "SystemErrorText.h"
 #include "VelliskError.h"
 
@@ -206,6 +207,8 @@ TextBlocks::~TextBlocks() = default;
 
 bool TextBlocks::next(const char *&begin, const char *&end)
 {
+    // Before the block: a reading no longer wanted ends here.
+    ReadProgress::blockTaken(d->bytesHandedOut, d->sizeHint);
     if (!d->buffer)
         d->buffer = std::make_unique_for_overwrite<char[]>(d->blockSize + Padding);
     // The bytes after the last block were the next block's start, where a
