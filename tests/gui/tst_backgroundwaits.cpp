@@ -1,20 +1,25 @@
-// The windows while a drawing waits for work on other threads: a beam of
-// 30,000 files loading, and snapshot files going to a slow disk. The worker
-// threads are held at a gate until the test has seen what the windows do
-// meanwhile, so nothing here depends on timing: a wait that blocked the
-// windows would keep the test from ever opening the gate.
+// The windows while they wait for work on other threads: a beam of 30,000
+// files loading, snapshot files going to a slow disk, and a large table
+// entering the list. The worker threads are held at a gate until the test
+// has seen what the windows do meanwhile, so nothing here depends on timing:
+// a wait that blocked the windows would keep the test from ever opening the
+// gate. Where the windows' pace is measured, its bound is ten times the goal,
+// for a busy machine.
 
 #include "TestProgram.h"
 #include "AppFixture.h"
 #include "FileGroups.h"
 #include "GuiDrive.h"
+#include "ParticleStore.h"
 #include "PictureToolBar.h"
+#include "UPic.h"
 #include "SafeFile.h"
 #include "SnapshotWriter.h"
 
 #include "../core/WorkGate.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
@@ -37,8 +42,38 @@ private slots:
 
     void beamLoadShowsProgressAndStops();
     void slowDiskLetsTheWindowsGoOn();
+    void tableEntersTheListWhileTheWindowsGoOn_data();
+    void tableEntersTheListWhileTheWindowsGoOn();
+    void stopEndsTheReadingOfATable();
 
 private:
+    // A table of many particles, large enough to take a while to read.
+    static constexpr int Particles = 3000;
+    QString writeTable()
+    {
+        const QString path = dataPath(QStringLiteral("t.csv"));
+        QByteArray rows = "id,step,x,y,z\n";
+        rows.reserve(Particles * 801 * 24);
+        for (int step = 0; step < 801; ++step) {
+            const QByteArray at = "," + QByteArray::number(step) + ",0.5,0.5,0\n";
+            for (int id = 1; id <= Particles; ++id)
+                rows += QByteArray::number(id) + at;
+        }
+        writeBytes(path, rows);
+        return path;
+    }
+    // Hands the table to the list the way the row names.
+    void handOver(const QString &way, const QString &table)
+    {
+        if (way == QLatin1String("open")) {
+            answerFileDialog(form().OpenDialog1(), m_data->path(), {QFileInfo(table).fileName()});
+            QTest::mouseClick(form().SpeedButton1, Qt::LeftButton);
+        } else if (way == QLatin1String("drop")) {
+            QVERIFY(dropFiles(&form(), middleOf(form().ListView1), {table}));
+        } else {
+            form().takeCommandLineFiles({QStringLiteral("vellisk"), table});
+        }
+    }
     TForm1 &form() { return *m_app->form1; }
     QString dataPath(const QString &name) const { return m_data->filePath(name); }
     // "全绘" at full speed.
@@ -189,6 +224,98 @@ void TestBackgroundWaits::slowDiskLetsTheWindowsGoOn()
     QVERIFY(!disk->timedOut());
     QCOMPARE(stepsOnRow(100, red), 801);
     QCOMPARE(QDir(m_data->path()).entryList({"*.jpg"}, QDir::Files).size(), 801);
+    QCOMPARE(m_app->reports, QStringList());
+}
+
+void TestBackgroundWaits::tableEntersTheListWhileTheWindowsGoOn_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("打开") << "open";
+    QTest::newRow("dropped") << "drop";
+    QTest::newRow("named on the command line") << "command line";
+}
+
+// The table is read off the windows' thread: the windows' events keep being
+// handled, and the status line names the file being read.
+void TestBackgroundWaits::tableEntersTheListWhileTheWindowsGoOn()
+{
+    QFETCH(QString, way);
+    const QString table = writeTable();
+    ParticleStore::clear();
+    m_app->form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_app->form2.get()));
+    const QString before = m_app->form2->ToolBar->status();
+
+    QStringList shown;
+    QElapsedTimer sinceLast;
+    qint64 longestGap = 0;
+    QTimer probe;
+    probe.setInterval(5);
+    connect(&probe, &QTimer::timeout, this, [&] {
+        longestGap = std::max(longestGap, sinceLast.restart());
+        const QString status = m_app->form2->ToolBar->status();
+        if (status.startsWith(QStringLiteral("载入 t.csv")) && !shown.contains(status))
+            shown.append(status);
+    });
+    sinceLast.start();
+    probe.start();
+    handOver(way, table);
+    QTRY_COMPARE_WITH_TIMEOUT(form().ListView1->entryCount(), Particles, 60000);
+    probe.stop();
+
+    qInfo("longest wait of the windows' events: %lld ms", longestGap);
+    QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
+    QVERIFY(!shown.isEmpty());
+    for (const QString &status : shown)
+        QVERIFY2(QRegularExpression(QStringLiteral("^载入 t\\.csv( \\d{1,3}%)?$")).match(status).hasMatch(),
+                 qPrintable(status));
+    QCOMPARE(m_app->form2->ToolBar->status(), before);
+    QCOMPARE(form().ReloadPending, 1);
+    QCOMPARE(m_app->reports, QStringList());
+}
+
+// "停止" while a table is read ends its reading: nothing enters the list,
+// nothing read is kept, and the next time the table is handed over it is
+// read again, whole.
+void TestBackgroundWaits::stopEndsTheReadingOfATable()
+{
+    const QString table = writeTable();
+    ParticleStore::clear();
+    const auto disk = std::make_shared<WorkGate>();
+    const auto readings = std::make_shared<std::atomic<int>>(0);
+    ParticleStore::setReadHook([disk, readings](const QString &) {
+        if (++*readings == 1)
+            disk->pass();
+    });
+    const auto unhook = qScopeGuard([disk] {
+        disk->open();
+        ParticleStore::setReadHook({});
+    });
+    bool stopClicked = false;
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (stopClicked) {
+            disk->open();
+            return;
+        }
+        if (disk->arrived() == 0 || !m_app->form2->ToolBar->status().startsWith(QStringLiteral("载入 t.csv")))
+            return;
+        stopClicked = true;
+        QTest::mouseClick(form().SpeedButton10, Qt::LeftButton);
+    });
+    watch.start();
+    handOver(QStringLiteral("drop"), table);
+    QTRY_VERIFY_WITH_TIMEOUT(stopClicked && disk->arrived() > 0 && QApplication::overrideCursor() == nullptr, 30000);
+    watch.stop();
+    QVERIFY(!disk->timedOut());
+    QCOMPARE(form().ListView1->entryCount(), 0);
+    QCOMPARE(form().StopFlag, 1);
+    QCOMPARE(m_app->reports, QStringList());
+
+    handOver(QStringLiteral("drop"), table);
+    QTRY_COMPARE_WITH_TIMEOUT(form().ListView1->entryCount(), Particles, 60000);
+    QCOMPARE(readings->load(), 2);
     QCOMPARE(m_app->reports, QStringList());
 }
 
