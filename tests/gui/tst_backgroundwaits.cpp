@@ -32,6 +32,38 @@ namespace tst_backgroundwaits {
 
 using namespace GuiDrive;
 
+namespace {
+
+// Once the disk holds a load and the status line shows what it reads,
+// "停止" is clicked; the disk goes on at the next tick, once the wait has
+// seen the stop after the pass of events that carried the click.
+class StopWhenHeld : public QTimer
+{
+public:
+    StopWhenHeld(TForm1 &form, WorkGate &disk, const QString &status)
+    {
+        setInterval(10);
+        connect(this, &QTimer::timeout, [this, &form, &disk, status] {
+            if (clicked) {
+                disk.open();
+                return;
+            }
+            const QString shown = Form2->ToolBar->status();
+            if (disk.arrived() == 0 || !shown.startsWith(status))
+                return;
+            stoppedAt = shown;
+            clicked = true;
+            QTest::mouseClick(form.SpeedButton10, Qt::LeftButton);
+        });
+        start();
+    }
+
+    bool clicked = false;
+    QString stoppedAt; // the status line when "停止" was clicked
+};
+
+} // namespace
+
 class TestBackgroundWaits : public QObject
 {
     Q_OBJECT
@@ -131,30 +163,13 @@ void TestBackgroundWaits::beamLoadShowsProgressAndStops()
         FileGroups::setFileHook({});
     });
 
-    // Once the disk holds the load, the status line tells how far it is and
-    // "停止" is clicked; the disk goes on at the next tick, once the wait has
-    // seen the stop after the pass of events that carried the click.
-    QString progress;
-    bool stopClicked = false;
-    QTimer watch;
-    watch.setInterval(10);
-    connect(&watch, &QTimer::timeout, this, [&] {
-        if (stopClicked) {
-            disk->open();
-            return;
-        }
-        const QString status = m_app->form2->ToolBar->status();
-        if (disk->arrived() == 0 || !status.startsWith(QStringLiteral("载入 ")))
-            return;
-        progress = status;
-        stopClicked = true;
-        QTest::mouseClick(form().SpeedButton10, Qt::LeftButton);
-    });
-    watch.start();
+    // The status line tells how far the load is when "停止" is clicked.
+    StopWhenHeld watch(form(), *disk, QStringLiteral("载入 "));
     drawAll();
     watch.stop();
+    const QString progress = watch.stoppedAt;
 
-    QVERIFY(stopClicked);
+    QVERIFY(watch.clicked);
     QVERIFY(!disk->timedOut());
     const QRegularExpressionMatch shown = QRegularExpression(QStringLiteral("^载入 (\\d+) / 30000$")).match(progress);
     QVERIFY2(shown.hasMatch(), qPrintable(progress));
@@ -291,22 +306,9 @@ void TestBackgroundWaits::stopEndsTheReadingOfATable()
         disk->open();
         ParticleStore::setReadHook({});
     });
-    bool stopClicked = false;
-    QTimer watch;
-    watch.setInterval(10);
-    connect(&watch, &QTimer::timeout, this, [&] {
-        if (stopClicked) {
-            disk->open();
-            return;
-        }
-        if (disk->arrived() == 0 || !m_app->form2->ToolBar->status().startsWith(QStringLiteral("载入 t.csv")))
-            return;
-        stopClicked = true;
-        QTest::mouseClick(form().SpeedButton10, Qt::LeftButton);
-    });
-    watch.start();
+    StopWhenHeld watch(form(), *disk, QStringLiteral("载入 t.csv"));
     handOver(QStringLiteral("drop"), table);
-    QTRY_VERIFY_WITH_TIMEOUT(stopClicked && disk->arrived() > 0 && QApplication::overrideCursor() == nullptr, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(watch.clicked && QApplication::overrideCursor() == nullptr, 30000);
     watch.stop();
     QVERIFY(!disk->timedOut());
     QCOMPARE(form().ListView1->entryCount(), 0);
