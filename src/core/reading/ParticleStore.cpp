@@ -3,6 +3,7 @@
 #include "FormatError.h"
 #include "ParticleEntry.h"
 #include "ParticleFormats.h"
+#include "ReadProgress.h"
 #include "VelliskError.h"
 
 #include <QFile>
@@ -155,7 +156,12 @@ Loaded load(const QString &file, const StepSelection &steps)
         std::rotate(found, found + 1, s.readings.end());
         std::shared_future<Loaded> reading = s.readings.back().second;
         guard.unlock();
-        return reading.get();
+        try {
+            return reading.get();
+        } catch (const ReadProgress::Cancelled &) {
+            // Another's reading, stopped and let go: this one is still wanted.
+            return load(file, steps);
+        }
     }
     std::promise<Loaded> promise;
     const std::shared_future<Loaded> reading = promise.get_future().share();

@@ -6,12 +6,17 @@
 #include "TestFiles.h"
 #include "ParticleEntry.h"
 #include "ParticleStore.h"
+#include "ReadProgress.h"
+
+#include "../WorkGate.h"
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace tst_particlestore {
@@ -25,6 +30,7 @@ private slots:
     void cleanup();
     void heldReadingsAreNotReadAgain();
     void columnsNeedNoReading();
+    void stoppedReadingLeavesOthersTheirs();
 
 private:
     // More tables than the store keeps readings of, each with a column of
@@ -101,6 +107,53 @@ void TestParticleStore::columnsNeedNoReading()
     QCOMPARE(ParticleStore::columnsCarried(entries, {}), (QStringList{"size0", "size1", "size2", "mass", "size3", "size4"}));
     QCOMPARE(ParticleStore::columnsCarried(entries, {}).size(), 6);
     QCOMPARE(m_readings.load(), Tables + 1);
+}
+
+// A reading stopped by its reader ends that reader's load alone: another
+// thread waiting for the same file reads it itself, and nothing of the
+// stopped reading is kept.
+void TestParticleStore::stoppedReadingLeavesOthersTheirs()
+{
+    WorkGate disk;
+    ParticleStore::setReadHook([&](const QString &) {
+        if (++m_readings == 1)
+            disk.pass();
+    });
+    ReadProgress progress;
+    bool stopped = false;
+    std::thread reader([&] {
+        const ReadProgress::Watch watch(progress);
+        try {
+            ParticleStore::load(table(0), {});
+        } catch (const ReadProgress::Cancelled &) {
+            stopped = true;
+        }
+    });
+    while (disk.arrived() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ParticleStore::Loaded other;
+    bool otherFailed = false;
+    std::thread waiter([&] {
+        try {
+            other = ParticleStore::load(table(0), {});
+        } catch (...) {
+            otherFailed = true;
+        }
+    });
+    // The other thread is waiting for the held reading by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    progress.cancel();
+    disk.open();
+    reader.join();
+    waiter.join();
+    QVERIFY(!disk.timedOut());
+    QVERIFY(stopped);
+    QVERIFY(!otherFailed);
+    QVERIFY(other.tables);
+    QCOMPARE(other.tables->particleCount(), std::int64_t(1));
+    QCOMPARE(m_readings.load(), 2);
+    ParticleStore::load(table(0), {});
+    QCOMPARE(m_readings.load(), 2);
 }
 
 VELLISK_TEST_MAIN(TestParticleStore)
