@@ -12,6 +12,7 @@
 #include "GuiDrive.h"
 #include "ParticleStore.h"
 #include "PictureToolBar.h"
+#include "SelectionGroup.h"
 #include "UPic.h"
 #include "SafeFile.h"
 #include "SnapshotWriter.h"
@@ -77,6 +78,7 @@ private slots:
     void tableEntersTheListWhileTheWindowsGoOn_data();
     void tableEntersTheListWhileTheWindowsGoOn();
     void stopEndsTheReadingOfATable();
+    void stopEndsABeamsReadingOfItsTable();
 
 private:
     // A table of many particles, large enough to take a while to read.
@@ -318,6 +320,43 @@ void TestBackgroundWaits::stopEndsTheReadingOfATable()
     handOver(QStringLiteral("drop"), table);
     QTRY_COMPARE_WITH_TIMEOUT(form().ListView1->entryCount(), Particles, 60000);
     QCOMPARE(readings->load(), 2);
+    QCOMPARE(m_app->reports, QStringList());
+}
+
+// A beam of a table's particles that reads the table again (for steps from
+// another first one) ends with "停止" at the table's next block, as a beam
+// of files ends within a file: the drawing ends before its first step,
+// untold.
+void TestBackgroundWaits::stopEndsABeamsReadingOfItsTable()
+{
+    const QString table = writeTable();
+    handOver(QStringLiteral("drop"), table);
+    QTRY_COMPARE_WITH_TIMEOUT(form().ListView1->entryCount(), Particles, 60000);
+    clickCheckBox(form().SelectionBox);
+    form().Selection->FirstStepEdit->setText(QStringLiteral("1"));
+    const auto disk = std::make_shared<WorkGate>();
+    const auto readings = std::make_shared<std::atomic<int>>(0);
+    ParticleStore::setReadHook([disk, readings](const QString &) {
+        if (++*readings == 1)
+            disk->pass();
+    });
+    const auto unhook = qScopeGuard([disk] {
+        disk->open();
+        ParticleStore::setReadHook({});
+    });
+    StopWhenHeld watch(form(), *disk, QStringLiteral("载入 "));
+    drawAll();
+    watch.stop();
+    QVERIFY(watch.clicked);
+    QVERIFY(!disk->timedOut());
+    QCOMPARE(changedPixels(frame()), QList<Pixel>());
+    QVERIFY(drawCommandsEnabled());
+    QCOMPARE(m_app->reports, QStringList());
+
+    // Nothing of the stopped reading was kept: the next beam reads it whole.
+    drawAll();
+    QCOMPARE(readings->load(), 2);
+    QVERIFY(!changedPixels(frame()).isEmpty());
     QCOMPARE(m_app->reports, QStringList());
 }
 

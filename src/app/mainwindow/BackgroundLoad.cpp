@@ -3,6 +3,7 @@
 #include "EventWait.h"
 #include "LoadControl.h"
 #include "PictureToolBar.h"
+#include "ReadProgress.h"
 
 #include <atomic>
 #include <exception>
@@ -11,8 +12,24 @@
 void BackgroundLoad::run(LoadControl &control, const std::function<void()> &load, EventWait &wait,
                          PictureToolBar &bar, const std::function<bool()> &stopped)
 {
-    run(load, wait, bar, stopped, [&] { return tr("载入 %1 / %2").arg(control.filesDone()).arg(control.files()); },
-        [&] { control.cancel(); });
+    // A many-particle file the load reads (its entries' tables) ends with the
+    // stop as well, at its next block.
+    ReadProgress reading;
+    try {
+        run(
+            [&] {
+                const ReadProgress::Watch watch(reading);
+                load();
+            },
+            wait, bar, stopped,
+            [&] { return tr("载入 %1 / %2").arg(control.filesDone()).arg(control.files()); },
+            [&] {
+                control.cancel();
+                reading.cancel();
+            });
+    } catch (const ReadProgress::Cancelled &) {
+        // The control tells the caller it was cancelled.
+    }
 }
 
 void BackgroundLoad::run(const std::function<void()> &load, EventWait &wait, PictureToolBar &bar,

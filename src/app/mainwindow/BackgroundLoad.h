@@ -15,7 +15,8 @@ class PictureToolBar;
 // files from the page cache) returns before any handler can run; a longer
 // one (many files, a large table) goes on while the windows keep handling
 // events, the picture window's status line tells how many files are in,
-// and once stopped() holds the load is cancelled and ends within a file.
+// and once stopped() holds the load is cancelled and ends within a file (a
+// many-particle file being read within a block of it).
 class BackgroundLoad
 {
     Q_DECLARE_TR_FUNCTIONS(BackgroundLoad)
