@@ -113,13 +113,18 @@ QStringList EntryIntake::particlesOf(const QString &fileName, const PointSelecti
 {
     for (;;) {
         try {
-            ParticleStore::Loaded loaded;
+            QString error;
+            QStringList particles; // named there too: a hundred thousand names take a while
             const StepSelection steps = ParticleStore::stepsOf(selection);
-            if (!readInBackground(fileName, [&] { loaded = ParticleStore::load(fileName, steps); }))
+            if (!readInBackground(fileName, [&] {
+                    const ParticleStore::Loaded loaded = ParticleStore::load(fileName, steps);
+                    error = loaded.error;
+                    particles = ParticleEntry::allOf(fileName, *loaded.tables);
+                }))
                 return {};
-            if (!loaded.error.isEmpty())
-                ErrorReport::show(loaded.error);
-            return ParticleEntry::allOf(fileName, *loaded.tables);
+            if (!error.isEmpty())
+                ErrorReport::show(error);
+            return particles;
         } catch (const ColumnError &e) {
             ColumnDialog dialog(m_parent, fileName, e.headerNames(), ParticleStore::columnsOf(fileName));
             BoxOwner::keepAbove(dialog);
