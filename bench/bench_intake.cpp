@@ -6,14 +6,10 @@
 //
 // Usage: bench_intake [particles, default 10000] [steps, default 801]
 
-#include "ErrorReport.h"
 #include "FileListView.h"
 #include "HeadlessBench.h"
 #include "ParticleStore.h"
 #include "TrajectoryTables.h"
-#include "UAbout.h"
-#include "UMain.h"
-#include "UPic.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -47,14 +43,8 @@ int main(int argc, char **argv)
         }
     }
 
-    ErrorReport::setReceiver([](const QString &text) { std::fprintf(stderr, "report: %s\n", qPrintable(text)); });
-    auto form1 = std::make_unique<TForm1>();
-    Form1 = form1.get();
-    auto form2 = std::make_unique<TForm2>();
-    Form2 = form2.get();
-    auto about = std::make_unique<TAboutBox>();
-    AboutBox = about.get();
-    form1->show();
+    const HeadlessBench::Windows windows;
+    TForm1 *const form1 = windows.form1.get();
     QApplication::processEvents();
 
     QElapsedTimer sinceTick;

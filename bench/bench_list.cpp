@@ -7,12 +7,8 @@
 //
 // Usage: bench_list [particles, default 30000]
 
-#include "ErrorReport.h"
 #include "FileListView.h"
 #include "HeadlessBench.h"
-#include "UAbout.h"
-#include "UMain.h"
-#include "UPic.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,14 +47,8 @@ int main(int argc, char **argv)
         f.write(rows);
     }
 
-    ErrorReport::setReceiver([](const QString &text) { std::fprintf(stderr, "report: %s\n", qPrintable(text)); });
-    auto form1 = std::make_unique<TForm1>();
-    Form1 = form1.get();
-    auto form2 = std::make_unique<TForm2>();
-    Form2 = form2.get();
-    auto about = std::make_unique<TAboutBox>();
-    AboutBox = about.get();
-    form1->show();
+    const HeadlessBench::Windows windows;
+    TForm1 *const form1 = windows.form1.get();
     QApplication::processEvents();
 
     FileListView *list = form1->ListView1;

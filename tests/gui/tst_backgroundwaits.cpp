@@ -63,6 +63,29 @@ public:
     QString stoppedAt; // the status line when "停止" was clicked
 };
 
+// Holds the first reading of a many-particle file at a gate, as a slow disk
+// would, and counts the readings, while it lives.
+struct HeldReading
+{
+    HeldReading()
+    {
+        ParticleStore::setReadHook([disk = disk, readings = readings](const QString &) {
+            if (++*readings == 1)
+                disk->pass();
+        });
+    }
+    ~HeldReading()
+    {
+        disk->open();
+        ParticleStore::setReadHook({});
+    }
+    HeldReading(const HeldReading &) = delete;
+    HeldReading &operator=(const HeldReading &) = delete;
+
+    const std::shared_ptr<WorkGate> disk = std::make_shared<WorkGate>();
+    const std::shared_ptr<std::atomic<int>> readings = std::make_shared<std::atomic<int>>(0);
+};
+
 } // namespace
 
 class TestBackgroundWaits : public QObject
@@ -298,16 +321,9 @@ void TestBackgroundWaits::stopEndsTheReadingOfATable()
 {
     const QString table = writeTable();
     ParticleStore::clear();
-    const auto disk = std::make_shared<WorkGate>();
-    const auto readings = std::make_shared<std::atomic<int>>(0);
-    ParticleStore::setReadHook([disk, readings](const QString &) {
-        if (++*readings == 1)
-            disk->pass();
-    });
-    const auto unhook = qScopeGuard([disk] {
-        disk->open();
-        ParticleStore::setReadHook({});
-    });
+    const HeldReading held;
+    const auto disk = held.disk;
+    const auto readings = held.readings;
     StopWhenHeld watch(form(), *disk, QStringLiteral("载入 t.csv"));
     handOver(QStringLiteral("drop"), table);
     QTRY_VERIFY_WITH_TIMEOUT(watch.clicked && QApplication::overrideCursor() == nullptr, 30000);
@@ -334,16 +350,9 @@ void TestBackgroundWaits::stopEndsABeamsReadingOfItsTable()
     QTRY_COMPARE_WITH_TIMEOUT(form().ListView1->entryCount(), Particles, 60000);
     clickCheckBox(form().SelectionBox);
     form().Selection->FirstStepEdit->setText(QStringLiteral("1"));
-    const auto disk = std::make_shared<WorkGate>();
-    const auto readings = std::make_shared<std::atomic<int>>(0);
-    ParticleStore::setReadHook([disk, readings](const QString &) {
-        if (++*readings == 1)
-            disk->pass();
-    });
-    const auto unhook = qScopeGuard([disk] {
-        disk->open();
-        ParticleStore::setReadHook({});
-    });
+    const HeldReading held;
+    const auto disk = held.disk;
+    const auto readings = held.readings;
     StopWhenHeld watch(form(), *disk, QStringLiteral("载入 "));
     drawAll();
     watch.stop();
