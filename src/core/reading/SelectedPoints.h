@@ -40,6 +40,8 @@ public:
             nextParticlePoint(h, v, third);
             return;
         }
+        if (!m_reader)
+            return; // a particle entry that gives no point
         if (m_toPass > 0)
             passOver();
         m_toPass = m_selection.stride - 1;
@@ -60,6 +62,8 @@ public:
     {
         if (m_tables)
             return nextParticlePoint(h, v, third);
+        if (!m_reader)
+            return 0;
         if (m_toPass > 0)
             passOver(); // its numbers are not the point's
         const std::int64_t before = m_reader->numbersRead();

@@ -5,11 +5,14 @@
 
 #include "TestProgram.h"
 #include "ErrorMessage.h"
+#include "ParticleEntry.h"
+#include "TestFiles.h"
 #include "PointSelection.h"
 #include "SelectedPoints.h"
 #include "TrajectoryReader.h"
 #include "VelliskError.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <bit>
@@ -63,6 +66,8 @@ private slots:
     void fromTexts_data();
     void fromTexts();
     void pointNumbersAndNames();
+    void particleThatCannotBeRead_data();
+    void particleThatCannotBeRead();
 };
 
 void TestSelectedPoints::defaultIsTheReader_data()
@@ -239,6 +244,35 @@ void TestSelectedPoints::pointNumbersAndNames()
     QVERIFY(PointSelection{}.isDefault());
     QVERIFY(!xz.isDefault());
     QVERIFY(xz.takesEveryPoint());
+}
+
+void TestSelectedPoints::particleThatCannotBeRead_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QString>("particle");
+    QTest::newRow("the file has lost the particle") << QByteArray("id,step,x,y,z\n1,0,1,2,3\n") << "2";
+    QTest::newRow("the file's columns are not known") << QByteArray("a,b\n1,2\n") << "1";
+}
+
+// A particle entry that gives no point fails as a data file that cannot be
+// opened: every step stores nothing, however it is asked for.
+void TestSelectedPoints::particleThatCannotBeRead()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QString, particle);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("t.csv"));
+    QVERIFY(writeFile(file, table));
+    SelectedPoints points(ParticleEntry::name(file, particle), {});
+    QCOMPARE(points.state(), TrajectoryReader::State::Failed);
+    float h = 7, v = 8, third = 9;
+    QCOMPARE(points.nextCounted(h, v, third), 0);
+    points.next(h, v, third);
+    QCOMPARE(h, 7.0f);
+    QCOMPARE(v, 8.0f);
+    QCOMPARE(third, 9.0f);
+    QCOMPARE(points.state(), TrajectoryReader::State::Failed);
 }
 
 VELLISK_TEST_APPLESS_MAIN(TestSelectedPoints)
