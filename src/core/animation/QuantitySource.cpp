@@ -72,13 +72,36 @@ private:
     bool m_plotted;
 };
 
-// A column the data carries, the particle's value at each drawing step. A
-// source serves one drawing: each file's tables are looked up once for all
-// of its entries.
+// The tables of the files a source is asked about, each looked up in the
+// store once: a source serves one drawing, and is asked once per entry.
+class FileTables
+{
+public:
+    explicit FileTables(const StepSelection &steps) : m_steps(steps) {}
+
+    std::shared_ptr<const ParticleTables> of(const QString &file) const
+    {
+        const std::lock_guard guard(m_lock);
+        auto found = m_tables.find(file);
+        if (found == m_tables.end())
+            found = m_tables.insert(file, ParticleStore::load(file, m_steps).tables);
+        return *found;
+    }
+
+private:
+    StepSelection m_steps;
+    mutable std::mutex m_lock;
+    mutable QHash<QString, std::shared_ptr<const ParticleTables>> m_tables;
+};
+
+// A column the data carries, the particle's value at each drawing step.
 class ColumnQuantity : public QuantitySource
 {
 public:
-    ColumnQuantity(QString name, const PointSelection &selection) : m_name(std::move(name)), m_selection(selection) {}
+    ColumnQuantity(QString name, const PointSelection &selection)
+        : m_name(std::move(name)), m_tables(ParticleStore::stepsOf(selection))
+    {
+    }
     QString name() const override { return m_name; }
     void values(const QString &entry, const Points &points, float *out) const override
     {
@@ -86,7 +109,7 @@ public:
         const std::optional<ParticleEntry> particle = ParticleEntry::parse(entry);
         if (!particle)
             return;
-        const std::shared_ptr<const ParticleTables> tables = tablesOf(particle->file);
+        const std::shared_ptr<const ParticleTables> tables = m_tables.of(particle->file);
         const int column = int(tables->extraNames().indexOf(m_name));
         const std::int64_t index = tables->indexOf(particle->particle);
         if (column < 0 || index < 0)
@@ -97,19 +120,8 @@ public:
     }
 
 private:
-    std::shared_ptr<const ParticleTables> tablesOf(const QString &file) const
-    {
-        const std::lock_guard guard(m_lock);
-        auto found = m_tables.find(file);
-        if (found == m_tables.end())
-            found = m_tables.insert(file, ParticleStore::load(file, ParticleStore::stepsOf(m_selection)).tables);
-        return *found;
-    }
-
     QString m_name;
-    PointSelection m_selection;
-    mutable std::mutex m_lock;
-    mutable QHash<QString, std::shared_ptr<const ParticleTables>> m_tables;
+    FileTables m_tables;
 };
 
 // Categories the data carries: a column of names (a dump's element), the
@@ -120,13 +132,13 @@ class CategoryQuantity : public QuantitySource
 {
 public:
     CategoryQuantity(QString name, const PointSelection &selection, const QStringList &files)
-        : m_name(std::move(name)), m_selection(selection)
+        : m_name(std::move(name)), m_tables(categoryStepsOf(selection))
     {
         std::vector<float> types;
         for (const QString &file : files) {
             std::shared_ptr<const ParticleTables> tables;
             try {
-                tables = load(file);
+                tables = m_tables.of(file);
             } catch (const VelliskError &) {
                 continue;
             }
@@ -162,7 +174,7 @@ public:
         const std::optional<ParticleEntry> particle = ParticleEntry::parse(entry);
         if (!particle)
             return;
-        const std::shared_ptr<const ParticleTables> tables = load(particle->file);
+        const std::shared_ptr<const ParticleTables> tables = m_tables.of(particle->file);
         const std::int64_t index = tables->indexOf(particle->particle);
         if (index < 0)
             return;
@@ -188,15 +200,16 @@ public:
     }
 
 private:
-    std::shared_ptr<const ParticleTables> load(const QString &file) const
+    // The columns of names read as categories.
+    static StepSelection categoryStepsOf(const PointSelection &selection)
     {
-        StepSelection steps = ParticleStore::stepsOf(m_selection);
+        StepSelection steps = ParticleStore::stepsOf(selection);
         steps.categories = true;
-        return ParticleStore::load(file, steps).tables;
+        return steps;
     }
 
     QString m_name;
-    PointSelection m_selection;
+    FileTables m_tables;
     QStringList m_names;
 };
 

@@ -122,7 +122,23 @@ void TestDrawingOutcome::everyPathTellsTheSame()
     QCOMPARE(reasons, expected);
 }
 
-void TestDrawingOutcome::particlesTellFromTheirOwnPass_data() { everyPathTellsTheSame_data(); }
+void TestDrawingOutcome::particlesTellFromTheirOwnPass_data()
+{
+    QTest::addColumn<bool>("beam");
+    QTest::addColumn<bool>("everyStep");
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<QString>("colourBy");
+
+    QTest::newRow("beam, step loop") << true << true << 1 << "file";
+    QTest::newRow("beam, step loop, two loading threads") << true << true << 2 << "file";
+    QTest::newRow("beam, end picture") << true << false << 1 << "file";
+    QTest::newRow("beam, end picture, two threads") << true << false << 2 << "file";
+    QTest::newRow("one by one, step loop") << false << true << 1 << "file";
+    QTest::newRow("one by one, end picture") << false << false << 1 << "file";
+    QTest::newRow("one by one, end picture, two threads") << false << false << 2 << "file";
+    QTest::newRow("beam coloured by a column") << true << true << 1 << "mass";
+    QTest::newRow("beam coloured by a category") << true << true << 1 << "type";
+}
 
 // Particles of one table: a drawing finds the table once, however many of
 // its particles it draws, and tells why one drew nothing from what it saw,
@@ -132,17 +148,19 @@ void TestDrawingOutcome::particlesTellFromTheirOwnPass()
     QFETCH(bool, beam);
     QFETCH(bool, everyStep);
     QFETCH(int, threads);
+    QFETCH(QString, colourBy);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString table = dir.filePath(QStringLiteral("t.csv"));
-    QByteArray rows = "id,step,x,y,z\n";
+    QByteArray rows = "id,step,x,y,z,mass,type\n";
     constexpr int Particles = 40;
     for (int id = 1; id <= Particles; ++id) {
         // Every fourth particle lies outside, the others inside.
         const QByteArray at = id % 4 ? "0.5,0.5,0" : "9,7,0";
-        rows += QByteArray::number(id) + ",0," + at + "\n";
-        rows += QByteArray::number(id) + ",1," + (id % 4 ? at : "8,9,0") + "\n";
+        const QByteArray more = "," + QByteArray::number(id) + "," + QByteArray::number(id % 3) + "\n";
+        rows += QByteArray::number(id) + ",0," + at + more;
+        rows += QByteArray::number(id) + ",1," + (id % 4 ? at : "8,9,0") + more;
     }
     write(table, rows);
     QStringList entries;
@@ -154,6 +172,7 @@ void TestDrawingOutcome::particlesTellFromTheirOwnPass()
     BatchHost::Settings settings;
     settings.beam = beam;
     settings.everyStep = everyStep;
+    settings.look.colourBy = colourBy;
     BatchHost host(settings, entries);
     host.resetPicture();
     Reasons reasons;
@@ -173,9 +192,11 @@ void TestDrawingOutcome::particlesTellFromTheirOwnPass()
     QCOMPARE(reasons, expected);
     // One drawing for the beam and for the files' end picture; one per
     // particle when each is drawn step by step. A drawing looks at the file
-    // a few times (its length, its points), never once per particle.
+    // a few times (its length, its points, a quantity's source and names),
+    // never once per particle.
     const std::uint64_t drawings = !beam && everyStep ? Particles : 1;
-    QVERIFY2(looks <= 3 * drawings, qPrintable(QString::number(looks)));
+    const std::uint64_t looksPerDrawing = colourBy == QLatin1String("file") ? 3 : 6;
+    QVERIFY2(looks <= looksPerDrawing * drawings, qPrintable(QString::number(looks)));
 }
 
 // A drawing stopped before its end leaves nothing to say: its files may
