@@ -1,7 +1,6 @@
 #include "NothingDrawnReason.h"
 
 #include "FileCheck.h"
-#include "FileGroups.h"
 #include "ParticleEntry.h"
 #include "PointLimit.h"
 #include "TrajectoryTables.h"
@@ -73,19 +72,6 @@ NothingDrawnReason NothingDrawnReason::fromPass(const QString &fileName, const S
     NothingDrawnReason none(Kind::NoPoints);
     none.m_whyNoPoints = FileCheck::check(fileName).stopReason;
     return none;
-}
-
-std::vector<std::optional<NothingDrawnReason>> NothingDrawnReason::findAll(const QStringList &fileNames,
-                                                                           const LandsInside &landsInside,
-                                                                           const PointSelection &selection,
-                                                                           LoadControl *control)
-{
-    std::vector<std::optional<NothingDrawnReason>> reasons(std::size_t(fileNames.size()));
-    FileGroups::run(
-        reasons.size(), 0,
-        [&](int, std::size_t file) { reasons[file] = find(fileNames[qsizetype(file)], landsInside, selection); }, {},
-        control);
-    return reasons;
 }
 
 NothingDrawnReason NothingDrawnReason::notDrawable(const QString &fileName)

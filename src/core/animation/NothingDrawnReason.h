@@ -9,7 +9,6 @@
 #include <optional>
 #include <vector>
 
-class LoadControl;
 
 // Why a file drew nothing on the picture. A drawing notes whether any point
 // of a file landed on the picture, and for a file where none did, what it
@@ -48,13 +47,6 @@ public:
     // it got there).
     static std::optional<NothingDrawnReason> find(const QString &fileName, const LandsInside &landsInside,
                                                   const PointSelection &selection = {});
-    // The same for many files, on the loading threads. With a control, the
-    // files are counted there and a cancelled search ends early, its
-    // results incomplete.
-    static std::vector<std::optional<NothingDrawnReason>> findAll(const QStringList &fileNames,
-                                                                  const LandsInside &landsInside,
-                                                                  const PointSelection &selection = {},
-                                                                  LoadControl *control = nullptr);
     // For a listed name that a drawing skips, being no regular file: the
     // file missing, or (a folder) no points read.
     static NothingDrawnReason notDrawable(const QString &fileName);

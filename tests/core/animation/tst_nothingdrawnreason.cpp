@@ -3,7 +3,6 @@
 // lying wholly outside the picture's ranges (with the data's own ranges).
 
 #include "TestProgram.h"
-#include "LoadControl.h"
 #include "NothingDrawnReason.h"
 #include "PlotMap.h"
 
@@ -48,8 +47,6 @@ class TestNothingDrawnReason : public QObject
 private slots:
     void reasons_data();
     void reasons();
-    void manyFilesOnSeveralThreads();
-    void cancelledSearchEndsEarly();
 };
 
 void TestNothingDrawnReason::reasons_data()
@@ -144,56 +141,6 @@ void TestNothingDrawnReason::reasons()
 }
 
 // Each file gets its own reason, whichever thread reads it.
-void TestNothingDrawnReason::manyFilesOnSeveralThreads()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QStringList files;
-    for (int i = 0; i < 100; ++i) {
-        const QString path = dir.filePath(QStringLiteral("f%1.dat").arg(i));
-        switch (i % 4) {
-        case 0:
-            write(path, QByteArray::number(i + 10) + " 7 0\n");
-            break;
-        case 1:
-            write(path, "x\n");
-            break;
-        case 2:
-            write(path, "0.5 0.5 0\n");
-            break;
-        default:
-            break; // missing
-        }
-        files.append(path);
-    }
-    LoadControl control(std::size_t(files.size()));
-    const auto reasons = NothingDrawnReason::findAll(files, defaultPicture(), {}, &control);
-    QCOMPARE(int(reasons.size()), files.size());
-    QCOMPARE(control.filesDone(), std::size_t(files.size()));
-    for (int i = 0; i < files.size(); ++i) {
-        const auto &r = reasons[std::size_t(i)];
-        QVERIFY2(r.has_value() == (i % 4 != 2), qPrintable(files[i]));
-        if (!r)
-            continue;
-        QCOMPARE(r->kind(), i % 4 == 0 ? Kind::AllOutside : i % 4 == 1 ? Kind::NoPoints : Kind::Missing);
-        if (i % 4 == 0)
-            QCOMPARE(r->xMin(), float(i + 10));
-    }
-}
-
-void TestNothingDrawnReason::cancelledSearchEndsEarly()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QStringList files;
-    for (int i = 0; i < 64; ++i)
-        files.append(dir.filePath(QStringLiteral("missing-%1.dat").arg(i)));
-    LoadControl control(std::size_t(files.size()));
-    control.cancel();
-    NothingDrawnReason::findAll(files, defaultPicture(), {}, &control);
-    QCOMPARE(control.filesDone(), std::size_t(0));
-}
-
 VELLISK_TEST_APPLESS_MAIN(TestNothingDrawnReason)
 
 } // namespace tst_nothingdrawnreason
