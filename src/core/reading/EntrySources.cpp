@@ -3,22 +3,10 @@
 #include "ParticleEntry.h"
 #include "ParticleStore.h"
 #include "ParticleTables.h"
-#include "VelliskError.h"
 
 #include <QHash>
 
 namespace {
-
-// The file's tables for the selection's steps, none when it cannot be read:
-// its entries then give no point, as a data file that cannot be opened.
-std::shared_ptr<const ParticleTables> tablesOf(const QString &file, const PointSelection &selection)
-{
-    try {
-        return ParticleStore::load(file, ParticleStore::stepsOf(selection)).tables;
-    } catch (const VelliskError &) {
-        return nullptr;
-    }
-}
 
 EntrySources::Source sourceIn(const ParticleEntry &entry, std::shared_ptr<const ParticleTables> tables)
 {
@@ -43,7 +31,7 @@ EntrySources::EntrySources(const QStringList &entries, const PointSelection &sel
         }
         auto found = files.find(entry->file);
         if (found == files.end())
-            found = files.insert(entry->file, tablesOf(entry->file, selection));
+            found = files.insert(entry->file, ParticleStore::tablesOrNone(entry->file, selection));
         m_sources.push_back(sourceIn(*entry, *found));
     }
 }
@@ -53,5 +41,5 @@ EntrySources::Source EntrySources::of(const QString &entry, const PointSelection
     const std::optional<ParticleEntry> particle = ParticleEntry::parse(entry);
     if (!particle)
         return {};
-    return sourceIn(*particle, tablesOf(particle->file, selection));
+    return sourceIn(*particle, ParticleStore::tablesOrNone(particle->file, selection));
 }

@@ -200,6 +200,15 @@ Loaded load(const QString &file, const StepSelection &steps)
     return reading.get();
 }
 
+std::shared_ptr<const ParticleTables> tablesOrNone(const QString &file, const PointSelection &selection)
+{
+    try {
+        return load(file, stepsOf(selection)).tables;
+    } catch (const VelliskError &) {
+        return nullptr;
+    }
+}
+
 std::int64_t rowsOf(const QString &file, const StepSelection &steps)
 {
     const QString path = QFileInfo(file).absoluteFilePath();

@@ -34,6 +34,11 @@ StepSelection stepsOf(const PointSelection &selection);
 // recognised, VelliskError when it cannot be read at all.
 Loaded load(const QString &file, const StepSelection &steps);
 
+// The tables load() gives for the selection's steps, or none when the file
+// cannot be read: its entries then give no point, as a data file that
+// cannot be opened gives none.
+std::shared_ptr<const ParticleTables> tablesOrNone(const QString &file, const PointSelection &selection);
+
 // The rows of the tables load() gives, without holding them: known from an
 // earlier reading, or read now. Throws as load() does.
 std::int64_t rowsOf(const QString &file, const StepSelection &steps);
@@ -59,10 +64,6 @@ QStringList columnsCarried(const QStringList &entries, const StepSelection &step
 // kept is not one): for tests that count readings or check where they run.
 using ReadHook = std::function<void(const QString &path)>;
 void setReadHook(ReadHook hook);
-
-// The many-particle files of the particle entries among `entries`, each
-// once, in the order they first come.
-QStringList filesOf(const QStringList &entries);
 
 // How many times the store has looked at a file on disk (to see whether it
 // changed): for tests that check a drawing looks once per file, not once per

@@ -3,32 +3,18 @@
 #include "ParticleEntry.h"
 #include "ParticleStore.h"
 #include "ParticleTables.h"
-#include "VelliskError.h"
 
 #include <cmath>
 #include <limits>
 
 namespace StepLabels {
 
-namespace {
-
-std::shared_ptr<const ParticleTables> tablesOf(const QString &file, const PointSelection &selection)
-{
-    try {
-        return ParticleStore::load(file, ParticleStore::stepsOf(selection)).tables;
-    } catch (const VelliskError &) {
-        return nullptr;
-    }
-}
-
-} // namespace
-
 Labels::Labels(const QString &entry, const PointSelection &selection) : m_entry(entry), m_selection(selection)
 {
     const std::optional<ParticleEntry> particle = ParticleEntry::parse(entry);
     if (!particle)
         return;
-    const auto tables = tablesOf(particle->file, selection);
+    const auto tables = ParticleStore::tablesOrNone(particle->file, selection);
     if (!tables || tables->summary().stepLabelName.isEmpty())
         return;
     m_name = tables->summary().stepLabelName;
@@ -62,7 +48,7 @@ std::vector<Step> ofDrawing(const QStringList &entries, const PointSelection &se
         if (!particle)
             continue;
         std::vector<Step> out;
-        const auto tables = tablesOf(particle->file, selection);
+        const auto tables = ParticleStore::tablesOrNone(particle->file, selection);
         if (!tables)
             return out;
         const std::int64_t rows = std::min<std::int64_t>(tables->rowCount(), steps);
