@@ -181,6 +181,8 @@ private slots:
     void cancelLeavesNothing_data();
     void cancelLeavesNothing();
     void optionsOpenOnTheirFirstField();
+    void optionsTellTheDrawingsLength_data();
+    void optionsTellTheDrawingsLength();
     void heldStepIsWhatIsSavedAndFilmed_data();
     void heldStepIsWhatIsSavedAndFilmed();
     void screenSizeFilm();
@@ -397,6 +399,68 @@ void TestFilmExport::optionsOpenOnTheirFirstField()
         }
         QTRY_VERIFY(!dialog->isVisible());
     }
+}
+
+void TestFilmExport::optionsTellTheDrawingsLength_data()
+{
+    QTest::addColumn<bool>("table");
+    QTest::addColumn<bool>("beam");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("lengths"); // a frame every step, then every second step
+    const QString whole = QStringLiteral("第 0 – 800 步，整个绘图");
+    QTest::newRow("data files one by one") << false << false << whole
+                                           << QStringList{"2413 帧，241.3 秒", "1213 帧，121.3 秒"};
+    QTest::newRow("data files in a beam") << false << true << whole
+                                          << QStringList{"811 帧，81.1 秒", "411 帧，41.1 秒"};
+    const QString three = QStringLiteral("第 0 – 2 步，整个绘图");
+    QTest::newRow("a table's particles one by one") << true << false << three
+                                                    << QStringList{"16 帧，1.6 秒", "14 帧，1.4 秒"};
+    QTest::newRow("a table's particles in a beam") << true << true << three
+                                                   << QStringList{"13 帧，1.3 秒", "12 帧，1.2 秒"};
+}
+
+// The options tell the steps and the length of the film the drawing makes:
+// a table of three steps is filmed for three steps, not for a data file's 801.
+void TestFilmExport::optionsTellTheDrawingsLength()
+{
+    QFETCH(bool, table);
+    QFETCH(bool, beam);
+    QFETCH(QString, steps);
+    QFETCH(QStringList, lengths);
+    if (table) {
+        const QString csv = path(QStringLiteral("t.csv"));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("id,step,x,y\n1,0,0.4,0.4\n1,1,0.5,0.5\n1,2,0.6,0.6\n2,0,0.5,0.4\n2,1,0.6,0.5\n");
+        file.close();
+        f->ListView1->clear();
+        f->ListView1->addEntry(csv + QStringLiteral(" · 1"));
+        f->ListView1->addEntry(csv + QStringLiteral(" · 2"));
+    }
+    f->CheckBox3->setChecked(beam);
+    QStringList shown;
+    ModalScript script;
+    script.expect([this](QWidget *w) { return w == film->FileDialog; },
+                  [this](QWidget *w) {
+                      auto *dialog = static_cast<QFileDialog *>(w);
+                      dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path("l.gif"));
+                      dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
+                  });
+    script.expect([this](QWidget *w) { return w == film->OptionsDialog; },
+                  [&shown](QWidget *w) {
+                      auto *dialog = static_cast<FilmExportDialog *>(w);
+                      dialog->FpsBox->setValue(10);
+                      dialog->EveryBox->setValue(1);
+                      shown << dialog->StepsLabel->text() << dialog->LengthLabel->text();
+                      dialog->EveryBox->setValue(2);
+                      shown << dialog->LengthLabel->text();
+                      dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+                  });
+    clickExport();
+    QVERIFY(script.finished());
+    QCOMPARE(script.unexpected, QStringList());
+    QCOMPARE(app->reports, QStringList());
+    QCOMPARE(shown, QStringList({steps}) + lengths);
 }
 
 using namespace GuiDrive;

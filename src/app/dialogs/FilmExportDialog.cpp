@@ -3,6 +3,7 @@
 #include "ErrorReport.h"
 #include "PointLimit.h"
 #include "FilmFormat.h"
+#include "FilmRecorder.h"
 #include "PixelScale.h"
 
 #include <QComboBox>
@@ -56,6 +57,10 @@ FilmExportDialog::FilmExportDialog(QWidget *parent) : QDialog(parent)
                          [this] { ScaleBox->setEnabled(!frameSize().isValid()); });
     StepsLabel = new QLabel(this);
     StepsLabel->setObjectName(QStringLiteral("StepsLabel"));
+    LengthLabel = new QLabel(this);
+    LengthLabel->setObjectName(QStringLiteral("LengthLabel"));
+    ErrorReport::connect(FpsBox, &QSpinBox::valueChanged, this, [this] { showLength(); });
+    ErrorReport::connect(EveryBox, &QSpinBox::valueChanged, this, [this] { showLength(); });
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -66,6 +71,7 @@ FilmExportDialog::FilmExportDialog(QWidget *parent) : QDialog(parent)
     form->addRow(tr("放大"), ScaleBox);
     form->addRow(tr("大小"), SizeBox);
     form->addRow(tr("步"), StepsLabel);
+    form->addRow(tr("长度"), LengthLabel);
     form->addRow(buttons);
 
     const QSettings stored = settings();
@@ -73,13 +79,26 @@ FilmExportDialog::FilmExportDialog(QWidget *parent) : QDialog(parent)
     EveryBox->setValue(stored.value(QStringLiteral("FilmExport/every"), 1).toInt());
     const int sizeIndex = SizeBox->findData(stored.value(QStringLiteral("FilmExport/size"), QSize()).toSize());
     SizeBox->setCurrentIndex(std::max(sizeIndex, 0));
-    setLastStep(-1);
+    setDrawings({PointsPerTrajectory}, -1);
 }
 
-void FilmExportDialog::setLastStep(int lastStep)
+void FilmExportDialog::setDrawings(const std::vector<int> &drawings, int lastStep)
 {
-    StepsLabel->setText(lastStep < 0 ? tr("第 0 – %1 步，整个绘图").arg(PointsPerTrajectory - 1)
+    m_drawings = drawings;
+    m_lastStep = lastStep;
+    const int longest = drawings.empty() ? 1 : *std::max_element(drawings.begin(), drawings.end());
+    StepsLabel->setText(lastStep < 0 ? tr("第 0 – %1 步，整个绘图").arg(longest - 1)
                                      : tr("第 0 – %1 步，到所显示的一步").arg(lastStep));
+    showLength();
+}
+
+void FilmExportDialog::showLength()
+{
+    FilmSettings film;
+    film.fps = fps();
+    film.every = every();
+    const std::int64_t frames = FilmRecorder::framesOfFilm(m_drawings, m_lastStep, film);
+    LengthLabel->setText(tr("%1 帧，%2 秒").arg(frames).arg(double(frames) / film.fps, 0, 'f', 1));
 }
 
 void FilmExportDialog::prepareFor(const QString &fileName)

@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QSize>
 
+#include <vector>
+
 class QComboBox;
 class QLabel;
 class QSpinBox;
@@ -20,8 +22,9 @@ public:
     // Limits and values for a film of this name's format; the scale
     // offered is the one last chosen for that format, else its default.
     void prepareFor(const QString &fileName);
-    // The film covers steps 0 to lastStep, or the whole drawing for -1.
-    void setLastStep(int lastStep);
+    // The film covers drawings of these steps (as DrawingLength::ofRun
+    // gives them), each from step 0 to lastStep, or whole for -1.
+    void setDrawings(const std::vector<int> &drawings, int lastStep);
     // Remembers the values for the next time.
     void remember() const;
 
@@ -40,10 +43,16 @@ public:
     // The picture's own size enlarged by ScaleBox, or a screen size.
     QComboBox *SizeBox;
     QLabel *StepsLabel;
+    // The film's frames and seconds at the rate and interval chosen.
+    QLabel *LengthLabel;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void showLength();
+
     QString m_scaleKey;
+    std::vector<int> m_drawings;
+    int m_lastStep = -1;
 };

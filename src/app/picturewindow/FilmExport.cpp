@@ -1,6 +1,7 @@
 #include "FilmExport.h"
 
 #include "BoxOwner.h"
+#include "DrawingLength.h"
 #include "ErrorReport.h"
 #include "FilmExportDialog.h"
 #include "FilmFormat.h"
@@ -120,7 +121,11 @@ void FilmExport::start()
     // the shown step is a file's, and the film covers the whole drawing.
     const bool beam = Form1->CheckBox3->isChecked();
     const int lastStep = beam && Form2 ? Form2->player()->heldStep() : -1;
-    OptionsDialog->setLastStep(lastStep);
+    QStringList entries;
+    for (int p = 0; p < Form1->entryCount(); ++p)
+        entries.append(Form1->entryCaption(p));
+    OptionsDialog->setDrawings(DrawingLength::ofRun(entries, beam, Form1->Run.FileStride, Form1->panelSelection()),
+                               lastStep);
     BoxOwner::keepAbove(*OptionsDialog);
     if (OptionsDialog->exec() != QDialog::Accepted)
         return;
@@ -133,8 +138,7 @@ void FilmExport::start()
     input.settings.insetOn = Form1->insetShown();
     // Trails, colour and what is drawn over the picture, as a drawing takes them.
     input.settings.look = Form1->trailColour();
-    for (int p = 0; p < Form1->entryCount(); ++p)
-        input.files.append(Form1->entryCaption(p));
+    input.files = entries;
     input.fileStride = Form1->Run.FileStride;
     input.film.fileName = fileName;
     input.film.fps = OptionsDialog->fps();

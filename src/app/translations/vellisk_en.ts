@@ -162,6 +162,14 @@
         <source>第 0 – %1 步，到所显示的一步</source>
         <translation>Steps 0 – %1, up to the step shown</translation>
     </message>
+    <message>
+        <source>长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>%1 帧，%2 秒</source>
+        <translation>%1 frames, %2 s</translation>
+    </message>
 </context>
 <context>
     <name>NothingDrawnNotes</name>

@@ -2,6 +2,7 @@
 
 #include "VelliskError.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace {
@@ -52,6 +53,14 @@ int FilmRecorder::framesPerDrawing(int steps, int every)
         return 0;
     const int last = steps - 1;
     return last / every + 1 + (last % every != 0 ? 1 : 0);
+}
+
+std::int64_t FilmRecorder::framesOfFilm(const std::vector<int> &drawings, int lastStep, const FilmSettings &settings)
+{
+    std::int64_t frames = settings.holdFrames();
+    for (const int steps : drawings)
+        frames += framesPerDrawing(lastStep >= 0 ? std::min(lastStep + 1, steps) : steps, settings.every);
+    return frames;
 }
 
 void FilmRecorder::stepDrawn(int step, const QImage &picture)

@@ -36,6 +36,9 @@ public:
 
     // The frames one drawing of `steps` steps gives at a frame every `every`.
     static int framesPerDrawing(int steps, int every);
+    // The frames of a film of drawings of these steps, each up to lastStep
+    // when it is not -1, and the hold.
+    static std::int64_t framesOfFilm(const std::vector<int> &drawings, int lastStep, const FilmSettings &settings);
     // Every colour of the picture and the extra ones, each once, in the
     // order found; throws when a GIF could not hold them.
     static std::vector<QRgb> palette(const QString &fileName, const QImage &start, const std::vector<QRgb> &extra);

@@ -34,6 +34,22 @@ int of(const QStringList &entries, const PointSelection &selection)
     return rows > 0 ? int(std::min<std::int64_t>(rows, PointsPerTrajectory)) : PointsPerTrajectory;
 }
 
+std::vector<int> ofRun(const QStringList &entries, bool beam, int fileStride, const PointSelection &selection)
+{
+    if (beam) {
+        QStringList drawn;
+        for (qsizetype p = 0; p < entries.size(); p += std::max(fileStride, 1))
+            drawn.append(entries[p]);
+        return {of(drawn, selection)};
+    }
+    std::vector<int> steps;
+    ParticleEntry::DrawableCheck drawable;
+    for (const QString &entry : entries)
+        if (drawable(entry))
+            steps.push_back(of({entry}, selection));
+    return steps;
+}
+
 std::int64_t strideTakingAll(std::int64_t steps, std::int64_t first)
 {
     const std::int64_t left = std::max<std::int64_t>(steps - first, 1);

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 // How many steps a drawing takes: as many as the data gives, up to the
 // limit of PointsPerTrajectory. A data file (.dat) is always drawn for the
 // whole limit, as its points are read; a drawing of many-particle entries
@@ -12,6 +14,10 @@
 namespace DrawingLength {
 
 int of(const QStringList &entries, const PointSelection &selection);
+
+// The steps of each drawing a run of the entries makes: a beam is one
+// drawing of every fileStride-th entry; one by one, every drawable entry is one.
+std::vector<int> ofRun(const QStringList &entries, bool beam, int fileStride, const PointSelection &selection);
 
 // The smallest step stride with which a drawing from drawing step `first`
 // reaches the last of a file's `steps` steps.
