@@ -115,6 +115,7 @@ std::shared_ptr<ParticleTables> GromacsReader::read(const QString &fileName)
     // After a fault the library's state of the file is not known: it is left
     // open rather than closed through that state.
     bool stoppedEarly = false;
+    bool closable = true;
     try {
         for (;;) {
             const std::int64_t index = tables.frames();
@@ -126,7 +127,14 @@ std::shared_ptr<ParticleTables> GromacsReader::read(const QString &fileName)
             tables.add(frame.natoms, points, extras, label,
                        frame.bTime ? double(frame.time) : std::numeric_limits<double>::quiet_NaN());
             if (tables.isLastRequested(index)) {
-                stoppedEarly = true;
+                // Whether the file goes on past the last frame drawn: a frame,
+                // or one that is broken, which --check tells of.
+                try {
+                    stoppedEarly = read_next_frame(environment, status, &frame) || frame.not_ok != 0;
+                } catch (const GromacsFault &) {
+                    stoppedEarly = true;
+                    closable = false;
+                }
                 break;
             }
             if (!read_next_frame(environment, status, &frame)) {
@@ -138,7 +146,9 @@ std::shared_ptr<ParticleTables> GromacsReader::read(const QString &fileName)
     } catch (const GromacsFault &f) {
         tables.fail(QStringLiteral("frame %1").arg(tables.frames()), oneLine(f.message));
     }
-    close_trx(status);
-    done_frame(&frame);
+    if (closable) {
+        close_trx(status);
+        done_frame(&frame);
+    }
     return tables.finish(stoppedEarly);
 }

@@ -9,7 +9,7 @@
 // in the file's units (nm), and the velocities as vx vy vz where the first
 // frame has them. A particle is its atom's place in the frame (from 0); the
 // frame's step (else its time) labels it. Reading stops after the last
-// requested frame.
+// requested frame, having read whether another follows.
 class GromacsReader
 {
 public:

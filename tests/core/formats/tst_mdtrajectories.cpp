@@ -135,30 +135,47 @@ void MdTrajectoriesTest::velocities()
         QVERIFY(tables->extra(0, 0, 0) != tables->extra(0, 0, 1));
 }
 
-// A first frame and a stride pick the table's rows, reading stops after the last.
+// A first frame and a stride pick the table's rows; reading stops after the
+// last, and tells that more follow only when the file goes on.
 void MdTrajectoriesTest::selection_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::newRow("XTC") << "run.xtc";
-    QTest::newRow("AMBER NetCDF") << "points.nc";
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<bool>("moreFollow");
+    const struct
+    {
+        const char *name, *file, *table;
+    } files[] = {{"XTC", "run.xtc", "points.csv"},
+                 {"TRR", "conv.trr", "points.csv"},
+                 {"GRO", "all.gro", "gro.csv"},
+                 {"AMBER NetCDF", "points.nc", "points.csv"}};
+    for (const auto &f : files) {
+        // Frames 2, 5, 8 of 0 to 10; frames 4, 7, 10.
+        QTest::addRow("%s, frames follow", f.name) << f.file << f.table << 2 << true;
+        QTest::addRow("%s, up to the last frame", f.name) << f.file << f.table << 4 << false;
+    }
 }
 
 void MdTrajectoriesTest::selection()
 {
     QFETCH(QString, file);
+    QFETCH(QString, table);
+    QFETCH(int, first);
+    QFETCH(bool, moreFollow);
     if (const QString skip = skipReason(file.endsWith(QLatin1String(".nc"))); !skip.isEmpty())
         QSKIP(qPrintable(skip));
-    const StepSelection selection{2, 3, 3}; // frames 2, 5, 8
-    const auto all = ParticleFormats::read(path(QStringLiteral("points.csv")), StepSelection());
+    const StepSelection selection{first, 3, 3};
+    const auto all = ParticleFormats::read(path(table), StepSelection());
     const auto tables = ParticleFormats::read(path(file), selection);
     QCOMPARE(tables->rowCount(), 3);
     QCOMPARE(tables->particleCount(), 64);
-    QCOMPARE(tables->summary().stop, ReadSummary::Stop::LastRequestedStep);
+    QCOMPARE(tables->summary().stop, moreFollow ? ReadSummary::Stop::LastRequestedStep : ReadSummary::Stop::EndOfData);
     for (std::int64_t r = 0; r < 3; ++r) {
-        QCOMPARE(tables->drawingStep(r), 2 + 3 * r);
+        QCOMPARE(tables->drawingStep(r), first + 3 * r);
         for (std::int64_t p = 0; p < 64; ++p) {
             for (int c = 0; c < 3; ++c)
-                QVERIFY(sameBits(tables->point(r, p)[c], all->point(2 + 3 * r, p)[c]));
+                QVERIFY(sameBits(tables->point(r, p)[c], all->point(first + 3 * r, p)[c]));
         }
     }
 }
