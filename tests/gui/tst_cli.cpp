@@ -1375,19 +1375,26 @@ void TestCli::renderTellsAKeyLeftOut()
 
 // The particles of one file that drew nothing for one reason share a line:
 // a fault of a file of ten thousand particles is told once, not ten
-// thousand times. A particle with a reason of its own keeps its line.
+// thousand times, and so are particles whose points all lie outside the
+// range, with the ranges of them all. A particle with a reason of its own
+// keeps its line, and so does a lone particle.
 void TestCli::renderTellsParticlesThatDrewNothingOnce()
 {
     QTemporaryDir dir;
     const QString table = writtenFile(dir.filePath(QStringLiteral("far.csv")),
-                                      "id,step,x,y\n1,0,5,5\n2,0,5,5\n3,0,5,5\n4,0,7,7\n5,0,0.5,0.5\n");
+                                      "id,step,x,y\n1,0,5,5\n2,0,5,5\n3,0,5,5\n4,0,7,-2\n5,0,0.5,0.5\n6,0,,\n7,0,6,6\n");
+    const QString lone = writtenFile(dir.filePath(QStringLiteral("lone.csv")), "id,step,x,y\n1,0,0.5,0.5\n2,0,9,9\n");
     const QString outside = writtenFile(dir.filePath(QStringLiteral("outside.dat")), "5 5 0\n");
-    const Run run = runProgram({QStringLiteral("--render"), table, outside}, dir.path());
+    const Run run = runProgram({QStringLiteral("--render"), table, lone, outside}, dir.path());
     QCOMPARE(run.exitCode, 0);
     const QString far = QStringLiteral("the 1 point lies outside the range; the data's x runs from %1 to %1, y from %1 to %1; try --fit");
-    QCOMPARE(lines(run.err), QStringList({table + ": 3 particles drew nothing: " + far.arg(5),
-                                          table + QStringLiteral(" · 4: drew nothing: ") + far.arg(7),
-                                          outside + ": drew nothing: " + far.arg(5)}));
+    QCOMPARE(lines(run.err),
+             QStringList({table + ": 4 particles drew nothing: all their points lie outside the range; the data's x "
+                                  "runs from 5 to 7, y from -2 to 5; try --fit",
+                          table + QStringLiteral(" · 6: drew nothing: no points read; no point among the steps drawn"),
+                          table + QStringLiteral(" · 7: drew nothing: ") + far.arg(6),
+                          lone + QStringLiteral(" · 2: drew nothing: ") + far.arg(9),
+                          outside + ": drew nothing: " + far.arg(5)}));
 }
 
 VELLISK_TEST_MAIN(TestCli)

@@ -92,7 +92,35 @@ QString NothingDrawnReason::text() const
     case Kind::AllOutside:
         break;
     }
+    return outsideText(m_points == 1 ? QStringLiteral("the 1 point lies")
+                                     : QStringLiteral("all %1 points lie").arg(m_points));
+}
+
+QString NothingDrawnReason::outsideText(const QString &which) const
+{
     return QStringLiteral("%1 outside the range; the data's %6 runs from %2 to %3, %7 from %4 to %5; try --fit")
-        .arg(m_points == 1 ? QStringLiteral("the 1 point lies") : QStringLiteral("all %1 points lie").arg(m_points),
-             number(m_xMin), number(m_xMax), number(m_yMin), number(m_yMax), horizontalName(), verticalName());
+        .arg(which, number(m_xMin), number(m_xMax), number(m_yMin), number(m_yMax), horizontalName(), verticalName());
+}
+
+bool NothingDrawnReason::sharesLineWith(const NothingDrawnReason &other) const
+{
+    if (m_kind == Kind::AllOutside && other.m_kind == Kind::AllOutside)
+        return horizontalName() == other.horizontalName() && verticalName() == other.verticalName();
+    return text() == other.text();
+}
+
+void NothingDrawnReason::join(const NothingDrawnReason &other)
+{
+    if (m_kind != Kind::AllOutside)
+        return;
+    m_points += other.m_points;
+    m_xMin = std::min(m_xMin, other.m_xMin);
+    m_xMax = std::max(m_xMax, other.m_xMax);
+    m_yMin = std::min(m_yMin, other.m_yMin);
+    m_yMax = std::max(m_yMax, other.m_yMax);
+}
+
+QString NothingDrawnReason::textOfMany() const
+{
+    return m_kind == Kind::AllOutside ? outsideText(QStringLiteral("all their points lie")) : text();
 }

@@ -72,8 +72,19 @@ public:
     // not exist".
     QString text() const;
 
+    // Whether particles of one file drew nothing for this reason and the
+    // other alike: the same words, or all their points outside the range.
+    bool sharesLineWith(const NothingDrawnReason &other) const;
+    // Takes in the other's points and ranges; the other shares this line.
+    void join(const NothingDrawnReason &other);
+    // The reason of particles that share a line: text()'s words, but "all
+    // their points lie outside the range; the data's x runs from ...".
+    QString textOfMany() const;
+
 private:
     explicit NothingDrawnReason(Kind kind) : m_kind(kind) {}
+    // "<which> outside the range; the data's x runs from ...; try --fit"
+    QString outsideText(const QString &which) const;
 
     Kind m_kind;
     QString m_whyNoPoints;

@@ -320,11 +320,13 @@ int run(const QCommandLineParser &parser, QTextStream &err)
     };
     // A word for each file that drew nothing; the status stays as it is.
     // Particles of one file that follow each other with one reason (a
-    // fault of the file, most often) share one line rather than fill the
-    // screen with thousands.
+    // fault of the file, or all their points outside the range, told with
+    // the ranges of them all) share one line rather than fill the screen
+    // with thousands.
     struct Untold
     {
-        QString entry, file, reason;
+        QString entry, file;
+        std::optional<NothingDrawnReason> reason;
         int particles = 0;
     } untold;
     const auto tell = [&] {
@@ -332,16 +334,18 @@ int run(const QCommandLineParser &parser, QTextStream &err)
             return;
         progress.clear();
         if (untold.particles == 1)
-            err << untold.entry << ": drew nothing: " << untold.reason << '\n';
+            err << untold.entry << ": drew nothing: " << untold.reason->text() << '\n';
         else
-            err << untold.file << ": " << untold.particles << " particles drew nothing: " << untold.reason << '\n';
+            err << untold.file << ": " << untold.particles << " particles drew nothing: " << untold.reason->textOfMany()
+                << '\n';
         err.flush();
         untold.particles = 0;
     };
     host.onNothingDrawn = [&](const DrawnFile &file) {
         const std::optional<ParticleEntry> particle = ParticleEntry::parse(file.fileName);
-        const QString reason = file.nothingDrawn->text();
-        if (particle && untold.particles > 0 && particle->file == untold.file && reason == untold.reason) {
+        const NothingDrawnReason &reason = *file.nothingDrawn;
+        if (particle && untold.particles > 0 && particle->file == untold.file && reason.sharesLineWith(*untold.reason)) {
+            untold.reason->join(reason);
             ++untold.particles;
             return;
         }
