@@ -19,12 +19,11 @@ if [ -z "${VELLISK_BINARY:-}" ]; then
 fi
 "$vellisk" --render examples/*.dat --inset --picture docs/demo.png
 
-# The list shows full names: it lists copies from a folder of a plain name.
-demo=/tmp/vellisk-demo
-rm -rf "$demo"
-mkdir -p "$demo"
-cp examples/*.dat "$demo"
+# The list shows full names: it lists copies from a folder of a plain name,
+# made fresh and private (a fixed name in /tmp could be planted or raced).
+demo=$(mktemp -d /tmp/vellisk-demo.XXXXXX)
 trap 'rm -rf "$demo"' EXIT
+cp examples/*.dat "$demo"
 # shellcheck disable=SC2016 # expanded by the inner shell
 xvfb-run -a -s "-screen 0 800x600x24" bash -euc '
   for language in zh en; do
