@@ -58,6 +58,83 @@ Real convert(const char *begin, const char *end)
 
 } // namespace
 
+DecimalText::Whole DecimalText::detail::slowInteger(const char *begin, const char *end, bool negative,
+                                                  std::int64_t &value)
+{
+    if (*begin == '+' || *begin == '-')
+        ++begin;
+    // The digits, '.' left out: the first and last that are not zero, and
+    // how many follow the '.'.
+    std::int64_t count = 0, first = -1, last = -1, fraction = 0;
+    bool inFraction = false;
+    const char *s = begin;
+    for (; s != end && *s != 'e' && *s != 'E'; ++s) {
+        if (*s == '.') {
+            inFraction = true;
+            continue;
+        }
+        if (*s != '0') {
+            if (first < 0)
+                first = count;
+            last = count;
+        }
+        ++count;
+        if (inFraction)
+            ++fraction;
+    }
+    std::int64_t exponent = 0;
+    if (s != end) {
+        ++s;
+        const bool negativeExponent = *s == '-';
+        if (*s == '+' || *s == '-')
+            ++s;
+        // Far beyond any whole number's 19 digits, and far from overflowing.
+        for (; s != end; ++s) {
+            if (exponent < (std::int64_t(1) << 40))
+                exponent = exponent * 10 + (*s - '0');
+        }
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    if (first < 0) {
+        value = 0;
+        return Whole::Taken;
+    }
+    // value = significant digits * 10^power, the last digit not zero.
+    const std::int64_t significant = last - first + 1;
+    const std::int64_t power = exponent - fraction + (count - 1 - last);
+    if (power < 0)
+        return Whole::NotWhole;
+    if (significant + power > 19)
+        return Whole::OutOfRange;
+    std::uint64_t magnitude = 0;
+    std::int64_t index = 0;
+    for (s = begin; index <= last; ++s) {
+        if (*s == '.')
+            continue;
+        if (index >= first)
+            magnitude = magnitude * 10 + std::uint64_t(*s - '0');
+        ++index;
+    }
+    for (std::int64_t p = 0; p < power; ++p)
+        magnitude *= 10; // below 10^19 < 2^64 throughout
+    constexpr std::uint64_t largest = std::uint64_t(std::numeric_limits<std::int64_t>::max());
+    if (magnitude > largest + (negative ? 1 : 0))
+        return Whole::OutOfRange;
+    value = negative ? std::int64_t(0 - magnitude) : std::int64_t(magnitude);
+    return Whole::Taken;
+}
+
+DecimalText::Whole DecimalText::classifyInteger(const char *s)
+{
+    DecimalNumber::Parts parts;
+    const char *const end = DecimalNumber::match(s, parts);
+    if (end == nullptr)
+        return Whole::NotNumber;
+    std::int64_t value;
+    return detail::slowInteger(s, end, parts.negative, value);
+}
+
 float DecimalText::detail::slowFloat(const char *begin, const char *end)
 {
     return convert<float>(begin, end);

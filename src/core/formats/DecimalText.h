@@ -77,30 +77,30 @@ inline const char *toLongDouble(const char *s, long double &value)
 }
 
 // A whole number: digits, or a decimal whose value is whole ("17", "17.0",
-// "1.7e1"), within +-10^18.
+// "1.7e1"), anywhere in the 64-bit range.
+enum class Whole { Taken, NotNumber, NotWhole, OutOfRange };
+
+namespace detail {
+// The exact reading of any matched number's text, digit by digit: no loop
+// runs once per unit of the exponent, whatever the exponent.
+Whole slowInteger(const char *begin, const char *end, bool negative, std::int64_t &value);
+} // namespace detail
+
 inline const char *toInteger(const char *s, std::int64_t &value)
 {
     DecimalNumber::Parts parts;
     const char *const end = DecimalNumber::match(s, parts);
-    if (end == nullptr || parts.digits > 19)
+    if (end == nullptr)
         return nullptr;
-    std::uint64_t m = parts.mantissa;
-    std::int64_t e = parts.exponent;
-    for (; e < 0; ++e) {
-        if (m % 10 != 0)
-            return nullptr;
-        m /= 10;
+    // Up to 18 plain digits cannot leave the range.
+    if (parts.digits <= 18 && parts.exponent == 0) {
+        value = parts.negative ? -std::int64_t(parts.mantissa) : std::int64_t(parts.mantissa);
+        return end;
     }
-    constexpr std::uint64_t limit = 1000000000000000000ull;
-    for (; e > 0 && m != 0; --e) {
-        if (m > limit / 10)
-            return nullptr;
-        m *= 10;
-    }
-    if (m > limit)
-        return nullptr;
-    value = parts.negative ? -std::int64_t(m) : std::int64_t(m);
-    return end;
+    return detail::slowInteger(s, end, parts.negative, value) == Whole::Taken ? end : nullptr;
 }
+
+// Why toInteger takes or refuses the text at s (which ends as toInteger's).
+Whole classifyInteger(const char *s);
 
 } // namespace DecimalText

@@ -72,7 +72,7 @@ std::int64_t DumpScan::wholeNumber(const char *s, const char *what) const
 {
     std::int64_t value = 0;
     if (!loneNumber(s, value, DecimalText::toInteger))
-        throw Fault{QStringLiteral("'%1' is not a whole number (%2)").arg(QString::fromUtf8(lineText(s)), QLatin1String(what))};
+        throw Fault{QStringLiteral("%1 (%2)").arg(RowParser::wholeNumberFault(s, lineText(s)), QLatin1String(what))};
     return value;
 }
 
@@ -112,6 +112,8 @@ void DumpScan::line(const char *s)
         return;
     case Expect::AtomCount:
         m_atoms = wholeNumber(s, "number of atoms");
+        if (m_atoms < 0)
+            throw Fault{QStringLiteral("NUMBER OF ATOMS is %1: a count cannot be negative").arg(m_atoms)};
         m_expect = Expect::Item;
         return;
     case Expect::BoxLine:

@@ -46,15 +46,18 @@ struct TablePart
     RowParser::Fault fault;
 
     // The rows before the last block, for taking back those after a fault.
+    // Each block starts a turn of the chunk.
     std::size_t mark = 0;
     void setMark()
     {
         mark = chunk.ids.size();
         lines = 0;
+        chunk.turnStarts.push_back(mark);
     }
     void backToMark(int extraCount)
     {
         chunk.ids.resize(mark);
+        chunk.lineOffsets.resize(mark);
         chunk.xyz.resize(3 * mark);
         chunk.extras.resize(std::size_t(extraCount) * mark);
         if (!steps.empty())
@@ -179,6 +182,7 @@ void parsePart(const RowParser &parser, bool byTime, bool wordIds, int extraCoun
             values.id = at->second;
         }
         chunk.ids.push_back(values.id);
+        chunk.lineOffsets.push_back(std::uint32_t(part.lines));
         // One coordinate not there: the whole point is not (and the values
         // stay as parsed, for a z the next row may not set).
         if (std::isnan(values.xyz[0]) || std::isnan(values.xyz[1]) || std::isnan(values.xyz[2])) {
@@ -406,6 +410,7 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
         const std::size_t expected = std::size_t(blocks.sizeHint() / 40 / partsPerBlock) + 16;
         for (TablePart &part : parts) {
             part.chunk.ids.reserve(expected);
+            part.chunk.lineOffsets.reserve(expected);
             part.chunk.xyz.reserve(3 * expected);
             part.chunk.extras.reserve(std::size_t(extraCount) * expected);
             (byTime ? void(part.times.reserve(expected)) : part.steps.reserve(expected));
@@ -436,6 +441,7 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
                 if (kept != i) {
                     part.steps[kept] = part.steps[i];
                     c.ids[kept] = c.ids[i];
+                    c.lineOffsets[kept] = c.lineOffsets[i];
                     std::copy_n(c.xyz.data() + 3 * i, 3, c.xyz.data() + 3 * kept);
                     std::copy_n(c.extras.data() + std::size_t(extras) * i, extras, c.extras.data() + std::size_t(extras) * kept);
                 }
@@ -464,6 +470,7 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
         });
         for (std::size_t p = 0; p < parts.size(); ++p) {
             summary.gaps += std::exchange(parts[p].gaps, 0);
+            parts[p].chunk.turnLines.push_back(line);
             if (parts[p].failed) {
                 failed = true;
                 faultLine = line + parts[p].faultLine;
@@ -478,6 +485,7 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
                 for (std::size_t q = p + 1; q < parts.size(); ++q) {
                     parts[q].backToMark(extraCount);
                     parts[q].gaps = 0;
+                    parts[q].chunk.turnLines.push_back(line);
                 }
                 break;
             }
@@ -533,26 +541,30 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
     }
     parts.clear();
 
-    if (failed) {
-        summary.stop = ReadSummary::Stop::Error;
-        summary.stopWhere = QStringLiteral("line %1").arg(faultLine);
-        summary.stopReason = faultReason;
-    }
     QString duplicate;
-    auto tables = builder.finish(lastDrawingStep, summary, &duplicate);
-    if (failed)
-        throw FormatError(QStringLiteral("%1: line %2: %3").arg(name).arg(faultLine).arg(faultReason), tables);
-    if (!duplicate.isEmpty() && oneTrajectory && !m_choice.noParticle()) {
+    std::int64_t duplicateLine = -1;
+    auto tables = builder.finish(lastDrawingStep, summary, &duplicate, &duplicateLine);
+    const bool severalInOne = !duplicate.isEmpty() && oneTrajectory && !m_choice.noParticle();
+    if (severalInOne && !failed) {
         // Several particles in a table whose particle column is not known.
         throw ColumnError(QStringLiteral("%1: no column recognised for the particle among the header's names: %2 "
                                          "(read as one trajectory, %3)")
                               .arg(name, header.join(QStringLiteral(", ")), duplicate),
                           header, {QStringLiteral("particle")});
     }
-    if (!duplicate.isEmpty()) {
-        tables->summary().stop = ReadSummary::Stop::Error;
-        tables->summary().stopReason = duplicate;
-        throw FormatError(QStringLiteral("%1: %2").arg(name, duplicate), tables);
+    // Every row kept lies before a fault that stopped the reading, and so
+    // does a duplicate among them: it is the first fault.
+    if (!duplicate.isEmpty() && !severalInOne) {
+        failed = true;
+        faultLine = duplicateLine;
+        faultReason = duplicate;
+    }
+    if (failed) {
+        ReadSummary &s = tables->summary();
+        s.stop = ReadSummary::Stop::Error;
+        s.stopWhere = QStringLiteral("line %1").arg(faultLine);
+        s.stopReason = faultReason;
+        throw FormatError(QStringLiteral("%1: line %2: %3").arg(name).arg(faultLine).arg(faultReason), tables);
     }
     return tables;
 }

@@ -41,10 +41,17 @@ const char *RowParser::refuse(const char *start, int f, Role role, Fault &fault)
         fault.reason = role == Role::Name ? QStringLiteral("an empty field where the particle is needed")
                                           : QStringLiteral("an empty field where a number is needed");
     else if (role == Role::Id || role == Role::Step || role >= Role::ImageX)
-        fault.reason = QStringLiteral("'%1' is not a whole number").arg(QString::fromUtf8(fault.text));
+        fault.reason = wholeNumberFault(start + (*start == '"' ? 1 : 0), fault.text);
     else
         fault.reason = QStringLiteral("'%1' is not a number").arg(QString::fromUtf8(fault.text));
     return nullptr;
+}
+
+QString RowParser::wholeNumberFault(const char *s, const QByteArray &text)
+{
+    if (DecimalText::classifyInteger(s) == DecimalText::Whole::OutOfRange)
+        return QStringLiteral("'%1' is beyond the 64-bit range of whole numbers").arg(QString::fromUtf8(text));
+    return QStringLiteral("'%1' is not a whole number").arg(QString::fromUtf8(text));
 }
 
 const char *RowParser::tooFew(int f, Fault &fault) const

@@ -58,6 +58,9 @@ public:
     // is not there.
     RowParser(Separator separator, std::vector<Field> fields, bool ignoreRest = false, bool gaps = false);
 
+    // Why DecimalText::toInteger refused the text at s, shown as text.
+    static QString wholeNumberFault(const char *s, const QByteArray &text);
+
     // Parses the line at s into values; the start of the next line, or
     // nullptr with the fault filled in.
     const char *parse(const char *s, Values &values, Fault &fault) const

@@ -139,6 +139,11 @@ void SnapshotScan::startRows(std::int64_t count, std::shared_ptr<const RowParser
     snap.placement = placement;
     snap.extraCount = int(m_summary.extraColumns.size());
     snap.parser = snap.requested ? std::move(parser) : std::move(idParser);
+    if (snap.requested) {
+        // A snapshot's rows are one turn, on the lines after this one.
+        m_rows.turnStarts.push_back(snap.base);
+        m_rows.turnLines.push_back(m_line + 1);
+    }
     m_inRows = true;
     if (count == 0)
         finishSnapshot();
@@ -346,20 +351,24 @@ std::shared_ptr<ParticleTables> SnapshotScan::run(TextBlocks &blocks)
         m_rows.exact.resize(3 * m_keptRows);
     m_rows.extras.resize(extraCount * m_keptRows);
     m_rows.seenIds.resize(m_keptSeen);
-    m_builder->add(std::move(m_rows));
-    if (fault) {
-        m_summary.stop = ReadSummary::Stop::Error;
-        m_summary.stopWhere = QStringLiteral("line %1").arg(fault->line);
-        m_summary.stopReason = fault->reason;
+    while (!m_rows.turnStarts.empty() && m_rows.turnStarts.back() >= m_keptRows) {
+        m_rows.turnStarts.pop_back();
+        m_rows.turnLines.pop_back();
     }
+    m_builder->add(std::move(m_rows));
     QString duplicate;
-    auto tables = m_builder->finish(m_lastComplete, m_summary, &duplicate);
-    if (fault)
+    std::int64_t duplicateLine = -1;
+    auto tables = m_builder->finish(m_lastComplete, m_summary, &duplicate, &duplicateLine);
+    // Only snapshots complete before a fault are kept: a duplicate among
+    // them comes first.
+    if (!duplicate.isEmpty())
+        fault = LineFault{duplicateLine, duplicate};
+    if (fault) {
+        ReadSummary &s = tables->summary();
+        s.stop = ReadSummary::Stop::Error;
+        s.stopWhere = QStringLiteral("line %1").arg(fault->line);
+        s.stopReason = fault->reason;
         throw FormatError(QStringLiteral("%1: line %2: %3").arg(m_name).arg(fault->line).arg(fault->reason), tables);
-    if (!duplicate.isEmpty()) {
-        tables->summary().stop = ReadSummary::Stop::Error;
-        tables->summary().stopReason = duplicate;
-        throw FormatError(QStringLiteral("%1: %2").arg(m_name, duplicate), tables);
     }
     return tables;
 }

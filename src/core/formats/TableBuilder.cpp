@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 TableBuilder::TableBuilder(const StepSelection &selection, QStringList extraNames, QStringList groups)
     : m_selection(selection), m_extraNames(std::move(extraNames)), m_groups(std::move(groups))
@@ -87,7 +88,7 @@ void TableBuilder::setStepTime(std::int64_t drawingStep, double time)
 }
 
 std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingStep, ReadSummary summary,
-                                                     QString *duplicate)
+                                                     QString *duplicate, std::int64_t *duplicateLine)
 {
     auto tables = std::make_shared<ParticleTables>();
     ParticleTables &t = *tables;
@@ -121,51 +122,63 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
     const int extraCount = int(m_extraNames.size());
     t.m_extras.assign(std::size_t(extraCount), LargeColumn<float>(cells, NaN));
     // Each part of the work fills its own range of table rows, reading every
-    // chunk: no cell is written by two threads. A part notes the first
-    // duplicate it meets, as (chunk, row) so that the earliest of all is told.
+    // chunk in file order (turn by turn): no cell is written by two threads,
+    // and the first row of a cell in the file is the one kept, however the
+    // file was cut. A part notes the first duplicate it meets, as (turn,
+    // chunk, row), so that the earliest of all is told.
     std::vector<std::uint8_t> filled(cells, 0);
     // The exact points, when some step has a cell to unwrap by.
     const bool unwrapping = !m_cells.empty()
                             && std::any_of(m_chunks.begin(), m_chunks.end(), [](const RowChunk &c) { return !c.exact.empty(); });
     std::vector<long double> exact(unwrapping ? cells * 3 : 0, std::numeric_limits<long double>::quiet_NaN());
     const int parts = std::max(1, std::min<int>(parallelPartCount(), int(t.m_rows)));
-    constexpr std::pair<std::size_t, std::size_t> NoDuplicate{SIZE_MAX, SIZE_MAX};
-    std::vector<std::pair<std::size_t, std::size_t>> duplicates(std::size_t(parts), NoDuplicate);
+    std::size_t turns = 1;
+    for (const RowChunk &chunk : m_chunks)
+        turns = std::max(turns, chunk.turnCount());
+    using Visit = std::tuple<std::size_t, std::size_t, std::size_t>;
+    constexpr Visit NoDuplicate{SIZE_MAX, SIZE_MAX, SIZE_MAX};
+    std::vector<Visit> duplicates(std::size_t(parts), NoDuplicate);
     runParallelParts(parts, [&](int part) {
         const std::int64_t firstRow = t.m_rows * part / parts;
         const std::int64_t endRow = t.m_rows * (part + 1) / parts;
-        for (std::size_t c = 0; c < m_chunks.size(); ++c) {
-            const RowChunk &chunk = m_chunks[c];
-            const ParticleIndex &index = indexes[std::size_t(chunk.group)];
-            const std::size_t base = std::size_t(groupStart[std::size_t(chunk.group)]);
-            const std::size_t n = chunk.ids.size();
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::int64_t row = chunk.tableRows[i];
-                if (row < firstRow || row >= endRow)
-                    continue;
-                const std::size_t particle = base + std::size_t(index.find(chunk.ids[i]));
-                const std::size_t cell = std::size_t(row) * particles + particle;
-                if (filled[cell]) {
-                    duplicates[std::size_t(part)] = std::min(duplicates[std::size_t(part)], std::pair(c, i));
-                    continue;
+        for (std::size_t turn = 0; turn < turns; ++turn) {
+            for (std::size_t c = 0; c < m_chunks.size(); ++c) {
+                const RowChunk &chunk = m_chunks[c];
+                const ParticleIndex &index = indexes[std::size_t(chunk.group)];
+                const std::size_t base = std::size_t(groupStart[std::size_t(chunk.group)]);
+                const auto [begin, end] = chunk.turnRows(turn);
+                for (std::size_t i = begin; i < end; ++i) {
+                    const std::int64_t row = chunk.tableRows[i];
+                    if (row < firstRow || row >= endRow)
+                        continue;
+                    const std::size_t particle = base + std::size_t(index.find(chunk.ids[i]));
+                    const std::size_t cell = std::size_t(row) * particles + particle;
+                    if (filled[cell]) {
+                        duplicates[std::size_t(part)] = std::min(duplicates[std::size_t(part)], Visit(turn, c, i));
+                        continue;
+                    }
+                    filled[cell] = 1;
+                    std::copy_n(chunk.xyz.data() + 3 * i, 3, t.m_points.data() + 3 * cell);
+                    if (unwrapping && chunk.exact.size() == 3 * chunk.size())
+                        std::copy_n(chunk.exact.data() + 3 * i, 3, exact.data() + 3 * cell);
+                    for (int e = 0; e < extraCount; ++e)
+                        t.m_extras[std::size_t(e)][cell] = chunk.extras[i * std::size_t(extraCount) + std::size_t(e)];
                 }
-                filled[cell] = 1;
-                std::copy_n(chunk.xyz.data() + 3 * i, 3, t.m_points.data() + 3 * cell);
-                if (unwrapping && chunk.exact.size() == 3 * n)
-                    std::copy_n(chunk.exact.data() + 3 * i, 3, exact.data() + 3 * cell);
-                for (int e = 0; e < extraCount; ++e)
-                    t.m_extras[std::size_t(e)][cell] = chunk.extras[i * std::size_t(extraCount) + std::size_t(e)];
             }
         }
     });
-    const auto first = *std::min_element(duplicates.begin(), duplicates.end());
-    if (first != NoDuplicate && duplicate != nullptr) {
-        const RowChunk &chunk = m_chunks[first.first];
+    const auto [turn, c, i] = *std::min_element(duplicates.begin(), duplicates.end());
+    if (c != SIZE_MAX) {
+        const RowChunk &chunk = m_chunks[c];
         const std::size_t particle = std::size_t(groupStart[std::size_t(chunk.group)])
-                                     + std::size_t(indexes[std::size_t(chunk.group)].find(chunk.ids[first.second]));
-        *duplicate = QStringLiteral("particle %1 has two rows at drawing step %2")
-                         .arg(t.particleText(std::int64_t(particle)))
-                         .arg(t.drawingStep(chunk.tableRows[first.second]));
+                                     + std::size_t(indexes[std::size_t(chunk.group)].find(chunk.ids[i]));
+        if (duplicate != nullptr) {
+            *duplicate = QStringLiteral("particle %1 has two rows at drawing step %2")
+                             .arg(t.particleText(std::int64_t(particle)))
+                             .arg(t.drawingStep(chunk.tableRows[i]));
+        }
+        if (duplicateLine != nullptr)
+            *duplicateLine = chunk.lineOf(i);
     }
     m_chunks.clear();
     if (unwrapping)

@@ -38,10 +38,12 @@ public:
     void setStepTime(std::int64_t drawingStep, double time);
 
     // The tables of every drawing step up to lastDrawingStep (-1: none). A
-    // particle with two rows at one step keeps the first one added, and
-    // duplicate names it ("particle 7 has two rows at drawing step 3").
+    // particle with two rows at one step keeps the first in the file (the
+    // chunks' turns in order), and duplicate names the first such second
+    // row ("particle 7 has two rows at drawing step 3"), duplicateLine its
+    // line (-1 when the chunk knows no lines).
     std::shared_ptr<ParticleTables> finish(std::int64_t lastDrawingStep, ReadSummary summary,
-                                           QString *duplicate = nullptr);
+                                           QString *duplicate = nullptr, std::int64_t *duplicateLine = nullptr);
 
 private:
     StepSelection m_selection;

@@ -245,8 +245,12 @@ void XyzScan::line(const char *s)
         return;
     std::int64_t count = 0;
     const char *e = DecimalText::toInteger(text.constData(), count);
-    if (e == nullptr || e != text.constData() + text.size() || count < 0)
-        throw Fault{QStringLiteral("'%1' is not a frame's particle count").arg(QString::fromUtf8(text.left(40)))};
+    if (e == nullptr || e != text.constData() + text.size() || count < 0) {
+        const QString shown = QString::fromUtf8(text.left(40));
+        if (DecimalText::classifyInteger(text.constData()) == DecimalText::Whole::OutOfRange)
+            throw Fault{QStringLiteral("'%1' is not a frame's particle count: beyond the 64-bit range of whole numbers").arg(shown)};
+        throw Fault{QStringLiteral("'%1' is not a frame's particle count").arg(shown)};
+    }
     m_count = count;
     m_expectComment = true;
 }

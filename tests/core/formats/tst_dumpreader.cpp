@@ -329,6 +329,15 @@ void DumpReaderTest::badInput_data()
                                   << "a.dump: line 22: column 3: 'nan' is not a number" << 1;
     QTest::newRow("cut inside the header") << s2 << "a.dump: line 15: the snapshot of timestep 10 ends before its atoms" << 1;
     QTest::newRow("bad timestep") << QByteArray("ITEM: TIMESTEP\nten\n") << "a.dump: line 13: 'ten' is not a whole number (timestep)" << 1;
+    QTest::newRow("timestep beyond 64 bits")
+        << QByteArray("ITEM: TIMESTEP\n9223372036854775808\n")
+        << "a.dump: line 13: '9223372036854775808' is beyond the 64-bit range of whole numbers (timestep)" << 1;
+    QTest::newRow("negative count") << s2 + "-1\nITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\nITEM: ATOMS id x y z\n"
+                                    << "a.dump: line 15: NUMBER OF ATOMS is -1: a count cannot be negative" << 1;
+    const QByteArray twice = s2 + "2\nITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\nITEM: ATOMS id x y z\n1 0 0 0\n1 0 0 0\n";
+    QTest::newRow("two rows of one id") << twice << "a.dump: line 22: particle 1 has two rows at drawing step 1" << 2;
+    QTest::newRow("two rows of one id, a fault after") << twice + "ITEM: TIMESTEP\nten\n"
+                                                       << "a.dump: line 22: particle 1 has two rows at drawing step 1" << 2;
     QTest::newRow("bad box") << s2 + "1\nITEM: BOX BOUNDS pp pp pp\n0 1\n0\n" << "a.dump: line 18: '0' is not a line of box bounds" << 1;
     QTest::newRow("no id") << s2 + "1\nITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\nITEM: ATOMS x y z\n0 0 0\n"
                            << "a.dump: line 20: the ATOMS line has no id column" << 1;

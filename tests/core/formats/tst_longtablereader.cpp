@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 namespace tst_longtablereader {
 
@@ -72,8 +73,12 @@ private slots:
     void badChoiceText_data();
     void badChoiceText();
     void unrecognisedColumn();
+    void wholeIds_data();
+    void wholeIds();
     void badRows_data();
     void badRows();
+    void duplicateRows_data();
+    void duplicateRows();
     void fileNameChoosesSeparator();
 };
 
@@ -311,7 +316,7 @@ void LongTableReaderTest::wordIds()
         readTable("track,frame,x,y\ncell_A,0,1,1\ncell_A,0,2,2\n");
         QFAIL("no error");
     } catch (const FormatError &e) {
-        QCOMPARE(e.message(), QStringLiteral("t.csv: particle cell_A has two rows at drawing step 0"));
+        QCOMPARE(e.message(), QStringLiteral("t.csv: line 3: particle cell_A has two rows at drawing step 0"));
     }
 }
 
@@ -614,6 +619,32 @@ void LongTableReaderTest::unrecognisedColumn()
 
 // Each bad row: a message with the file, the line and the reason, and the
 // rows before it kept (every row before line 4 here, particle 1 at steps 0-1).
+// Every 64-bit id is taken, in any decimal form whose value is whole, and
+// an exponent of any size costs no time.
+void LongTableReaderTest::wholeIds_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qint64>("id");
+    QTest::newRow("largest") << QByteArray("9223372036854775807") << std::numeric_limits<qint64>::max();
+    QTest::newRow("smallest") << QByteArray("-9223372036854775808") << std::numeric_limits<qint64>::min();
+    QTest::newRow("beyond 10^18") << QByteArray("+1000000000000000001") << qint64(1000000000000000001);
+    QTest::newRow("largest as a decimal") << QByteArray("9.223372036854775807e18") << std::numeric_limits<qint64>::max();
+    QTest::newRow("zero of a far exponent") << QByteArray("0e-999999999999999999") << qint64(0);
+    QTest::newRow("zeros beyond 19 digits") << QByteArray("000000000000000000000017.000000000000000000000") << qint64(17);
+    QTest::newRow("whole decimal") << QByteArray("1.7e1") << qint64(17);
+    QTest::newRow("trailing zeros and a negative exponent") << QByteArray("-1700e-2") << qint64(-17);
+}
+
+void LongTableReaderTest::wholeIds()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, id);
+    const auto t = readTable("id,step,x,y\n" + text + ",0,1,2\n");
+    QCOMPARE(t->particleCount(), 1);
+    QCOMPARE(t->particles()[0].id, id);
+    QCOMPARE(t->point(0, 0)[1], 2.0f);
+}
+
 void LongTableReaderTest::badRows_data()
 {
     QTest::addColumn<QByteArray>("badLine");
@@ -628,6 +659,12 @@ void LongTableReaderTest::badRows_data()
     QTest::newRow("a sign, not a gap") << QByteArray("2,0,1,-") << "t.csv: line 4: column 4 (y): '-' is not a number";
     QTest::newRow("more than nan") << QByteArray("2,0,nan5,1") << "t.csv: line 4: column 3 (x): 'nan5' is not a number";
     QTest::newRow("empty particle") << QByteArray(",0,1,1") << "t.csv: line 4: column 1 (id): an empty field where a number is needed";
+    QTest::newRow("id beyond 64 bits") << QByteArray("9223372036854775808,0,1,1")
+                                       << "t.csv: line 4: column 1 (id): '9223372036854775808' is beyond the 64-bit range of whole numbers";
+    QTest::newRow("id far beyond") << QByteArray("-1e19,0,1,1")
+                                   << "t.csv: line 4: column 1 (id): '-1e19' is beyond the 64-bit range of whole numbers";
+    QTest::newRow("step of a far exponent") << QByteArray("2,1e-999999999999999999,1,1")
+                                            << "t.csv: line 4: column 2 (step): '1e-999999999999999999' is not a whole number";
 }
 
 void LongTableReaderTest::badRows()
@@ -654,8 +691,47 @@ void LongTableReaderTest::badRows()
         readTable("id,step,x,y\n1,0,1,1\n1,0,2,2\n");
         QFAIL("no error");
     } catch (const FormatError &e) {
-        QCOMPARE(e.message(), QStringLiteral("t.csv: particle 1 has two rows at drawing step 0"));
+        QCOMPARE(e.message(), QStringLiteral("t.csv: line 3: particle 1 has two rows at drawing step 0"));
         QCOMPARE(e.partial().point(0, 0)[0], 1.0f);
+    }
+}
+
+// Two rows of one particle at one step: the first in the file is kept and
+// the second's line told, wherever the blocks and the parts of a block are
+// cut, and before any fault further on.
+void LongTableReaderTest::duplicateRows_data()
+{
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("particles");
+    QTest::newRow("adjacent") << QByteArray("1,0,1,1\n1,0,2,2\n") << "t.csv: line 3: particle 1 has two rows at drawing step 0" << 1;
+    QTest::newRow("apart") << QByteArray("1,0,1,1\n2,0,5,5\n3,0,6,6\n1,0,2,2\n3,0,7,7\n")
+                           << "t.csv: line 5: particle 1 has two rows at drawing step 0" << 3;
+    QTest::newRow("after blank lines") << QByteArray("1,0,1,1\n\n\n1,0,2,2\n") << "t.csv: line 5: particle 1 has two rows at drawing step 0" << 1;
+    QTest::newRow("after rows beyond the steps drawn") << QByteArray("1,0,1,1\n2,9000,0,0\n2,9001,0,0\n1,0,2,2\n")
+                                                       << "t.csv: line 5: particle 1 has two rows at drawing step 0" << 2;
+    QTest::newRow("before a bad row") << QByteArray("1,0,1,1\n1,0,2,2\n1,1,x,1\n")
+                                      << "t.csv: line 3: particle 1 has two rows at drawing step 0" << 1;
+}
+
+void LongTableReaderTest::duplicateRows()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(QString, message);
+    QFETCH(int, particles);
+    const QByteArray text = "id,step,x,y\n" + rows;
+    for (std::size_t blockSize = 1; blockSize <= std::size_t(text.size()) + 1; ++blockSize) {
+        try {
+            readTable(text, Separator::Comma, {}, {}, blockSize);
+            QFAIL("no error");
+        } catch (const FormatError &e) {
+            const QString where = QStringLiteral("blocks of %1").arg(blockSize);
+            QVERIFY2(e.message() == message, qPrintable(where + QStringLiteral(": ") + e.message()));
+            QCOMPARE(e.partial().summary().stop, ReadSummary::Stop::Error);
+            QCOMPARE(e.partial().summary().stopWhere, message.section(QStringLiteral(": "), 1, 1));
+            QCOMPARE(e.partial().particleCount(), particles);
+            QVERIFY2(e.partial().point(0, 0)[0] == 1.0f, qPrintable(where));
+        }
     }
 }
 

@@ -128,6 +128,14 @@ void XyzReaderTest::badInput_data()
     QTest::newRow("bad properties") << QByteArray("1\nProperties=species:S:pos:R:3\nC 1 1 1\n")
                                     << "a.xyz: line 6: Properties=species:S:pos:R:3 is not a list of name:type:count" << 1;
     QTest::newRow("bad time") << QByteArray("1\nTime=soon\nC 1 1 1\n") << "a.xyz: line 6: Time=soon is not a number" << 1;
+    // Read at once, however far the exponent.
+    QTest::newRow("count of a far exponent")
+        << QByteArray("0e-999999999999999999\n\n")
+        << "a.xyz: line 6: frame 2 has 0 particles where frame 1 has 2; without an id column "
+           "(Properties=...:id:I:1) a particle is its row, so every frame needs as many" << 1;
+    QTest::newRow("count beyond 64 bits")
+        << QByteArray("9223372036854775808\n")
+        << "a.xyz: line 5: '9223372036854775808' is not a frame's particle count: beyond the 64-bit range of whole numbers" << 1;
 }
 
 void XyzReaderTest::badInput()
