@@ -3,6 +3,7 @@
 #include "InterruptCleanup.h"
 #include "VelliskError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -19,6 +20,21 @@ bool mayAccess(const QByteArray &path, int how)
     return ::faccessat(AT_FDCWD, path.isEmpty() ? "." : path.constData(), how, AT_EACCESS) == 0;
 }
 
+// Whether the kernel would follow the link (protected_symlinks): not in a
+// sticky folder that everyone may write, unless the link is this user's or
+// the folder owner's: there anyone may plant a link, to a file that this
+// user (root too) would then overwrite.
+bool mayFollow(const QByteArray &link, const struct stat &entry)
+{
+    struct stat folder {};
+    const qsizetype slash = link.lastIndexOf('/');
+    const QByteArray folderPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : link.left(slash);
+    if (::stat(folderPath.constData(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || entry.st_uid == ::geteuid() || entry.st_uid == folder.st_uid;
+}
+
 } // namespace
 
 // The file a chain of symbolic links ends at, whether or not it exists yet.
@@ -28,6 +44,10 @@ QByteArray SafeFile::followLinks(const QString &fileName, QByteArray path)
         struct stat entry {};
         if (::lstat(path.constData(), &entry) != 0 || !S_ISLNK(entry.st_mode))
             return path;
+        if (!mayFollow(path, entry))
+            throw VelliskError(QStringLiteral("Cannot create file %1: %2 is a link in a shared folder, owned by "
+                                              "another user, and is not followed")
+                                   .arg(fileName, QFile::decodeName(path)));
         QByteArray to(std::size_t(entry.st_size > 0 ? entry.st_size : 255) + 1, '\0');
         const ssize_t n = ::readlink(path.constData(), to.data(), std::size_t(to.size()));
         if (n <= 0 || n >= to.size())
@@ -154,11 +174,68 @@ void SafeFile::openInPlace()
     m_inPlace = true;
 }
 
+const QByteArray &SafeFile::writingPath()
+{
+    if (m_inPlace && m_stageFd < 0 && m_fd >= 0)
+        openStage();
+    return m_writingPath;
+}
+
+// Beside the temporary folder's other files, without a name; a file system
+// that takes no unnamed files gets a named one, removed at once (its
+// handle keeps it, and /proc opens it still).
+void SafeFile::openStage()
+{
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+#ifdef O_TMPFILE
+    m_stageFd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
+    for (int attempt = 0; m_stageFd < 0 && attempt < 16; ++attempt) {
+        const QByteArray path = temporaryName(folder + '/');
+        m_stageFd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (m_stageFd >= 0)
+            ::unlink(path.constData());
+        else if (errno != EEXIST)
+            break;
+    }
+    if (m_stageFd < 0)
+        fail(m_fileName);
+    m_writingPath = "/proc/self/fd/" + QByteArray::number(m_stageFd);
+}
+
+// The writer's contents over the old ones, from the start.
+void SafeFile::copyStage()
+{
+    struct stat staged {};
+    if (::fstat(m_stageFd, &staged) != 0)
+        fail(m_fileName);
+    reserve(std::size_t(staged.st_size));
+    char buffer[1 << 16];
+    for (off_t at = 0; at < staged.st_size;) {
+        const ssize_t n = ::pread(m_stageFd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail(m_fileName);
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t written = ::write(m_fd, buffer + done, std::size_t(n - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                fail(m_fileName);
+            done += written;
+        }
+        at += n;
+    }
+}
+
 SafeFile::~SafeFile()
 {
     // An unnamed file goes with its handle.
     if (m_fd >= 0)
         ::close(m_fd);
+    if (m_stageFd >= 0)
+        ::close(m_stageFd);
     forgetTemporary();
 }
 
@@ -222,6 +299,8 @@ void SafeFile::commit()
     if (m_fd < 0)
         fail(m_fileName);
     if (m_inPlace) {
+        if (m_stageFd >= 0)
+            copyStage();
         const int fd = m_fd;
         m_fd = -1;
         // What was written ends the file: the old contents past it go.

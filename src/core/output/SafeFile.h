@@ -17,7 +17,9 @@
 // registered with InterruptCleanup while it exists.
 //
 // A name that is a symbolic link stands for the file it points to: that file
-// is replaced and the link stays. Where the folder takes no new file but the
+// is replaced and the link stays. A link is followed only where the kernel
+// would follow it (protected_symlinks): in a sticky folder everyone may
+// write, only a link of this user's or of the folder's owner. Where the folder takes no new file but the
 // existing file may be written, no temporary file can be made; the file's
 // contents are then replaced in place, once room for all of the new
 // contents is reserved: a full disk fails before the old contents change.
@@ -47,9 +49,11 @@ public:
 
     // For a writer that opens the temporary file by a name of its own: a
     // path that opens it ("/proc/self/fd/N" for a file without a name),
-    // and the naming once that writer has closed it. Empty where the file
-    // is replaced in place.
-    const QByteArray &writingPath() const { return m_writingPath; }
+    // and the naming once that writer has closed it. Where the file is
+    // replaced in place, the writer writes a file without a name in the
+    // temporary folder, whose contents commit() then puts in place, with
+    // room reserved first as for bytes given at once.
+    const QByteArray &writingPath();
     void commit();
 
     // What creating one checks first, without creating anything: throws when
@@ -66,6 +70,8 @@ private:
     bool openNamed(const QByteArray &folder);
     void openInPlace();
     void reserve(std::size_t size);
+    void openStage();
+    void copyStage();
     bool linkUnnamed(const QByteArray &to) const;
     void nameUnnamed();
     void forgetTemporary();
@@ -79,5 +85,6 @@ private:
     bool m_unnamed = false;
     bool m_inPlace = false;
     int m_fd = -1;
+    int m_stageFd = -1; // the in-place writer's contents, until committed
     int m_cleanupSlot = -1; // m_temporary, removed on an interrupt while it exists
 };

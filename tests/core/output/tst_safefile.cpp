@@ -4,17 +4,20 @@
 #include "TestProgram.h"
 #include "TestFiles.h"
 #include "SafeFile.h"
+#include "SmallDisk.h"
 #include "VelliskError.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tst_safefile {
 
@@ -30,36 +33,6 @@ QByteArray pattern(int size, int seed)
     return bytes;
 }
 
-// A tmpfs of its own: small, and with no inode to spare once its one file
-// exists, so that no temporary file, named or not, can be made there.
-class SmallDisk
-{
-public:
-    explicit SmallDisk(const QString &folder) : m_folder(QFile::encodeName(folder))
-    {
-        m_mounted = ::mount("vellisk-test", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                            "size=256k,nr_inodes=2,mode=0700")
-                    == 0;
-        if (!m_mounted)
-            m_error = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(m_folder.constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk &) = delete;
-    SmallDisk &operator=(const SmallDisk &) = delete;
-
-    bool mounted() const { return m_mounted; }
-    const QString &error() const { return m_error; }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-    QString m_error;
-};
-
 } // namespace
 
 class TestSafeFile : public QObject
@@ -73,6 +46,8 @@ private slots:
     void unnamedUntilComplete();
     void inPlaceOnlyWithRoomReserved_data();
     void inPlaceOnlyWithRoomReserved();
+    void linksFollowedAsTheKernelWould_data();
+    void linksFollowedAsTheKernelWould();
 
 private:
     std::optional<QTemporaryDir> m_dir;
@@ -124,9 +99,13 @@ void TestSafeFile::inPlaceOnlyWithRoomReserved_data()
 {
     QTest::addColumn<int>("newSize");
     QTest::addColumn<bool>("fits");
-    QTest::newRow("larger, and fits") << 150 * 1024 << true;
-    QTest::newRow("smaller") << 10 * 1024 << true;
-    QTest::newRow("larger than the disk") << 1024 * 1024 << false;
+    QTest::addColumn<bool>("ownWriter"); // else SafeFile writes the bytes
+    QTest::newRow("larger, and fits") << 150 * 1024 << true << false;
+    QTest::newRow("smaller") << 10 * 1024 << true << false;
+    QTest::newRow("larger than the disk") << 1024 * 1024 << false << false;
+    QTest::newRow("writer of its own, larger, and fits") << 150 * 1024 << true << true;
+    QTest::newRow("writer of its own, smaller") << 10 * 1024 << true << true;
+    QTest::newRow("writer of its own, larger than the disk") << 1024 * 1024 << false << true;
 }
 
 // Where no temporary file can be made the old file is written over; a new
@@ -136,6 +115,7 @@ void TestSafeFile::inPlaceOnlyWithRoomReserved()
 {
     QFETCH(int, newSize);
     QFETCH(bool, fits);
+    QFETCH(bool, ownWriter);
     const QString folder = m_dir->filePath(QStringLiteral("disk"));
     QVERIFY(QDir().mkpath(folder));
     const SmallDisk disk(folder);
@@ -150,13 +130,75 @@ void TestSafeFile::inPlaceOnlyWithRoomReserved()
     const QByteArray bytes = pattern(newSize, 2);
     QString error;
     try {
-        SafeFile(name).commit(bytes.constData(), std::size_t(bytes.size()));
+        SafeFile file(name);
+        if (ownWriter) {
+            // Written elsewhere, the old contents whole meanwhile.
+            QFile writer(QFile::decodeName(file.writingPath()));
+            QVERIFY(writer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(writer.write(bytes), bytes.size());
+            writer.close();
+            QVERIFY(readAll(name) == old);
+            file.commit();
+        } else {
+            file.commit(bytes.constData(), std::size_t(bytes.size()));
+        }
     } catch (const VelliskError &e) {
         error = e.message();
     }
     QCOMPARE(error, fits ? QString() : QStringLiteral("Cannot create file ") + name);
     QVERIFY(readAll(name) == (fits ? bytes : old));
     QCOMPARE(entries(folder), QStringList{QStringLiteral("f.bin")});
+}
+
+void TestSafeFile::linksFollowedAsTheKernelWould_data()
+{
+    QTest::addColumn<bool>("shared"); // the link's folder sticky and writable by all
+    QTest::addColumn<bool>("linkOfOther");
+    QTest::addColumn<bool>("folderOfOther");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("another's link in a shared folder") << true << true << false << false;
+    QTest::newRow("the shared folder's owner's link") << true << true << true << true;
+    QTest::newRow("own link in a shared folder") << true << false << false << true;
+    QTest::newRow("another's link in a folder not shared") << false << true << false << true;
+}
+
+// A link planted in a shared folder (/tmp) by another user does not lead
+// this user's writing, root's included, to the file it points to.
+void TestSafeFile::linksFollowedAsTheKernelWould()
+{
+    QFETCH(bool, shared);
+    QFETCH(bool, linkOfOther);
+    QFETCH(bool, folderOfOther);
+    QFETCH(bool, followed);
+    if ((linkOfOther || folderOfOther) && ::geteuid() != 0)
+        QSKIP("files of another user need root");
+    constexpr uid_t Other = 65534;
+    const QString folder = m_dir->filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray folderPath = QFile::encodeName(folder);
+    QCOMPARE(::chmod(folderPath.constData(), shared ? 01777 : 0777), 0);
+    if (folderOfOther)
+        QCOMPARE(::chown(folderPath.constData(), Other, Other), 0);
+    const QString victim = m_dir->filePath(QStringLiteral("victim.txt"));
+    writeFile(victim, "precious");
+    const QString name = folder + QStringLiteral("/pic.png");
+    const QByteArray link = QFile::encodeName(name);
+    QCOMPARE(::symlink(QFile::encodeName(victim).constData(), link.constData()), 0);
+    if (linkOfOther)
+        QCOMPARE(::lchown(link.constData(), Other, Other), 0);
+
+    QString error;
+    try {
+        SafeFile(name).commit("new", 3);
+    } catch (const VelliskError &e) {
+        error = e.message();
+    }
+    QCOMPARE(error, followed ? QString()
+                             : QStringLiteral("Cannot create file %1: %1 is a link in a shared folder, owned by "
+                                              "another user, and is not followed")
+                                   .arg(name));
+    QCOMPARE(readAll(victim), followed ? QByteArray("new") : QByteArray("precious"));
+    QVERIFY(QFileInfo(name).isSymLink());
 }
 
 VELLISK_TEST_GUILESS_MAIN(TestSafeFile)
