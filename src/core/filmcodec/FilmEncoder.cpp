@@ -177,6 +177,16 @@ void FilmEncoder::openEncoder(const FilmSettings &settings, QSize pictureSize, c
     if (m_format.kind() == FilmFormat::Kind::Mp4)
         muxing.set("movflags", "+faststart");
     check(avformat_write_header(output, muxing.get()));
+    written();
+}
+
+// Whatever the muxer has given the output goes to the file now: a write
+// that fails (a full disk) stops the film at once, not after every frame
+// is encoded into the output's buffer (a small film's whole size).
+void FilmEncoder::written() const
+{
+    avio_flush(m_output->pb);
+    check(m_output->pb->error);
 }
 
 void FilmEncoder::convert(const QImage &picture)
@@ -288,6 +298,7 @@ void FilmEncoder::send(AVFrame *frame)
         m_packet->stream_index = m_stream->index;
         // Takes the packet's data, leaving it blank for the next one.
         check(av_interleaved_write_frame(m_output.get(), m_packet.get()));
+        written();
     }
 }
 

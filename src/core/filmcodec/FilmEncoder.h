@@ -37,6 +37,7 @@ private:
     void send(AVFrame *frame);
     [[noreturn]] void fail(const QString &reason) const;
     void check(int code) const;
+    void written() const;
 
     QString m_fileName;
     FilmFormat m_format;

@@ -13,6 +13,7 @@
 #include "PictureSurface.h"
 #include "PixelScale.h"
 #include "PlotFrame.h"
+#include "SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +107,8 @@ private slots:
     void failuresLeaveNothing_data();
     void failuresLeaveNothing();
     void diskFullLeavesNothing();
+    void diskFullStopsTheFilm();
+    void replacedInPlaceAsPicturesAre();
     void cancelLeavesNothing();
     void pictureOfWrongSize_data();
     void pictureOfWrongSize();
@@ -325,6 +328,56 @@ void TestFilm::diskFullLeavesNothing()
     setrlimit(RLIMIT_FSIZE, &old);
     QCOMPARE(message, QStringLiteral("Cannot write file %1: File too large").arg(settings.fileName));
     QCOMPARE(entries(dir.path()), QStringList());
+}
+
+// The first write that fails ends the film: the frames after it are not
+// encoded into the output's buffer (here the whole of a small film) before
+// the failure is told.
+void TestFilm::diskFullStopsTheFilm()
+{
+    const QTemporaryDir dir;
+    FilmSettings settings;
+    settings.fileName = dir.filePath(QStringLiteral("small.gif"));
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    constexpr int Frames = 300;
+    const QSize size(64, 48);
+    std::vector<QRgb> palette = paletteColours();
+    palette.push_back(qRgb(255, 255, 255));
+    int added = 0;
+    const QString message = messageOf([&] {
+        FilmWriter film(settings, size, palette);
+        for (; added < Frames; ++added)
+            film.add(trailPicture(size, added));
+        film.finish();
+    });
+    setrlimit(RLIMIT_FSIZE, &old);
+    QCOMPARE(message, QStringLiteral("Cannot write file %1: File too large").arg(settings.fileName));
+    QVERIFY2(added < 30, qPrintable(QStringLiteral("failed after %1 frames").arg(added)));
+    QCOMPARE(entries(dir.path()), QStringList());
+}
+
+// A writable film in a folder that takes no new file is written over in
+// place, as a picture is: the film is made elsewhere and then copied in.
+void TestFilm::replacedInPlaceAsPicturesAre()
+{
+    const QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkpath(folder));
+    const SmallDisk disk(folder);
+    if (!disk.mounted())
+        QSKIP(qPrintable(QStringLiteral("cannot mount a tmpfs here: ") + disk.error()));
+    FilmSettings settings;
+    settings.fileName = folder + QStringLiteral("/f.gif");
+    writeFile(settings.fileName, QByteArray(100000, 'x'));
+    QCOMPARE(messageOf([&] { writeTrail(settings, QSize(64, 48), 5); }), QString());
+    QVERIFY(readAll(settings.fileName).startsWith("GIF89a"));
+    QVERIFY(readAll(settings.fileName).size() < 100000);
+    QCOMPARE(entries(folder), QStringList{QStringLiteral("f.gif")});
 }
 
 void TestFilm::cancelLeavesNothing()
