@@ -70,7 +70,22 @@ FilmEncoder::FilmEncoder(const FilmSettings &settings, QSize pictureSize, const 
     openEncoder(settings, pictureSize, path);
 }
 
-FilmEncoder::~FilmEncoder() = default;
+FilmEncoder::~FilmEncoder()
+{
+    abandon();
+}
+
+// A muxer holds what its trailer frees (the GIF muxer its last packet): a
+// film given up after its header gets the trailer too, its writes dropped.
+void FilmEncoder::abandon() noexcept
+{
+    if (!m_headerWritten || m_finished)
+        return;
+    m_finished = true;
+    if (m_output->pb->error >= 0)
+        m_output->pb->error = AVERROR_EXIT;
+    av_write_trailer(m_output.get());
+}
 
 void FilmEncoder::fail(const QString &reason) const
 {
@@ -177,7 +192,13 @@ void FilmEncoder::openEncoder(const FilmSettings &settings, QSize pictureSize, c
     if (m_format.kind() == FilmFormat::Kind::Mp4)
         muxing.set("movflags", "+faststart");
     check(avformat_write_header(output, muxing.get()));
-    written();
+    m_headerWritten = true;
+    try {
+        written();
+    } catch (...) {
+        abandon();
+        throw;
+    }
 }
 
 // Whatever the muxer has given the output goes to the file now: a write

@@ -38,6 +38,7 @@ private:
     [[noreturn]] void fail(const QString &reason) const;
     void check(int code) const;
     void written() const;
+    void abandon() noexcept;
 
     QString m_fileName;
     FilmFormat m_format;
@@ -55,5 +56,6 @@ private:
     std::unordered_map<QRgb, uint8_t> m_indexOf;
     std::vector<uint8_t> m_smallIndices; // the picture's palette indices, when enlarged
     std::int64_t m_nextPts = 0;
+    bool m_headerWritten = false;
     bool m_finished = false;
 };
