@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+. scripts/invoking-user.sh
 export QT_QPA_PLATFORM=offscreen
 
 scripts/build.sh release
@@ -18,7 +19,8 @@ ctest --test-dir build/release --output-on-failure -j3 2>&1 | tee "$release_log"
 
 if [ "${VELLISK_SKIP_SANITIZE:-0}" != 1 ]; then
   scripts/build.sh sanitize
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  # Leak checks on, with tests/lsan.supp (set by the tree's tests).
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/sanitize --output-on-failure -j2
 fi
 
