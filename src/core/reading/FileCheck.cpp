@@ -182,6 +182,10 @@ Result read(const QString &fileName, std::vector<Point> *points)
                                 .arg(info.line)
                                 .arg(info.column)
                                 .arg(QString::fromUtf8(info.text));
+    } else if (info.readError != 0) {
+        result.stopReason = QStringLiteral("the data ends at a read error after %1 bytes: %2")
+                                .arg(reader.bytesRead())
+                                .arg(QString::fromLocal8Bit(std::strerror(info.readError)));
     } else {
         result.stopReason = QStringLiteral("end of data");
     }

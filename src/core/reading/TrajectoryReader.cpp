@@ -85,6 +85,7 @@ public:
 
     State state = State::Good;
     bool openFailed = false;
+    int readError = 0;
     std::int64_t numbersRead = 0;
 
     std::int64_t line = 1;
@@ -182,8 +183,11 @@ std::int64_t TrajectoryReader::Private::readSome(char *into, std::size_t size)
             bytesRead += n;
             return n;
         }
-        if (errno != EINTR)
-            return 0; // an unreadable rest reads as the end of the data
+        if (errno != EINTR) {
+            // An unreadable rest reads as the end of the data; the checker tells why.
+            readError = errno;
+            return 0;
+        }
     }
 }
 
@@ -510,6 +514,7 @@ TrajectoryReader::StopInfo TrajectoryReader::stopInfo() const
     StopInfo info;
     info.state = d->state;
     info.openFailed = d->openFailed;
+    info.readError = d->readError;
     if (d->state == State::Failed && !d->openFailed) {
         info.line = d->stopLine;
         info.column = d->stopColumn;

@@ -36,6 +36,7 @@ public:
         std::int64_t line = 0;   // 1-based line of the text that is not a number
         std::int64_t column = 0; // 1-based byte column of that text
         QByteArray text;         // the offending text, up to the next whitespace (at most 40 bytes)
+        int readError = 0;       // the errno of a read that failed and so ended the data, else 0
     };
 
     static constexpr std::size_t DefaultBlockSize = 64 * 1024;

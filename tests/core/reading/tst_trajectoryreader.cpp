@@ -1,5 +1,6 @@
 #include "TestProgram.h"
 #include "TestFiles.h"
+#include "FileCheck.h"
 #include "TrajectoryReader.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -85,6 +87,7 @@ private slots:
     void stopInfo();
     void byteOrderMark_data();
     void byteOrderMark();
+    void readErrorIsTold();
 };
 
 void TrajectoryReaderTest::fixtures_data()
@@ -471,6 +474,23 @@ void TrajectoryReaderTest::byteOrderMark()
             QVERIFY2(reader->bytesRead() <= content.size(), qPrintable(where));
         }
     }
+}
+
+// A read that fails ends the data as the reader's states have it, and the
+// file check says so instead of "end of data". The process's own memory
+// from address 0 is a regular file whose every read fails (EIO).
+void TrajectoryReaderTest::readErrorIsTold()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("memory.dat"));
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), name));
+    TrajectoryReader reader(name);
+    float x = 0, y = 0, z = 0;
+    reader.ReadPoint(x, y, z);
+    QCOMPARE(reader.state(), TrajectoryReader::State::Ended);
+    QCOMPARE(reader.stopInfo().readError, EIO);
+    QCOMPARE(FileCheck::check(name).stopReason,
+             QStringLiteral("the data ends at a read error after 0 bytes: Input/output error"));
 }
 
 VELLISK_TEST_APPLESS_MAIN(TrajectoryReaderTest)
