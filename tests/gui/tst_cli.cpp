@@ -526,6 +526,9 @@ void TestCli::renderErrors_data()
     // status says that not all were.
     QTest::newRow("missing file") << QStringList{"%D/missing.dat"} << ""
                                   << "%D/missing.dat: left out, not an existing file" << 1;
+    const QString longName = QStringLiteral("%D/") + QStringLiteral("part/").repeated(1000) + QStringLiteral("x.dat");
+    QTest::newRow("name beyond the system's length") << QStringList{longName} << ""
+        << longName + ": left out, a name longer than the system takes (4096 bytes in all, 255 a part)" << 1;
     QTest::newRow("points without check") << QStringList{"--points"} << ""
                                           << "--points works only with --check." << 2;
     QTest::newRow("check with render") << QStringList{"--check"} << ""

@@ -7,7 +7,13 @@
 #include "ParticleStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTextStream>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace NamedFiles {
 
@@ -36,6 +42,19 @@ QStringList particlesOf(const QString &path, const QString &name, const PointSel
     }
     leftOut = true;
     return {};
+}
+
+// Why a name is no existing file: mostly that there is none; a name the
+// system cannot take, or cannot look at, says so.
+QString notExisting(const QString &file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0 || errno == ENOENT || errno == ENOTDIR)
+        return QStringLiteral("not an existing file");
+    if (errno == ENAMETOOLONG)
+        return QStringLiteral("a name longer than the system takes (%1 bytes in all, %2 a part)").arg(PATH_MAX).arg(NAME_MAX);
+    return QStringLiteral("not an existing file (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 } // namespace
@@ -67,7 +86,7 @@ Taken take(const QStringList &names, QTextStream &err, const PointSelection &sel
             err << notADataFile(name) << '\n';
             taken.leftOut = true;
         } else if (!FilePaths::isExistingFile(file)) {
-            err << name << ": left out, not an existing file\n";
+            err << name << ": left out, " << notExisting(file) << '\n';
             taken.leftOut = true;
         } else if (particles && !ParticleFormats::isParticleFile(file)) {
             err << name << ": left out, not a table: its first line is no header\n";
