@@ -5,6 +5,25 @@
 
 namespace {
 
+// The exponent of a matched number whose digits end at s (at 'e', 'E' or
+// the end): kept far beyond any float's or whole number's, far from
+// overflowing.
+std::int64_t exponentOf(const char *s, const char *end)
+{
+    std::int64_t exponent = 0;
+    if (s == end)
+        return 0;
+    ++s;
+    const bool negative = *s == '-';
+    if (*s == '+' || *s == '-')
+        ++s;
+    for (; s != end; ++s) {
+        if (exponent < (std::int64_t(1) << 40))
+            exponent = exponent * 10 + (*s - '0');
+    }
+    return negative ? -exponent : exponent;
+}
+
 // The decade of a matched number's value, which lies in [10^(d-1), 10^d):
 // the direction of a result beyond the range of the type.
 std::int64_t decadeOf(const char *s, const char *end)
@@ -24,22 +43,9 @@ std::int64_t decadeOf(const char *s, const char *end)
                 ++integerDigits;
         }
     }
-    std::int64_t exponent = 0;
-    if (s != end) {
-        ++s;
-        const bool negative = *s == '-';
-        if (*s == '+' || *s == '-')
-            ++s;
-        for (; s != end; ++s) {
-            if (exponent < (std::int64_t(1) << 40))
-                exponent = exponent * 10 + (*s - '0');
-        }
-        if (negative)
-            exponent = -exponent;
-    }
     if (firstNonZero < 0)
         return std::numeric_limits<std::int64_t>::min();
-    return integerDigits - firstNonZero + exponent;
+    return integerDigits - firstNonZero + exponentOf(s, end);
 }
 
 template <typename Real>
@@ -82,20 +88,7 @@ DecimalText::Whole DecimalText::detail::slowInteger(const char *begin, const cha
         if (inFraction)
             ++fraction;
     }
-    std::int64_t exponent = 0;
-    if (s != end) {
-        ++s;
-        const bool negativeExponent = *s == '-';
-        if (*s == '+' || *s == '-')
-            ++s;
-        // Far beyond any whole number's 19 digits, and far from overflowing.
-        for (; s != end; ++s) {
-            if (exponent < (std::int64_t(1) << 40))
-                exponent = exponent * 10 + (*s - '0');
-        }
-        if (negativeExponent)
-            exponent = -exponent;
-    }
+    const std::int64_t exponent = exponentOf(s, end);
     if (first < 0) {
         value = 0;
         return Whole::Taken;

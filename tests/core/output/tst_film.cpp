@@ -85,6 +85,21 @@ QRgb rgbFromYuv(int y, int cb, int cr)
     return qRgb(level(r), level(g), level(b));
 }
 
+// The error f raises while files may grow to 1,000 bytes only: a limit
+// fails the writes as a full disk does.
+QString underFileSizeLimit(const std::function<void()> &f)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const QString message = messageOf(f);
+    setrlimit(RLIMIT_FSIZE, &old);
+    return message;
+}
+
 int channelError(QRgb a, QRgb b)
 {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
@@ -314,18 +329,10 @@ void TestFilm::failuresLeaveNothing()
 
 void TestFilm::diskFullLeavesNothing()
 {
-    // A file size limit fails the writes as a full disk does.
     const QTemporaryDir dir;
     FilmSettings settings;
     settings.fileName = dir.filePath(QStringLiteral("big.mp4"));
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const QString message = messageOf([&] { writeTrail(settings, QSize(400, 300), 60); });
-    setrlimit(RLIMIT_FSIZE, &old);
+    const QString message = underFileSizeLimit([&] { writeTrail(settings, QSize(400, 300), 60); });
     QCOMPARE(message, QStringLiteral("Cannot write file %1: File too large").arg(settings.fileName));
     QCOMPARE(entries(dir.path()), QStringList());
 }
@@ -338,24 +345,17 @@ void TestFilm::diskFullStopsTheFilm()
     const QTemporaryDir dir;
     FilmSettings settings;
     settings.fileName = dir.filePath(QStringLiteral("small.gif"));
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &small);
     constexpr int Frames = 300;
     const QSize size(64, 48);
     std::vector<QRgb> palette = paletteColours();
     palette.push_back(qRgb(255, 255, 255));
     int added = 0;
-    const QString message = messageOf([&] {
+    const QString message = underFileSizeLimit([&] {
         FilmWriter film(settings, size, palette);
         for (; added < Frames; ++added)
             film.add(trailPicture(size, added));
         film.finish();
     });
-    setrlimit(RLIMIT_FSIZE, &old);
     QCOMPARE(message, QStringLiteral("Cannot write file %1: File too large").arg(settings.fileName));
     QVERIFY2(added < 30, qPrintable(QStringLiteral("failed after %1 frames").arg(added)));
     QCOMPARE(entries(dir.path()), QStringList());
