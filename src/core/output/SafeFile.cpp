@@ -168,7 +168,8 @@ bool SafeFile::openNamed(const QByteArray &folder)
 // written: a failed open leaves the old contents whole.
 void SafeFile::openInPlace()
 {
-    m_fd = ::open(m_target.constData(), O_WRONLY | O_CLOEXEC);
+    // The links were followed already: one put there since is not.
+    m_fd = ::open(m_target.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (m_fd < 0)
         fail(m_fileName);
     m_inPlace = true;
