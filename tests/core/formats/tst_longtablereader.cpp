@@ -79,6 +79,7 @@ private slots:
     void badRows();
     void duplicateRows_data();
     void duplicateRows();
+    void stepsBeyondCounting();
     void fileNameChoosesSeparator();
 };
 
@@ -733,6 +734,23 @@ void LongTableReaderTest::duplicateRows()
             QVERIFY2(e.partial().point(0, 0)[0] == 1.0f, qPrintable(where));
         }
     }
+}
+
+// Steps at both ends of the 64-bit range span more drawing steps than a
+// count holds: told, not wrapped round.
+void LongTableReaderTest::stepsBeyondCounting()
+{
+    try {
+        readTable("id,step,x,y\n1,-9223372036854775808,0,0\n1,9223372036854775807,1,1\n");
+        QFAIL("no error");
+    } catch (const VelliskError &e) {
+        QCOMPARE(e.message(), QStringLiteral("t.csv: the steps run from -9223372036854775808 to 9223372036854775807, "
+                                             "more drawing steps than can be counted"));
+    }
+    // One short of that is counted.
+    const auto t = readTable("id,step,x,y\n1,0,0,0\n1,9223372036854775806,1,1\n");
+    QCOMPARE(t->summary().steps, std::numeric_limits<qint64>::max());
+    QCOMPARE(t->point(0, 0)[0], 0.0f);
 }
 
 void LongTableReaderTest::fileNameChoosesSeparator()
