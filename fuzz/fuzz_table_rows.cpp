@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::shared_ptr<const ParticleTables> tables;
         QString message;
         try {
-            TextBlocks blocks(content, false, cut);
+            TextBlocks blocks(content, cut);
             tables = LongTableReader(selection).read(blocks, QStringLiteral("t.csv"), RowParser::Separator::Comma);
         } catch (const FormatError &e) {
             message = e.message();
