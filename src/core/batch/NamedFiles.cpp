@@ -5,6 +5,7 @@
 #include "ParticleEntry.h"
 #include "ParticleFormats.h"
 #include "ParticleStore.h"
+#include "SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <sys/stat.h>
 
 namespace NamedFiles {
@@ -54,7 +54,7 @@ QString notExisting(const QString &file)
         return QStringLiteral("not an existing file");
     if (errno == ENAMETOOLONG)
         return QStringLiteral("a name longer than the system takes (%1 bytes in all, %2 a part)").arg(PATH_MAX).arg(NAME_MAX);
-    return QStringLiteral("not an existing file (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    return QStringLiteral("not an existing file (%1)").arg(systemErrorText(errno));
 }
 
 } // namespace

@@ -185,7 +185,7 @@ Result read(const QString &fileName, std::vector<Point> *points)
     } else if (info.readError != 0) {
         result.stopReason = QStringLiteral("the data ends at a read error after %1 bytes: %2")
                                 .arg(reader.bytesRead())
-                                .arg(QString::fromLocal8Bit(std::strerror(info.readError)));
+                                .arg(systemErrorText(info.readError));
     } else {
         result.stopReason = QStringLiteral("end of data");
     }
