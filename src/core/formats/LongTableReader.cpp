@@ -202,13 +202,24 @@ void parsePart(const RowParser &parser, bool byTime, bool wordIds, int extraCoun
     }
 }
 
-// The words of every part as one sorted list, each part's ids renumbered
-// to their word's place in it.
+// The words of every part's rows as one sorted list, each part's ids
+// renumbered to their word's place in it. A word met only in rows taken
+// back after a fault names no particle: which those are depends on where
+// the file was cut.
 std::vector<QByteArray> mergeNames(std::vector<TablePart> &parts)
 {
     std::vector<std::string> all;
-    for (const TablePart &part : parts)
-        all.insert(all.end(), part.names.begin(), part.names.end());
+    for (const TablePart &part : parts) {
+        std::vector<bool> used(part.names.size(), false);
+        for (const std::int64_t id : part.chunk.ids)
+            used[std::size_t(id)] = true;
+        for (const std::int64_t id : part.chunk.seenIds)
+            used[std::size_t(id)] = true;
+        for (std::size_t i = 0; i < used.size(); ++i) {
+            if (used[i])
+                all.push_back(part.names[i]);
+        }
+    }
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     for (TablePart &part : parts) {

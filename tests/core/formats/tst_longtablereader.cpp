@@ -319,6 +319,20 @@ void LongTableReaderTest::wordIds()
     } catch (const FormatError &e) {
         QCOMPARE(e.message(), QStringLiteral("t.csv: line 3: particle cell_A has two rows at drawing step 0"));
     }
+    // A word met only after a fault (one sorting first here) takes no part
+    // in the particles' numbering, wherever the file is cut.
+    const QByteArray faulty = "track,frame,x,y\ncell_A,0,1,1\ncell_B,0,x,1\naaa,0,1,1\nbbb,0,1,1\n";
+    for (std::size_t blockSize = 1; blockSize <= std::size_t(faulty.size()); ++blockSize) {
+        try {
+            readTable(faulty, Separator::Comma, {}, {}, blockSize);
+            QFAIL("no error");
+        } catch (const FormatError &e) {
+            QCOMPARE(e.message(), QStringLiteral("t.csv: line 3: column 3 (x): 'x' is not a number"));
+            QCOMPARE(e.partial().particleCount(), 1);
+            QCOMPARE(e.partial().particles()[0].id, 0);
+            QCOMPARE(e.partial().particleText(0), QStringLiteral("cell_A"));
+        }
+    }
 }
 
 // Tables as pandas writes them: NaN as an empty field (and the particle's
