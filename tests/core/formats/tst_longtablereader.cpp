@@ -79,7 +79,7 @@ private slots:
     void badRows();
     void duplicateRows_data();
     void duplicateRows();
-    void stepsBeyondCounting();
+    void stepsAtTheEnds();
     void fileNameChoosesSeparator();
 };
 
@@ -750,21 +750,14 @@ void LongTableReaderTest::duplicateRows()
     }
 }
 
-// Steps at both ends of the 64-bit range span more drawing steps than a
-// count holds: told, not wrapped round.
-void LongTableReaderTest::stepsBeyondCounting()
+// Steps at both ends of the 64-bit range are taken, two drawing steps.
+void LongTableReaderTest::stepsAtTheEnds()
 {
-    try {
-        readTable("id,step,x,y\n1,-9223372036854775808,0,0\n1,9223372036854775807,1,1\n");
-        QFAIL("no error");
-    } catch (const VelliskError &e) {
-        QCOMPARE(e.message(), QStringLiteral("t.csv: the steps run from -9223372036854775808 to 9223372036854775807, "
-                                             "more drawing steps than can be counted"));
-    }
-    // One short of that is counted.
-    const auto t = readTable("id,step,x,y\n1,0,0,0\n1,9223372036854775806,1,1\n");
-    QCOMPARE(t->summary().steps, std::numeric_limits<qint64>::max());
+    const auto t = readTable("id,step,x,y\n1,9223372036854775807,1,1\n1,-9223372036854775808,0,0\n");
+    QCOMPARE(t->rowCount(), 2);
+    QCOMPARE(t->stepLabel(0), double(std::numeric_limits<qint64>::min()));
     QCOMPARE(t->point(0, 0)[0], 0.0f);
+    QCOMPARE(t->point(1, 0)[0], 1.0f);
 }
 
 void LongTableReaderTest::fileNameChoosesSeparator()
