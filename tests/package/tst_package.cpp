@@ -344,6 +344,9 @@ void TestPackage::binariesAreHardened_data()
     QTest::newRow("windows module") << modules + "vellisk_windows.so" << flags + QStringList{"--nofortify"};
     QTest::newRow("GROMACS reader module") << modules + "vellisk_gromacsfiles.so" << flags + QStringList{"--nofortify"};
     QTest::newRow("NetCDF reader module") << modules + "vellisk_netcdffiles.so" << flags + QStringList{"--nofortify"};
+    // The process that reads HDF5 files, the one that meets their bytes; its
+    // copies too are of sizes known only when it runs.
+    QTest::newRow("H5MD reader process") << modules + "vellisk-h5md-reader" << flags + QStringList{"--nofortify"};
 }
 
 // Built with Debian's hardening flags: stack protector, fortified calls,
