@@ -1,5 +1,5 @@
 // Long tables built from the input's bytes, three bytes a row, with ids at
-// both ends of the 64-bit range, blank lines, steps beyond the drawn ones and
+// both ends of the 64-bit range, blank lines, steps far apart and
 // many (particle, step) pairs given twice, read in blocks of every size.
 // Unlike arbitrary bytes these tables mostly parse, so a second row of a
 // pair is the rule: the reader must keep the first row in the file, name
@@ -10,6 +10,7 @@
 #include "LongTableReader.h"
 #include "TextBlocks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         Row row;
         row.id = Ids[a & 7];
-        // Now and then far beyond the drawn steps (or the only steps there are).
+        // Now and then far from the others: a drawing step is a step's place
+        // among the distinct steps, not its distance from the smallest.
         row.step = (a & 16) ? 900 + b % 4 : b % 8;
         row.x = c;
         row.line = line++;
@@ -66,26 +68,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         rows.push_back(row);
     }
 
-    // The plain reading: drawing steps from the smallest step, the first row
-    // of a pair at a drawn step kept.
+    // The plain reading: the drawing steps are the distinct steps in order,
+    // the first row of a pair at a drawn step kept.
     const StepSelection selection;
-    std::int64_t lowest = std::numeric_limits<std::int64_t>::max(), highest = std::numeric_limits<std::int64_t>::min();
     std::set<std::int64_t> ids;
+    std::set<std::int64_t> distinct;
     for (const Row &row : rows) {
-        lowest = std::min(lowest, row.step);
-        highest = std::max(highest, row.step);
+        distinct.insert(row.step);
         ids.insert(row.id);
     }
+    const std::vector<std::int64_t> steps(distinct.begin(), distinct.end());
+    const auto drawingStepOf = [&](std::int64_t step) {
+        return std::int64_t(std::lower_bound(steps.begin(), steps.end(), step) - steps.begin());
+    };
     std::map<std::pair<std::int64_t, std::int64_t>, const Row *> kept;
     const Row *second = nullptr;
     for (const Row &row : rows) {
-        if (selection.rowOf(row.step - lowest) < 0)
+        if (selection.rowOf(drawingStepOf(row.step)) < 0)
             continue;
         const auto [place, added] = kept.emplace(std::pair(row.id, row.step), &row);
         if (!added && second == nullptr)
             second = &row;
     }
-    const std::int64_t tableRows = rows.empty() ? 0 : selection.rowsUpTo(highest - lowest);
+    const std::int64_t tableRows = steps.empty() ? 0 : selection.rowsUpTo(std::int64_t(steps.size()) - 1);
 
     const QByteArray content = QByteArray::fromRawData(text.data(), qsizetype(text.size()));
     for (const std::size_t cut : {blockSize, TextBlocks::DefaultBlockSize}) {
@@ -107,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const QString expected = QStringLiteral("t.csv: line %1: particle %2 has two rows at drawing step %3")
                                          .arg(second->line)
                                          .arg(second->id)
-                                         .arg(second->step - lowest);
+                                         .arg(drawingStepOf(second->step));
             if (message != expected) {
                 std::fprintf(stderr, "'%s'\n'%s'\n", qPrintable(message), qPrintable(expected));
                 fault("not the first pair's message");
@@ -120,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (tables->particles()[p].id != id)
                 fault("particles out of order");
             for (std::int64_t r = 0; r < tableRows; ++r) {
-                const auto found = kept.find(std::pair(id, lowest + tables->drawingStep(r)));
+                const auto found = kept.find(std::pair(id, steps[std::size_t(tables->drawingStep(r))]));
                 const float *point = tables->point(r, std::int64_t(p));
                 if (found == kept.end() ? !std::isnan(point[0])
                                         : point[0] != float(found->second->x) || point[1] != float(found->second->line))
