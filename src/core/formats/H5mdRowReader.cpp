@@ -528,6 +528,49 @@ H5mdRows H5mdRowReader::read(hid_t file)
             std::vector<double> precise(exact ? particles * dims : 0);
             if (exact && !rows.columns.contains(QStringLiteral("unwrapped by the minimum image")))
                 rows.columns << QStringLiteral("unwrapped by the minimum image");
+            // Plain points of the same particles, each once, at every sample
+            // go as frames: one read per sample, no row records. They are
+            // among the rows at once, to be kept up to a fault.
+            H5mdRows::Frames plainFrames;
+            bool plain = !exact && !g.idsPerSample;
+            if (plain) {
+                plainFrames.group = std::int32_t(gi);
+                plainFrames.dims = std::uint32_t(dims);
+                if (fixedIds.empty()) {
+                    plainFrames.ids.resize(particles);
+                    for (hsize_t p = 0; p < particles; ++p)
+                        plainFrames.ids[p] = std::int64_t(p);
+                } else {
+                    std::vector<std::int64_t> sorted(fixedIds.begin(), fixedIds.end());
+                    std::sort(sorted.begin(), sorted.end());
+                    plain = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()
+                            && (!g.idFill || !std::binary_search(sorted.begin(), sorted.end(), *g.idFill));
+                    plainFrames.ids.assign(fixedIds.begin(), fixedIds.end());
+                }
+            }
+            if (plain) {
+                hsize_t samplesDrawn = 0;
+                for (hsize_t s = 0; s < g.samples; ++s)
+                    samplesDrawn += g.drawingSteps[s] <= lastStep && m_selection.rowOf(g.drawingSteps[s]) >= 0;
+                if (samplesDrawn * particles * dims * sizeof(float) <= m_memoryLimit)
+                    plainFrames.points.reserve(samplesDrawn * particles * dims);
+                rows.frames.push_back(std::move(plainFrames));
+            }
+            H5mdRows::Frames &frames = plain ? rows.frames.back() : plainFrames;
+            // What a sample drawn adds to the steps' lengths, times and labels.
+            const auto drawn = [&](std::int64_t step, hsize_t s) {
+                rows.lastDrawingStep = std::max(rows.lastDrawingStep, step);
+                if (g.hasTimes)
+                    rows.times.emplace_back(step, g.times[s]);
+                if (!bySteps && !byTimes) {
+                    const double label = g.hasSteps ? double(g.steps[s]) : g.hasTimes ? g.times[s] : std::numeric_limits<double>::quiet_NaN();
+                    rows.labels.emplace_back(step, label);
+                }
+            };
+            const auto box = [&](std::int64_t step, hsize_t s) {
+                if (g.edges)
+                    rows.boxes.push_back({std::int32_t(gi), step, g.edgesPerSample ? boxEdges(*g.edges, false, s, dims) : g.fixedEdges});
+            };
             std::vector<std::int64_t> ids(particles);
             for (hsize_t s = 0; s < g.samples; ++s) {
                 const std::int64_t step = g.drawingSteps[s];
@@ -545,6 +588,15 @@ H5mdRows H5mdRowReader::read(hid_t file)
                 if (kept > m_memoryLimit)
                     throw H5Fault{g.value.path, QStringLiteral("needs more than the %1 bytes of memory this reading may take for the samples drawn (at sample %2)")
                                                     .arg(m_memoryLimit).arg(s)};
+                if (plain) {
+                    const std::size_t at = frames.points.size();
+                    frames.points.resize(at + particles * dims);
+                    readSlab(g.value, s, 1, H5T_NATIVE_FLOAT, frames.points.data() + at);
+                    box(step, s);
+                    frames.tableRows.push_back(row);
+                    drawn(step, s);
+                    continue;
+                }
                 if (g.idsPerSample)
                     readWhole(a, *g.ids, s, 1, ids.data(), "an id");
                 else if (!fixedIds.empty())
@@ -569,9 +621,7 @@ H5mdRows H5mdRowReader::read(hid_t file)
                 } else {
                     readSlab(g.value, s, 1, H5T_NATIVE_FLOAT, buffer.data());
                 }
-                if (g.edges)
-                    rows.boxes.push_back({std::int32_t(gi), step,
-                                          g.edgesPerSample ? boxEdges(*g.edges, false, s, dims) : g.fixedEdges});
+                box(step, s);
                 chunk.ids.reserve(particles);
                 chunk.tableRows.reserve(particles);
                 chunk.xyz.reserve(3 * particles);
@@ -588,13 +638,7 @@ H5mdRows H5mdRowReader::read(hid_t file)
                     }
                 }
                 rows.chunks.push_back(std::move(chunk));
-                rows.lastDrawingStep = std::max(rows.lastDrawingStep, step);
-                if (g.hasTimes)
-                    rows.times.emplace_back(step, g.times[s]);
-                if (!bySteps && !byTimes) {
-                    const double label = g.hasSteps ? double(g.steps[s]) : g.hasTimes ? g.times[s] : std::numeric_limits<double>::quiet_NaN();
-                    rows.labels.emplace_back(step, label);
-                }
+                drawn(step, s);
             }
             // A particle that appears only later still has its entry.
             if (!fixedIds.empty()) {

@@ -148,6 +148,16 @@ public:
         }
         return true;
     }
+    // Where the next size bytes lie, passed over; null when they run past the end.
+    const char *skip(std::size_t size)
+    {
+        if (size > m_left)
+            return nullptr;
+        const char *at = m_data;
+        m_data += size;
+        m_left -= size;
+        return at;
+    }
     bool atEnd() const { return m_left == 0; }
 
 private:
@@ -162,7 +172,7 @@ std::uint64_t physicalMemory()
 }
 
 // The particles of each group, counted once each.
-std::uint64_t distinctParticles(const std::vector<RowChunk> &chunks, int groups)
+std::uint64_t distinctParticles(const std::vector<RowChunk> &chunks, const std::vector<H5mdRows::Frames> &frames, int groups)
 {
     std::uint64_t count = 0;
     for (int g = 0; g < groups; ++g) {
@@ -172,6 +182,10 @@ std::uint64_t distinctParticles(const std::vector<RowChunk> &chunks, int groups)
                 ids.insert(ids.end(), c.ids.begin(), c.ids.end());
                 ids.insert(ids.end(), c.seenIds.begin(), c.seenIds.end());
             }
+        }
+        for (const H5mdRows::Frames &f : frames) {
+            if (f.group == g)
+                ids.insert(ids.end(), f.ids.begin(), f.ids.end());
         }
         std::sort(ids.begin(), ids.end());
         count += std::uint64_t(std::unique(ids.begin(), ids.end()) - ids.begin());
@@ -195,6 +209,14 @@ bool H5mdRows::writeTo(int fd) const
         out.column(c.xyz);
         out.column(c.seenIds);
         out.column(c.exact);
+    }
+    out.value<std::uint64_t>(frames.size());
+    for (const Frames &f : frames) {
+        out.value(f.group);
+        out.value(f.dims);
+        out.column(f.ids);
+        out.column(f.tableRows);
+        out.column(f.points);
     }
     out.value<std::uint64_t>(boxes.size());
     for (const Box &b : boxes) {
@@ -237,6 +259,24 @@ std::optional<H5mdRows> H5mdRows::read(const char *data, std::size_t size)
             return std::nullopt;
         c.group = group;
         r.chunks.push_back(std::move(c));
+    }
+    // The frames' points stay where they lie: only their number is checked,
+    // against the samples and particles given.
+    if (!in.value(count))
+        return std::nullopt;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        Frames f;
+        std::uint64_t values = 0;
+        if (!in.value(f.group) || f.group < 0 || f.group >= r.groups.size() || !in.value(f.dims) || (f.dims != 2 && f.dims != 3)
+            || !in.column(f.ids) || !in.column(f.tableRows) || !in.value(values) || values > size / sizeof(float))
+            return std::nullopt;
+        const std::uint64_t perSample = std::uint64_t(f.dims) * f.ids.size();
+        if (perSample == 0 ? values != 0 || !f.tableRows.empty() : values % perSample != 0 || values / perSample != f.tableRows.size())
+            return std::nullopt;
+        f.at = in.skip(std::size_t(values) * sizeof(float));
+        if (!f.at)
+            return std::nullopt;
+        r.frames.push_back(std::move(f));
     }
     if (!in.value(count) || count > size / sizeof(Box))
         return std::nullopt;
@@ -286,11 +326,13 @@ std::shared_ptr<ParticleTables> H5mdRows::tables(const QString &fileName, const 
     std::uint64_t particles = 0;
     for (const RowChunk &c : chunks)
         particles += c.ids.size() + c.seenIds.size();
+    for (const Frames &f : frames)
+        particles += f.ids.size();
     constexpr std::uint64_t CellBytes = 3 * sizeof(float) + 1;
     const std::uint64_t memory = physicalMemory();
     const auto tooLarge = [&] { return particles > 0 && rows > memory / CellBytes / particles; };
     if (tooLarge())
-        particles = distinctParticles(chunks, int(groups.size()));
+        particles = distinctParticles(chunks, frames, int(groups.size()));
     const auto empty = [&] { return TableBuilder(selection, {}, groups).finish(-1, summary); };
     if (tooLarge()) {
         summary.stop = ReadSummary::Stop::Error;
@@ -302,6 +344,8 @@ std::shared_ptr<ParticleTables> H5mdRows::tables(const QString &fileName, const 
     for (RowChunk &c : chunks)
         builder.add(std::move(c));
     chunks.clear();
+    for (const Frames &f : frames)
+        builder.addFrames(f.group, f.ids, f.tableRows, f.at, int(f.dims));
     for (const auto &[step, label] : labels)
         builder.setStepLabel(step, label);
     for (const Box &b : boxes) {

@@ -22,6 +22,20 @@ struct H5mdRows
     QStringList groups;  // the particle groups, in the file's order
     QStringList columns; // the roles recognised, for the summary
     std::vector<RowChunk> chunks;
+    // A group's plain points at whole samples: the same particles (ids,
+    // each once) at every sample, their dims values each in the file's
+    // order, no row records. The reader process fills points; the program
+    // reads them where they lie in the answer (at), never copied to rows.
+    struct Frames
+    {
+        std::int32_t group = 0;
+        std::uint32_t dims = 3;
+        LargeColumn<std::int64_t> ids;
+        std::vector<std::int64_t> tableRows; // one for each sample
+        LargeColumn<float> points;           // the reader process's
+        const char *at = nullptr;            // the program's: tableRows.size() * ids.size() * dims floats
+    };
+    std::vector<Frames> frames;
     std::vector<std::pair<std::int64_t, double>> labels; // drawing step, label
     // A group's box/edges at a drawing step: its edge vectors as rows.
     struct Box

@@ -142,7 +142,9 @@ ReaderProcess::ReaderProcess(const QString &program, const QStringList &argument
     m_end = End::Finished;
     m_outputSize = std::size_t(written.st_size);
     if (m_outputSize > 0) {
-        void *mapped = ::mmap(nullptr, m_outputSize, PROT_READ, MAP_PRIVATE, moved.fd, 0);
+        // Mapped at once: the answer is read whole, and a fault for each
+        // page of it cost more than the reading.
+        void *mapped = ::mmap(nullptr, m_outputSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, moved.fd, 0);
         if (mapped == MAP_FAILED) {
             m_end = End::Failed;
             m_status = -1;

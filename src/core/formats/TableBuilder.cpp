@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <tuple>
 
@@ -22,6 +23,13 @@ void TableBuilder::add(RowChunk &&chunk)
     if (chunk.ids.empty() && chunk.seenIds.empty())
         return;
     m_chunks.push_back(std::move(chunk));
+}
+
+void TableBuilder::addFrames(int group, const LargeColumn<std::int64_t> &ids, const std::vector<std::int64_t> &tableRows,
+                             const char *points, int dims)
+{
+    if (!ids.empty() && !tableRows.empty())
+        m_frames.push_back({group, &ids, &tableRows, points, dims});
 }
 
 void TableBuilder::setStepLabel(std::int64_t drawingStep, double label)
@@ -109,6 +117,10 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
                 lists.push_back(&chunk.seenIds);
             }
         }
+        for (const Frames &f : m_frames) {
+            if (f.group == g)
+                lists.push_back(f.ids);
+        }
         indexes.emplace_back(lists);
         groupStart.push_back(std::int64_t(t.m_particles.size()));
         for (const std::int64_t id : indexes.back().ids())
@@ -135,9 +147,25 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
     std::size_t turns = 1;
     for (const RowChunk &chunk : m_chunks)
         turns = std::max(turns, chunk.turnCount());
+    // The frames come after every turn of the chunks.
     using Visit = std::tuple<std::size_t, std::size_t, std::size_t>;
     constexpr Visit NoDuplicate{SIZE_MAX, SIZE_MAX, SIZE_MAX};
     std::vector<Visit> duplicates(std::size_t(parts), NoDuplicate);
+    // Each frame's particles' places, once; a frame whose particles lie in
+    // order, side by side, is copied a step at a time.
+    std::vector<std::vector<std::size_t>> framePlaces;
+    std::vector<bool> frameInOrder;
+    for (const Frames &f : m_frames) {
+        std::vector<std::size_t> &places = framePlaces.emplace_back(f.ids->size());
+        const ParticleIndex &index = indexes[std::size_t(f.group)];
+        const std::size_t base = std::size_t(groupStart[std::size_t(f.group)]);
+        bool inOrder = f.dims == 3;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            places[i] = base + std::size_t(index.find((*f.ids)[i]));
+            inOrder = inOrder && places[i] == places[0] + i;
+        }
+        frameInOrder.push_back(inOrder);
+    }
     runParallelParts(parts, [&](int part) {
         const std::int64_t firstRow = t.m_rows * part / parts;
         const std::int64_t endRow = t.m_rows * (part + 1) / parts;
@@ -166,21 +194,61 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
                 }
             }
         }
+        for (std::size_t f = 0; f < m_frames.size(); ++f) {
+            const Frames &frames = m_frames[f];
+            const std::vector<std::size_t> &places = framePlaces[f];
+            const std::size_t n = places.size(), dims = std::size_t(frames.dims);
+            for (std::size_t k = 0; k < frames.tableRows->size(); ++k) {
+                const std::int64_t row = (*frames.tableRows)[k];
+                if (row < firstRow || row >= endRow)
+                    continue;
+                const char *from = frames.points + k * n * dims * sizeof(float);
+                const std::size_t rowCell = std::size_t(row) * particles;
+                std::uint8_t *marks = filled.data() + rowCell;
+                if (frameInOrder[f] && std::all_of(marks + places[0], marks + places[0] + n, [](std::uint8_t m) { return m == 0; })) {
+                    std::memcpy(t.m_points.data() + 3 * (rowCell + places[0]), from, n * 3 * sizeof(float));
+                    std::fill_n(marks + places[0], n, std::uint8_t(1));
+                    continue;
+                }
+                for (std::size_t i = 0; i < n; ++i) {
+                    const std::size_t cell = rowCell + places[i];
+                    if (filled[cell]) {
+                        duplicates[std::size_t(part)] = std::min(duplicates[std::size_t(part)], Visit(turns, f, k * n + i));
+                        continue;
+                    }
+                    filled[cell] = 1;
+                    float *point = t.m_points.data() + 3 * cell;
+                    std::memcpy(point, from + i * dims * sizeof(float), dims * sizeof(float));
+                    if (dims == 2)
+                        point[2] = 0.0f;
+                }
+            }
+        }
     });
     const auto [turn, c, i] = *std::min_element(duplicates.begin(), duplicates.end());
     if (c != SIZE_MAX) {
-        const RowChunk &chunk = m_chunks[c];
-        const std::size_t particle = std::size_t(groupStart[std::size_t(chunk.group)])
-                                     + std::size_t(indexes[std::size_t(chunk.group)].find(chunk.ids[i]));
+        std::size_t particle = 0;
+        std::int64_t row = 0;
+        if (turn == turns) {
+            const std::size_t n = framePlaces[c].size();
+            particle = framePlaces[c][i % n];
+            row = (*m_frames[c].tableRows)[i / n];
+        } else {
+            const RowChunk &chunk = m_chunks[c];
+            particle = std::size_t(groupStart[std::size_t(chunk.group)])
+                       + std::size_t(indexes[std::size_t(chunk.group)].find(chunk.ids[i]));
+            row = chunk.tableRows[i];
+            if (duplicateLine != nullptr)
+                *duplicateLine = chunk.lineOf(i);
+        }
         if (duplicate != nullptr) {
             *duplicate = QStringLiteral("particle %1 has two rows at drawing step %2")
                              .arg(t.particleText(std::int64_t(particle)))
-                             .arg(t.drawingStep(chunk.tableRows[i]));
+                             .arg(t.drawingStep(row));
         }
-        if (duplicateLine != nullptr)
-            *duplicateLine = chunk.lineOf(i);
     }
     m_chunks.clear();
+    m_frames.clear();
     if (unwrapping)
         unwrap(t, exact);
     for (const auto &cells : m_cells) {

@@ -20,6 +20,12 @@ public:
     TableBuilder(const StepSelection &selection, QStringList extraNames, QStringList groups = {QString()});
 
     void add(RowChunk &&chunk);
+    // A group's points at whole steps, without rows: the particles ids (each
+    // once) at each of tableRows, dims (2 or 3) floats each at points in
+    // that order (z 0 for 2), read in place (they must outlive finish()).
+    // They come after every chunk added.
+    void addFrames(int group, const LargeColumn<std::int64_t> &ids, const std::vector<std::int64_t> &tableRows,
+                   const char *points, int dims);
     // The extra columns that hold names (RowParser::wordValue): each becomes
     // a column of categories, its names sorted, its values their places.
     void setWordColumns(const QStringList &names) { m_wordColumns = names; }
@@ -51,6 +57,15 @@ private:
     QStringList m_groups;
     QStringList m_wordColumns;
     std::vector<RowChunk> m_chunks;
+    struct Frames
+    {
+        int group;
+        const LargeColumn<std::int64_t> *ids;
+        const std::vector<std::int64_t> *tableRows;
+        const char *points;
+        int dims;
+    };
+    std::vector<Frames> m_frames;
     std::vector<std::pair<std::int64_t, double>> m_labels;
     std::vector<QByteArray> m_idNames;
     // Per group, the cell of each table row (none where the step has none).
