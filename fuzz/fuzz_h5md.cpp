@@ -40,7 +40,7 @@ bool same(const Column &a, const Column &b)
 
 void compare(const H5mdRows &a, const H5mdRows &b)
 {
-    if (a.groups != b.groups || a.columns != b.columns || a.chunks.size() != b.chunks.size()
+    if (a.groups != b.groups || a.columns != b.columns || a.chunks.size() != b.chunks.size() || a.frames.size() != b.frames.size()
         || a.lastDrawingStep != b.lastDrawingStep || a.stoppedAtLastStep != b.stoppedAtLastStep || a.faulty != b.faulty
         || a.faultWhere != b.faultWhere || a.faultReason != b.faultReason || a.labels.size() != b.labels.size())
         fault("the record changed the rows");
@@ -49,6 +49,12 @@ void compare(const H5mdRows &a, const H5mdRows &b)
         if (s.group != t.group || !same(s.tableRows, t.tableRows) || !same(s.ids, t.ids) || !same(s.xyz, t.xyz)
             || !same(s.seenIds, t.seenIds))
             fault("the record changed a chunk");
+    }
+    for (std::size_t i = 0; i < a.frames.size(); ++i) {
+        const H5mdRows::Frames &s = a.frames[i], &t = b.frames[i];
+        if (s.group != t.group || s.dims != t.dims || !same(s.ids, t.ids) || !same(s.tableRows, t.tableRows)
+            || (!s.points.empty() && std::memcmp(s.points.data(), t.at, s.points.size() * sizeof(float)) != 0))
+            fault("the record changed a frame");
     }
     for (std::size_t i = 0; i < a.labels.size(); ++i) {
         if (a.labels[i].first != b.labels[i].first
@@ -90,10 +96,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Any record cut short is refused, never read past its end.
     if (length > 0 && H5mdRows::read(static_cast<const char *>(mapped), std::size_t(length) - 1))
         fault("a record cut short was taken");
-    munmap(mapped, std::size_t(length));
     if (!back)
         fault("the record was refused");
     compare(rows, *back);
+    // The frames' points are read where they lie in the record.
+    struct Unmap
+    {
+        void *at;
+        std::size_t length;
+        ~Unmap() { munmap(at, length); }
+    } unmap{mapped, std::size_t(length)};
     try {
         const auto tables = std::move(*back).tables(QStringLiteral("fuzz.h5"), selection);
         if (rows.faulty)

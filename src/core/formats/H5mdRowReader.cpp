@@ -640,11 +640,14 @@ H5mdRows H5mdRowReader::read(hid_t file)
                 rows.chunks.push_back(std::move(chunk));
                 drawn(step, s);
             }
-            // A particle that appears only later still has its entry.
+            // A particle that appears only later still has its entry; the
+            // fill value is none.
             if (!fixedIds.empty()) {
                 RowChunk chunk;
                 chunk.group = int(gi);
-                chunk.seenIds.assign(fixedIds.begin(), fixedIds.end());
+                for (const std::int64_t id : fixedIds)
+                    if (!g.idFill || id != *g.idFill)
+                        chunk.seenIds.push_back(id);
                 rows.chunks.push_back(std::move(chunk));
             }
         }

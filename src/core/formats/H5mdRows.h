@@ -57,7 +57,8 @@ struct H5mdRows
     // Writes everything to fd; false when a write fails.
     bool writeTo(int fd) const;
     // What writeTo wrote, or nothing when the bytes are not such a record
-    // (a chunk of another group, of unequal columns, cut short...).
+    // (a chunk of another group, of unequal columns, cut short...). The
+    // frames' points stay in data, which must outlive tables().
     static std::optional<H5mdRows> read(const char *data, std::size_t size);
 
     // The tables of fileName built from the rows. Throws FormatError (with

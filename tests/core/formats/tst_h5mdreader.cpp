@@ -2,6 +2,7 @@
 #include "FormatError.h"
 #include "FormatFixtures.h"
 #include "H5mdReader.h"
+#include "H5mdRows.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -45,6 +47,10 @@ private slots:
     void commonStepAxis_data();
     void commonStepAxis();
     void extremeIds();
+    void fixedIds_data();
+    void fixedIds();
+    void framesChecked_data();
+    void framesChecked();
     void badFiles_data();
     void badFiles();
     void changedWhileRead();
@@ -119,6 +125,10 @@ lo, hi = np.iinfo(np.int64).min, np.iinfo(np.int64).max
 particles('extremes.h5', np.array([[[1, 0, 0], [2, 0, 0], [3, 0, 0]]], dtype='f4'), id=np.array([hi, lo, 0]))
 for n, ids in enumerate([[np.nan, 1], [1e300, 1], [2.5, 1], [-np.inf, 1]]):
     particles('floatids%d.h5' % n, id=np.array(ids))
+particles('twiceid.h5', id=np.array([4, 4]))
+with h5py.File('fillid.h5', 'w') as f:
+    f.create_dataset('particles/all/position/value', data=np.array([[[1, 0, 0], [2, 0, 0], [3, 0, 0]]] * 2, dtype='f4'))
+    f.create_dataset('particles/all/id', data=np.array([7, -1, 3]), fillvalue=-1)
 particles('bigid.h5', id=np.array([2**64 - 1, 1], dtype='u8'))
 particles('idvalues.h5', id__value=np.array([[1, 2], [1, np.nan]]))
 particles('fracsteps.h5', position__step=np.array([0.5, 1.5]))
@@ -257,6 +267,99 @@ void H5mdReaderTest::extremeIds()
         QCOMPARE(t->particles()[std::size_t(p)].id, ids[p]);
         QCOMPARE(t->point(0, p)[0], xs[p]);
     }
+}
+
+// A fixed list of ids as the particles of every sample: in any order, its
+// fill value no particle, an id given twice told.
+void H5mdReaderTest::fixedIds_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QList<qint64>>("ids");
+    QTest::addColumn<QList<float>>("xs"); // at the first step, by particle
+    QTest::addColumn<QString>("duplicate");
+    QTest::newRow("in their order") << "extremes.h5" << QList<qint64>{std::numeric_limits<qint64>::min(), 0, std::numeric_limits<qint64>::max()}
+                                    << QList<float>{2, 3, 1} << QString();
+    QTest::newRow("the fill value among them") << "fillid.h5" << QList<qint64>{3, 7} << QList<float>{3, 1} << QString();
+    QTest::newRow("an id twice") << "twiceid.h5" << QList<qint64>{4} << QList<float>{0}
+                                 << "particle 4 has two rows at drawing step 0";
+}
+
+void H5mdReaderTest::fixedIds()
+{
+    QFETCH(QString, file);
+    QFETCH(QList<qint64>, ids);
+    QFETCH(QList<float>, xs);
+    QFETCH(QString, duplicate);
+    const QString name = m_dir.filePath(file);
+    std::shared_ptr<const ParticleTables> t;
+    try {
+        t = H5mdReader({}).read(name);
+        QVERIFY(duplicate.isEmpty());
+    } catch (const FormatError &e) {
+        QCOMPARE(e.message(), name + QStringLiteral(": ") + duplicate);
+        t = e.partialTables();
+    }
+    QCOMPARE(t->particleCount(), ids.size());
+    for (qsizetype p = 0; p < ids.size(); ++p) {
+        QCOMPARE(t->particles()[std::size_t(p)].id, ids[p]);
+        QCOMPARE(t->point(0, p)[0], xs[p]);
+    }
+}
+
+// An answer of the reader process whose frames do not hold what they say
+// is refused; one that does is read as written.
+void H5mdReaderTest::framesChecked_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("dims");
+    QTest::addColumn<int>("extraValues"); // points more than the samples and particles hold
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("as written") << 0 << 3 << 0 << true;
+    QTest::newRow("2-D") << 0 << 2 << 0 << true;
+    QTest::newRow("a point too many") << 0 << 3 << 3 << false;
+    QTest::newRow("a value too few") << 0 << 3 << -1 << false;
+    QTest::newRow("four dimensions") << 0 << 4 << 0 << false;
+    QTest::newRow("a group not named") << 1 << 3 << 0 << false;
+    QTest::newRow("a group below 0") << -1 << 3 << 0 << false;
+}
+
+void H5mdReaderTest::framesChecked()
+{
+    QFETCH(int, group);
+    QFETCH(int, dims);
+    QFETCH(int, extraValues);
+    QFETCH(bool, taken);
+    H5mdRows rows;
+    rows.groups << QStringLiteral("all");
+    H5mdRows::Frames f;
+    f.group = group;
+    f.dims = std::uint32_t(dims);
+    f.ids = {9, 2};
+    f.tableRows = {1, 0};
+    for (int v = 0; v < 2 * 2 * dims + extraValues; ++v)
+        f.points.push_back(float(v));
+    rows.frames.push_back(std::move(f));
+    rows.lastDrawingStep = 1;
+    const int fd = int(::syscall(SYS_memfd_create, "frames", 0u));
+    QVERIFY(fd >= 0 && rows.writeTo(fd));
+    const off_t length = ::lseek(fd, 0, SEEK_END);
+    void *mapped = ::mmap(nullptr, std::size_t(length), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    QVERIFY(mapped != MAP_FAILED);
+    std::optional<H5mdRows> back = H5mdRows::read(static_cast<const char *>(mapped), std::size_t(length));
+    QCOMPARE(back.has_value(), taken);
+    if (taken) {
+        const auto t = std::move(*back).tables(QStringLiteral("f.h5"), StepSelection{});
+        QCOMPARE(t->particleCount(), 2); // ids 2, 9
+        QCOMPARE(t->rowCount(), 2);
+        const float d = float(dims);
+        // Sample 0 is table row 1: id 9 first, then 2.
+        QCOMPARE(t->point(1, 1)[0], 0.0f);
+        QCOMPARE(t->point(1, 0)[0], d);
+        QCOMPARE(t->point(0, 1)[1], 2 * d + 1);
+        QCOMPARE(t->point(0, 0)[2], dims == 3 ? 3 * d + 2 : 0.0f);
+    }
+    ::munmap(mapped, std::size_t(length));
 }
 
 void H5mdReaderTest::badFiles_data()
