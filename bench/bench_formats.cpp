@@ -16,6 +16,8 @@
 #include "LongTableReader.h"
 #include "XyzReader.h"
 
+#include <sys/resource.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
@@ -32,11 +34,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// This process's processor time and its finished children's (H5MD's
+// reader process).
 double processSeconds()
 {
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
+    rusage children;
+    getrusage(RUSAGE_CHILDREN, &children);
+    const auto seconds = [](const timeval &v) { return double(v.tv_sec) + double(v.tv_usec) / 1e6; };
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9 + seconds(children.ru_utime) + seconds(children.ru_stime);
 }
 
 // The points: a slow random walk per particle, in [-1, 1) around its start.

@@ -589,10 +589,16 @@ H5mdRows H5mdRowReader::read(hid_t file)
                     throw H5Fault{g.value.path, QStringLiteral("needs more than the %1 bytes of memory this reading may take for the samples drawn (at sample %2)")
                                                     .arg(m_memoryLimit).arg(s)};
                 if (plain) {
+                    // A sample that faults is not kept, as its rows would not be.
                     const std::size_t at = frames.points.size();
                     frames.points.resize(at + particles * dims);
-                    readSlab(g.value, s, 1, H5T_NATIVE_FLOAT, frames.points.data() + at);
-                    box(step, s);
+                    try {
+                        readSlab(g.value, s, 1, H5T_NATIVE_FLOAT, frames.points.data() + at);
+                        box(step, s);
+                    } catch (const H5Fault &) {
+                        frames.points.resize(at);
+                        throw;
+                    }
                     frames.tableRows.push_back(row);
                     drawn(step, s);
                     continue;

@@ -126,6 +126,7 @@ particles('extremes.h5', np.array([[[1, 0, 0], [2, 0, 0], [3, 0, 0]]], dtype='f4
 for n, ids in enumerate([[np.nan, 1], [1e300, 1], [2.5, 1], [-np.inf, 1]]):
     particles('floatids%d.h5' % n, id=np.array(ids))
 particles('twiceid.h5', id=np.array([4, 4]))
+particles('nanbox.h5', box__edges__value=np.array([[1.0, 1, 1], [np.nan, 1, 1]]))
 with h5py.File('fillid.h5', 'w') as f:
     f.create_dataset('particles/all/position/value', data=np.array([[[1, 0, 0], [2, 0, 0], [3, 0, 0]]] * 2, dtype='f4'))
     f.create_dataset('particles/all/id', data=np.array([7, -1, 3]), fillvalue=-1)
@@ -383,6 +384,8 @@ void H5mdReaderTest::badFiles_data()
         << "dataset /particles/all/id/value holds an id that is not a whole number within ±2^63 at sample 1" << 1;
     QTest::newRow("steps 0.5, 1.5") << "fracsteps.h5"
         << "dataset /particles/all/position/step holds a step that is not a whole number within ±2^63" << 0;
+    QTest::newRow("a box NaN at a sample") << "nanbox.h5"
+        << "dataset /particles/all/box/edges/value holds an edge that is not a finite number" << 1;
     QTest::newRow("time NaN") << "nantimes.h5" << "dataset /particles/all/position/time holds a time that is not a finite number" << 0;
     QTest::newRow("positions of text") << "strings.h5"
         << "dataset /particles/all/position/value does not hold plain numbers (integers or floating-point numbers)" << 0;
