@@ -233,6 +233,8 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
             const std::size_t n = framePlaces[c].size();
             particle = framePlaces[c][i % n];
             row = (*m_frames[c].tableRows)[i / n];
+            if (duplicateLine != nullptr)
+                *duplicateLine = -1;
         } else {
             const RowChunk &chunk = m_chunks[c];
             particle = std::size_t(groupStart[std::size_t(chunk.group)])
