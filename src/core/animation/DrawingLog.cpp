@@ -158,19 +158,22 @@ void DrawingLog::keepCheckpoint(Recording &drawing, const PictureSurface &surfac
     if (trail && (!canvas || !drawing.onlyItsOwn))
         return;
     const std::size_t pixels = std::size_t(m_width) * m_height;
-    const std::size_t bytes = trail ? pixels * (sizeof(std::int16_t) + sizeof(BgrColour)) : pixels * 4;
-    const std::size_t most = std::max<std::size_t>(2, CheckpointBytes / std::max<std::size_t>(bytes, 1));
     // Spread over the drawing as its steps so far foretell it, and never
     // closer than the least spacing: by default two pictures of writes for
     // a picture, whose copy costs a drawing a tenth of a step of 10,000
     // trajectories at that spacing, and half a picture for the record of
     // trails, whose replay costs more a write.
+    const std::size_t least = m_leastSpacing > 0 ? m_leastSpacing : trail ? pixels / 2 : pixels * 2;
+    const std::size_t last = drawing.checkpoints.empty() ? drawing.firstWrite : drawing.checkpoints.back().write;
+    // Most steps end here, before the divisions below: a step of a few
+    // hundred writes costs the log little more than the writes.
+    if (m_writes.size() - last < least || int(drawing.stepEnds.size()) >= drawing.steps)
+        return;
+    const std::size_t bytes = trail ? pixels * (sizeof(std::int16_t) + sizeof(BgrColour)) : pixels * 4;
+    const std::size_t most = std::max<std::size_t>(2, CheckpointBytes / std::max<std::size_t>(bytes, 1));
     const std::size_t written = m_writes.size() - drawing.firstWrite;
     const std::size_t expected = written / drawing.stepEnds.size() * std::size_t(drawing.steps);
-    const std::size_t least = m_leastSpacing > 0 ? m_leastSpacing : trail ? pixels / 2 : pixels * 2;
-    const std::size_t spacing = std::max(least, expected / most);
-    const std::size_t last = drawing.checkpoints.empty() ? drawing.firstWrite : drawing.checkpoints.back().write;
-    if (m_writes.size() - last < spacing || int(drawing.stepEnds.size()) >= drawing.steps)
+    if (m_writes.size() - last < std::max(least, expected / most))
         return;
     Checkpoint kept{int(drawing.stepEnds.size()), m_writes.size(), {}, {}};
     if (trail)
