@@ -54,12 +54,7 @@ std::uint32_t DrawingLog::addBeamRows(std::shared_ptr<const BeamTables> beam, co
                                   rows[r].colour, colours, beam->points.selection(), {}});
     // Room for every write, taken and touched now: the log then never grows
     // or faults its pages in during the steps.
-    const std::size_t used = m_writes.size();
-    const std::size_t room = used + rows.size() * Steps * std::size_t(writesPerPoint);
-    if (m_writes.capacity() < room) {
-        m_writes.resize(room);
-        m_writes.resize(used);
-    }
+    m_writes.reserve(m_writes.size() + rows.size() * Steps * std::size_t(writesPerPoint));
     return first;
 }
 

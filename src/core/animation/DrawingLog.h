@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppendLog.h"
 #include "BeamLoad.h"
 #include "FigureTrajectory.h"
 #include "FilePalette.h"
@@ -321,7 +322,7 @@ private:
     std::uint32_t m_width = 0;
     std::uint32_t m_height = 0;
     std::size_t m_leastSpacing = 0;
-    std::vector<Write> m_writes;
+    AppendLog<Write> m_writes;
     std::vector<QImage> m_resets; // pictures left by resets logged inside drawings
     std::vector<Trajectory> m_trajectories;
     // The log only grows until everything is forgotten, so an answer about
