@@ -20,7 +20,6 @@
 #include "../core/WorkGate.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
@@ -275,8 +274,11 @@ void TestBackgroundWaits::tableEntersTheListWhileTheWindowsGoOn_data()
     QTest::newRow("named on the command line") << "command line";
 }
 
-// The table is read off the windows' thread: the windows' events keep being
-// handled, and the status line names the file being read.
+// The table is read off the windows' thread: while its reading waits at a
+// gate, the windows' events keep being handled (their timer sees the status
+// line name the file and opens the gate; a reading on the windows' thread
+// would hold them until the gate gave up), and the status line names the
+// file being read.
 void TestBackgroundWaits::tableEntersTheListWhileTheWindowsGoOn()
 {
     QFETCH(QString, way);
@@ -286,26 +288,28 @@ void TestBackgroundWaits::tableEntersTheListWhileTheWindowsGoOn()
     QVERIFY(QTest::qWaitForWindowExposed(m_app->form2.get()));
     const QString before = m_app->form2->ToolBar->status();
 
+    const HeldReading held;
+    const auto disk = held.disk;
     QStringList shown;
-    QElapsedTimer sinceLast;
-    qint64 longestGap = 0;
+    bool handledWhileHeld = false;
     QTimer probe;
     probe.setInterval(5);
     connect(&probe, &QTimer::timeout, this, [&] {
-        longestGap = std::max(longestGap, sinceLast.restart());
         const QString status = m_app->form2->ToolBar->status();
         if (status.startsWith(QStringLiteral("载入 t.csv")) && !shown.contains(status))
             shown.append(status);
+        if (!handledWhileHeld && disk->arrived() > 0 && !shown.isEmpty()) {
+            handledWhileHeld = true;
+            disk->open();
+        }
     });
-    sinceLast.start();
     probe.start();
     handOver(way, table);
     QTRY_COMPARE_WITH_TIMEOUT(form().ListView1->entryCount(), Particles, 60000);
     probe.stop();
 
-    qInfo("longest wait of the windows' events: %lld ms", longestGap);
-    QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
-    QVERIFY(!shown.isEmpty());
+    QVERIFY(handledWhileHeld);
+    QVERIFY(!disk->timedOut());
     for (const QString &status : shown)
         QVERIFY2(QRegularExpression(QStringLiteral("^载入 t\\.csv( \\d{1,3}%)?$")).match(status).hasMatch(),
                  qPrintable(status));
