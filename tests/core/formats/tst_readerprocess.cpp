@@ -56,13 +56,16 @@ void ReaderProcessTest::ends()
     QFETCH(int, end);
     QFETCH(QString, text);
     QFETCH(QByteArray, output);
+    // Only the readers that never end meet the short limit; the others have
+    // time to start however busy the machine is.
+    const auto limit = end == int(End::TimedOut) ? std::chrono::milliseconds(300) : std::chrono::milliseconds(30000);
     QTemporaryFile file;
     QVERIFY(file.open());
     file.write("the file's bytes\n");
     file.flush();
     const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_CLOEXEC);
     QVERIFY(fd >= 0);
-    const ReaderProcess process(program, {QStringLiteral("-c"), script}, fd, std::chrono::milliseconds(300));
+    const ReaderProcess process(program, {QStringLiteral("-c"), script}, fd, limit);
     ::close(fd);
     QCOMPARE(int(process.end()), end);
     QCOMPARE(process.endText(), text);
@@ -70,7 +73,8 @@ void ReaderProcessTest::ends()
 }
 
 // A reader past its time is killed with the processes it started, which
-// would otherwise hold the file and the memory on.
+// would otherwise hold the file and the memory on. Its limit leaves it time
+// to start the other process on a busy machine.
 void ReaderProcessTest::killedWithWhatItStarted()
 {
     QTemporaryFile pidFile;
@@ -78,7 +82,7 @@ void ReaderProcessTest::killedWithWhatItStarted()
     const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     const ReaderProcess process(QStringLiteral("/bin/sh"),
                                 {QStringLiteral("-c"), QStringLiteral("sleep 60 & echo $! > %1; wait").arg(pidFile.fileName())}, fd,
-                                std::chrono::milliseconds(300));
+                                std::chrono::milliseconds(3000));
     ::close(fd);
     QCOMPARE(process.end(), End::TimedOut);
     const pid_t started = pid_t(pidFile.readAll().trimmed().toInt());
