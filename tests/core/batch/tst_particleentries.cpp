@@ -423,8 +423,8 @@ void TestParticleEntries::colourByAColumn()
 // draws one picture (the legends name them differently).
 void TestParticleEntries::elementAndTypeAreCategories()
 {
-    if (lammps().isEmpty())
-        QSKIP("LAMMPS (lmp) is not installed: scripts/install-deps.sh installs it");
+    if (const QString missing = missingProducers(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
     QTemporaryDir dir;
     const QString failed = runLammpsInput(
         dir.path(), "units lj\natom_style atomic\nlattice fcc 0.8442\nregion box block 0 2 0 2 0 2\n"

@@ -60,14 +60,9 @@ private:
 void UnwrapTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    if (lammps().isEmpty()) {
-        m_skip = QStringLiteral("LAMMPS (lmp) is not installed: scripts/install-deps.sh installs it");
+    m_skip = missingProducers(true);
+    if (!m_skip.isEmpty())
         return;
-    }
-    if (!hasPythonModule("h5py")) {
-        m_skip = QStringLiteral("python3-h5py is not installed: scripts/install-deps.sh installs it");
-        return;
-    }
     for (const bool triclinic : {false, true}) {
         const QString box = triclinic ? QStringLiteral("triclinic") : QStringLiteral("orthogonal");
         QVERIFY(QDir(m_dir.path()).mkpath(box));

@@ -52,6 +52,17 @@ inline QString lammps()
     return QStandardPaths::findExecutable(QStringLiteral("lmp"));
 }
 
+// Why the fixtures made by LAMMPS (and, when asked, by h5py) cannot be made
+// here: empty when they can.
+inline QString missingProducers(bool h5py = false)
+{
+    if (lammps().isEmpty())
+        return QStringLiteral("LAMMPS (lmp) is not installed: scripts/install-deps.sh installs it");
+    if (h5py && !hasPythonModule("h5py"))
+        return QStringLiteral("python3-h5py is not installed: scripts/install-deps.sh installs it");
+    return QString();
+}
+
 // Runs LAMMPS in dir on the input given (as in.lmp). Empty on success,
 // else what failed.
 inline QString runLammpsInput(const QString &dir, const QByteArray &input)

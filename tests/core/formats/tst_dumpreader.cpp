@@ -145,8 +145,8 @@ void DumpReaderTest::lammpsScaledDumps_data()
 
 void DumpReaderTest::lammpsScaledDumps()
 {
-    if (FormatFixtures::lammps().isEmpty())
-        QSKIP("LAMMPS (lmp) is not installed: scripts/install-deps.sh installs it");
+    if (const QString missing = FormatFixtures::missingProducers(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
     QFETCH(bool, triclinic);
     QTemporaryDir dir;
     const QString failed = FormatFixtures::runLammps(dir.path(), triclinic);
@@ -291,8 +291,8 @@ void DumpReaderTest::otherItems()
 // of the run, each snapshot labelled with its time rather than its step.
 void DumpReaderTest::lammpsTimeAndUnits()
 {
-    if (FormatFixtures::lammps().isEmpty())
-        QSKIP("LAMMPS (lmp) is not installed: scripts/install-deps.sh installs it");
+    if (const QString missing = FormatFixtures::missingProducers(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
     QTemporaryDir dir;
     const QString failed = FormatFixtures::runLammps(
         dir.path(), false, "dump timed all custom 5 timed.dump id type x y z\ndump_modify timed time yes units yes\n");

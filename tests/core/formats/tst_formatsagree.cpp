@@ -41,14 +41,9 @@ private:
 void FormatsAgreeTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    if (lammps().isEmpty()) {
-        m_skip = QStringLiteral("LAMMPS (lmp) is not installed: scripts/install-deps.sh installs it");
+    m_skip = missingProducers(true);
+    if (!m_skip.isEmpty())
         return;
-    }
-    if (!hasPythonModule("h5py")) {
-        m_skip = QStringLiteral("python3-h5py is not installed: scripts/install-deps.sh installs it");
-        return;
-    }
     const QString failed = runLammps(m_dir.path(), true);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     const QString dump = m_dir.filePath(QStringLiteral("plain.dump"));
