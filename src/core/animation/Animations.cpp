@@ -287,12 +287,9 @@ std::vector<std::vector<QLine>> boxLines(AnimationHost &host, const Frame &frame
     const int across = selection.plane == PointSelection::Plane::YZ ? 1 : 0;
     const int up = selection.plane == PointSelection::Plane::XY ? 1 : 2;
     for (const QString &file : ParticleStore::filesOf(entryCaptions(host))) {
-        std::shared_ptr<const ParticleTables> tables;
-        try {
-            tables = ParticleStore::load(file, ParticleStore::stepsOf(selection)).tables;
-        } catch (const VelliskError &) {
+        const auto tables = ParticleStore::tablesOrNone(file, selection);
+        if (!tables)
             continue;
-        }
         std::vector<std::vector<QLine>> lines(std::size_t(tables->rowCount()));
         bool any = false;
         for (std::int64_t row = 0; row < tables->rowCount(); ++row) {

@@ -223,12 +223,9 @@ namespace {
 bool isCategoryColumn(const QString &name, const PointSelection &selection, const QStringList &entries)
 {
     for (const QString &file : ParticleStore::filesOf(entries)) {
-        try {
-            const auto tables = ParticleStore::load(file, ParticleStore::stepsOf(selection)).tables;
-            if (tables->summary().categoryColumns.contains(name))
-                return true;
-        } catch (const VelliskError &) {
-        }
+        const auto tables = ParticleStore::tablesOrNone(file, selection);
+        if (tables && tables->summary().categoryColumns.contains(name))
+            return true;
     }
     return false;
 }

@@ -61,12 +61,9 @@ QStringList stepsLeftOut(const QStringList &entries, const PointSelection &selec
     const StepSelection steps = ParticleStore::stepsOf(selection);
     QStringList lines;
     for (const QString &file : ParticleStore::filesOf(entries)) {
-        std::shared_ptr<const ParticleTables> tables;
-        try {
-            tables = ParticleStore::load(file, steps).tables;
-        } catch (const VelliskError &) {
+        const auto tables = ParticleStore::tablesOrNone(file, selection);
+        if (!tables)
             continue;
-        }
         const ReadSummary &summary = tables->summary();
         const std::int64_t reached = steps.lastStep() + 1;
         if (summary.steps > reached) {
