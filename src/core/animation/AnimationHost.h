@@ -7,6 +7,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -109,4 +110,12 @@ public:
     virtual QString entryCaption(int position) const = 0;
     virtual std::uint64_t entryId(int position) const = 0;
     virtual std::uint64_t listRevision() const = 0;
+    // The captions of every entry, in the list's order.
+    QStringList entryCaptions() const
+    {
+        QStringList captions;
+        for (int p = 0; p < entryCount(); ++p)
+            captions.append(entryCaption(p));
+        return captions;
+    }
 };
