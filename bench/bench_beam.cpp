@@ -13,7 +13,7 @@
 //
 // Usage: bench_beam [files for the large beam, default 10000] [repeats, default 3] [--path-only]
 
-#include "BatchHost.h"
+#include "HeadlessHost.h"
 #include "ErrorReport.h"
 #include "HeadlessBench.h"
 #include "FileListView.h"
@@ -190,10 +190,10 @@ struct PathTiming
 
 PathTiming drawingPath(const QStringList &files, bool inset)
 {
-    BatchHost::Settings settings;
+    HeadlessHost::Settings settings;
     settings.insetOn = inset;
     settings.everyStep = true; // the step loop, as the windows run it
-    BatchHost host(settings, files);
+    HeadlessHost host(settings, files);
     host.ReloadPending = 1;
     host.resetPicture();
     host.showPicture();
@@ -231,9 +231,9 @@ PathTiming bestOf(int repeats, const QStringList &files, bool inset)
 // each file is drawn as it is read.
 Timing endPicture(const QStringList &files, bool inset)
 {
-    BatchHost::Settings settings;
+    HeadlessHost::Settings settings;
     settings.insetOn = inset;
-    BatchHost host(settings, files);
+    HeadlessHost host(settings, files);
     host.ReloadPending = 1;
     host.resetPicture();
     host.showPicture();

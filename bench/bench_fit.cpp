@@ -8,7 +8,7 @@
 //
 // Usage: bench_fit [files, default 10000] [repeats, default 5]
 
-#include "BatchHost.h"
+#include "HeadlessHost.h"
 #include "DataExtent.h"
 #include "FileGroups.h"
 #include "FitToData.h"
@@ -68,9 +68,9 @@ Timing median(int repeats, Work work)
     return runs[runs.size() / 2];
 }
 
-BatchHost::Settings settingsFor(const QString &first, const QString &stride)
+HeadlessHost::Settings settingsFor(const QString &first, const QString &stride)
 {
-    BatchHost::Settings settings;
+    HeadlessHost::Settings settings;
     settings.texts.FirstStepEdit = first;
     settings.texts.StepStrideEdit = stride;
     return settings;
@@ -101,15 +101,15 @@ int main(int argc, char **argv)
 
     std::printf("%d loading threads; median of %d runs, wall / processor\n", FileGroups::defaultThreads(), repeats);
     for (const auto &[first, stride] : {std::pair{"0", "1"}, std::pair{"800", "2"}}) {
-        const BatchHost::Settings settings = settingsFor(QLatin1String(first), QLatin1String(stride));
+        const HeadlessHost::Settings settings = settingsFor(QLatin1String(first), QLatin1String(stride));
         const Timing fit = median(repeats, [&] {
-            BatchHost host(settings, files);
+            HeadlessHost host(settings, files);
             FitToData::fit(host, true);
         });
         // As --render --picture: the picture reset, the beam drawn straight
         // to its final picture (each file as it is read).
         const Timing draw = median(repeats, [&] {
-            BatchHost host(settings, files);
+            HeadlessHost host(settings, files);
             host.resetPicture();
             host.draw();
         });

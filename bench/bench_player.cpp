@@ -8,7 +8,7 @@
 // Usage: bench_player [files, default 300] [repeats, default 5]
 
 #include "Animations.h"
-#include "BatchHost.h"
+#include "HeadlessHost.h"
 #include "DrawingLog.h"
 #include "ErrorReport.h"
 #include "HeadlessBench.h"
@@ -76,11 +76,11 @@ QStringList writeFiles(const QString &folder, int n)
 
 // The windowless loop with or without a log; the time from the first step's
 // pump to the end is the drawing of 801 steps.
-class LoopHost : public BatchHost
+class LoopHost : public HeadlessHost
 {
 public:
     LoopHost(const Settings &s, const QStringList &files, bool withLog, std::optional<QPoint> mouse = {})
-        : BatchHost(s, files), m_withLog(withLog), m_mouse(mouse)
+        : HeadlessHost(s, files), m_withLog(withLog), m_mouse(mouse)
     {
     }
     DrawingLog *drawingLog() override { return m_withLog ? &m_log : nullptr; }
@@ -124,7 +124,7 @@ int main(int argc, char **argv)
     std::printf("beam of %d files, 801 steps; medians of %d runs\n\n", count, repeats);
     std::printf("drawing a step (windowless loop, no pause, no pump; best run)\n");
     for (bool inset : {false, true}) {
-        BatchHost::Settings settings;
+        HeadlessHost::Settings settings;
         settings.insetOn = inset;
         settings.everyStep = true; // the steps are what is measured, not the straight way to the final picture
         std::vector<double> without, with;
@@ -141,7 +141,7 @@ int main(int argc, char **argv)
     }
     std::printf("\ndrawing a step with the log, the mouse outside the picture or resting on an empty pixel\n");
     for (bool inset : {false, true}) {
-        BatchHost::Settings settings;
+        HeadlessHost::Settings settings;
         settings.insetOn = inset;
         settings.everyStep = true;
         std::vector<double> outside, resting;

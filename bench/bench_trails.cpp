@@ -9,7 +9,7 @@
 //
 // Usage: bench_trails [files, default 30000]
 
-#include "BatchHost.h"
+#include "HeadlessHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,10 +46,10 @@ QStringList writeFiles(const QString &folder, int count)
 
 // A host that looks at every step's picture, as a film of a frame a step
 // does: the trails' frame is brought up to date at every step.
-class WatchingHost : public BatchHost
+class WatchingHost : public HeadlessHost
 {
 public:
-    using BatchHost::BatchHost;
+    using HeadlessHost::HeadlessHost;
     bool looksAtStep(int) const override { return true; }
 };
 
@@ -57,12 +57,12 @@ public:
 // with `watched`, every step's frame is made.
 double stepTime(const QStringList &files, const TrailColourSettings &look, bool watched)
 {
-    BatchHost::Settings s;
+    HeadlessHost::Settings s;
     s.everyStep = true;
     s.look = look;
-    std::unique_ptr<BatchHost> made = watched ? std::make_unique<WatchingHost>(s, files)
-                                              : std::make_unique<BatchHost>(s, files);
-    BatchHost &host = *made;
+    std::unique_ptr<HeadlessHost> made = watched ? std::make_unique<WatchingHost>(s, files)
+                                              : std::make_unique<HeadlessHost>(s, files);
+    HeadlessHost &host = *made;
     using Clock = std::chrono::steady_clock;
     Clock::time_point first;
     long long steps = 0;

@@ -28,7 +28,7 @@ void FilmJob::run()
 {
     QString error;
     try {
-        BatchHost host(m_input.settings, m_input.files);
+        HeadlessHost host(m_input.settings, m_input.files);
         host.Run.FileStride = m_input.fileStride;
         host.lastStep = m_input.lastStep;
         host.resetPicture();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BatchHost.h"
+#include "HeadlessHost.h"
 #include "FilmSettings.h"
 
 #include <QString>
@@ -20,7 +20,7 @@ class FilmJob
 public:
     struct Input
     {
-        BatchHost::Settings settings;
+        HeadlessHost::Settings settings;
         QStringList files;
         std::int32_t fileStride = 0;
         FilmSettings film;

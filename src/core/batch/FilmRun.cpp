@@ -1,6 +1,6 @@
 #include "FilmRun.h"
 
-#include "BatchHost.h"
+#include "HeadlessHost.h"
 #include "DrawingLength.h"
 #include "FilePalette.h"
 #include "VelliskError.h"
@@ -19,7 +19,7 @@ std::vector<QRgb> fileColours()
 
 // The frames the drawings take: a beam is one drawing; one by one, every
 // listed file that exists is one. Each drawing is as long as its data.
-std::int64_t framesOfDrawings(const BatchHost &host, const FilmSettings &settings)
+std::int64_t framesOfDrawings(const HeadlessHost &host, const FilmSettings &settings)
 {
     const PanelTexts &texts = host.settings().texts;
     PointSelection selection;
@@ -35,7 +35,7 @@ std::int64_t framesOfDrawings(const BatchHost &host, const FilmSettings &setting
 
 } // namespace
 
-FilmRun::FilmRun(BatchHost &host, const FilmSettings &settings)
+FilmRun::FilmRun(HeadlessHost &host, const FilmSettings &settings)
     : m_host(host),
       m_recorder(settings, host.picture().image(), fileColours()),
       m_planned(framesOfDrawings(host, settings))

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class BatchHost;
+class HeadlessHost;
 
 // A batch drawing that is also filmed: while it exists, the host's drawing
 // hands its pictures to the film. The host's picture must be freshly reset:
@@ -12,7 +12,7 @@ class BatchHost;
 class FilmRun
 {
 public:
-    FilmRun(BatchHost &host, const FilmSettings &settings);
+    FilmRun(HeadlessHost &host, const FilmSettings &settings);
     ~FilmRun();
     FilmRun(const FilmRun &) = delete;
     FilmRun &operator=(const FilmRun &) = delete;
@@ -24,7 +24,7 @@ public:
     void finish();
 
 private:
-    BatchHost &m_host;
+    HeadlessHost &m_host;
     FilmRecorder m_recorder;
     std::int64_t m_planned;
 };

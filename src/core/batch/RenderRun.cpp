@@ -1,6 +1,6 @@
 #include "RenderRun.h"
 
-#include "BatchHost.h"
+#include "HeadlessHost.h"
 #include "DrawCommands.h"
 #include "FieldConversion.h"
 #include "NamedFiles.h"
@@ -158,7 +158,7 @@ int run(const QCommandLineParser &parser, QTextStream &err)
     const std::optional<QSize> frameSize = FilmOptions::frameSize(parser);
     // An interrupted run leaves no temporary file behind.
     InterruptCleanup::installHandlers();
-    BatchHost::Settings settings;
+    HeadlessHost::Settings settings;
     for (const FieldOption &o : fieldOptions) {
         const QString name = QString::fromLatin1(o.name);
         if (parser.isSet(name))
@@ -249,7 +249,7 @@ int run(const QCommandLineParser &parser, QTextStream &err)
     settings.beam = !parser.isSet(QStringLiteral("one-by-one"));
     if (frameSize && settings.snapshotsOn)
         settings.snapshotSize = *frameSize;
-    BatchHost host(settings, files);
+    HeadlessHost host(settings, files);
     if (frameSize)
         FilmOptions::checkFrameHolds(*frameSize, host.picture().image().size());
     // The files enter the list as the open command adds them.

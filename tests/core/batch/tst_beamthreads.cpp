@@ -5,7 +5,7 @@
 // after another, step by step and straight to the final picture.
 
 #include "TestProgram.h"
-#include "BatchHost.h"
+#include "HeadlessHost.h"
 #include "CraftedTrajectories.h"
 
 #include <QFileInfo>
@@ -35,11 +35,11 @@ struct Outcome
 Outcome render(const QStringList &files, int threads, int stride, bool inset, bool everyStep, bool beam = true)
 {
     qputenv("VELLISK_LOAD_THREADS", QByteArray::number(threads));
-    BatchHost::Settings settings;
+    HeadlessHost::Settings settings;
     settings.insetOn = inset;
     settings.everyStep = everyStep;
     settings.beam = beam;
-    BatchHost host(settings, files);
+    HeadlessHost host(settings, files);
     host.ReloadPending = 1;
     host.Run.FileStride = stride;
     host.Run.ZValue = -3.0f;
@@ -154,9 +154,9 @@ void TestBeamThreads::sameEveryWay()
     const Outcome one = render(files, 1, stride, inset, true);
 
     // Something was drawn beyond the frame, or the comparison proves nothing.
-    BatchHost::Settings settings;
+    HeadlessHost::Settings settings;
     settings.insetOn = inset;
-    BatchHost frameOnly(settings, {});
+    HeadlessHost frameOnly(settings, {});
     frameOnly.resetPicture();
     QVERIFY(one.picture != frameOnly.picture().image());
     QCOMPARE(one.steps, 801);

@@ -8,7 +8,7 @@
 
 #include "TestProgram.h"
 #include "Animations.h"
-#include "BatchHost.h"
+#include "HeadlessHost.h"
 #include "DrawingLog.h"
 
 #include <QDir>
@@ -96,10 +96,10 @@ namespace {
 
 // The batch host with a log, a reset that the log hears of, and a hook at
 // every pass of the outermost drawing's pump.
-class RecordingHost : public BatchHost
+class RecordingHost : public HeadlessHost
 {
 public:
-    using BatchHost::BatchHost;
+    using HeadlessHost::HeadlessHost;
 
     DrawingLog log;
     std::function<void(int pass)> onOuterPass; // pass 1 is the first step's
@@ -108,12 +108,12 @@ public:
     DrawingLog *drawingLog() override { return &log; }
     void resetPicture() override
     {
-        BatchHost::resetPicture();
+        HeadlessHost::resetPicture();
         log.pictureReset(picture(), std::nullopt, std::nullopt);
     }
     void pumpMessages() override
     {
-        BatchHost::pumpMessages();
+        HeadlessHost::pumpMessages();
         if (!nested && onOuterPass)
             onOuterPass(++m_outerPasses);
     }
@@ -129,9 +129,9 @@ private:
     int m_outerPasses = 0;
 };
 
-BatchHost::Settings settings(bool beam, bool inset)
+HeadlessHost::Settings settings(bool beam, bool inset)
 {
-    BatchHost::Settings s;
+    HeadlessHost::Settings s;
     // One world unit a pixel: x from 0 to 810, y from 0 to 683.
     s.texts.XSLEdit = "0";
     s.texts.XELEdit = "810";
@@ -435,7 +435,7 @@ void TestDrawingLog::failedSetUpLeavesTheLogAsItWas_data()
 void TestDrawingLog::failedSetUpLeavesTheLogAsItWas()
 {
     QFETCH(bool, beam);
-    BatchHost::Settings s = settings(beam, true);
+    HeadlessHost::Settings s = settings(beam, true);
     s.look.trail.length = 40;
     RecordingHost host(s, files(2));
     bool failed = false;

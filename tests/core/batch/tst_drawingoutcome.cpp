@@ -5,7 +5,7 @@
 // in the inset drew something; a listed name that is no file is told too.
 
 #include "TestProgram.h"
-#include "BatchHost.h"
+#include "HeadlessHost.h"
 #include "ParticleEntry.h"
 #include "ParticleStore.h"
 
@@ -88,7 +88,7 @@ void TestDrawingOutcome::everyPathTellsTheSame()
     }
 
     qputenv("VELLISK_LOAD_THREADS", QByteArray::number(threads));
-    BatchHost::Settings settings;
+    HeadlessHost::Settings settings;
     settings.beam = beam;
     settings.everyStep = everyStep;
     settings.insetOn = true;
@@ -96,7 +96,7 @@ void TestDrawingOutcome::everyPathTellsTheSame()
     settings.texts.LXELEdit = QStringLiteral("1.6");
     settings.texts.LYSLEdit = QStringLiteral("1.5");
     settings.texts.LYELEdit = QStringLiteral("1.6");
-    BatchHost host(settings, files);
+    HeadlessHost host(settings, files);
     host.resetPicture();
     Reasons reasons;
     host.onNothingDrawn = [&](const DrawnFile &file) {
@@ -169,11 +169,11 @@ void TestDrawingOutcome::particlesTellFromTheirOwnPass()
     ParticleStore::clear();
 
     qputenv("VELLISK_LOAD_THREADS", QByteArray::number(threads));
-    BatchHost::Settings settings;
+    HeadlessHost::Settings settings;
     settings.beam = beam;
     settings.everyStep = everyStep;
     settings.look.colourBy = colourBy;
-    BatchHost host(settings, entries);
+    HeadlessHost host(settings, entries);
     host.resetPicture();
     Reasons reasons;
     host.onNothingDrawn = [&](const DrawnFile &file) {
@@ -208,10 +208,10 @@ void TestDrawingOutcome::stoppedDrawingTellsNothing()
     const QString outside = dir.filePath(QStringLiteral("outside.dat"));
     write(outside, "5 5 0\n");
     for (const bool beam : {true, false}) {
-        BatchHost::Settings settings;
+        HeadlessHost::Settings settings;
         settings.beam = beam;
         settings.everyStep = true;
-        BatchHost host(settings, {outside});
+        HeadlessHost host(settings, {outside});
         host.resetPicture();
         int told = 0;
         host.onNothingDrawn = [&](const DrawnFile &) { ++told; };

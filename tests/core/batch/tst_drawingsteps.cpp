@@ -6,7 +6,7 @@
 
 #include "TestProgram.h"
 #include "../FilmReader.h"
-#include "BatchHost.h"
+#include "HeadlessHost.h"
 #include "CommandLine.h"
 #include "NamedFiles.h"
 #include "ParticleCheck.h"
@@ -312,7 +312,7 @@ void TestDrawingSteps::timeLabelTellsFileTime()
     QFETCH(int, step);
     QFETCH(double, dt);
     QFETCH(QString, label);
-    BatchHost::Settings settings;
+    HeadlessHost::Settings settings;
     settings.texts.FirstStepEdit = firstStep;
     settings.texts.StepStrideEdit = stride;
     settings.look.overlays.timeFormat = QStringLiteral("t = %.3f");
@@ -322,7 +322,7 @@ void TestDrawingSteps::timeLabelTellsFileTime()
     const PointSelection selection = PointSelection::fromTexts(firstStep, stride, QStringLiteral("xy"));
     const QStringList files = file.isEmpty() ? datFiles(QStringLiteral("short"))
                                              : NamedFiles::take({path(file)}, err, selection).entries;
-    BatchHost host(settings, files);
+    HeadlessHost host(settings, files);
     host.resetPicture();
     host.draw();
     QCOMPARE(host.overlays()->timeText(step), label);

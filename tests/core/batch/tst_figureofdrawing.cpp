@@ -7,7 +7,7 @@
 // command line writes SVG and PDF; a 300-file beam stays small.
 
 #include "TestProgram.h"
-#include "BatchHost.h"
+#include "HeadlessHost.h"
 #include "DrawingLog.h"
 #include "FigureOfDrawing.h"
 #include "PictureSurface.h"
@@ -120,17 +120,17 @@ PixelMask grown(const PixelMask &m, int reach)
 }
 
 // The batch host with the player's log, as the windows keep one.
-class LoggedHost : public BatchHost
+class LoggedHost : public HeadlessHost
 {
 public:
     LoggedHost(const Settings &settings, const QStringList &files, bool logged)
-        : BatchHost(settings, files), m_logged(logged)
+        : HeadlessHost(settings, files), m_logged(logged)
     {
     }
     DrawingLog *drawingLog() override { return m_logged ? &m_log : nullptr; }
     void resetPicture() override
     {
-        BatchHost::resetPicture();
+        HeadlessHost::resetPicture();
         if (m_logged)
             m_log.pictureReset(picture(), std::nullopt, std::nullopt);
     }
@@ -140,9 +140,9 @@ private:
     DrawingLog m_log;
 };
 
-BatchHost::Settings settings()
+HeadlessHost::Settings settings()
 {
-    BatchHost::Settings s;
+    HeadlessHost::Settings s;
     // One world unit a pixel: x from 0 to 810, y from 0 to 683.
     s.texts.XSLEdit = "0";
     s.texts.XELEdit = "810";
@@ -297,7 +297,7 @@ void TestFigureOfDrawing::rasterisedFigureCoversThePicture()
     if (QStandardPaths::findExecutable(QStringLiteral("rsvg-convert")).isEmpty())
         QSKIP("rsvg-convert (Debian librsvg2-bin) is not installed");
 
-    BatchHost::Settings s = settings();
+    HeadlessHost::Settings s = settings();
     s.beam = beam;
     s.insetOn = inset;
     s.look.trail.length = trail;
@@ -387,12 +387,12 @@ void TestFigureOfDrawing::onePathPerTrajectoryDrawn()
     QFETCH(int, stride);
     QFETCH(int, paths);
 
-    BatchHost::Settings s = settings();
+    HeadlessHost::Settings s = settings();
     s.beam = beam;
     s.insetOn = true;
     QStringList files = crafted(4);
     files.insert(1, m_dir->filePath("missing.dat"));
-    BatchHost host(s, files);
+    HeadlessHost host(s, files);
     host.Run.FileStride = stride;
     host.draw();
     const VectorFigure figure = FigureOfDrawing::figure(host, beam);
@@ -476,7 +476,7 @@ void TestFigureOfDrawing::largeBeamStaysSmall()
                     QByteArray::number(20 + (k * 13 + i * 3) % 640) + " 0\n";
         f.write(text);
     }
-    BatchHost host(settings(), files);
+    HeadlessHost host(settings(), files);
     host.draw();
     const QByteArray svg = FigureOfDrawing::figure(host, true).encoded(VectorFigure::Format::Svg);
     QVERIFY2(svg.size() <= 10 * 1000 * 1000, QByteArray::number(svg.size()));

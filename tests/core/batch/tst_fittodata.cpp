@@ -4,7 +4,7 @@
 // picture.
 
 #include "TestProgram.h"
-#include "BatchHost.h"
+#include "HeadlessHost.h"
 #include "CraftedTrajectories.h"
 #include "FitToData.h"
 #include "PlotMap.h"
@@ -68,10 +68,10 @@ void TestFitToData::fitHoldsEveryPoint()
         writeFile(names.last(), content);
     }
     for (bool beam : {true, false}) {
-        BatchHost::Settings settings;
+        HeadlessHost::Settings settings;
         settings.beam = beam;
         settings.texts.PlaneBox = plane;
-        BatchHost host(settings, names);
+        HeadlessHost host(settings, names);
         const std::optional<RangeFit::Ranges> ranges = FitToData::fit(host, beam);
         QVERIFY(ranges);
         settings.texts.XSLEdit = ranges->x.startText;
@@ -85,7 +85,7 @@ void TestFitToData::fitHoldsEveryPoint()
 
         // Drawn with the fitted ranges, every point lands on the picture,
         // clear of its edges by the margin.
-        BatchHost drawing(settings, names);
+        HeadlessHost drawing(settings, names);
         drawing.ReloadPending = 1;
         drawing.resetPicture();
         drawing.draw();
@@ -104,7 +104,7 @@ void TestFitToData::noPointsIsAnError()
 {
     QTemporaryDir dir;
     writeFile(dir.filePath("header.dat"), "x y z\n1 2 3\n");
-    BatchHost host({}, {dir.filePath("header.dat"), dir.filePath("missing.dat")});
+    HeadlessHost host({}, {dir.filePath("header.dat"), dir.filePath("missing.dat")});
     try {
         FitToData::fit(host, true);
         QFAIL("no error");

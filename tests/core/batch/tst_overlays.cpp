@@ -5,7 +5,7 @@
 // every output is the drawing's own picture.
 
 #include "TestProgram.h"
-#include "BatchHost.h"
+#include "HeadlessHost.h"
 #include "FilmReader.h"
 #include "FilmRun.h"
 #include "PictureOverlays.h"
@@ -34,9 +34,9 @@ QStringList writeLines(const QString &folder, int files)
     return names;
 }
 
-BatchHost::Settings pixelWorld(bool beam)
+HeadlessHost::Settings pixelWorld(bool beam)
 {
-    BatchHost::Settings s;
+    HeadlessHost::Settings s;
     s.texts.XSLEdit = "0";
     s.texts.XELEdit = "810";
     s.texts.YSLEdit = "0";
@@ -46,16 +46,16 @@ BatchHost::Settings pixelWorld(bool beam)
 }
 
 // Keeps, at one step, the drawing's own picture and the picture it shows.
-class KeepingHost : public BatchHost
+class KeepingHost : public HeadlessHost
 {
 public:
-    using BatchHost::BatchHost;
+    using HeadlessHost::HeadlessHost;
     int keepStep = -1;
     QImage ownAtStep;
     QImage shownAtStep;
     void stepDrawn(int step) override
     {
-        BatchHost::stepDrawn(step);
+        HeadlessHost::stepDrawn(step);
         if (step == keepStep) {
             ownAtStep = picture().image().copy();
             shownAtStep = shownPicture().copy();
@@ -105,25 +105,25 @@ void TestOverlays::endPictureShowsTheLastStep()
     QTemporaryDir dir;
     const QStringList files = writeLines(dir.path(), 3);
 
-    BatchHost::Settings plain = pixelWorld(beam);
+    HeadlessHost::Settings plain = pixelWorld(beam);
     plain.everyStep = everyStep;
     plain.texts.FirstStepEdit = "100";
     plain.look.colourBy = colourBy;
     // A quantity has its colour bar unless it is asked to stand nowhere.
     plain.look.overlays.corner = OverlaySettings::Corner::None;
-    BatchHost plainHost(plain, files);
+    HeadlessHost plainHost(plain, files);
     plainHost.resetPicture();
     plainHost.draw();
     // Nothing asked for: the picture as drawn, not even copied.
     QCOMPARE(plainHost.shownPicture().constBits(), plainHost.picture().image().constBits());
 
-    BatchHost::Settings labelled = plain;
+    HeadlessHost::Settings labelled = plain;
     labelled.look.overlays.title = "Three lines";
     labelled.look.overlays.timeFormat = "t = %.2f s";
     labelled.look.overlays.dt = 0.01;
     labelled.look.overlays.legend = legend;
     labelled.look.overlays.corner = OverlaySettings::Corner::TopRight;
-    BatchHost host(labelled, files);
+    HeadlessHost host(labelled, files);
     host.resetPicture();
     host.draw();
     QCOMPARE(host.picture().image(), plainHost.picture().image());
@@ -162,7 +162,7 @@ void TestOverlays::filmFramesAndSnapshotsShowTheirStep()
     QFETCH(bool, overlays);
     QTemporaryDir dir;
     const QStringList files = writeLines(dir.path(), 2);
-    BatchHost::Settings s = pixelWorld(beam);
+    HeadlessHost::Settings s = pixelWorld(beam);
     s.snapshotsOn = true;
     s.extraName = dir.filePath("snap");
     if (overlays) {

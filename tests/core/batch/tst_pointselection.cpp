@@ -6,7 +6,7 @@
 // picking names the file's own point and the plane's coordinates.
 
 #include "TestProgram.h"
-#include "BatchHost.h"
+#include "HeadlessHost.h"
 #include "CraftedTrajectories.h"
 #include "DrawingLog.h"
 #include "PointSelection.h"
@@ -60,18 +60,18 @@ class Drawing
 public:
     Drawing(const QStringList &files, bool beam, bool everyStep, const PanelTexts &texts, bool snapshots = false)
     {
-        BatchHost::Settings settings;
+        HeadlessHost::Settings settings;
         settings.beam = beam;
         settings.everyStep = everyStep;
         settings.insetOn = true;
         settings.texts = texts;
         settings.snapshotsOn = snapshots;
-        m_host = std::make_unique<BatchHost>(settings, files);
+        m_host = std::make_unique<HeadlessHost>(settings, files);
         m_host->ReloadPending = 1;
         m_host->Run.SnapshotInterval = 200;
         m_host->resetPicture();
     }
-    BatchHost &host() { return *m_host; }
+    HeadlessHost &host() { return *m_host; }
     Drawn draw(const QString &folder)
     {
         m_host->draw();
@@ -85,7 +85,7 @@ public:
     }
 
 private:
-    std::unique_ptr<BatchHost> m_host;
+    std::unique_ptr<HeadlessHost> m_host;
 };
 
 PanelTexts selectionTexts(int first, int stride, const QString &plane)
@@ -98,10 +98,10 @@ PanelTexts selectionTexts(int first, int stride, const QString &plane)
 }
 
 // A host whose drawings are logged, as the windows' are, for picking.
-class LoggedHost : public BatchHost
+class LoggedHost : public HeadlessHost
 {
 public:
-    using BatchHost::BatchHost;
+    using HeadlessHost::HeadlessHost;
     DrawingLog *drawingLog() override { return &log; }
     DrawingLog log;
 };
@@ -245,10 +245,10 @@ void TestPointSelection::planeOfAFileWithConstantY()
     writeFile(swappedFile, swapped);
 
     // The xy plane: every drawn pixel of the plot in one row.
-    BatchHost::Settings settings;
+    HeadlessHost::Settings settings;
     settings.beam = beam;
     settings.insetOn = true;
-    BatchHost frame(settings, {});
+    HeadlessHost frame(settings, {});
     frame.resetPicture();
     Drawing xy({flatFile}, beam, false, PanelTexts());
     const QImage line = xy.draw(QString()).picture;
@@ -289,7 +289,7 @@ void TestPointSelection::pickingNamesTheFilesPoint()
     const QString file = dir.filePath("long.dat");
     writeFile(file, text);
 
-    BatchHost::Settings settings;
+    HeadlessHost::Settings settings;
     settings.beam = beam;
     settings.texts = selectionTexts(5, 2, QStringLiteral("xz"));
     LoggedHost host(settings, {file});

@@ -8,7 +8,7 @@
 
 #include "TestProgram.h"
 #include "Animations.h"
-#include "BatchHost.h"
+#include "HeadlessHost.h"
 #include "ColourMap.h"
 #include "DrawingLog.h"
 #include "FigureOfDrawing.h"
@@ -30,10 +30,10 @@ namespace tst_trails {
 namespace {
 
 // The batch host that keeps the picture of one step and may keep a log.
-class WatchedHost : public BatchHost
+class WatchedHost : public HeadlessHost
 {
 public:
-    using BatchHost::BatchHost;
+    using HeadlessHost::HeadlessHost;
 
     int keepStep = -1;
     QImage kept;
@@ -43,7 +43,7 @@ public:
     DrawingLog *drawingLog() override { return log; }
     void stepDrawn(int step) override
     {
-        BatchHost::stepDrawn(step);
+        HeadlessHost::stepDrawn(step);
         if (step == keepStep)
             kept = picture().image().copy();
         if (step == stopAfter)
@@ -51,15 +51,15 @@ public:
     }
     void resetPicture() override
     {
-        BatchHost::resetPicture();
+        HeadlessHost::resetPicture();
         if (log)
             log->pictureReset(picture(), std::nullopt, std::nullopt);
     }
 };
 
-BatchHost::Settings settings(bool beam, bool inset, bool everyStep)
+HeadlessHost::Settings settings(bool beam, bool inset, bool everyStep)
 {
-    BatchHost::Settings s;
+    HeadlessHost::Settings s;
     // One world unit a pixel: x from 0 to 810, y from 0 to 683.
     s.texts.XSLEdit = "0";
     s.texts.XELEdit = "810";
@@ -188,19 +188,19 @@ void TestTrails::trailEqualsThePictureOfItsSteps()
     QFETCH(bool, everyStep);
 
     const QStringList files = crossing(4);
-    BatchHost::Settings trail = settings(beam, inset, everyStep);
+    HeadlessHost::Settings trail = settings(beam, inset, everyStep);
     trail.look.trail.length = length;
-    BatchHost drawn(trail, files);
+    HeadlessHost drawn(trail, files);
     drawn.draw();
 
-    BatchHost::Settings plain = settings(beam, inset, everyStep);
+    HeadlessHost::Settings plain = settings(beam, inset, everyStep);
     plain.texts.FirstStepEdit = QString::number(801 - length);
-    BatchHost reference(plain, files);
+    HeadlessHost reference(plain, files);
     reference.draw();
 
     QVERIFY(drawn.picture().image() == reference.picture().image());
     // Not the whole path: even 800 of the 801 steps leave the first behind.
-    BatchHost whole(settings(beam, inset, everyStep), files);
+    HeadlessHost whole(settings(beam, inset, everyStep), files);
     whole.draw();
     QVERIFY(drawn.picture().image() != whole.picture().image());
 }
@@ -226,16 +226,16 @@ void TestTrails::trailInTheMiddleOfADrawing()
     QFETCH(bool, beam);
 
     const int count = beam ? 4 : 1;
-    BatchHost::Settings trail = settings(beam, true, true);
+    HeadlessHost::Settings trail = settings(beam, true, true);
     trail.look.trail.length = length;
     WatchedHost drawn(trail, crossing(count));
     drawn.keepStep = step;
     drawn.draw();
     QVERIFY(!drawn.kept.isNull());
 
-    BatchHost::Settings plain = settings(beam, true, false);
+    HeadlessHost::Settings plain = settings(beam, true, false);
     plain.texts.FirstStepEdit = QString::number(std::max(0, step - length + 1));
-    BatchHost reference(plain, crossing(count, step + 1, "cut"));
+    HeadlessHost reference(plain, crossing(count, step + 1, "cut"));
     reference.draw();
     QVERIFY(drawn.kept == reference.picture().image());
 }
@@ -259,11 +259,11 @@ void TestTrails::fadingAndHeadFollowTheAge()
     const QString line = m_dir->filePath("line.dat");
     writeLine(line, 1.0);
 
-    BatchHost::Settings s = settings(beam, false, everyStep);
+    HeadlessHost::Settings s = settings(beam, false, everyStep);
     s.look.trail = {10, true, true};
-    BatchHost drawn(s, {line});
+    HeadlessHost drawn(s, {line});
     drawn.draw();
-    BatchHost empty(settings(beam, false, everyStep), {});
+    HeadlessHost empty(settings(beam, false, everyStep), {});
     empty.resetPicture();
 
     const QImage &image = drawn.picture().image();
@@ -343,7 +343,7 @@ void TestTrails::headJustOffThePictureShowsItsPart()
             f.write("400.5 100.5 0\n");
         f.write(QByteArray::number(last.x()) + ' ' + QByteArray::number(last.y()) + " 0\n");
     }
-    BatchHost::Settings s = settings(beam, false, everyStep);
+    HeadlessHost::Settings s = settings(beam, false, everyStep);
     s.look.trail = {1, false, true};
     DrawingLog log;
     WatchedHost drawn(s, {file});
@@ -355,7 +355,7 @@ void TestTrails::headJustOffThePictureShowsItsPart()
         log.showStep(drawn.picture(), 400);
         log.showStep(drawn.picture(), 800);
     }
-    BatchHost empty(settings(beam, false, everyStep), {});
+    HeadlessHost empty(settings(beam, false, everyStep), {});
     empty.resetPicture();
     QImage expected = empty.picture().image().copy();
     for (const QPoint &p : shown)
@@ -472,14 +472,14 @@ void TestTrails::trailLongerThanTheDrawingIsTheWholePath()
     QFETCH(bool, logged);
 
     const QStringList files = crossing(beam ? 3 : 1);
-    BatchHost::Settings s = settings(beam, true, everyStep);
+    HeadlessHost::Settings s = settings(beam, true, everyStep);
     s.look.trail = {length, fade, false};
     DrawingLog log;
     WatchedHost drawn(s, files);
     drawn.log = logged ? &log : nullptr;
     drawn.draw();
 
-    BatchHost whole(settings(beam, true, everyStep), files);
+    HeadlessHost whole(settings(beam, true, everyStep), files);
     whole.draw();
     QVERIFY(drawn.picture().image() == whole.picture().image());
     if (!logged)
@@ -501,10 +501,10 @@ void TestTrails::colourByQuantityMapsOneValueToOneColour()
     writeLine(fast, 1.0, 482.5);
 
     for (const bool beam : {true, false}) {
-        BatchHost::Settings s = settings(beam, false, false);
+        HeadlessHost::Settings s = settings(beam, false, false);
         s.look.colourBy = "step";
         s.look.colourMap = ColourMap::Name::Turbo;
-        BatchHost byStep(s, {slow, fast});
+        HeadlessHost byStep(s, {slow, fast});
         byStep.draw();
         const ColourMap turbo(ColourMap::Name::Turbo);
         QCOMPARE(bgr(byStep.picture().image().pixel(5, 200)), turbo.at(0));
@@ -514,14 +514,14 @@ void TestTrails::colourByQuantityMapsOneValueToOneColour()
         // Speeds 0.5 and 1: the slow line is the low end, the fast the high end.
         s.look.colourBy = "speed";
         s.look.colourMap = ColourMap::Name::Viridis;
-        BatchHost bySpeed(s, {slow, fast});
+        HeadlessHost bySpeed(s, {slow, fast});
         bySpeed.draw();
         QCOMPARE(bySpeed.picture().image().pixel(5 + 200, 400), qRgb(68, 1, 84));
         QCOMPARE(bySpeed.picture().image().pixel(5 + 400, 200), qRgb(253, 231, 36));
 
         // A range given: 0.75 lies in the middle of 0.5 .. 1.
         s.look.range = std::pair(0.0, 1.5);
-        BatchHost ranged(s, {slow, fast});
+        HeadlessHost ranged(s, {slow, fast});
         ranged.draw();
         QCOMPARE(bgr(ranged.picture().image().pixel(5 + 400, 200)), ColourMap().of(1.0, 0, 1.5));
         QCOMPARE(bgr(ranged.picture().image().pixel(5 + 200, 400)), ColourMap().of(0.5, 0, 1.5));
@@ -563,10 +563,10 @@ void TestTrails::colourByZInEveryPlane()
             f.write(falling + ' ' + across + ' ' + QByteArray::number(100.5 + k * 0.5) + '\n');
     }
     f.close();
-    BatchHost::Settings s = settings(beam, false, false);
+    HeadlessHost::Settings s = settings(beam, false, false);
     s.texts.PlaneBox = plane;
     s.look.colourBy = "z";
-    BatchHost host(s, {path});
+    HeadlessHost host(s, {path});
     host.draw();
     const ColourMap viridis;
     QCOMPARE(bgr(host.picture().image().pixel(5, firstRow)), viridis.at(0));
@@ -594,9 +594,9 @@ void TestTrails::defaultRangeIsOverThePointsOnThePicture()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("5000 5000 10000\n-5000 300 -10000\n");
     }
-    BatchHost::Settings s = settings(beam, false, false);
+    HeadlessHost::Settings s = settings(beam, false, false);
     s.look.colourBy = "z";
-    BatchHost host(s, {line, away});
+    HeadlessHost host(s, {line, away});
     host.draw();
     const ColourMap viridis;
     const QImage image = host.picture().image();
@@ -630,7 +630,7 @@ void TestTrails::rewoundTrailEqualsStoppedDrawing()
     QFETCH(int, length);
 
     const QStringList files = beam ? crossing(3) : crossing(1);
-    BatchHost::Settings s = settings(beam, true, true);
+    HeadlessHost::Settings s = settings(beam, true, true);
     s.look.trail = {length, fade, true};
     s.look.colourBy = colourBy;
     DrawingLog log;
@@ -660,7 +660,7 @@ void TestTrails::pickingTellsTheQuantityAndForgetsOldPoints()
 {
     const QString line = m_dir->filePath("line.dat");
     writeLine(line, 1.0);
-    BatchHost::Settings s = settings(true, false, true);
+    HeadlessHost::Settings s = settings(true, false, true);
     s.look.trail.length = 10;
     s.look.colourBy = "step";
     DrawingLog log;

@@ -10,10 +10,11 @@
 
 #include <functional>
 
-// Runs the animations without any window: the panel's settings come from the
-// command line, the list is the files given, the picture is never shown on a
-// screen. Drawing goes through the same step loops as the windows use.
-class BatchHost : public AnimationHost
+// Runs the animations without any window: the panel's settings are given
+// (by the command line, a film's job, a test), the list is the files given,
+// the picture is never shown on a screen. Drawing goes through the same step
+// loops as the windows use.
+class HeadlessHost : public AnimationHost
 {
 public:
     struct Settings
@@ -32,7 +33,7 @@ public:
         TrailColourSettings look;
     };
 
-    BatchHost(const Settings &settings, const QStringList &files);
+    HeadlessHost(const Settings &settings, const QStringList &files);
 
     // What "全绘" does once the picture is reset and the pause is set.
     void draw();

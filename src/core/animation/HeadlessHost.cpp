@@ -1,4 +1,4 @@
-#include "BatchHost.h"
+#include "HeadlessHost.h"
 
 #include "DrawCommands.h"
 #include "PlotFrame.h"
@@ -7,11 +7,11 @@
 #include <chrono>
 #include <thread>
 
-BatchHost::BatchHost(const Settings &settings, const QStringList &files) : m_settings(settings), m_files(files) {}
+HeadlessHost::HeadlessHost(const Settings &settings, const QStringList &files) : m_settings(settings), m_files(files) {}
 
-void BatchHost::draw() { DrawCommands::DrawAll(*this, m_settings.beam); }
+void HeadlessHost::draw() { DrawCommands::DrawAll(*this, m_settings.beam); }
 
-void BatchHost::showPicture()
+void HeadlessHost::showPicture()
 {
     // Like the picture window: the first showing resets the picture. A
     // picture reset and untouched since is that picture already.
@@ -22,14 +22,14 @@ void BatchHost::showPicture()
     }
 }
 
-void BatchHost::resetPicture()
+void HeadlessHost::resetPicture()
 {
     ResetPending = 0;
     PlotFrame::draw(m_picture, m_settings.texts, m_settings.insetOn);
     m_freshCount = m_picture.changeCount();
 }
 
-void BatchHost::showOverlays(std::shared_ptr<const PictureOverlays> overlays)
+void HeadlessHost::showOverlays(std::shared_ptr<const PictureOverlays> overlays)
 {
     m_overlays = std::move(overlays);
     if (const QString text = m_overlays->leftOutText(); !text.isEmpty() && text != m_leftOutTold && onLeftOut) {
@@ -40,13 +40,13 @@ void BatchHost::showOverlays(std::shared_ptr<const PictureOverlays> overlays)
     m_shownStep = PointsPerTrajectory - 1;
 }
 
-void BatchHost::pause(std::int32_t milliseconds)
+void HeadlessHost::pause(std::int32_t milliseconds)
 {
     if (milliseconds > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void BatchHost::pumpMessages()
+void HeadlessHost::pumpMessages()
 {
     ++m_steps;
     if (onStep)
