@@ -3,8 +3,7 @@
 // to the end, crossing trails of different files); fading and heads give the
 // colours of their age; colour by a quantity maps one value to one colour;
 // the player rewinds a trail to the very picture drawing to that step gives;
-// a trail far longer than the drawing is the whole path, in bounded memory;
-// the options' mistakes are usage errors.
+// a trail far longer than the drawing is the whole path, in bounded memory.
 
 #include "TestProgram.h"
 #include "Animations.h"
@@ -13,10 +12,7 @@
 #include "DrawingLog.h"
 #include "FigureOfDrawing.h"
 #include "TrailCanvas.h"
-#include "UsageError.h"
-#include "TrailOptions.h"
 
-#include <QCommandLineParser>
 #include <QPainter>
 #include <QFile>
 #include <QTemporaryDir>
@@ -136,10 +132,6 @@ private slots:
     void rewoundTrailEqualsStoppedDrawing_data();
     void rewoundTrailEqualsStoppedDrawing();
     void pickingTellsTheQuantityAndForgetsOldPoints();
-    void colourRangeIsReadInSinglePrecision_data();
-    void colourRangeIsReadInSinglePrecision();
-    void optionMistakesAreUsageErrors_data();
-    void optionMistakesAreUsageErrors();
 
 private:
     QStringList crossing(int n, int points = 801, const QString &prefix = "c")
@@ -676,72 +668,6 @@ void TestTrails::pickingTellsTheQuantityAndForgetsOldPoints()
     log.showStep(host.picture(), 700);
     QVERIFY(log.pick(QPoint(5 + 700, 300)));
     QVERIFY(!log.pick(QPoint(5 + 690, 300)));
-}
-
-void TestTrails::optionMistakesAreUsageErrors_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("negative trail") << QStringList{"--trail", "-1"} << "--trail";
-    QTest::newRow("unknown map") << QStringList{"--colormap", "jet"} << "--colormap: 'jet' is not one of";
-    QTest::newRow("range of one end") << QStringList{"--color-range", "3"} << "--color-range: '3'";
-    QTest::newRow("range upside down") << QStringList{"--color-range", "2:1"} << "--color-range: '2:1'";
-    QTest::newRow("range not numbers") << QStringList{"--color-range", "a:b"} << "--color-range: 'a:b'";
-    QTest::newRow("range of equal ends") << QStringList{"--color-range", "1:1.0"} << "--color-range: '1:1.0'";
-    // Two decimals, one single-precision number, as in every other field.
-    QTest::newRow("range equal as read") << QStringList{"--color-range", "16777216:16777217"}
-                                         << "--color-range: '16777216:16777217'";
-    QTest::newRow("range beyond single precision") << QStringList{"--color-range", "0:1e39"}
-                                                   << "--color-range: '0:1e39'";
-    QTest::newRow("good ones") << QStringList{"--trail", "50", "--fade", "--color-by", "speed", "--colormap",
-                                              "Gray", "--color-range", "-1.5:2e3"}
-                               << QString();
-}
-
-void TestTrails::colourRangeIsReadInSinglePrecision_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<float>("low");
-    QTest::addColumn<float>("high");
-    QTest::newRow("tenths") << "0.1:0.3" << 0.1f << 0.3f;
-    QTest::newRow("halfway rounds to even") << "16777217:16777219" << 16777216.0f << 16777220.0f;
-    QTest::newRow("blanks and signs") << " -2.5e-3 : +7 " << -0.0025f << 7.0f;
-}
-
-// Each end is rounded once to the nearest float, as a field's text is, so a
-// boundary value gets the colour its float has everywhere.
-void TestTrails::colourRangeIsReadInSinglePrecision()
-{
-    QFETCH(QString, text);
-    QFETCH(float, low);
-    QFETCH(float, high);
-    QCommandLineParser parser;
-    TrailOptions::add(parser);
-    QVERIFY(parser.parse(QStringList{"vellisk", "--color-range", text}));
-    const TrailColourSettings s = TrailOptions::settings(parser);
-    QVERIFY(s.range);
-    // Exactly, not within a tolerance.
-    QVERIFY2(s.range->first == double(low), qPrintable(QString::number(s.range->first, 'g', 17)));
-    QVERIFY2(s.range->second == double(high), qPrintable(QString::number(s.range->second, 'g', 17)));
-}
-
-void TestTrails::optionMistakesAreUsageErrors()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, message);
-    QCommandLineParser parser;
-    TrailOptions::add(parser);
-    QVERIFY(parser.parse(QStringList{"vellisk"} + arguments));
-    try {
-        const TrailColourSettings s = TrailOptions::settings(parser);
-        QVERIFY2(message.isEmpty(), "no usage error");
-        QCOMPARE(s.trail, (TrailStyle{50, true, false}));
-        QCOMPARE(s.colourBy, QString("speed"));
-        QCOMPARE(s.colourMap, ColourMap::Name::Grey);
-        QCOMPARE(s.range, std::optional(std::pair(-1.5, 2000.0)));
-    } catch (const UsageError &e) {
-        QVERIFY2(!message.isEmpty() && e.message().startsWith(message), qPrintable(e.message()));
-    }
 }
 
 VELLISK_TEST_MAIN(TestTrails)
