@@ -11,7 +11,7 @@
 #include "FilmFormat.h"
 #include "FilmOptions.h"
 #include "DrawingLength.h"
-#include "FilmRun.h"
+#include "FilmedDrawing.h"
 #include "FigureOfDrawing.h"
 #include "FitToData.h"
 #include "InsetMap.h"
@@ -275,7 +275,7 @@ int run(const QCommandLineParser &parser, QTextStream &err)
     if (!speed.isEmpty())
         DrawCommands::setDelayFromSpeed(speed, host.Run.DelayMs);
     // The film starts from the fresh picture; a GIF's colours are checked here.
-    std::optional<FilmRun> film;
+    std::optional<FilmedDrawing> film;
     if (filmSettings)
         film.emplace(host, *filmSettings);
 

@@ -7,7 +7,7 @@
 #include "TestProgram.h"
 #include "HeadlessHost.h"
 #include "FilmReader.h"
-#include "FilmRun.h"
+#include "FilmedDrawing.h"
 #include "PictureOverlays.h"
 #include "SaveSnapshot.h"
 
@@ -180,7 +180,7 @@ void TestOverlays::filmFramesAndSnapshotsShowTheirStep()
     film.every = 200;
     film.holdSeconds = 0;
     {
-        FilmRun run(host, film);
+        FilmedDrawing run(host, film);
         host.draw();
         run.finish();
     }

@@ -6,16 +6,16 @@
 
 class HeadlessHost;
 
-// A batch drawing that is also filmed: while it exists, the host's drawing
+// A windowless drawing that is also filmed: while it exists, the host's drawing
 // hands its pictures to the film. The host's picture must be freshly reset:
 // it is where every frame starts, and with the file colours a GIF's palette.
-class FilmRun
+class FilmedDrawing
 {
 public:
-    FilmRun(HeadlessHost &host, const FilmSettings &settings);
-    ~FilmRun();
-    FilmRun(const FilmRun &) = delete;
-    FilmRun &operator=(const FilmRun &) = delete;
+    FilmedDrawing(HeadlessHost &host, const FilmSettings &settings);
+    ~FilmedDrawing();
+    FilmedDrawing(const FilmedDrawing &) = delete;
+    FilmedDrawing &operator=(const FilmedDrawing &) = delete;
 
     // Frames the whole drawing and the hold give.
     std::int64_t plannedFrames() const { return m_planned; }

@@ -1,4 +1,4 @@
-#include "FilmRun.h"
+#include "FilmedDrawing.h"
 
 #include "HeadlessHost.h"
 #include "DrawingLength.h"
@@ -35,7 +35,7 @@ std::int64_t framesOfDrawings(const HeadlessHost &host, const FilmSettings &sett
 
 } // namespace
 
-FilmRun::FilmRun(HeadlessHost &host, const FilmSettings &settings)
+FilmedDrawing::FilmedDrawing(HeadlessHost &host, const FilmSettings &settings)
     : m_host(host),
       m_recorder(settings, host.picture().image(), fileColours()),
       m_planned(framesOfDrawings(host, settings))
@@ -43,6 +43,6 @@ FilmRun::FilmRun(HeadlessHost &host, const FilmSettings &settings)
     m_host.film = &m_recorder;
 }
 
-FilmRun::~FilmRun() { m_host.film = nullptr; }
+FilmedDrawing::~FilmedDrawing() { m_host.film = nullptr; }
 
-void FilmRun::finish() { m_recorder.finish(); }
+void FilmedDrawing::finish() { m_recorder.finish(); }

@@ -1,6 +1,6 @@
 #include "FilmJob.h"
 
-#include "FilmRun.h"
+#include "FilmedDrawing.h"
 #include "VelliskError.h"
 
 FilmJob::FilmJob(Input input) : m_input(std::move(input)), m_thread([this] { run(); }) {}
@@ -32,7 +32,7 @@ void FilmJob::run()
         host.Run.FileStride = m_input.fileStride;
         host.lastStep = m_input.lastStep;
         host.resetPicture();
-        FilmRun film(host, m_input.film);
+        FilmedDrawing film(host, m_input.film);
         const std::int64_t total = film.plannedFrames();
         publish(0, total);
         host.onStep = [&](long long) {
