@@ -110,7 +110,7 @@ private:
     {
         const QString name = dataPath("probe.bin");
         QFile::remove(name);
-        SnapshotWriter::Run probe(form().snapshotWriter());
+        SnapshotWriter::Series probe(form().snapshotWriter());
         probe.write(probe.prepare(name), [](QByteArray) { return QByteArray("probe"); });
         while (!QFileInfo::exists(name))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

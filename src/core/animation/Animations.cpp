@@ -16,7 +16,7 @@
 #include "ParticleEntry.h"
 #include "PictureOverlays.h"
 #include "PictureSurface.h"
-#include "PixelRun.h"
+#include "PixelBatch.h"
 #include "PointLimit.h"
 #include "QuantityColours.h"
 #include "QuantitySource.h"
@@ -252,7 +252,7 @@ void DrawBeam(AnimationHost &host)
         const bool listAsLoaded = host.listRevision() == loadedRevision;
         {
             // The step's pixels count as one change, finished before a snapshot.
-            PixelRun pixels(picture);
+            PixelBatch pixels(picture);
             for (int p = 0; p < count; p += stride) {
                 int r = -1;
                 if (listAsLoaded) {

@@ -259,7 +259,7 @@ void DrawingLog::replayTrail(PictureSurface &surface, const Recording &drawing, 
         // With fading, settle() gives every pixel in the trail its colour:
         // the writes of the steps before k need only be recorded.
         const bool shown = !drawing.trail.fade || s == k;
-        std::optional<PixelRun> pixels;
+        std::optional<PixelBatch> pixels;
         if (shown)
             pixels.emplace(surface);
         const std::size_t first = s == 0 ? drawing.firstWrite : drawing.stepEnds[std::size_t(s) - 1];
@@ -292,7 +292,7 @@ void DrawingLog::replayTrail(PictureSurface &surface, const Recording &drawing, 
 
 void DrawingLog::replay(PictureSurface &surface, std::size_t from, std::size_t to) const
 {
-    std::optional<PixelRun> pixels(std::in_place, surface);
+    std::optional<PixelBatch> pixels(std::in_place, surface);
     for (std::size_t i = from; i < to; ++i) {
         const Write w = m_writes[i];
         if (w.pixel == NoPixel) {

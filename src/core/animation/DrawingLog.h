@@ -6,7 +6,7 @@
 #include "FilePalette.h"
 #include "InsetMap.h"
 #include "PictureSurface.h"
-#include "PixelRun.h"
+#include "PixelBatch.h"
 #include "PlotMap.h"
 #include "PointLimit.h"
 #include "PointSelection.h"
@@ -111,10 +111,10 @@ public:
         m_writes.push_back({std::uint32_t(p->y()) * m_width + std::uint32_t(p->x()), ref});
         return true;
     }
-    // The same within a run of pixels set in one go.
-    bool draw(PixelRun &run, const std::optional<QPoint> &p, BgrColour colour, PointRef ref)
+    // The same within a batch of pixels set in one go.
+    bool draw(PixelBatch &batch, const std::optional<QPoint> &p, BgrColour colour, PointRef ref)
     {
-        if (!run.set(p, colour))
+        if (!batch.set(p, colour))
             return false;
         m_writes.push_back({std::uint32_t(p->y()) * m_width + std::uint32_t(p->x()), ref});
         return true;

@@ -2,7 +2,7 @@
 
 #include "DrawingLog.h"
 #include "FilePalette.h"
-#include "PixelRun.h"
+#include "PixelBatch.h"
 #include "TrailCanvas.h"
 #include "TrailStyle.h"
 
@@ -39,9 +39,9 @@ public:
     // beside() with its pixel from the mapping itself.
     bool marksHeads() const { return m_trail.head; }
     void beside(const std::optional<QPoint> &p, BgrColour colour, DrawingLog::PointRef ref);
-    bool draw(PixelRun &run, const std::optional<QPoint> &p, BgrColour colour, DrawingLog::PointRef ref)
+    bool draw(PixelBatch &batch, const std::optional<QPoint> &p, BgrColour colour, DrawingLog::PointRef ref)
     {
-        const bool set = m_log ? m_log->draw(run, p, colour, ref) : run.set(p, colour);
+        const bool set = m_log ? m_log->draw(batch, p, colour, ref) : batch.set(p, colour);
         if (set && m_canvas)
             m_canvas->written(*p, colour, int(ref.step));
         return set;

@@ -30,5 +30,5 @@ private:
     // the series and the files on their way, so the order of these two
     // does not matter; the drawing waits for its files as it ends.
     SurfaceSeries m_series;
-    SnapshotWriter::Run m_files;
+    SnapshotWriter::Series m_files;
 };

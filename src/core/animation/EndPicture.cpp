@@ -3,7 +3,7 @@
 #include "FileGroups.h"
 #include "LargeBuffer.h"
 #include "PictureSurface.h"
-#include "PixelRun.h"
+#include "PixelBatch.h"
 #include "SelectedPoints.h"
 #include "TrajectoryTables.h"
 #include "TrailCanvas.h"
@@ -219,7 +219,7 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
     const QImage background = m_trail.fade ? picture.image().copy() : QImage();
     // The heads: the last step's writes, in the run's order.
     std::vector<std::pair<Key, QPoint>> heads;
-    PixelRun pixels(picture);
+    PixelBatch pixels(picture);
     const int width = picture.width();
     std::size_t first = SIZE_MAX;
     std::size_t end = 0;

@@ -35,7 +35,7 @@ QString SaveSnapshot(const QImage &picture, const QString &base, int step, int i
     return name;
 }
 
-QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter::Run &writer, const PictureSurface &picture, const QString &base,
+QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter::Series &writer, const PictureSurface &picture, const QString &base,
                      int step, int interval, QSize frameSize)
 {
     const QString name = Snapshot::fileName(base, step, interval);
@@ -48,7 +48,7 @@ QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter::Run &writer, const P
     return name;
 }
 
-QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter::Run &writer, const PictureSurface &picture,
+QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter::Series &writer, const PictureSurface &picture,
                      const PictureOverlays &overlays, const QString &base, int step, int interval, QSize frameSize)
 {
     if (!overlays.drawsAnything())

@@ -31,11 +31,11 @@ QString SaveSnapshot(const QImage &picture, const QString &base, int step, int i
 // only the blocks the surface changed since the series' previous picture and
 // gives the very same file, which the writer puts together and writes in the
 // background. A name that cannot be written throws at once; see
-// SnapshotWriter::Run.
+// SnapshotWriter::Series.
 // A valid `frameSize` puts the picture on a frame of that size (ScreenFit).
-QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter::Run &writer, const PictureSurface &picture, const QString &base,
+QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter::Series &writer, const PictureSurface &picture, const QString &base,
                      int step, int interval, QSize frameSize = QSize());
 // The same with what is drawn over the picture as it goes out, at the step.
-QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter::Run &writer, const PictureSurface &picture,
+QString SaveSnapshot(SurfaceSeries &series, SnapshotWriter::Series &writer, const PictureSurface &picture,
                      const PictureOverlays &overlays, const QString &base, int step, int interval,
                      QSize frameSize = QSize());

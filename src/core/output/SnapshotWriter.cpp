@@ -55,9 +55,9 @@ SnapshotWriter::~SnapshotWriter()
     m_storer.join();
 }
 
-SnapshotWriter::Run::Run(SnapshotWriter &writer) : m_writer(writer), m_record(std::make_shared<RunRecord>()) {}
+SnapshotWriter::Series::Series(SnapshotWriter &writer) : m_writer(writer), m_record(std::make_shared<SeriesRecord>()) {}
 
-SnapshotWriter::Run::~Run()
+SnapshotWriter::Series::~Series()
 {
     try {
         finish();
@@ -65,19 +65,19 @@ SnapshotWriter::Run::~Run()
     }
 }
 
-SafeFile::Target SnapshotWriter::Run::prepare(const QString &fileName)
+SafeFile::Target SnapshotWriter::Series::prepare(const QString &fileName)
 {
     m_writer.throwFailure(*m_record);
     return SafeFile::check(fileName);
 }
 
-void SnapshotWriter::Run::waitUntil(std::unique_lock<std::mutex> &lock, const std::function<bool()> &ready)
+void SnapshotWriter::Series::waitUntil(std::unique_lock<std::mutex> &lock, const std::function<bool()> &ready)
 {
     if (!m_writer.m_callerWait) {
         m_writer.m_forCaller.wait(lock, ready);
         return;
     }
-    // The waiter may run other handlers meanwhile, a run of this same
+    // The waiter may run other handlers meanwhile, a series of this same
     // writer among them: the lock is taken only to look. Taken again, the
     // condition may have ceased to hold if another waiter's handler queued
     // more in between.
@@ -91,7 +91,7 @@ void SnapshotWriter::Run::waitUntil(std::unique_lock<std::mutex> &lock, const st
     }
 }
 
-void SnapshotWriter::Run::write(SafeFile::Target target, Bytes bytes)
+void SnapshotWriter::Series::write(SafeFile::Target target, Bytes bytes)
 {
     std::unique_lock lock(m_writer.m_mutex);
     // A full queue is let drain by half, so that the caller is not woken
@@ -104,7 +104,7 @@ void SnapshotWriter::Run::write(SafeFile::Target target, Bytes bytes)
     m_writer.m_forMaker.notify_one();
 }
 
-void SnapshotWriter::Run::finish()
+void SnapshotWriter::Series::finish()
 {
     {
         std::unique_lock lock(m_writer.m_mutex);
@@ -113,13 +113,13 @@ void SnapshotWriter::Run::finish()
     m_writer.throwFailure(*m_record);
 }
 
-void SnapshotWriter::throwFailure(RunRecord &run)
+void SnapshotWriter::throwFailure(SeriesRecord &series)
 {
     std::unique_lock lock(m_mutex);
-    if (run.failure.isNull())
+    if (series.failure.isNull())
         return;
-    const QString text = std::exchange(run.failure, QString());
-    ++run.epoch; // the run heard of it: what it takes from now on is written
+    const QString text = std::exchange(series.failure, QString());
+    ++series.epoch; // the series heard of it: what it takes from now on is written
     lock.unlock();
     throw VelliskError(text);
 }
@@ -146,7 +146,7 @@ void SnapshotWriter::make()
         if (drained)
             wakeCallers();
 
-        File file{std::move(job.run), job.epoch, std::move(job.target), {}};
+        File file{std::move(job.series), job.epoch, std::move(job.target), {}};
         try {
             file.bytes = job.bytes(std::move(buffer));
         } catch (...) { // reported as a file that could not be made
@@ -172,9 +172,9 @@ void SnapshotWriter::store()
         File file = std::move(m_files.front());
         m_files.pop_front();
         m_storing = true;
-        // A file its run took after one that failed is dropped, until the run
-        // hears of the failure (and ends, in an animation).
-        const bool dropped = file.run->failedEpoch == file.epoch;
+        // A file its series took after one that failed is dropped, until the
+        // series hears of the failure (and ends, in an animation).
+        const bool dropped = file.series->failedEpoch == file.epoch;
         const Store storeFile = m_store;
         lock.unlock();
         m_forMaker.notify_one();
@@ -194,19 +194,19 @@ void SnapshotWriter::store()
 
         lock.lock();
         m_storing = false;
-        RunRecord &run = *file.run;
+        SeriesRecord &series = *file.series;
         if (!failure.isNull()) {
-            run.failedEpoch = file.epoch;
-            if (run.failure.isNull())
-                run.failure = failure;
+            series.failedEpoch = file.epoch;
+            if (series.failure.isNull())
+                series.failure = failure;
         }
         // The buffer goes back for a file to come, under the lock that the
         // maker takes it under.
         if (m_spare.size() < MaxSpare && !file.bytes.isEmpty())
             m_spare.push_back(std::move(file.bytes));
         file.bytes = QByteArray();
-        if (--run.inFlight == 0)
-            wakeCallers(); // the run's files are all done, for finish()
-        file.run.reset();
+        if (--series.inFlight == 0)
+            wakeCallers(); // the series' files are all done, for finish()
+        file.series.reset();
     }
 }

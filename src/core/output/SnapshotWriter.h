@@ -18,12 +18,12 @@ class ThreadWait;
 
 // Makes and writes snapshot files in the background, in the order they were
 // taken, so that an animation does not wait for the disk: one thread makes
-// each file's bytes, another writes the files. Every run of a program goes
+// each file's bytes, another writes the files. Every series of a program goes
 // through the same writer, so that files of one name land in the order they
-// were taken; each run's failures are its own (see Run).
+// were taken; each series' failures are its own (see Series).
 class SnapshotWriter
 {
-    struct RunRecord;
+    struct SeriesRecord;
 
 public:
     // Makes a file's bytes on the writer's thread, into the buffer given when
@@ -36,7 +36,7 @@ public:
     // throws VelliskError when it cannot.
     using Store = std::function<void(const SafeFile::Target &target, const QByteArray &bytes)>;
 
-    // With a callerWait, the runs wait through it for room in the queue and
+    // With a callerWait, the series wait through it for room in the queue and
     // for their files (the windows keep handling events meanwhile); without,
     // they block. The wait must outlive the writer.
     explicit SnapshotWriter(ThreadWait *callerWait = nullptr);
@@ -45,32 +45,32 @@ public:
     SnapshotWriter(const SnapshotWriter &) = delete;
     SnapshotWriter &operator=(const SnapshotWriter &) = delete;
 
-    // The files of one run, a series. A name that cannot be written (no such
+    // The files of one series. A name that cannot be written (no such
     // folder, no right to write there, a folder of that name) is found before
     // write returns and reported at the snapshot that names it; a failure
-    // while a file is written (a full disk) is reported to this run alone, by
-    // its next prepare or by its finish, never to a run started inside it or
-    // around it. The files this run took after the one that failed, up to
-    // that report, are dropped: a series never has a gap followed by more
-    // files.
-    class Run
+    // while a file is written (a full disk) is reported to this series alone,
+    // by its next prepare or by its finish, never to a series started inside
+    // it or around it. The files this series took after the one that failed,
+    // up to that report, are dropped: a series never has a gap followed by
+    // more files.
+    class Series
     {
     public:
-        explicit Run(SnapshotWriter &writer);
-        // Waits for the run's files; a failure among them is dropped.
-        ~Run();
-        Run(const Run &) = delete;
-        Run &operator=(const Run &) = delete;
+        explicit Series(SnapshotWriter &writer);
+        // Waits for the series' files; a failure among them is dropped.
+        ~Series();
+        Series(const Series &) = delete;
+        Series &operator=(const Series &) = delete;
 
         // Throws VelliskError "Cannot create file <name>" for an earlier file
-        // of the run that failed, or for this name when it cannot be written;
+        // of the series that failed, or for this name when it cannot be written;
         // else tells where the file goes.
         SafeFile::Target prepare(const QString &fileName);
         // The bytes are made on the writer's own thread, one file after the
         // other in the order given, even for files dropped after a failure (a
         // series' next file builds on this one).
         void write(SafeFile::Target target, Bytes bytes);
-        // Waits until every file of the run is in place; throws its first failure.
+        // Waits until every file of the series is in place; throws its first failure.
         void finish();
 
     private:
@@ -79,7 +79,7 @@ public:
         void waitUntil(std::unique_lock<std::mutex> &lock, const std::function<bool()> &ready);
 
         SnapshotWriter &m_writer;
-        std::shared_ptr<RunRecord> m_record;
+        std::shared_ptr<SeriesRecord> m_record;
     };
 
     // Where the files go from now on: by default each is written through
@@ -87,9 +87,9 @@ public:
     void setStore(Store store);
 
 private:
-    // A run's state, shared by the run and its files on their way; guarded
+    // A series' state, shared by the series and its files on their way; guarded
     // by the writer's mutex.
-    struct RunRecord
+    struct SeriesRecord
     {
         std::size_t inFlight = 0; // files written but not yet stored or dropped
         std::uint64_t epoch = 0;  // goes up with each failure reported
@@ -99,29 +99,29 @@ private:
     };
     struct Job
     {
-        std::shared_ptr<RunRecord> run;
+        std::shared_ptr<SeriesRecord> series;
         std::uint64_t epoch;
         SafeFile::Target target;
         Bytes bytes;
     };
     struct File
     {
-        std::shared_ptr<RunRecord> run;
+        std::shared_ptr<SeriesRecord> series;
         std::uint64_t epoch;
         SafeFile::Target target;
         QByteArray bytes; // none: it could not be made
     };
     void make();
     void store();
-    void throwFailure(RunRecord &run);
-    // Wakes whoever waits for room or for a run's files.
+    void throwFailure(SeriesRecord &series);
+    // Wakes whoever waits for room or for a series' files.
     void wakeCallers();
 
     ThreadWait *const m_callerWait;
     std::mutex m_mutex;
     Store m_store;
     // Each party waits on its own, so that a change wakes only whom it concerns.
-    std::condition_variable m_forCaller; // room for a job, or a run's files all done
+    std::condition_variable m_forCaller; // room for a job, or a series' files all done
     std::condition_variable m_forMaker;  // a job, and room for its file
     std::condition_variable m_forStorer; // a file
     std::deque<Job> m_jobs;    // waiting for their bytes

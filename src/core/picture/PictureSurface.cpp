@@ -1,7 +1,7 @@
 #include "PictureSurface.h"
 
 #include "LargeBuffer.h"
-#include "PixelRun.h"
+#include "PixelBatch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,7 +39,7 @@ bool PictureSurface::setPixel(const std::optional<QPoint> &p, BgrColour colour)
 {
     // An outside pixel does not even start a run, which would unshare the picture.
     return p && uint(p->x()) < uint(m_image.width()) && uint(p->y()) < uint(m_image.height())
-        && PixelRun(*this).set(p, colour);
+        && PixelBatch(*this).set(p, colour);
 }
 
 QImage PictureSurface::keptCopy() const

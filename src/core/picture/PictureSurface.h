@@ -40,7 +40,7 @@ public:
     int height() const { return m_image.height(); }
 
     // Sets one pixel; a pixel outside the picture, or none at all, is no
-    // change. Many pixels at once: PixelRun.
+    // change. Many pixels at once: PixelBatch.
     // Says whether the pixel was in the picture, and so set.
     bool setPixel(const std::optional<QPoint> &p, BgrColour colour);
 
@@ -80,7 +80,7 @@ public:
     QRegion changedSince(std::uint64_t count) const;
 
 private:
-    friend class PixelRun;
+    friend class PixelBatch;
     static constexpr std::size_t MaxTrackedPixels = 4096;
 
     void markChanged(const QRect &r);

@@ -1,7 +1,7 @@
 #include "TrailCanvas.h"
 
 #include "PictureSurface.h"
-#include "PixelRun.h"
+#include "PixelBatch.h"
 
 #include <algorithm>
 
@@ -118,7 +118,7 @@ void TrailCanvas::resume(const Record &record, int at, PictureSurface &surface)
     if (record.step.size() != m_step.size())
         return;
     const int oldest = at - m_kept + 1;
-    PixelRun pixels(surface);
+    PixelBatch pixels(surface);
     for (std::uint32_t pixel = 0; pixel < std::uint32_t(m_step.size()); ++pixel) {
         const int step = record.step[pixel];
         if (step < 0 || step < oldest)
@@ -171,7 +171,7 @@ void TrailCanvas::settle(PictureSurface &surface, int step)
                                  : faded(m_colour[pixel], backgroundAt(pixel), age, m_fadeSteps);
     };
     {
-        PixelRun pixels(surface);
+        PixelBatch pixels(surface);
         // Last frame's dots go first: what lies under them may have changed.
         // With fading, a pixel in the trail is set below anyway, or was
         // written this step over the dot; only the others need it.

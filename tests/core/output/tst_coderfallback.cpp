@@ -77,7 +77,7 @@ void TestCoderFallback::everySnapshotLeftToTheLibrary()
     const QByteArray said = standardErrorOf([&] {
         SnapshotWriter writer;
         for (const QString &run : {QStringLiteral("a-"), QStringLiteral("b-")}) {
-            SnapshotWriter::Run files(writer);
+            SnapshotWriter::Series files(writer);
             SurfaceSeries series;
             for (int step = 0; step < 12; ++step) {
                 for (int i = 0; i < 20; ++i)

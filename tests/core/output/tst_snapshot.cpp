@@ -497,7 +497,7 @@ void TestSnapshot::seriesReportsLateFailure()
     surface.edit(surface.rect(), [](QImage &image) { QPainter(&image).drawImage(0, 0, drawPicture()); });
     SurfaceSeries series;
     SnapshotWriter files;
-    SnapshotWriter::Run writer(files);
+    SnapshotWriter::Series writer(files);
     const auto take = [&](int step, std::function<QByteArray(const SnapshotWriter::Bytes &)> wrap = {}) {
         surface.setPixel(QPoint(100 + step, 100), BgrColour(0x0000FF));
         const QString name = Snapshot::fileName(base, step, 5);

@@ -58,7 +58,7 @@ void TestSnapshotThreads::longSeriesGivesTheLibrarysBytes()
     std::vector<QByteArray> expected;
     {
         SnapshotWriter writer;
-        SnapshotWriter::Run run(writer);
+        SnapshotWriter::Series run(writer);
         SurfaceSeries series;
         for (int step = 0; step < 300; ++step) {
             if (step % 7 != 3) {
@@ -105,7 +105,7 @@ void TestSnapshotThreads::failureStaysWithItsRun()
         gate.wait();
         return QByteArray(); // cannot be made
     };
-    const auto take = [&](SnapshotWriter::Run &run, const QString &name, bool fail) {
+    const auto take = [&](SnapshotWriter::Series &run, const QString &name, bool fail) {
         run.write(run.prepare(m_dir->filePath(name)), fail ? SnapshotWriter::Bytes(failing) : good);
     };
     const auto failureOf = [](const std::function<void()> &f) {
@@ -119,12 +119,12 @@ void TestSnapshotThreads::failureStaysWithItsRun()
     const QString cannot = QStringLiteral("Cannot create file ") + m_dir->path() + QLatin1Char('/');
 
     SnapshotWriter writer;
-    SnapshotWriter::Run outer(writer);
+    SnapshotWriter::Series outer(writer);
     take(outer, "outer-1", false);
     take(outer, "outer-2", !innerFails);
     take(outer, "outer-3", false);
     {
-        SnapshotWriter::Run inner(writer);
+        SnapshotWriter::Series inner(writer);
         take(inner, "inner-1", innerFails);
         take(inner, "inner-2", false);
         open.set_value();
@@ -154,7 +154,7 @@ void TestSnapshotThreads::storerReportsEveryFailure()
     QFETCH(QString, error);
     SnapshotWriter writer;
     writer.setStore([failure](const SafeFile::Target &, const QByteArray &) { failure(); });
-    SnapshotWriter::Run run(writer);
+    SnapshotWriter::Series run(writer);
     const QString name = m_dir->filePath(QStringLiteral("s.jpg"));
     run.write(run.prepare(name), [](QByteArray) { return QByteArray("jpeg"); });
     QString message;

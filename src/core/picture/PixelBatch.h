@@ -8,12 +8,12 @@
 // Sets many pixels of a surface in one go, exactly as as many setPixel calls
 // would (same pixels, same changed region, same changed tiles), for the
 // drawing of one animation step. The picture is made unshared once, not at
-// every pixel, and the run counts as one change: no snapshot can be taken
+// every pixel, and the batch counts as one change: no snapshot can be taken
 // while it lives. Nothing else may draw on the surface meanwhile.
-class PixelRun
+class PixelBatch
 {
 public:
-    explicit PixelRun(PictureSurface &surface)
+    explicit PixelBatch(PictureSurface &surface)
         : m_surface(surface), m_bits(surface.m_image.bits()), m_stride(surface.m_image.bytesPerLine()),
           m_width(unsigned(surface.m_image.width())), m_height(unsigned(surface.m_image.height())),
           m_stamp(surface.m_changeCount + 1), m_stamps(surface.m_tileStamps.data()),
@@ -22,7 +22,7 @@ public:
           m_track(surface.m_changedPixels.get())
     {
     }
-    ~PixelRun()
+    ~PixelBatch()
     {
         if (!m_surface.m_wholeBox) {
             m_surface.m_changedPixelCount = std::min(m_tracked, PictureSurface::MaxTrackedPixels);
@@ -33,8 +33,8 @@ public:
         m_surface.m_changeCount = m_stamp;
         m_surface.m_changedBox |= QRect(QPoint(m_left, m_top), QPoint(m_right, m_bottom));
     }
-    PixelRun(const PixelRun &) = delete;
-    PixelRun &operator=(const PixelRun &) = delete;
+    PixelBatch(const PixelBatch &) = delete;
+    PixelBatch &operator=(const PixelBatch &) = delete;
 
     // A pixel outside the picture, or none at all, is no change. Says
     // whether the pixel was set.
@@ -50,7 +50,7 @@ public:
         m_stamps[std::size_t(y / PictureSurface::TileSide) * m_tileColumns +
                  std::size_t(x / PictureSurface::TileSide)] = m_stamp;
         // Past the list's room only the box counts; the count goes on so
-        // that the end of the run can tell.
+        // that the end of the batch can tell.
         if (m_tracked < PictureSurface::MaxTrackedPixels)
             m_track[m_tracked] = *p;
         m_tracked += m_tracked <= PictureSurface::MaxTrackedPixels;
