@@ -24,6 +24,7 @@
 #include "LabeledEdit.h"
 #include "PanelWidgets.h"
 #include "NothingDrawnNotes.h"
+#include "OptionTable.h"
 #include "FigureOfDrawing.h"
 #include "PictureSaveDialog.h"
 #include "PictureOverlays.h"
@@ -58,6 +59,25 @@
 TForm1 *Form1 = nullptr;
 
 namespace {
+
+// The default of the option a field shows, from the one table of options.
+QString defaultOf(const char *option) { return OptionTable::row(QString::fromLatin1(option)).defaultValue(); }
+
+// The fields a 默认 box restores, each with its option's default; `fields`
+// names the field that shows each option.
+QList<QPair<QLineEdit *, QString>> presetsOf(OptionRow::Preset preset,
+                                            std::initializer_list<std::pair<const char *, QLineEdit *>> fields)
+{
+    QList<QPair<QLineEdit *, QString>> presets;
+    for (const OptionRow *row : OptionTable::presetRows(preset)) {
+        const auto shown = std::find_if(fields.begin(), fields.end(),
+                                        [&](const auto &f) { return row->optionName() == QLatin1String(f.first); });
+        if (shown == fields.end())
+            throw VelliskError(QStringLiteral("No field shows --%1").arg(row->optionName()));
+        presets.append({shown->second, row->defaultValue()});
+    }
+    return presets;
+}
 
 constexpr int ClientWidth = 372;
 constexpr int ListWidth = 219;
@@ -139,23 +159,23 @@ void TForm1::buildControls()
     Panel1->setGeometry(ListWidth, 0, PanelWidth, PanelHeightWithInset);
     QWidget *p = Panel1;
 
-    XSLEdit = labeledEdit(tr(" X范围 "), QStringLiteral("0.2"), {42, 1, 39, 22}, p);
-    XELEdit = labeledEdit(QStringLiteral("－ "), QStringLiteral("1.3"), {110, 1, 41, 22}, p);
+    XSLEdit = labeledEdit(tr(" X范围 "), defaultOf("x-start"), {42, 1, 39, 22}, p);
+    XELEdit = labeledEdit(QStringLiteral("－ "), defaultOf("x-end"), {110, 1, 41, 22}, p);
     XELEdit->label()->setLayoutDirection(Qt::RightToLeft); // read right to left: the blank shows first
-    YSLEdit = labeledEdit(tr(" Y范围 "), QStringLiteral("0.2"), {41, 30, 41, 22}, p);
-    YELEdit = labeledEdit(QStringLiteral("－ "), QStringLiteral("1.3"), {110, 31, 41, 22}, p);
-    SXEdit = edit(QStringLiteral("0.75"), {41, 60, 41, 21}, p);
-    SYEdit = edit(QStringLiteral("0.5"), {110, 58, 41, 21}, p);
+    YSLEdit = labeledEdit(tr(" Y范围 "), defaultOf("y-start"), {41, 30, 41, 22}, p);
+    YELEdit = labeledEdit(QStringLiteral("－ "), defaultOf("y-end"), {110, 31, 41, 22}, p);
+    SXEdit = edit(defaultOf("sphere-x"), {41, 60, 41, 21}, p);
+    SYEdit = edit(defaultOf("sphere-y"), {110, 58, 41, 21}, p);
     Label1 = label(tr("球心"), {11, 66, 30, 13}, p);
-    LabeledEdit4 = labeledEdit(tr("速度"), QStringLiteral("1000"), {111, 87, 41, 22}, p);
+    LabeledEdit4 = labeledEdit(tr("速度"), defaultOf("speed"), {111, 87, 41, 22}, p);
     LabeledEdit4->setToolTip(tr("数字越大，产生的速度越快"));
-    SREdit = edit(QStringLiteral("0.032"), {42, 88, 41, 21}, p);
+    SREdit = edit(defaultOf("sphere-radius"), {42, 88, 41, 21}, p);
     Label2 = label(tr("半径"), {11, 92, 30, 13}, p);
-    LEdit = edit(QStringLiteral("0"), {110, 112, 41, 21}, p);
+    LEdit = edit(defaultOf("stride"), {110, 112, 41, 21}, p);
     CheckBox5 = checkBox(tr("线间隔"), {15, 116, 57, 17}, false, p);
-    SeEdit = edit(QStringLiteral("5"), {110, 137, 41, 21}, p);
+    SeEdit = edit(defaultOf("snapshots"), {110, 137, 41, 21}, p);
     CheckBox4 = checkBox(tr("连存   点间隔"), {14, 139, 95, 17}, false, p);
-    SaveEdit = edit(QString(), {78, 163, 73, 21}, p);
+    SaveEdit = edit(defaultOf("extra-name"), {78, 163, 73, 21}, p);
     SaveEdit->setAccessibleDescription(tr("附加名字参数")); // its hint is never shown
     Label3 = label(tr("附加名字"), {12, 165, 61, 13}, p);
     CheckBox3 = checkBox(tr("束流"), {11, 193, 49, 17}, true, p);
@@ -184,16 +204,16 @@ void TForm1::buildControls()
     GroupBox1->hide();
     QWidget *g = GroupBox1;
     Label4 = label(tr("左上"), {8, 23, 24, 13}, g);
-    LXEdit = edit(QStringLiteral("0.75"), {40, 23, 41, 21}, g);
-    LYEdit = edit(QStringLiteral("0.0"), {88, 23, 41, 21}, g);
+    LXEdit = edit(defaultOf("inset-left"), {40, 23, 41, 21}, g);
+    LYEdit = edit(defaultOf("inset-top"), {88, 23, 41, 21}, g);
     Label5 = label(tr("边长"), {8, 40, 24, 13}, g);
-    SLEdit = edit(QStringLiteral("0.25"), {40, 47, 41, 21}, g);
+    SLEdit = edit(defaultOf("inset-side"), {40, 47, 41, 21}, g);
     CheckBox6 = checkBox(tr("默认"), {89, 50, 44, 17}, false, g);
-    LXSLEdit = labeledEdit(tr(" X范围 "), QStringLiteral("0.7"), {41, 80, 41, 22}, g);
-    LXELEdit = labeledEdit(QStringLiteral("－ "), QStringLiteral("0.8"), {99, 80, 41, 22}, g);
+    LXSLEdit = labeledEdit(tr(" X范围 "), defaultOf("inset-x-start"), {41, 80, 41, 22}, g);
+    LXELEdit = labeledEdit(QStringLiteral("－ "), defaultOf("inset-x-end"), {99, 80, 41, 22}, g);
     LXELEdit->label()->setLayoutDirection(Qt::RightToLeft);
-    LYSLEdit = labeledEdit(tr(" Y范围 "), QStringLiteral("0.45"), {41, 109, 41, 22}, g);
-    LYELEdit = labeledEdit(QStringLiteral("－ "), QStringLiteral("0.55"), {99, 109, 41, 22}, g);
+    LYSLEdit = labeledEdit(tr(" Y范围 "), defaultOf("inset-y-start"), {41, 109, 41, 22}, g);
+    LYELEdit = labeledEdit(QStringLiteral("－ "), defaultOf("inset-y-end"), {99, 109, 41, 22}, g);
 
     // In the one free place of the panel, below "退出" beside "局部图", so
     // that no control moves. Reached by clicking, not by Tab: the tab order
@@ -513,15 +533,15 @@ void TForm1::applyPresets(const QList<QPair<QLineEdit *, QString>> &presets, boo
 
 void TForm1::CheckBox1Click()
 {
-    applyPresets({{XSLEdit, QStringLiteral("0.2")},
-                  {XELEdit, QStringLiteral("1.3")},
-                  {YSLEdit, QStringLiteral("0.2")},
-                  {YELEdit, QStringLiteral("1.3")},
-                  {SXEdit, QStringLiteral("0.75")},
-                  {SYEdit, QStringLiteral("0.5")},
-                  {SREdit, QStringLiteral("0.032")},
-                  {SeEdit, QStringLiteral("5")},
-                  {LabeledEdit4, QStringLiteral("1000")}},
+    applyPresets(presetsOf(OptionRow::Preset::Panel, {{"x-start", XSLEdit},
+                                                      {"x-end", XELEdit},
+                                                      {"y-start", YSLEdit},
+                                                      {"y-end", YELEdit},
+                                                      {"sphere-x", SXEdit},
+                                                      {"sphere-y", SYEdit},
+                                                      {"sphere-radius", SREdit},
+                                                      {"snapshots", SeEdit},
+                                                      {"speed", LabeledEdit4}}),
                  CheckBox1->isChecked());
     Selection->applyPresets(CheckBox1->isChecked());
     TrailColour->applyPresets(CheckBox1->isChecked());
@@ -530,13 +550,13 @@ void TForm1::CheckBox1Click()
 
 void TForm1::CheckBox6Click()
 {
-    applyPresets({{LXEdit, QStringLiteral("0.75")},
-                  {LYEdit, QStringLiteral("0.0")},
-                  {SLEdit, QStringLiteral("0.25")},
-                  {LXSLEdit, QStringLiteral("0.7")},
-                  {LYSLEdit, QStringLiteral("0.45")},
-                  {LXELEdit, QStringLiteral("0.8")},
-                  {LYELEdit, QStringLiteral("0.55")}},
+    applyPresets(presetsOf(OptionRow::Preset::Inset, {{"inset-left", LXEdit},
+                                                      {"inset-top", LYEdit},
+                                                      {"inset-side", SLEdit},
+                                                      {"inset-x-start", LXSLEdit},
+                                                      {"inset-x-end", LXELEdit},
+                                                      {"inset-y-start", LYSLEdit},
+                                                      {"inset-y-end", LYELEdit}}),
                  CheckBox6->isChecked());
 }
 
@@ -608,7 +628,7 @@ void TForm1::SpeedButton3Click()
     }
     Form2->ResetPicture();
     if (DrawCommands::setDelayFromSpeed(LabeledEdit4->text(), Run.DelayMs))
-        LabeledEdit4->setText(QStringLiteral("1000"));
+        LabeledEdit4->setText(defaultOf("speed"));
     DrawCommands::DrawAll(*this, CheckBox3->isChecked());
 }
 

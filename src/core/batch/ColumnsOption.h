@@ -1,16 +1,15 @@
 #pragma once
 
-class QCommandLineParser;
+#include <QStringList>
+
+class DrawingSettings;
 
 // --columns particle=NAME,step=NAME,x=NAME,y=NAME,z=NAME: the columns of
-// the long tables named on the command line, where their header's names
-// are not recognised.
+// the long tables named, where their header's names are not recognised.
 namespace ColumnsOption {
 
-void add(QCommandLineParser &parser);
-
-// Makes the choice the one every long table among the positional arguments
-// is read with. A text that is no choice is a usage error.
-void apply(const QCommandLineParser &parser);
+// Makes the settings' choice, when they have one, the one every long table
+// among `files` is read with.
+void apply(const DrawingSettings &settings, const QStringList &files);
 
 } // namespace ColumnsOption

@@ -2,9 +2,10 @@
 
 #include "AppInfo.h"
 #include "ColumnsOption.h"
+#include "CommandLineOptions.h"
 #include "FileCheck.h"
 #include "NamedFiles.h"
-#include "OptionRules.h"
+#include "OptionRow.h"
 #include "RenderRun.h"
 #include "UsageError.h"
 #include "VelliskError.h"
@@ -30,39 +31,14 @@ QTextStream &out()
     return stream;
 }
 
-void addCheckOptions(QCommandLineParser &parser)
-{
-    parser.addOption({QStringLiteral("check"),
-                      QStringLiteral("Tell for each file how many points a drawing uses and why reading stopped.")});
-    parser.addOption({QStringLiteral("points"), QStringLiteral("With --check: print the points as read, one per line.")});
-}
-
-// The check mode reads long tables as --render does; the help lists
-// --columns once, with the render options.
-void addCheckModeOptions(QCommandLineParser &parser)
-{
-    addCheckOptions(parser);
-    ColumnsOption::add(parser);
-    RenderRun::addUnwrapOption(parser);
-}
-
-// Accepted in every mode; only the windows speak the language.
-void addLanguageOption(QCommandLineParser &parser)
-{
-    parser.addOption({QStringLiteral("lang"),
-                      QStringLiteral("Language of the windows: en or zh (default: Chinese under the C locale or a "
-                                     "Chinese desktop, English otherwise). Printed output is always English."),
-                      QStringLiteral("language")});
-}
-
 int runCheck(const QCommandLineParser &parser)
 {
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty())
         throw VelliskError(QStringLiteral("No data files to check"));
     const bool withPoints = parser.isSet(QStringLiteral("points"));
-    OptionRules::check(parser);
-    ColumnsOption::apply(parser);
+    const DrawingSettings settings = CommandLineOptions::settingsOf(parser);
+    ColumnsOption::apply(settings, files);
     int status = 0;
     for (const QString &name : files) {
         // What is a data file is the list's test, as for --render: a
@@ -72,7 +48,7 @@ int runCheck(const QCommandLineParser &parser)
             err() << NamedFiles::notADataFile(name) << '\n';
             err().flush();
             status = 1;
-        } else if (!FileCheck::report(out(), name, withPoints, parser.isSet(QStringLiteral("unwrap"))).yieldsPoint()) {
+        } else if (!FileCheck::report(out(), name, withPoints, settings.isOn(QStringLiteral("unwrap"))).yieldsPoint()) {
             status = 1;
         }
     }
@@ -83,12 +59,11 @@ int runCheck(const QCommandLineParser &parser)
 // Parses and runs one mode; every error ends it with its text on standard
 // error and a non-zero status, never a message box.
 template <typename Run>
-int runMode(const QStringList &arguments, void (*addOptions)(QCommandLineParser &), Run run)
+int runMode(const QStringList &arguments, OptionRow::Mode mode, Run run)
 {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    addLanguageOption(parser);
-    addOptions(parser);
+    CommandLineOptions::add(parser, mode);
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
     try {
@@ -198,18 +173,16 @@ QStringList windowFiles(const QStringList &arguments)
 
 int render(const QStringList &arguments)
 {
-    return runMode(arguments, RenderRun::addOptions,
+    return runMode(arguments, OptionRow::Render,
                    [](const QCommandLineParser &parser) { return RenderRun::run(parser, err()); });
 }
 
-int check(const QStringList &arguments) { return runMode(arguments, addCheckModeOptions, runCheck); }
+int check(const QStringList &arguments) { return runMode(arguments, OptionRow::Check, runCheck); }
 
 int help()
 {
     QCommandLineParser parser;
-    RenderRun::addOptions(parser);
-    addCheckOptions(parser);
-    addLanguageOption(parser);
+    CommandLineOptions::add(parser, OptionRow::Render | OptionRow::Check);
     out() << "Usage: vellisk [FILE...]\n"
              "       vellisk --render [options] FILE...\n"
              "       vellisk --render [options] FILE... --video OUT [--fps F] [--every N]\n"

@@ -6,24 +6,19 @@
 
 #include <optional>
 
-class QCommandLineParser;
+class DrawingSettings;
 
-// The batch renderer's film options (--video, --fps, --every, --scale,
-// --size, --hold), and --scale and --size for --picture (--size for the
-// snapshots too). Values out of range throw UsageError
-// naming the option.
+// The film a drawing's settings ask for (--video, --fps, --every, --scale,
+// --size, --hold), and the enlargement of --picture. The settings have
+// checked each value; what depends on the film's format is checked here,
+// as a UsageError naming the option.
 namespace FilmOptions {
 
-void add(QCommandLineParser &parser);
-
 // The film asked for, or none without --video.
-std::optional<FilmSettings> film(const QCommandLineParser &parser);
+std::optional<FilmSettings> film(const DrawingSettings &settings);
 
 // The enlargement of --picture: --scale, or 1.
-int pictureScale(const QCommandLineParser &parser);
-
-// --size, or none.
-std::optional<QSize> frameSize(const QCommandLineParser &parser);
+int pictureScale(const DrawingSettings &settings);
 
 // Throws UsageError when --size is too small for a picture of this size
 // even at its own size.

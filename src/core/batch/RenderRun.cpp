@@ -1,39 +1,33 @@
 #include "RenderRun.h"
 
 #include "HeadlessHost.h"
-#include "DrawCommands.h"
-#include "FieldConversion.h"
-#include "NamedFiles.h"
-#include "OptionRules.h"
-#include "OptionValues.h"
-#include "ParticleEntry.h"
 #include "ColumnsOption.h"
+#include "CommandLineOptions.h"
+#include "DrawCommands.h"
+#include "DrawingLength.h"
+#include "DrawingSettings.h"
+#include "FieldConversion.h"
+#include "FigureOfDrawing.h"
 #include "FilmFormat.h"
 #include "FilmOptions.h"
-#include "DrawingLength.h"
 #include "FilmedDrawing.h"
-#include "FigureOfDrawing.h"
 #include "FitToData.h"
-#include "InsetMap.h"
 #include "InterruptCleanup.h"
+#include "NamedFiles.h"
+#include "ParticleEntry.h"
 #include "PictureWriter.h"
 #include "PixelScale.h"
-#include "PlotMap.h"
-#include "ScreenFit.h"
 #include "PointSelection.h"
 #include "QuantitySource.h"
 #include "RenderProgress.h"
-#include "TrailOptions.h"
+#include "ScreenFit.h"
 #include "UsageError.h"
+#include "VectorFigure.h"
 #include "VelliskError.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
 
-#include <algorithm>
-#include <cstdint>
-#include <functional>
-#include <limits>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -41,31 +35,6 @@
 namespace RenderRun {
 
 namespace {
-
-// A panel field given as an option: its name, its field and what it is.
-struct FieldOption
-{
-    const char *name;
-    QString PanelTexts::*field;
-    const char *description;
-};
-
-const FieldOption fieldOptions[] = {
-    {"x-start", &PanelTexts::XSLEdit, "Left end of the x range (X范围, default 0.2)."},
-    {"x-end", &PanelTexts::XELEdit, "Right end of the x range (default 1.3)."},
-    {"y-start", &PanelTexts::YSLEdit, "Lower end of the y range (Y范围, default 0.2)."},
-    {"y-end", &PanelTexts::YELEdit, "Upper end of the y range (default 1.3)."},
-    {"sphere-x", &PanelTexts::SXEdit, "x of the sphere's centre (球心, default 0.75)."},
-    {"sphere-y", &PanelTexts::SYEdit, "y of the sphere's centre (default 0.5)."},
-    {"sphere-radius", &PanelTexts::SREdit, "Radius of the sphere (半径, default 0.032)."},
-    {"inset-left", &PanelTexts::LXEdit, "Inset's left edge, in picture widths (左上, default 0.75)."},
-    {"inset-top", &PanelTexts::LYEdit, "Inset's top edge, in picture widths (default 0.0)."},
-    {"inset-side", &PanelTexts::SLEdit, "Inset's side, in picture widths (边长, default 0.25)."},
-    {"inset-x-start", &PanelTexts::LXSLEdit, "Left end of the inset's x range (default 0.7)."},
-    {"inset-x-end", &PanelTexts::LXELEdit, "Right end of the inset's x range (default 0.8)."},
-    {"inset-y-start", &PanelTexts::LYSLEdit, "Lower end of the inset's y range (default 0.45)."},
-    {"inset-y-end", &PanelTexts::LYELEdit, "Upper end of the inset's y range (default 0.55)."},
-};
 
 // A picture file's format, or a vector figure's: one of the two.
 std::variant<PictureWriter::Format, VectorFigure::Format> pictureFormat(const QString &fileName)
@@ -77,118 +46,29 @@ std::variant<PictureWriter::Format, VectorFigure::Format> pictureFormat(const QS
     throw UsageError(QStringLiteral("--picture: '%1' must end in .jpg, .bmp, .png, .svg or .pdf").arg(fileName));
 }
 
-// A range whose ends are the same number maps nothing to the picture, nor
-// one whose scale (pixels over the range) is beyond the floats: the drawing
-// would stop at "Division by zero" or "Floating point overflow", which name no
-// option. `scale` computes the scale from the two ends, as the mapping does.
-void checkRange(const PanelTexts &texts, QString PanelTexts::*start, QString PanelTexts::*end,
-                const std::function<float(float, float)> &scale)
-{
-    const float from = FieldConversion::toDecimal(texts.*start);
-    const float to = FieldConversion::toDecimal(texts.*end);
-    auto optionOf = [](QString PanelTexts::*field) {
-        for (const FieldOption &o : fieldOptions) {
-            if (o.field == field)
-                return QString::fromLatin1(o.name);
-        }
-        return QString();
-    };
-    if (from == to)
-        throw UsageError(QStringLiteral("--%1 and --%2 are equal").arg(optionOf(start), optionOf(end)));
-    try {
-        scale(from, to);
-    } catch (const VelliskError &) {
-        throw UsageError(QStringLiteral("--%1 and --%2 are too close together: the picture's scale over them is "
-                                        "beyond single precision")
-                             .arg(optionOf(start), optionOf(end)));
-    }
-}
-
 } // namespace
 
-void addUnwrapOption(QCommandLineParser &parser)
-{
-    parser.addOption({QStringLiteral("unwrap"),
-                      QStringLiteral("Unwrap periodic many-particle files without image flags (dumps, extended XYZ "
-                                     "with Lattice=, H5MD with box/edges) by the minimum image from each step's "
-                                     "box; image flags always unwrap.")});
-}
-
-void addOptions(QCommandLineParser &parser)
-{
-    parser.addOption({QStringLiteral("render"), QStringLiteral("Render the files without a window, then exit.")});
-    parser.addOption({QStringLiteral("one-by-one"),
-                      QStringLiteral("Draw the files one after another instead of as a beam (束流 unchecked).")});
-    for (const FieldOption &o : fieldOptions)
-        parser.addOption({QString::fromLatin1(o.name), QString::fromUtf8(o.description), QStringLiteral("number")});
-    parser.addOption({QStringLiteral("inset"), QStringLiteral("Draw the magnified inset (局部图).")});
-    parser.addOption({QStringLiteral("snapshots"),
-                      QStringLiteral("Write a JPEG snapshot every N steps (连存 点间隔)."), QStringLiteral("N")});
-    parser.addOption({QStringLiteral("stride"), QStringLiteral("Beam: take every N-th file (线间隔)."), QStringLiteral("N")});
-    parser.addOption({QStringLiteral("extra-name"),
-                      QStringLiteral("Beam: extra name part of the snapshot names (附加名字)."), QStringLiteral("text")});
-    parser.addOption({QStringLiteral("speed"),
-                      QStringLiteral("Steps per second (速度); without it there is no pause."), QStringLiteral("N")});
-    parser.addOption({QStringLiteral("plane"),
-                      QStringLiteral("The plane drawn: xy (default), xz or yz; the sphere's centre is given in it."),
-                      QStringLiteral("xy|xz|yz")});
-    parser.addOption({QStringLiteral("first-step"),
-                      QStringLiteral("The file's point drawn at step 0 (default 0)."), QStringLiteral("N")});
-    parser.addOption({QStringLiteral("step-stride"),
-                      QStringLiteral("Step s draws the file's point N + s * K (default 1)."), QStringLiteral("K")});
-    addUnwrapOption(parser);
-    parser.addOption({QStringLiteral("fit"),
-                      QStringLiteral("Set the x and y ranges to the points drawn, with a margin, at one scale.")});
-    parser.addOption({QStringLiteral("picture"),
-                      QStringLiteral("Save the final picture; the format follows the extension: .jpg, .bmp or .png, "
-                                     "or a vector figure: .svg or .pdf."),
-                      QStringLiteral("file")});
-    ColumnsOption::add(parser);
-    TrailOptions::add(parser);
-    FilmOptions::add(parser);
-}
+void addOptions(QCommandLineParser &parser) { CommandLineOptions::add(parser, OptionRow::Render); }
 
 int run(const QCommandLineParser &parser, QTextStream &err)
 {
-    // Every option is checked before anything is drawn: first that it can
-    // take effect, then its value.
-    OptionRules::check(parser);
-    const std::optional<FilmSettings> filmSettings = FilmOptions::film(parser);
-    const int pictureScale = FilmOptions::pictureScale(parser);
-    const std::optional<QSize> frameSize = FilmOptions::frameSize(parser);
+    return run(CommandLineOptions::settingsOf(parser), parser.positionalArguments(), err);
+}
+
+int run(const DrawingSettings &given, const QStringList &names, QTextStream &err)
+{
+    // The settings have checked every option and value; what depends on
+    // the film's format, the picture's and the files is checked here,
+    // still before anything is drawn.
+    const std::optional<FilmSettings> filmSettings = FilmOptions::film(given);
+    const int pictureScale = FilmOptions::pictureScale(given);
+    const std::optional<QSize> frameSize = given.frameSize();
     // An interrupted run leaves no temporary file behind.
     InterruptCleanup::installHandlers();
     HeadlessHost::Settings settings;
-    for (const FieldOption &o : fieldOptions) {
-        const QString name = QString::fromLatin1(o.name);
-        if (parser.isSet(name))
-            settings.texts.*o.field = OptionValues::decimalText(parser, name);
-    }
-    // In the order the drawing would meet them.
-    const float width = PictureSurface::DefaultWidth;
-    const float height = PictureSurface::DefaultHeight;
-    const auto across = [&](float a, float b) { return PlotMap::scale(width, a, b); };
-    const auto up = [&](float a, float b) { return PlotMap::scale(height, a, b); };
-    const auto inset = [&](float a, float b) {
-        return InsetMap::scale(FieldConversion::toDecimal(settings.texts.SLEdit), a, b, width);
-    };
-    checkRange(settings.texts, &PanelTexts::XSLEdit, &PanelTexts::XELEdit, across);
-    checkRange(settings.texts, &PanelTexts::YSLEdit, &PanelTexts::YELEdit, up);
-    checkRange(settings.texts, &PanelTexts::LXSLEdit, &PanelTexts::LXELEdit, inset);
-    checkRange(settings.texts, &PanelTexts::LYSLEdit, &PanelTexts::LYELEdit, inset);
-    if (parser.isSet(QStringLiteral("plane"))) {
-        const QString plane = parser.value(QStringLiteral("plane"));
-        if (!PointSelection::planeNamed(plane))
-            throw UsageError(QStringLiteral("--plane: '%1' is not xy, xz or yz").arg(plane));
-        settings.texts.PlaneBox = plane;
-    }
-    if (parser.isSet(QStringLiteral("first-step")))
-        settings.texts.FirstStepEdit = OptionValues::integerText(parser, QStringLiteral("first-step"), 0);
-    if (parser.isSet(QStringLiteral("step-stride")))
-        settings.texts.StepStrideEdit = OptionValues::integerText(parser, QStringLiteral("step-stride"), 1);
-    settings.texts.Unwrap = parser.isSet(QStringLiteral("unwrap"));
-    const bool fit = parser.isSet(QStringLiteral("fit"));
-    settings.look = TrailOptions::settings(parser);
+    settings.texts = given.panelTexts();
+    const bool fit = given.isOn(QStringLiteral("fit"));
+    settings.look = given.trailColour();
     // A GIF keeps every colour exactly, in one palette of the file colours:
     // a quantity's map and fading trails have more colours than it holds.
     if (filmSettings && FilmFormat::of(filmSettings->fileName).paletted() &&
@@ -197,34 +77,25 @@ int run(const QCommandLineParser &parser, QTextStream &err)
             QStringLiteral("--video %1: a GIF holds the file colours only; colour by a quantity or fading trails "
                            "need .mp4 or .webm")
                 .arg(filmSettings->fileName));
-    settings.insetOn = parser.isSet(QStringLiteral("inset"));
-    settings.extraName = parser.value(QStringLiteral("extra-name"));
+    settings.insetOn = given.isOn(QStringLiteral("inset"));
+    settings.extraName = given.text(QStringLiteral("extra-name"));
+    settings.snapshotsOn = given.isGiven(QStringLiteral("snapshots"));
     // Below 1 the panel counts an interval as 1; here it is a mistake.
-    const int interval = parser.isSet(QStringLiteral("snapshots"))
-                             ? OptionValues::integer(parser, QStringLiteral("snapshots"), 1)
-                             : 0;
-    const int stride =
-        parser.isSet(QStringLiteral("stride")) ? OptionValues::integer(parser, QStringLiteral("stride"), 1) : 0;
-    const QString speed = parser.isSet(QStringLiteral("speed"))
-                              ? OptionValues::integerText(parser, QStringLiteral("speed"),
-                                                          std::numeric_limits<std::int32_t>::min())
-                              : QString();
-    // The pause is a second divided by the speed.
-    if (!speed.isEmpty() && FieldConversion::toInteger(speed) == 0)
-        throw UsageError(QStringLiteral("--speed: 0 steps per second"));
+    const int interval = settings.snapshotsOn ? given.integer(QStringLiteral("snapshots")) : 0;
+    const int stride = given.isGiven(QStringLiteral("stride")) ? given.integer(QStringLiteral("stride")) : 0;
+    const QString speed = given.isGiven(QStringLiteral("speed")) ? given.text(QStringLiteral("speed")) : QString();
 
-    QString picture;
-    if (parser.isSet(QStringLiteral("picture"))) {
-        picture = parser.value(QStringLiteral("picture"));
+    const bool pictureAsked = given.isGiven(QStringLiteral("picture"));
+    const QString picture = given.text(QStringLiteral("picture"));
+    if (pictureAsked)
         pictureFormat(picture);
-    }
 
     // Entries as the list holds them, in its order: a file's colour and its
     // turn follow its place there, not the order the names were given in.
-    ColumnsOption::apply(parser);
+    ColumnsOption::apply(given, names);
     const PointSelection selection = PointSelection::fromTexts(
         settings.texts.FirstStepEdit, settings.texts.StepStrideEdit, settings.texts.PlaneBox, settings.texts.Unwrap);
-    const NamedFiles::Taken taken = NamedFiles::take(parser.positionalArguments(), err, selection);
+    const NamedFiles::Taken taken = NamedFiles::take(names, err, selection);
     const QStringList &files = taken.entries;
     if (files.isEmpty())
         throw VelliskError(QStringLiteral("No data files to render"));
@@ -239,14 +110,13 @@ int run(const QCommandLineParser &parser, QTextStream &err)
         }
         // Categories take one palette colour each: no map, no range.
         for (const char *option : {"colormap", "color-range"}) {
-            if (!source->categories().isEmpty() && parser.isSet(QLatin1String(option)))
+            if (!source->categories().isEmpty() && given.isGiven(QLatin1String(option)))
                 throw UsageError(QStringLiteral("--%1: '%2' is a category, coloured one palette colour each")
                                      .arg(QLatin1String(option), settings.look.colourBy));
         }
     }
 
-    settings.snapshotsOn = parser.isSet(QStringLiteral("snapshots"));
-    settings.beam = !parser.isSet(QStringLiteral("one-by-one"));
+    settings.beam = !given.isOn(QStringLiteral("one-by-one"));
     if (frameSize && settings.snapshotsOn)
         settings.snapshotSize = *frameSize;
     HeadlessHost host(settings, files);
@@ -364,7 +234,7 @@ int run(const QCommandLineParser &parser, QTextStream &err)
     if (film)
         film->finish();
 
-    if (!picture.isEmpty()) {
+    if (pictureAsked) {
         const auto format = pictureFormat(picture);
         // A vector figure has no pixels to enlarge: it is drawn at the
         // picture's size and scales as the reader wishes.

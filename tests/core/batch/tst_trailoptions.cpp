@@ -3,7 +3,7 @@
 
 #include "TestProgram.h"
 #include "ColourMap.h"
-#include "TrailOptions.h"
+#include "CommandLineOptions.h"
 #include "UsageError.h"
 
 #include <QCommandLineParser>
@@ -29,16 +29,22 @@ void TestTrailOptions::optionMistakesAreUsageErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
+    // A colour map and its range take effect on a quantity only.
     QTest::newRow("negative trail") << QStringList{"--trail", "-1"} << "--trail";
-    QTest::newRow("unknown map") << QStringList{"--colormap", "jet"} << "--colormap: 'jet' is not one of";
-    QTest::newRow("range of one end") << QStringList{"--color-range", "3"} << "--color-range: '3'";
-    QTest::newRow("range upside down") << QStringList{"--color-range", "2:1"} << "--color-range: '2:1'";
-    QTest::newRow("range not numbers") << QStringList{"--color-range", "a:b"} << "--color-range: 'a:b'";
-    QTest::newRow("range of equal ends") << QStringList{"--color-range", "1:1.0"} << "--color-range: '1:1.0'";
+    QTest::newRow("unknown map") << QStringList{"--color-by", "step", "--colormap", "jet"}
+                                 << "--colormap: 'jet' is not one of";
+    QTest::newRow("range of one end") << QStringList{"--color-by", "step", "--color-range", "3"}
+                                      << "--color-range: '3'";
+    QTest::newRow("range upside down") << QStringList{"--color-by", "step", "--color-range", "2:1"}
+                                       << "--color-range: '2:1'";
+    QTest::newRow("range not numbers") << QStringList{"--color-by", "step", "--color-range", "a:b"}
+                                       << "--color-range: 'a:b'";
+    QTest::newRow("range of equal ends") << QStringList{"--color-by", "step", "--color-range", "1:1.0"}
+                                         << "--color-range: '1:1.0'";
     // Two decimals, one single-precision number, as in every other field.
-    QTest::newRow("range equal as read") << QStringList{"--color-range", "16777216:16777217"}
+    QTest::newRow("range equal as read") << QStringList{"--color-by", "step", "--color-range", "16777216:16777217"}
                                          << "--color-range: '16777216:16777217'";
-    QTest::newRow("range beyond single precision") << QStringList{"--color-range", "0:1e39"}
+    QTest::newRow("range beyond single precision") << QStringList{"--color-by", "step", "--color-range", "0:1e39"}
                                                    << "--color-range: '0:1e39'";
     QTest::newRow("good ones") << QStringList{"--trail", "50", "--fade", "--color-by", "speed", "--colormap",
                                               "Gray", "--color-range", "-1.5:2e3"}
@@ -63,9 +69,9 @@ void TestTrailOptions::colourRangeIsReadInSinglePrecision()
     QFETCH(float, low);
     QFETCH(float, high);
     QCommandLineParser parser;
-    TrailOptions::add(parser);
-    QVERIFY(parser.parse(QStringList{"vellisk", "--color-range", text}));
-    const TrailColourSettings s = TrailOptions::settings(parser);
+    CommandLineOptions::add(parser, OptionRow::Render);
+    QVERIFY(parser.parse(QStringList{"vellisk", "--color-range", text, "--color-by", "step"}));
+    const TrailColourSettings s = CommandLineOptions::settingsOf(parser).trailColour();
     QVERIFY(s.range);
     // Exactly, not within a tolerance.
     QVERIFY2(s.range->first == double(low), qPrintable(QString::number(s.range->first, 'g', 17)));
@@ -77,10 +83,10 @@ void TestTrailOptions::optionMistakesAreUsageErrors()
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
     QCommandLineParser parser;
-    TrailOptions::add(parser);
+    CommandLineOptions::add(parser, OptionRow::Render);
     QVERIFY(parser.parse(QStringList{"vellisk"} + arguments));
     try {
-        const TrailColourSettings s = TrailOptions::settings(parser);
+        const TrailColourSettings s = CommandLineOptions::settingsOf(parser).trailColour();
         QVERIFY2(message.isEmpty(), "no usage error");
         QCOMPARE(s.trail, (TrailStyle{50, true, false}));
         QCOMPARE(s.colourBy, QString("speed"));
