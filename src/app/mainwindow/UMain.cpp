@@ -63,19 +63,21 @@ namespace {
 // The default of the option a field shows, from the one table of options.
 QString defaultOf(const char *option) { return OptionTable::row(QString::fromLatin1(option)).defaultValue(); }
 
-// The fields a 默认 box restores, each with its option's default; `fields`
-// names the field that shows each option.
+// The fields a 默认 box restores, in the order it writes them back, each
+// with its option's default. `fields` names the field that shows each
+// option; the table says which options the box restores.
 QList<QPair<QLineEdit *, QString>> presetsOf(OptionRow::Preset preset,
                                             std::initializer_list<std::pair<const char *, QLineEdit *>> fields)
 {
     QList<QPair<QLineEdit *, QString>> presets;
-    for (const OptionRow *row : OptionTable::presetRows(preset)) {
-        const auto shown = std::find_if(fields.begin(), fields.end(),
-                                        [&](const auto &f) { return row->optionName() == QLatin1String(f.first); });
-        if (shown == fields.end())
-            throw VelliskError(QStringLiteral("No field shows --%1").arg(row->optionName()));
-        presets.append({shown->second, row->defaultValue()});
+    for (const auto &[option, field] : fields) {
+        const OptionRow &row = OptionTable::row(QString::fromLatin1(option));
+        if (row.preset != preset)
+            throw VelliskError(QStringLiteral("--%1 is no preset of this box").arg(row.optionName()));
+        presets.append({field, row.defaultValue()});
     }
+    if (std::size_t(presets.size()) != OptionTable::presetRows(preset).size())
+        throw VelliskError(QStringLiteral("A preset of the box is shown by no field"));
     return presets;
 }
 
@@ -554,8 +556,8 @@ void TForm1::CheckBox6Click()
                                                       {"inset-top", LYEdit},
                                                       {"inset-side", SLEdit},
                                                       {"inset-x-start", LXSLEdit},
-                                                      {"inset-x-end", LXELEdit},
                                                       {"inset-y-start", LYSLEdit},
+                                                      {"inset-x-end", LXELEdit},
                                                       {"inset-y-end", LYELEdit}}),
                  CheckBox6->isChecked());
 }

@@ -1,0 +1,174 @@
+// A drawing's settings built from (name, value) pairs, as the command line
+// and the Python module give them: one error type with the options' own
+// messages, the needs and conflicts checked before the values, the table's
+// defaults those of the value types they fill, and one change signal.
+
+#include "TestProgram.h"
+#include "DrawingSettings.h"
+#include "DrawingSettingsModel.h"
+#include "OptionTable.h"
+#include "UsageError.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace tst_drawingsettings {
+
+namespace {
+
+// "name", "value", "name", "value"... as pairs.
+DrawingSettings::Options pairsOf(const QStringList &flat)
+{
+    DrawingSettings::Options options;
+    for (qsizetype i = 0; i + 1 < flat.size(); i += 2)
+        options.append({flat[i], flat[i + 1]});
+    return options;
+}
+
+} // namespace
+
+class TestDrawingSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mistakesAreUsageErrors_data();
+    void mistakesAreUsageErrors();
+    void defaultsAreTheValueTypes();
+    void givenValuesReachTheirViews();
+    void modelTellsEachChange();
+};
+
+void TestDrawingSettings::mistakesAreUsageErrors_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("message");
+    const QStringList none;
+    QTest::newRow("unknown option") << QStringList{"no-such", ""} << none << "Unknown option 'no-such'";
+    QTest::newRow("a mode is no setting") << QStringList{"render", ""} << none << "Unknown option 'render'";
+    QTest::newRow("field not a number") << QStringList{"x-start", "a"} << none
+                                        << "--x-start: 'a' is not a valid floating point value";
+    QTest::newRow("below the least") << QStringList{"snapshots", "0"} << none << "--snapshots: '0' is below 1";
+    QTest::newRow("flag with a word") << QStringList{"fade", "yes"} << none << "--fade: 'yes' is not true or false";
+    QTest::newRow("whole number out of range") << QStringList{"video", "a.mp4", "fps", "121"} << none
+                                               << "--fps: '121' is not a whole number from 1 to 120";
+    QTest::newRow("needs") << QStringList{"fps", "10"} << none << "--fps needs --video";
+    QTest::newRow("needs one of three") << QStringList{"size", "10x10"} << none
+                                        << "--size needs --video, --picture or --snapshots";
+    // A flag turned off meets no need.
+    QTest::newRow("flag turned off") << QStringList{"colorbar", "top-left", "legend", "false"} << none
+                                     << "--colorbar places the colour bar of a quantity or the legend: it needs "
+                                        "--color-by with a quantity, or --legend";
+    QTest::newRow("flag turned on") << QStringList{"colorbar", "top-left", "legend", "true"} << none << QString();
+    QTest::newRow("needs a table among the files")
+        << QStringList{"columns", "x=a"} << QStringList{"a.dat"}
+        << "--columns names a long table's columns: it needs a .csv, .tsv or .txt table among the files";
+    QTest::newRow("a table among the files") << QStringList{"columns", "x=a"} << QStringList{"a.dat", "b.csv"}
+                                             << QString();
+    QTest::newRow("conflict") << QStringList{"picture", "a.png", "scale", "2", "size", "4x4"} << none
+                              << "--scale and --size cannot be combined: --size chooses the enlargement";
+    QTest::newRow("rules before values") << QStringList{"colormap", "jet"} << none
+                                         << "--colormap maps a quantity's values: it needs --color-by step, speed, "
+                                            "z or a data column";
+    QTest::newRow("equal ends") << QStringList{"x-start", "1", "x-end", "1.0"} << none
+                                << "--x-start and --x-end are equal";
+    QTest::newRow("inset range beyond the floats")
+        << QStringList{"inset-y-start", "0", "inset-y-end", "1e-38"} << none
+        << "--inset-y-start and --inset-y-end are too close together: the picture's scale over them is beyond "
+           "single precision";
+    QTest::newRow("the last given holds") << QStringList{"trail", "-1", "trail", "5"} << none << QString();
+}
+
+void TestDrawingSettings::mistakesAreUsageErrors()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, files);
+    QFETCH(QString, message);
+    try {
+        DrawingSettings::fromOptions(pairsOf(options), files);
+        QVERIFY2(message.isEmpty(), "no usage error");
+    } catch (const UsageError &e) {
+        QCOMPARE(e.message(), message);
+    }
+}
+
+// The table's defaults, read back, are the values the drawing types start
+// from: the pictures with no option given are the panel's own.
+void TestDrawingSettings::defaultsAreTheValueTypes()
+{
+    const DrawingSettings s;
+    const PanelTexts texts = s.panelTexts();
+    const PanelTexts initial;
+    for (const OptionRow &row : OptionTable::rows()) {
+        if (row.field)
+            QCOMPARE(texts.*row.field, initial.*row.field);
+    }
+    QCOMPARE(texts.Unwrap, initial.Unwrap);
+    const TrailColourSettings look = s.trailColour();
+    const TrailColourSettings plain;
+    QCOMPARE(look.trail, plain.trail);
+    QCOMPARE(look.colourBy, plain.colourBy);
+    QCOMPARE(look.colourMap, plain.colourMap);
+    QCOMPARE(look.range, plain.range);
+    QCOMPARE(look.overlays.dt, plain.overlays.dt);
+    QCOMPARE(look.overlays.corner, plain.overlays.corner);
+    QVERIFY(look.overlays.isDefault());
+    QVERIFY(s.options().isEmpty());
+}
+
+void TestDrawingSettings::givenValuesReachTheirViews()
+{
+    const QStringList files{"a.dump"};
+    const DrawingSettings s = DrawingSettings::fromOptions(
+        pairsOf({"x-start", "0.5", "plane", "xz", "unwrap", "", "first-step", "3", "color-by", " speed ",
+                 "color-range", "-1:2", "time-label", "t = %g", "dt", "0.25", "picture", "a.png", "size", "64X48"}),
+        files);
+    const PanelTexts texts = s.panelTexts();
+    QCOMPARE(texts.XSLEdit, QString("0.5"));
+    QCOMPARE(texts.XELEdit, PanelTexts().XELEdit);
+    QCOMPARE(texts.PlaneBox, QString("xz"));
+    QCOMPARE(texts.FirstStepEdit, QString("3"));
+    QVERIFY(texts.Unwrap);
+    const TrailColourSettings look = s.trailColour();
+    QCOMPARE(look.colourBy, QString("speed"));
+    QCOMPARE(look.range, std::optional(std::pair(-1.0, 2.0)));
+    QCOMPARE(look.overlays.timeFormat, QString("t = %g"));
+    QCOMPARE(look.overlays.dt, 0.25);
+    QCOMPARE(s.frameSize(), std::optional(QSize(64, 48)));
+    // What was given is all that is kept: built again from it, the same.
+    QCOMPARE(DrawingSettings::fromOptions(s.options(), files), s);
+}
+
+void TestDrawingSettings::modelTellsEachChange()
+{
+    DrawingSettingsModel model;
+    QSignalSpy changed(&model, &DrawingSettingsModel::changed);
+    model.set(QStringLiteral("trail"), QStringLiteral("10"));
+    model.set(QStringLiteral("trail"), QStringLiteral("10"));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.takeFirst().at(0).toString(), QString("trail"));
+    QVERIFY_THROWS_EXCEPTION(UsageError, model.set(QStringLiteral("trail"), QStringLiteral("-2")));
+    QCOMPARE(model.settings().text(QStringLiteral("trail")), QString("10"));
+    QCOMPARE(changed.size(), 0);
+    // Every option whose value differs, or that is given on one side only,
+    // even with the default's own text.
+    DrawingSettings other;
+    other.set(QStringLiteral("x-start"), PanelTexts().XSLEdit);
+    other.set(QStringLiteral("fade"), QString());
+    model.assign(other);
+    QStringList names;
+    for (const QList<QVariant> &signal : changed)
+        names << signal.at(0).toString();
+    QCOMPARE(names, (QStringList{"x-start", "trail", "fade"}));
+    changed.clear();
+    model.clear(QStringLiteral("fade"));
+    model.clear(QStringLiteral("fade"));
+    QCOMPARE(changed.size(), 1);
+}
+
+VELLISK_TEST_GUILESS_MAIN(TestDrawingSettings)
+
+} // namespace tst_drawingsettings
+
+#include "tst_drawingsettings.moc"
