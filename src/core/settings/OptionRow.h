@@ -58,9 +58,9 @@ struct OptionRow
     // `conflicts`. A message of its own: %1 the option, %2 what it needs (or
     // the option it meets); null: "--%1 needs %2" and "--%1 cannot be
     // combined with --%2".
-    std::vector<const char *> needs;
+    std::vector<const char *> needs = {};
     const char *needsMessage = nullptr;
-    std::vector<const char *> conflicts;
+    std::vector<const char *> conflicts = {};
     const char *conflictsMessage = nullptr;
 
     QString optionName() const { return QString::fromLatin1(name); }
