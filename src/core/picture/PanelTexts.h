@@ -6,7 +6,9 @@
 
 // The texts of the panel's range, sphere and inset fields, named after the
 // fields. They are converted where and in the order the drawing needs them,
-// so that the first bad field met is the one reported.
+// so that the first bad field met is the one reported. The initial texts
+// are the fields' one copy of their defaults: the option table names them
+// as its rows' defaults, for the panel, its presets and --help alike.
 struct PanelTexts
 {
     QString XSLEdit = QStringLiteral("0.2");
