@@ -133,7 +133,8 @@ DrawingSettings::Options DrawingSettings::options() const
 bool DrawingSettings::holds(const char *need, const QStringList &files) const
 {
     if (std::strcmp(need, Quantity) == 0)
-        return isGiven(QStringLiteral("color-by")) && text(QStringLiteral("color-by")).trimmed() != QLatin1String("file");
+        return isGiven(QStringLiteral("color-by"))
+               && text(QStringLiteral("color-by")).trimmed() != QLatin1String("file");
     if (std::strcmp(need, Table) == 0 || std::strcmp(need, Periodic) == 0) {
         const bool table = std::strcmp(need, Table) == 0;
         return std::any_of(files.begin(), files.end(), [table](const QString &n) {

@@ -181,222 +181,233 @@ QStringList planes()
 constexpr const char *Number = "number";
 constexpr unsigned BothModes = OptionRow::Render | OptionRow::Check;
 
-const std::vector<OptionRow> table = {
-    {.name = "render", .help = "Render the files without a window, then exit.", .drawing = false,
-     .problemWith = flagProblem},
-    {.name = "one-by-one", .captionZh = "束流", .captionEn = "Beam",
-     .help = "Draw the files one after another instead of as a beam (束流 unchecked).", .problemWith = flagProblem},
+// Made at its first use, whatever static of another file asks for it.
+const std::vector<OptionRow> &table()
+{
+    static const std::vector<OptionRow> rows = {
+        {.name = "render", .help = "Render the files without a window, then exit.", .drawing = false,
+         .problemWith = flagProblem},
+        {.name = "one-by-one", .captionZh = "束流", .captionEn = "Beam",
+         .help = "Draw the files one after another instead of as a beam (束流 unchecked).", .problemWith = flagProblem},
 
-    // The ranges, the sphere and the inset.
-    {.name = "x-start", .captionZh = "X范围", .captionEn = "X range", .type = Type::Decimal,
-     .field = &PanelTexts::XSLEdit, .valueName = Number, .help = "Left end of the x range (X范围, default {default}).",
-     .preset = Preset::Panel, .problemWith = decimalProblem},
-    {.name = "x-end", .captionZh = "X范围", .captionEn = "X range", .type = Type::Decimal,
-     .field = &PanelTexts::XELEdit, .valueName = Number, .help = "Right end of the x range (default {default}).",
-     .preset = Preset::Panel, .problemWith = decimalProblem},
-    {.name = "y-start", .captionZh = "Y范围", .captionEn = "Y range", .type = Type::Decimal,
-     .field = &PanelTexts::YSLEdit, .valueName = Number, .help = "Lower end of the y range (Y范围, default {default}).",
-     .preset = Preset::Panel, .problemWith = decimalProblem},
-    {.name = "y-end", .captionZh = "Y范围", .captionEn = "Y range", .type = Type::Decimal,
-     .field = &PanelTexts::YELEdit, .valueName = Number, .help = "Upper end of the y range (default {default}).",
-     .preset = Preset::Panel, .problemWith = decimalProblem},
-    {.name = "sphere-x", .captionZh = "球心", .captionEn = "Sphere centre (x, y)", .type = Type::Decimal,
-     .field = &PanelTexts::SXEdit, .valueName = Number, .help = "x of the sphere's centre (球心, default {default}).",
-     .preset = Preset::Panel, .problemWith = decimalProblem},
-    {.name = "sphere-y", .captionZh = "球心", .captionEn = "Sphere centre (x, y)", .type = Type::Decimal,
-     .field = &PanelTexts::SYEdit, .valueName = Number, .help = "y of the sphere's centre (default {default}).",
-     .preset = Preset::Panel, .problemWith = decimalProblem},
-    {.name = "sphere-radius", .captionZh = "半径", .captionEn = "Sphere radius", .type = Type::Decimal,
-     .field = &PanelTexts::SREdit, .valueName = Number, .help = "Radius of the sphere (半径, default {default}).",
-     .preset = Preset::Panel, .problemWith = decimalProblem},
-    {.name = "inset-left", .captionZh = "左上", .captionEn = "Top-left corner of the inset", .type = Type::Decimal,
-     .field = &PanelTexts::LXEdit, .unit = "picture widths", .valueName = Number,
-     .help = "Inset's left edge, in picture widths (左上, default {default}).", .preset = Preset::Inset,
-     .problemWith = decimalProblem},
-    {.name = "inset-top", .captionZh = "左上", .captionEn = "Top-left corner of the inset", .type = Type::Decimal,
-     .field = &PanelTexts::LYEdit, .unit = "picture widths", .valueName = Number,
-     .help = "Inset's top edge, in picture widths (default {default}).", .preset = Preset::Inset,
-     .problemWith = decimalProblem},
-    {.name = "inset-side", .captionZh = "边长", .captionEn = "Side length of the inset", .type = Type::Decimal,
-     .field = &PanelTexts::SLEdit, .unit = "picture widths", .valueName = Number,
-     .help = "Inset's side, in picture widths (边长, default {default}).", .preset = Preset::Inset,
-     .problemWith = decimalProblem},
-    {.name = "inset-x-start", .captionZh = "X范围", .captionEn = "Inset's x range", .type = Type::Decimal,
-     .field = &PanelTexts::LXSLEdit, .valueName = Number,
-     .help = "Left end of the inset's x range (default {default}).", .preset = Preset::Inset,
-     .problemWith = decimalProblem},
-    {.name = "inset-x-end", .captionZh = "X范围", .captionEn = "Inset's x range", .type = Type::Decimal,
-     .field = &PanelTexts::LXELEdit, .valueName = Number,
-     .help = "Right end of the inset's x range (default {default}).", .preset = Preset::Inset,
-     .problemWith = decimalProblem},
-    {.name = "inset-y-start", .captionZh = "Y范围", .captionEn = "Inset's y range", .type = Type::Decimal,
-     .field = &PanelTexts::LYSLEdit, .valueName = Number,
-     .help = "Lower end of the inset's y range (default {default}).", .preset = Preset::Inset,
-     .problemWith = decimalProblem},
-    {.name = "inset-y-end", .captionZh = "Y范围", .captionEn = "Inset's y range", .type = Type::Decimal,
-     .field = &PanelTexts::LYELEdit, .valueName = Number,
-     .help = "Upper end of the inset's y range (default {default}).", .preset = Preset::Inset,
-     .problemWith = decimalProblem},
-    {.name = "inset", .captionZh = "局部图", .captionEn = "Inset", .help = "Draw the magnified inset (局部图).",
-     .problemWith = flagProblem},
+        // The ranges, the sphere and the inset.
+        {.name = "x-start", .captionZh = "X范围", .captionEn = "X range", .type = Type::Decimal,
+         .field = &PanelTexts::XSLEdit, .valueName = Number,
+         .help = "Left end of the x range (X范围, default {default}).",
+         .preset = Preset::Panel, .problemWith = decimalProblem},
+        {.name = "x-end", .captionZh = "X范围", .captionEn = "X range", .type = Type::Decimal,
+         .field = &PanelTexts::XELEdit, .valueName = Number, .help = "Right end of the x range (default {default}).",
+         .preset = Preset::Panel, .problemWith = decimalProblem},
+        {.name = "y-start", .captionZh = "Y范围", .captionEn = "Y range", .type = Type::Decimal,
+         .field = &PanelTexts::YSLEdit, .valueName = Number,
+         .help = "Lower end of the y range (Y范围, default {default}).",
+         .preset = Preset::Panel, .problemWith = decimalProblem},
+        {.name = "y-end", .captionZh = "Y范围", .captionEn = "Y range", .type = Type::Decimal,
+         .field = &PanelTexts::YELEdit, .valueName = Number, .help = "Upper end of the y range (default {default}).",
+         .preset = Preset::Panel, .problemWith = decimalProblem},
+        {.name = "sphere-x", .captionZh = "球心", .captionEn = "Sphere centre (x, y)", .type = Type::Decimal,
+         .field = &PanelTexts::SXEdit, .valueName = Number, .help = "x of the sphere's centre (球心, default {default}).",
+         .preset = Preset::Panel, .problemWith = decimalProblem},
+        {.name = "sphere-y", .captionZh = "球心", .captionEn = "Sphere centre (x, y)", .type = Type::Decimal,
+         .field = &PanelTexts::SYEdit, .valueName = Number, .help = "y of the sphere's centre (default {default}).",
+         .preset = Preset::Panel, .problemWith = decimalProblem},
+        {.name = "sphere-radius", .captionZh = "半径", .captionEn = "Sphere radius", .type = Type::Decimal,
+         .field = &PanelTexts::SREdit, .valueName = Number, .help = "Radius of the sphere (半径, default {default}).",
+         .preset = Preset::Panel, .problemWith = decimalProblem},
+        {.name = "inset-left", .captionZh = "左上", .captionEn = "Top-left corner of the inset", .type = Type::Decimal,
+         .field = &PanelTexts::LXEdit, .unit = "picture widths", .valueName = Number,
+         .help = "Inset's left edge, in picture widths (左上, default {default}).", .preset = Preset::Inset,
+         .problemWith = decimalProblem},
+        {.name = "inset-top", .captionZh = "左上", .captionEn = "Top-left corner of the inset", .type = Type::Decimal,
+         .field = &PanelTexts::LYEdit, .unit = "picture widths", .valueName = Number,
+         .help = "Inset's top edge, in picture widths (default {default}).", .preset = Preset::Inset,
+         .problemWith = decimalProblem},
+        {.name = "inset-side", .captionZh = "边长", .captionEn = "Side length of the inset", .type = Type::Decimal,
+         .field = &PanelTexts::SLEdit, .unit = "picture widths", .valueName = Number,
+         .help = "Inset's side, in picture widths (边长, default {default}).", .preset = Preset::Inset,
+         .problemWith = decimalProblem},
+        {.name = "inset-x-start", .captionZh = "X范围", .captionEn = "Inset's x range", .type = Type::Decimal,
+         .field = &PanelTexts::LXSLEdit, .valueName = Number,
+         .help = "Left end of the inset's x range (default {default}).", .preset = Preset::Inset,
+         .problemWith = decimalProblem},
+        {.name = "inset-x-end", .captionZh = "X范围", .captionEn = "Inset's x range", .type = Type::Decimal,
+         .field = &PanelTexts::LXELEdit, .valueName = Number,
+         .help = "Right end of the inset's x range (default {default}).", .preset = Preset::Inset,
+         .problemWith = decimalProblem},
+        {.name = "inset-y-start", .captionZh = "Y范围", .captionEn = "Inset's y range", .type = Type::Decimal,
+         .field = &PanelTexts::LYSLEdit, .valueName = Number,
+         .help = "Lower end of the inset's y range (default {default}).", .preset = Preset::Inset,
+         .problemWith = decimalProblem},
+        {.name = "inset-y-end", .captionZh = "Y范围", .captionEn = "Inset's y range", .type = Type::Decimal,
+         .field = &PanelTexts::LYELEdit, .valueName = Number,
+         .help = "Upper end of the inset's y range (default {default}).", .preset = Preset::Inset,
+         .problemWith = decimalProblem},
+        {.name = "inset", .captionZh = "局部图", .captionEn = "Inset", .help = "Draw the magnified inset (局部图).",
+         .problemWith = flagProblem},
 
-    // Snapshots, strides and speed. The panel's fields have defaults of
-    // their own; on the command line an option left out is off.
-    {.name = "snapshots", .captionZh = "连存   点间隔", .captionEn = "Save a snapshot every n steps",
-     .type = Type::Integer, .least = 1, .defaultText = [] { return QStringLiteral("5"); }, .unit = "steps",
-     .valueName = "N", .help = "Write a JPEG snapshot every N steps (连存 点间隔).", .preset = Preset::Panel,
-     .problemWith = integerProblem},
-    {.name = "stride", .captionZh = "线间隔", .captionEn = "Beam: draw only every n-th listed file",
-     .type = Type::Integer, .least = 1, .defaultText = [] { return QStringLiteral("0"); }, .unit = "files",
-     .valueName = "N", .help = "Beam: take every N-th file (线间隔).", .problemWith = integerProblem,
-     .conflicts = {"one-by-one"},
-     .conflictsMessage = "--%1 takes every N-th file of a beam: it cannot be combined with --%2"},
-    {.name = "extra-name", .captionZh = "附加名字", .captionEn = "Extra part of the snapshot names",
-     .type = Type::Text, .defaultText = [] { return QString(); }, .valueName = "text",
-     .help = "Beam: extra name part of the snapshot names (附加名字).", .needs = {"snapshots"},
-     .conflicts = {"one-by-one"},
-     .conflictsMessage = "--%1 names a beam's snapshots (one by one each is named after its file): it cannot be "
-                         "combined with --%2"},
-    {.name = "speed", .captionZh = "速度", .captionEn = "Speed", .type = Type::Integer,
-     .least = std::numeric_limits<std::int32_t>::min(), .defaultText = [] { return QStringLiteral("1000"); },
-     .unit = "steps/s", .valueName = "N", .help = "Steps per second (速度); without it there is no pause.",
-     .preset = Preset::Panel, .problemWith = speedProblem},
+        // Snapshots, strides and speed. The panel's fields have defaults of
+        // their own; on the command line an option left out is off.
+        {.name = "snapshots", .captionZh = "连存   点间隔", .captionEn = "Save a snapshot every n steps",
+         .type = Type::Integer, .least = 1, .defaultText = [] { return QStringLiteral("5"); }, .unit = "steps",
+         .valueName = "N", .help = "Write a JPEG snapshot every N steps (连存 点间隔).", .preset = Preset::Panel,
+         .problemWith = integerProblem},
+        {.name = "stride", .captionZh = "线间隔", .captionEn = "Beam: draw only every n-th listed file",
+         .type = Type::Integer, .least = 1, .defaultText = [] { return QStringLiteral("0"); }, .unit = "files",
+         .valueName = "N", .help = "Beam: take every N-th file (线间隔).", .problemWith = integerProblem,
+         .conflicts = {"one-by-one"},
+         .conflictsMessage = "--%1 takes every N-th file of a beam: it cannot be combined with --%2"},
+        {.name = "extra-name", .captionZh = "附加名字", .captionEn = "Extra part of the snapshot names",
+         .type = Type::Text, .defaultText = [] { return QString(); }, .valueName = "text",
+         .help = "Beam: extra name part of the snapshot names (附加名字).", .needs = {"snapshots"},
+         .conflicts = {"one-by-one"},
+         .conflictsMessage = "--%1 names a beam's snapshots (one by one each is named after its file): it cannot be "
+                             "combined with --%2"},
+        {.name = "speed", .captionZh = "速度", .captionEn = "Speed", .type = Type::Integer,
+         .least = std::numeric_limits<std::int32_t>::min(), .defaultText = [] { return QStringLiteral("1000"); },
+         .unit = "steps/s", .valueName = "N", .help = "Steps per second (速度); without it there is no pause.",
+         .preset = Preset::Panel, .problemWith = speedProblem},
 
-    // Which points are drawn, and in which plane.
-    {.name = "plane", .captionZh = "平面", .captionEn = "Plane", .type = Type::Choice, .field = &PanelTexts::PlaneBox,
-     .valueName = "xy|xz|yz",
-     .help = "The plane drawn: xy (default), xz or yz; the sphere's centre is given in it.",
-     .preset = Preset::Groups, .problemWith = planeProblem, .choices = planes},
-    {.name = "first-step", .captionZh = "首步", .captionEn = "First step", .type = Type::Integer,
-     .field = &PanelTexts::FirstStepEdit, .unit = "steps", .valueName = "N",
-     .help = "The file's point drawn at step 0 (default {default}).", .preset = Preset::Groups,
-     .problemWith = integerProblem},
-    {.name = "step-stride", .captionZh = "步距", .captionEn = "Step stride", .type = Type::Integer, .least = 1,
-     .field = &PanelTexts::StepStrideEdit, .unit = "steps", .valueName = "K",
-     .help = "Step s draws the file's point N + s * K (default {default}).", .preset = Preset::Groups,
-     .problemWith = integerProblem},
-    {.name = "unwrap", .captionZh = "展开", .captionEn = "Unwrap",
-     .help = "Unwrap periodic many-particle files without image flags (dumps, extended XYZ with Lattice=, H5MD with "
-             "box/edges) by the minimum image from each step's box; image flags always unwrap.",
-     .modes = BothModes, .preset = Preset::Groups, .problemWith = flagProblem, .needs = {"periodic"},
-     .needsMessage = "--%1 unwraps periodic boxes: it needs a dump, XYZ or H5MD file among the files"},
-    {.name = "fit", .captionZh = "适合", .captionEn = "Fit",
-     .help = "Set the x and y ranges to the points drawn, with a margin, at one scale.", .problemWith = flagProblem,
-     .conflicts = {"x-start", "x-end", "y-start", "y-end"},
-     .conflictsMessage = "--%1 sets the ranges: it cannot be combined with --%2"},
-    {.name = "picture", .captionZh = "存图", .captionEn = "Save picture", .type = Type::File, .valueName = "file",
-     .help = "Save the final picture; the format follows the extension: .jpg, .bmp or .png, or a vector figure: "
-             ".svg or .pdf."},
-    {.name = "columns", .type = Type::Text, .valueName = "ROLE=NAME,...",
-     .help = "Long tables: the columns of the particle, step (or time), x, y and z, where the header's names are "
-             "not recognised: particle=NAME,step=NAME,x=NAME,y=NAME,z=NAME (any of them); particle=none reads the "
-             "table as one trajectory.",
-     .modes = BothModes, .problemWith = columnsProblem, .needs = {"table"},
-     .needsMessage = "--%1 names a long table's columns: it needs a .csv, .tsv or .txt table among the files"},
+        // Which points are drawn, and in which plane.
+        {.name = "plane", .captionZh = "平面", .captionEn = "Plane", .type = Type::Choice, .field = &PanelTexts::PlaneBox,
+         .valueName = "xy|xz|yz",
+         .help = "The plane drawn: xy (default), xz or yz; the sphere's centre is given in it.",
+         .preset = Preset::Groups, .problemWith = planeProblem, .choices = planes},
+        {.name = "first-step", .captionZh = "首步", .captionEn = "First step", .type = Type::Integer,
+         .field = &PanelTexts::FirstStepEdit, .unit = "steps", .valueName = "N",
+         .help = "The file's point drawn at step 0 (default {default}).", .preset = Preset::Groups,
+         .problemWith = integerProblem},
+        {.name = "step-stride", .captionZh = "步距", .captionEn = "Step stride", .type = Type::Integer, .least = 1,
+         .field = &PanelTexts::StepStrideEdit, .unit = "steps", .valueName = "K",
+         .help = "Step s draws the file's point N + s * K (default {default}).", .preset = Preset::Groups,
+         .problemWith = integerProblem},
+        {.name = "unwrap", .captionZh = "展开", .captionEn = "Unwrap",
+         .help = "Unwrap periodic many-particle files without image flags (dumps, extended XYZ with Lattice=, H5MD with "
+                 "box/edges) by the minimum image from each step's box; image flags always unwrap.",
+         .modes = BothModes, .preset = Preset::Groups, .problemWith = flagProblem, .needs = {"periodic"},
+         .needsMessage = "--%1 unwraps periodic boxes: it needs a dump, XYZ or H5MD file among the files"},
+        {.name = "fit", .captionZh = "适合", .captionEn = "Fit",
+         .help = "Set the x and y ranges to the points drawn, with a margin, at one scale.", .problemWith = flagProblem,
+         .conflicts = {"x-start", "x-end", "y-start", "y-end"},
+         .conflictsMessage = "--%1 sets the ranges: it cannot be combined with --%2"},
+        {.name = "picture", .captionZh = "存图", .captionEn = "Save picture", .type = Type::File, .valueName = "file",
+         .help = "Save the final picture; the format follows the extension: .jpg, .bmp or .png, or a vector figure: "
+                 ".svg or .pdf."},
+        {.name = "columns", .type = Type::Text, .valueName = "ROLE=NAME,...",
+         .help = "Long tables: the columns of the particle, step (or time), x, y and z, where the header's names are "
+                 "not recognised: particle=NAME,step=NAME,x=NAME,y=NAME,z=NAME (any of them); particle=none reads the "
+                 "table as one trajectory.",
+         .modes = BothModes, .problemWith = columnsProblem, .needs = {"table"},
+         .needsMessage = "--%1 names a long table's columns: it needs a .csv, .tsv or .txt table among the files"},
 
-    // Trails and colour, and what is drawn over the picture.
-    {.name = "trail", .captionZh = "尾迹", .captionEn = "Trail", .type = Type::Integer,
-     .defaultText = [] { return QString::number(TrailColourSettings().trail.length); }, .unit = "steps",
-     .valueName = "N", .help = "Keep each point for the last N steps only ({default}, the default: the whole path).",
-     .preset = Preset::Groups, .problemWith = integerProblem},
-    {.name = "fade", .captionZh = "渐隐", .captionEn = "Fade",
-     .help = "Fade each point toward the background as it ages within its trail.", .preset = Preset::Groups,
-     .problemWith = flagProblem},
-    {.name = "head", .captionZh = "标头", .captionEn = "Head",
-     .help = "Mark each trajectory's current point with a 3 x 3 dot.", .preset = Preset::Groups,
-     .problemWith = flagProblem},
-    {.name = "color-by", .captionZh = "着色", .captionEn = "Colour by", .type = Type::Text,
-     .defaultText = [] { return TrailColourSettings().colourBy; }, .valueName = "file|step|speed|z|NAME",
-     .help = "What colour shows: file (default, the file colours), step, speed (distance to the previous point per "
-             "step), z (the data's z, in every plane), or a quantity the data carries.",
-     .preset = Preset::Groups, .problemWith = colourByProblem},
-    {.name = "colormap", .captionZh = "色图", .captionEn = "Colour map", .type = Type::Choice,
-     .defaultText = [] { return ColourMap::nameOf(TrailColourSettings().colourMap); }, .valueName = "name",
-     .help = "Colour map of a quantity: {choices} (default {default}). On the white field turbo shows every value; "
-             "grey ends in white, where the highest values vanish.",
-     .preset = Preset::Groups, .problemWith = colourMapProblem, .choices = ColourMap::names, .needs = {"quantity"},
-     .needsMessage = "--%1 maps a quantity's values: it needs --color-by step, speed, z or a data column"},
-    {.name = "color-range", .captionZh = "范围", .captionEn = "Range", .type = Type::Pair, .valueName = "A:B",
-     .help = "The quantity's values at the ends of the map (default: the drawing's minimum and maximum).",
-     .preset = Preset::Groups, .problemWith = colourRangeProblem, .needs = {"quantity"},
-     .needsMessage = "--%1 spans a quantity's values: it needs --color-by step, speed, z or a data column"},
-    {.name = "colorbar", .captionZh = "色标", .captionEn = "Key", .type = Type::Choice,
-     .defaultText = [] { return OverlaySettings::nameOf(OverlaySettings().corner); }, .valueName = "corner",
-     .help = "Where the colour bar of a quantity (or the legend) stands: {choices} (default {default}); never over "
-             "the inset.",
-     .preset = Preset::Groups, .problemWith = cornerProblem, .choices = OverlaySettings::cornerNames,
-     .needs = {"quantity", "legend"},
-     .needsMessage = "--%1 places the colour bar of a quantity or the legend: it needs --color-by with a quantity, "
-                     "or --legend"},
-    {.name = "legend", .captionZh = "图例", .captionEn = "Legend",
-     .help = "Colouring by file: a legend of the files' colours and names (up to 16).", .preset = Preset::Groups,
-     .problemWith = flagProblem, .conflicts = {"quantity"},
-     .conflictsMessage = "--%1 names the files' colours; with --color-by colour shows a quantity, on its colour bar"},
-    {.name = "box", .captionZh = "盒", .captionEn = "Box",
-     .help = "The periodic box of the first listed file that has one (a dump's, Lattice=, H5MD's box/edges), as it "
-             "is at the step shown.",
-     .preset = Preset::Groups, .problemWith = flagProblem, .needs = {"periodic"},
-     .needsMessage = "--%1 draws a periodic box: it needs a dump, XYZ or H5MD file among the files"},
-    {.name = "title", .captionZh = "标题", .captionEn = "Title", .type = Type::Text,
-     .defaultText = [] { return OverlaySettings().title; }, .valueName = "text",
-     .help = "A title in the picture's top margin.", .preset = Preset::Groups},
-    {.name = "time-label", .captionZh = "时标", .captionEn = "Time", .type = Type::Text,
-     .defaultText = [] { return OverlaySettings().timeFormat; }, .valueName = "format",
-     .help = "The time in the top margin, e.g. \"t = %.3f s\": one of %f, %.Nf, %g, %.Ng, %e, %.Ne for the number "
-             "(the file's own time where it tells one, else its own step number or the point times --dt), %% for "
-             "a percent sign.",
-     .preset = Preset::Groups, .problemWith = timeLabelProblem},
-    {.name = "dt", .captionZh = "时步", .captionEn = "dt", .type = Type::Seconds,
-     .defaultText = [] { return QString::number(OverlaySettings().dt); }, .unit = "s", .valueName = "seconds",
-     .help = "Seconds between two points of the files, or per step number of a file that numbers its steps without "
-             "times (default {default}).",
-     .preset = Preset::Groups, .problemWith = positiveSecondsProblem, .needs = {"time-label"},
-     .needsMessage = "--%1 is the time label's step: give --time-label too"},
+        // Trails and colour, and what is drawn over the picture.
+        {.name = "trail", .captionZh = "尾迹", .captionEn = "Trail", .type = Type::Integer,
+         .defaultText = [] { return QString::number(TrailColourSettings().trail.length); }, .unit = "steps",
+         .valueName = "N",
+         .help = "Keep each point for the last N steps only ({default}, the default: the whole path).",
+         .preset = Preset::Groups, .problemWith = integerProblem},
+        {.name = "fade", .captionZh = "渐隐", .captionEn = "Fade",
+         .help = "Fade each point toward the background as it ages within its trail.", .preset = Preset::Groups,
+         .problemWith = flagProblem},
+        {.name = "head", .captionZh = "标头", .captionEn = "Head",
+         .help = "Mark each trajectory's current point with a 3 x 3 dot.", .preset = Preset::Groups,
+         .problemWith = flagProblem},
+        {.name = "color-by", .captionZh = "着色", .captionEn = "Colour by", .type = Type::Text,
+         .defaultText = [] { return TrailColourSettings().colourBy; }, .valueName = "file|step|speed|z|NAME",
+         .help = "What colour shows: file (default, the file colours), step, speed (distance to the previous point per "
+                 "step), z (the data's z, in every plane), or a quantity the data carries.",
+         .preset = Preset::Groups, .problemWith = colourByProblem},
+        {.name = "colormap", .captionZh = "色图", .captionEn = "Colour map", .type = Type::Choice,
+         .defaultText = [] { return ColourMap::nameOf(TrailColourSettings().colourMap); }, .valueName = "name",
+         .help = "Colour map of a quantity: {choices} (default {default}). On the white field turbo shows every value; "
+                 "grey ends in white, where the highest values vanish.",
+         .preset = Preset::Groups, .problemWith = colourMapProblem, .choices = ColourMap::names, .needs = {"quantity"},
+         .needsMessage = "--%1 maps a quantity's values: it needs --color-by step, speed, z or a data column"},
+        {.name = "color-range", .captionZh = "范围", .captionEn = "Range", .type = Type::Pair, .valueName = "A:B",
+         .help = "The quantity's values at the ends of the map (default: the drawing's minimum and maximum).",
+         .preset = Preset::Groups, .problemWith = colourRangeProblem, .needs = {"quantity"},
+         .needsMessage = "--%1 spans a quantity's values: it needs --color-by step, speed, z or a data column"},
+        {.name = "colorbar", .captionZh = "色标", .captionEn = "Key", .type = Type::Choice,
+         .defaultText = [] { return OverlaySettings::nameOf(OverlaySettings().corner); }, .valueName = "corner",
+         .help = "Where the colour bar of a quantity (or the legend) stands: {choices} (default {default}); never over "
+                 "the inset.",
+         .preset = Preset::Groups, .problemWith = cornerProblem, .choices = OverlaySettings::cornerNames,
+         .needs = {"quantity", "legend"},
+         .needsMessage = "--%1 places the colour bar of a quantity or the legend: it needs --color-by with a quantity, "
+                         "or --legend"},
+        {.name = "legend", .captionZh = "图例", .captionEn = "Legend",
+         .help = "Colouring by file: a legend of the files' colours and names (up to 16).", .preset = Preset::Groups,
+         .problemWith = flagProblem, .conflicts = {"quantity"},
+         .conflictsMessage = "--%1 names the files' colours; with --color-by colour shows a quantity, on its colour bar"},
+        {.name = "box", .captionZh = "盒", .captionEn = "Box",
+         .help = "The periodic box of the first listed file that has one (a dump's, Lattice=, H5MD's box/edges), as it "
+                 "is at the step shown.",
+         .preset = Preset::Groups, .problemWith = flagProblem, .needs = {"periodic"},
+         .needsMessage = "--%1 draws a periodic box: it needs a dump, XYZ or H5MD file among the files"},
+        {.name = "title", .captionZh = "标题", .captionEn = "Title", .type = Type::Text,
+         .defaultText = [] { return OverlaySettings().title; }, .valueName = "text",
+         .help = "A title in the picture's top margin.", .preset = Preset::Groups},
+        {.name = "time-label", .captionZh = "时标", .captionEn = "Time", .type = Type::Text,
+         .defaultText = [] { return OverlaySettings().timeFormat; }, .valueName = "format",
+         .help = "The time in the top margin, e.g. \"t = %.3f s\": one of %f, %.Nf, %g, %.Ng, %e, %.Ne for the number "
+                 "(the file's own time where it tells one, else its own step number or the point times --dt), %% for "
+                 "a percent sign.",
+         .preset = Preset::Groups, .problemWith = timeLabelProblem},
+        {.name = "dt", .captionZh = "时步", .captionEn = "dt", .type = Type::Seconds,
+         .defaultText = [] { return QString::number(OverlaySettings().dt); }, .unit = "s", .valueName = "seconds",
+         .help = "Seconds between two points of the files, or per step number of a file that numbers its steps without "
+                 "times (default {default}).",
+         .preset = Preset::Groups, .problemWith = positiveSecondsProblem, .needs = {"time-label"},
+         .needsMessage = "--%1 is the time label's step: give --time-label too"},
 
-    // The film, and the size of the pictures written.
-    {.name = "video", .type = Type::File, .valueName = "file",
-     .help = "Also make a film of the drawing; the format follows the extension: .mp4 (H.264), .webm (VP9) or .gif "
-             "(lossless)."},
-    {.name = "fps", .type = Type::Whole, .least = 1, .most = 120, .defaultText = [] { return QStringLiteral("25"); },
-     .unit = "frames/s", .valueName = "F",
-     .help = "Film: frames per second, 1 to 120, a GIF's up to 50 (default {default}).", .problemWith = wholeProblem,
-     .needs = {"video"}},
-    {.name = "every", .type = Type::Whole, .least = 1, .most = PointsPerTrajectory - 1,
-     .defaultText = [] { return QStringLiteral("1"); }, .unit = "steps", .valueName = "N",
-     .help = "Film: a frame every N steps, and one at the last step (default {default}).",
-     .problemWith = wholeProblem, .needs = {"video"}},
-    {.name = "scale", .type = Type::Whole, .least = PixelScale::MinFactor, .most = PixelScale::MaxFactor,
-     .valueName = "K",
-     .help = "Enlarge the film and --picture K times, 1 to 4, every point a K x K square (default: 2 for .mp4 and "
-             ".webm, 1 for .gif and --picture).",
-     .problemWith = wholeProblem, .needs = {"video", "picture"}, .conflicts = {"size"},
-     .conflictsMessage = "--%1 and --%2 cannot be combined: --size chooses the enlargement"},
-    {.name = "size", .type = Type::Pair, .valueName = "WxH",
-     .help = "Make the film, --picture and the snapshots W x H pixels, the picture enlarged by the largest whole "
-             "factor that fits and centred (e.g. 1920x1080; even sides for .mp4 and .webm).",
-     .problemWith = sizeProblem, .needs = {"video", "picture", "snapshots"}},
-    {.name = "hold", .type = Type::Seconds, .least = 0, .most = 3600, .defaultText = [] { return QStringLiteral("1"); },
-     .unit = "s", .valueName = "S", .help = "Film: seconds the last frame stays, 0 for none (default {default}).",
-     .problemWith = holdProblem, .needs = {"video"}},
+        // The film, and the size of the pictures written.
+        {.name = "video", .type = Type::File, .valueName = "file",
+         .help = "Also make a film of the drawing; the format follows the extension: .mp4 (H.264), .webm (VP9) or .gif "
+                 "(lossless)."},
+        {.name = "fps", .type = Type::Whole, .least = 1, .most = 120,
+         .defaultText = [] { return QStringLiteral("25"); },
+         .unit = "frames/s", .valueName = "F",
+         .help = "Film: frames per second, 1 to 120, a GIF's up to 50 (default {default}).",
+         .problemWith = wholeProblem,
+         .needs = {"video"}},
+        {.name = "every", .type = Type::Whole, .least = 1, .most = PointsPerTrajectory - 1,
+         .defaultText = [] { return QStringLiteral("1"); }, .unit = "steps", .valueName = "N",
+         .help = "Film: a frame every N steps, and one at the last step (default {default}).",
+         .problemWith = wholeProblem, .needs = {"video"}},
+        {.name = "scale", .type = Type::Whole, .least = PixelScale::MinFactor, .most = PixelScale::MaxFactor,
+         .valueName = "K",
+         .help = "Enlarge the film and --picture K times, 1 to 4, every point a K x K square (default: 2 for .mp4 and "
+                 ".webm, 1 for .gif and --picture).",
+         .problemWith = wholeProblem, .needs = {"video", "picture"}, .conflicts = {"size"},
+         .conflictsMessage = "--%1 and --%2 cannot be combined: --size chooses the enlargement"},
+        {.name = "size", .type = Type::Pair, .valueName = "WxH",
+         .help = "Make the film, --picture and the snapshots W x H pixels, the picture enlarged by the largest whole "
+                 "factor that fits and centred (e.g. 1920x1080; even sides for .mp4 and .webm).",
+         .problemWith = sizeProblem, .needs = {"video", "picture", "snapshots"}},
+        {.name = "hold", .type = Type::Seconds, .least = 0, .most = 3600,
+         .defaultText = [] { return QStringLiteral("1"); },
+         .unit = "s", .valueName = "S", .help = "Film: seconds the last frame stays, 0 for none (default {default}).",
+         .problemWith = holdProblem, .needs = {"video"}},
 
-    // The check mode, and the windows' language.
-    {.name = "check", .help = "Tell for each file how many points a drawing uses and why reading stopped.",
-     .modes = OptionRow::Check, .drawing = false, .problemWith = flagProblem},
-    {.name = "points", .help = "With --check: print the points as read, one per line.", .modes = OptionRow::Check,
-     .drawing = false, .problemWith = flagProblem},
-    {.name = "lang", .type = Type::Choice, .valueName = "language",
-     .help = "Language of the windows: en or zh (default: Chinese under the C locale or a Chinese desktop, English "
-             "otherwise). Printed output is always English.",
-     .modes = BothModes, .drawing = false},
-};
+        // The check mode, and the windows' language.
+        {.name = "check", .help = "Tell for each file how many points a drawing uses and why reading stopped.",
+         .modes = OptionRow::Check, .drawing = false, .problemWith = flagProblem},
+        {.name = "points", .help = "With --check: print the points as read, one per line.", .modes = OptionRow::Check,
+         .drawing = false, .problemWith = flagProblem},
+        {.name = "lang", .type = Type::Choice, .valueName = "language",
+         .help = "Language of the windows: en or zh (default: Chinese under the C locale or a Chinese desktop, English "
+                 "otherwise). Printed output is always English.",
+         .modes = BothModes, .drawing = false},
+    };
+    return rows;
+}
 
 } // namespace
 
-const std::vector<OptionRow> &rows() { return table; }
+const std::vector<OptionRow> &rows() { return table(); }
 
 const OptionRow *find(const QString &name)
 {
-    for (const OptionRow &r : table) {
+    for (const OptionRow &r : table()) {
         if (name == QLatin1String(r.name))
             return &r;
     }
@@ -413,7 +424,7 @@ const OptionRow &row(const QString &name)
 std::vector<const OptionRow *> presetRows(OptionRow::Preset preset)
 {
     std::vector<const OptionRow *> found;
-    for (const OptionRow &r : table) {
+    for (const OptionRow &r : table()) {
         if (r.preset == preset)
             found.push_back(&r);
     }

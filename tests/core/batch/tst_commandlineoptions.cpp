@@ -34,8 +34,8 @@ void TestCommandLineOptions::helpListsEveryRowWithItsDefault()
     const QString help = parser.helpText().simplified();
     const auto unwrapped = [](QString text) { return text.remove(QLatin1Char(' ')).remove(QLatin1Char('\n')); };
     for (const OptionRow &row : OptionTable::rows()) {
-        const QString option = QStringLiteral("--") + row.optionName()
-                               + (row.valueName ? QStringLiteral(" <%1>").arg(QLatin1String(row.valueName)) : QString());
+        const QString value = row.valueName ? QStringLiteral(" <%1>").arg(QLatin1String(row.valueName)) : QString();
+        const QString option = QStringLiteral("--") + row.optionName() + value;
         QVERIFY2(help.contains(option + QLatin1Char(' ')), qPrintable(option));
         const QString text = row.helpText();
         QVERIFY2(!text.contains(QLatin1Char('{')), qPrintable(text));
