@@ -4,7 +4,7 @@
 #include "PointLimit.h"
 #include "FilmFormat.h"
 #include "FilmRecorder.h"
-#include "PixelScale.h"
+#include "OptionTable.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -15,6 +15,16 @@
 #include <algorithm>
 
 namespace {
+
+// A whole-number option's range, from the one table of options, as the
+// command line takes it.
+void wholeRangeOf(QSpinBox *box, const char *option)
+{
+    const OptionRow &row = OptionTable::row(QString::fromLatin1(option));
+    box->setRange(int(row.least), int(row.most));
+}
+
+int wholeDefaultOf(const char *option) { return OptionTable::row(QString::fromLatin1(option)).defaultValue().toInt(); }
 
 QString scaleKey(const FilmFormat &format)
 {
@@ -36,16 +46,16 @@ FilmExportDialog::FilmExportDialog(QWidget *parent) : QDialog(parent)
     setWindowTitle(tr("导出视频"));
     FpsBox = new QSpinBox(this);
     FpsBox->setObjectName(QStringLiteral("FpsBox"));
-    FpsBox->setRange(FilmFormat::MinFps, 120);
+    wholeRangeOf(FpsBox, "fps");
     FpsBox->setSuffix(tr(" 帧/秒"));
     EveryBox = new QSpinBox(this);
     EveryBox->setObjectName(QStringLiteral("EveryBox"));
-    EveryBox->setRange(1, PointsPerTrajectory - 1);
+    wholeRangeOf(EveryBox, "every");
     EveryBox->setPrefix(tr("每 "));
     EveryBox->setSuffix(tr(" 步一帧"));
     ScaleBox = new QSpinBox(this);
     ScaleBox->setObjectName(QStringLiteral("ScaleBox"));
-    ScaleBox->setRange(PixelScale::MinFactor, PixelScale::MaxFactor);
+    wholeRangeOf(ScaleBox, "scale");
     ScaleBox->setSuffix(QStringLiteral(" ×"));
     SizeBox = new QComboBox(this);
     SizeBox->setObjectName(QStringLiteral("SizeBox"));
@@ -75,8 +85,8 @@ FilmExportDialog::FilmExportDialog(QWidget *parent) : QDialog(parent)
     form->addRow(buttons);
 
     const QSettings stored = settings();
-    FpsBox->setValue(stored.value(QStringLiteral("FilmExport/fps"), 25).toInt());
-    EveryBox->setValue(stored.value(QStringLiteral("FilmExport/every"), 1).toInt());
+    FpsBox->setValue(stored.value(QStringLiteral("FilmExport/fps"), wholeDefaultOf("fps")).toInt());
+    EveryBox->setValue(stored.value(QStringLiteral("FilmExport/every"), wholeDefaultOf("every")).toInt());
     const int sizeIndex = SizeBox->findData(stored.value(QStringLiteral("FilmExport/size"), QSize()).toSize());
     SizeBox->setCurrentIndex(std::max(sizeIndex, 0));
     setDrawings({PointsPerTrajectory}, -1);

@@ -33,7 +33,6 @@ public:
     const char *muxerName() const;
     const char *encoderName() const;
 
-    static constexpr int MinFps = 1;
     static constexpr int MaxPaletteColours = 256;
 
 private:
