@@ -33,6 +33,9 @@ struct OptionRow
     const char *name;        // "x-start", as the command line has it
     const char *captionZh = "";   // the panel's caption, "" where none
     const char *captionEn = "";
+    // The caption's full words in English where the caption is short; the
+    // Chinese caption is its own full words.
+    const char *tooltipEn = nullptr;
     Type type = Type::Flag;
     double least = 0;        // Integer, Whole, Seconds
     double most = 0;         // Whole, Seconds
@@ -65,6 +68,10 @@ struct OptionRow
 
     QString optionName() const { return QString::fromLatin1(name); }
     QString caption(bool english) const { return QString::fromUtf8(english ? captionEn : captionZh); }
+    QString tooltip(bool english) const
+    {
+        return english && tooltipEn ? QString::fromUtf8(tooltipEn) : caption(english);
+    }
     bool hasDefault() const { return field != nullptr || defaultText != nullptr; }
     QString defaultValue() const;
     // The help text with its default and choices filled in.

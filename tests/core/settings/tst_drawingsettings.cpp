@@ -37,6 +37,7 @@ private slots:
     void defaultsAreTheValueTypes();
     void givenValuesReachTheirViews();
     void modelTellsEachChange();
+    void shownRowsHaveBothCaptions();
 };
 
 void TestDrawingSettings::mistakesAreUsageErrors_data()
@@ -165,6 +166,17 @@ void TestDrawingSettings::modelTellsEachChange()
     model.clear(QStringLiteral("fade"));
     model.clear(QStringLiteral("fade"));
     QCOMPARE(changed.size(), 1);
+}
+
+// A field shown in the windows is captioned in both languages, as the
+// panel that takes its captions from the table needs.
+void TestDrawingSettings::shownRowsHaveBothCaptions()
+{
+    for (const OptionRow &row : OptionTable::rows()) {
+        QCOMPARE(row.caption(true).isEmpty(), row.caption(false).isEmpty());
+        if (row.preset != OptionRow::Preset::None)
+            QVERIFY2(!row.caption(false).isEmpty() && !row.tooltip(true).isEmpty(), row.name);
+    }
 }
 
 VELLISK_TEST_GUILESS_MAIN(TestDrawingSettings)
