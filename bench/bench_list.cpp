@@ -1,21 +1,25 @@
-// The list with the particles of one large file: a long table of 30,000
+// The list with the particles of one large file: a long table of 100,000
 // particles (three steps each) dropped on the main window, from the drop to
-// the list holding every entry, sorted; then the cost of scrolling the list
+// the list holding every entry, sorted, while a timer at 5 ms measures the
+// longest the windows' event loop waited; then the cost of scrolling the list
 // a page at a time from top to bottom and of selecting every entry, each
 // repainted on the real widgets (the headless platform unless another is
 // asked for).
 //
-// Usage: bench_list [particles, default 30000]
+// Usage: bench_list [particles, default 100000]
 
 #include "FileListView.h"
 #include "HeadlessBench.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -32,7 +36,7 @@ int main(int argc, char **argv)
 {
     HeadlessBench::usePlatform();
     QApplication app(argc, argv);
-    const int particles = argc > 1 ? std::atoi(argv[1]) : 30000;
+    const int particles = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     const QString table = dir.filePath(QStringLiteral("particles.csv"));
     {
@@ -52,14 +56,27 @@ int main(int argc, char **argv)
     QApplication::processEvents();
 
     FileListView *list = form1->ListView1;
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
     const auto dropped = Clock::now();
     const double cpu = HeadlessBench::processSeconds();
+    sinceTick.start();
+    probe.start();
     form1->WMDropFiles({table});
     list->repaint();
+    longest = std::max(longest, sinceTick.elapsed());
+    probe.stop();
     const double takeWall = secondsSince(dropped);
     const double takeCpu = HeadlessBench::processSeconds() - cpu;
     std::printf("%d entries from one file: %.3f s wall, %.3f s processor%s\n", list->entryCount(), takeWall, takeCpu,
                 takeWall <= 1.0 ? "   goal <= 1 s: met" : "   goal <= 1 s: MISSED");
+    // Reading the file, naming and sorting its entries run off the windows'
+    // thread; what is left there is putting them in and painting them.
+    std::printf("longest wait of the windows' events: %lld ms   goal <= 100 ms: %s\n", longest,
+                longest <= 100 ? "met" : "MISSED");
     if (list->entryCount() != particles || !list->captionAt(particles - 1).endsWith(QString::number(particles)))
         std::printf("  the list is not as expected\n");
 

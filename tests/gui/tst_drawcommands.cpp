@@ -61,7 +61,7 @@ private:
     QPoint entryPoint(const QString &name)
     {
         FileListView *list = form().ListView1;
-        return list->visualItemRect(list->topLevelItem(positionOf(name))).center();
+        return list->entryRect(positionOf(name)).center();
     }
     void clickEntry(const QString &name, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -268,7 +268,7 @@ void TestDrawCommands::doubleClick()
     click(form().SpeedButton10);
     FileListView *list = form().ListView1;
     const QPoint at = onEntry ? entryPoint("b.dat") : QPoint(10, list->viewport()->height() - 5);
-    QVERIFY(onEntry == bool(list->itemAt(at)));
+    QVERIFY(onEntry == (list->positionAt(at) >= 0));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 
     QCOMPARE(form().StopFlag, 0);

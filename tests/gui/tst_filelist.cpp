@@ -5,7 +5,7 @@
 #include "TestProgram.h"
 #include "AppFixture.h"
 #include "ColumnDialog.h"
-#include "FileListItem.h"
+#include "FileListModel.h"
 #include "GuiDrive.h"
 
 #include <QComboBox>
@@ -93,7 +93,7 @@ private:
     void clickEntry(int position, Qt::KeyboardModifiers modifiers)
     {
         FileListView *list = form().ListView1;
-        const QRect r = list->visualItemRect(list->topLevelItem(position));
+        const QRect r = list->entryRect(position);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, r.center());
     }
 
@@ -168,7 +168,7 @@ void TestFileList::longPathsShowTheirFileNames()
         QVERIFY2(shown != caption, qPrintable(shown));
         QVERIFY2(shown.endsWith(QLatin1Char('/') + caption.section(QLatin1Char('/'), -1)), qPrintable(shown));
         QVERIFY2(shown.startsWith(m_dir->path().left(4)), qPrintable(shown));
-        QCOMPARE(list->entryAt(p)->toolTip(0), caption);
+        QCOMPARE(list->entries()->index(p).data(Qt::ToolTipRole).toString(), caption);
     }
 
     list->resize(1600, list->height());
@@ -424,7 +424,7 @@ void TestFileList::droppedFolderIsListedButNeverDrawn()
     // Add-draw and double-click on the folder alone: skipped, not counted.
     clickEntry(0, Qt::NoModifier);
     QTest::mouseClick(form().SpeedButton7, Qt::LeftButton);
-    const QRect folderRow = form().ListView1->visualItemRect(form().ListView1->topLevelItem(0));
+    const QRect folderRow = form().ListView1->entryRect(0);
     QTest::mouseDClick(form().ListView1->viewport(), Qt::LeftButton, Qt::NoModifier, folderRow.center());
     QCOMPARE(form().Run.FileNumber, 2);
 
@@ -495,7 +495,7 @@ void TestFileList::hintShowsFirstSelectedEntry()
         list->addEntry(path(n));
     // Below the entries, so that hovering selects nothing.
     const QPoint emptySpace(10, list->viewport()->height() - 5);
-    QVERIFY(!list->itemAt(emptySpace));
+    QVERIFY(list->positionAt(emptySpace) < 0);
     int moves = 0;
     connect(list, &FileListView::mouseMoved, this, [&] { ++moves; });
 

@@ -28,7 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace tst_language {
 
@@ -242,7 +242,7 @@ void TestLanguage::captions()
     QCOMPARE(f.SpeedButton3->text(), shown[0]);
     QCOMPARE(f.SpeedButton3->toolTip(), shown[1]);
     QCOMPARE(f.GroupBox1->title(), shown[2]);
-    QCOMPARE(f.ListView1->headerItem()->text(0), shown[3]);
+    QCOMPARE(f.ListView1->headerText(), shown[3]);
     QCOMPARE(app.aboutBox->windowTitle(), shown[4]);
     QCOMPARE(app.aboutBox->Memo1->toPlainText().section(QLatin1Char('\n'), 0, 0), shown[5]);
     QCOMPARE(reportOkText(), ok);
@@ -304,7 +304,7 @@ void TestLanguage::noCaptionClipped()
 
     // The list's header and the notes, which wrap, are not cut either.
     QHeaderView *header = f.ListView1->header();
-    QVERIFY(header->fontMetrics().horizontalAdvance(f.ListView1->headerItem()->text(0)) < header->sectionSize(0));
+    QVERIFY(header->fontMetrics().horizontalAdvance(f.ListView1->headerText()) < header->sectionSize(0));
 
     // Each line of the notes fits the box's width, as the original lines do.
     app.aboutBox->show();

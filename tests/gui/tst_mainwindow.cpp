@@ -22,7 +22,7 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWindow>
 #include <QTest>
 
@@ -52,8 +52,8 @@ QString textOf(QWidget *w)
         return l->text();
     if (auto *g = qobject_cast<QGroupBox *>(w))
         return g->title();
-    if (auto *t = qobject_cast<QTreeWidget *>(w))
-        return t->headerItem()->text(0);
+    if (auto *t = qobject_cast<FileListView *>(w))
+        return t->headerText();
     return QString();
 }
 
@@ -655,7 +655,7 @@ void TestMainWindow::commandsAfterClosingLeaveTheStop()
     const QString data = dir.filePath("t.dat");
     GuiDrive::writePoints(data, {QPointF(0.5, 0.5)});
     f->ListView1->addEntry(data);
-    f->ListView1->topLevelItem(0)->setSelected(true);
+    f->ListView1->selectEntry(0);
     QTest::mouseClick(f->SpeedButton6, Qt::LeftButton);
     QCOMPARE(f->StopFlag, 1);
 

@@ -4,7 +4,7 @@
 
 #include "TestProgram.h"
 #include "AppFixture.h"
-#include "FileListItem.h"
+#include "FileListModel.h"
 #include "FileNameDelegate.h"
 #include "GuiDrive.h"
 #include "Language.h"
@@ -29,7 +29,7 @@ namespace {
 int darkestIn(FileListView *list, int position)
 {
     const QImage shown = list->viewport()->grab().toImage();
-    const QRect row = list->visualItemRect(list->topLevelItem(position));
+    const QRect row = list->entryRect(position);
     int darkest = 255;
     for (int y = row.top(); y <= row.bottom(); ++y) {
         for (int x = row.left(); x <= row.right(); ++x)
@@ -42,7 +42,7 @@ int darkestIn(FileListView *list, int position)
 QString tooltipOf(FileListView *list, int position)
 {
     QToolTip::hideText();
-    const QPoint at = list->visualItemRect(list->topLevelItem(position)).center();
+    const QPoint at = list->entryRect(position).center();
     QHelpEvent event(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
     QApplication::sendEvent(list->viewport(), &event);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
@@ -165,7 +165,7 @@ void TestNothingDrawn::addDrawAndResetFollow()
 
     // Mended and drawn again with 加绘: no longer greyed.
     writeBytes(path("a.dat"), "0.5 0.5 0\n");
-    form.ListView1->topLevelItem(0)->setSelected(true);
+    form.ListView1->selectEntry(0);
     QTest::mouseClick(form.SpeedButton7, Qt::LeftButton);
     QCOMPARE(names->remarkOf(a), QString());
     QCOMPARE(Form2->ToolBar->note(), QStringLiteral("1 个文件没有画出点"));
@@ -173,7 +173,7 @@ void TestNothingDrawn::addDrawAndResetFollow()
 
     // The entry that drew nothing deleted: nothing left to say.
     form.ListView1->clearSelection();
-    form.ListView1->topLevelItem(1)->setSelected(true);
+    form.ListView1->selectEntry(1);
     QTest::keyClick(form.ListView1, Qt::Key_Delete);
     QCOMPARE(form.ListView1->entryCount(), 1);
     QCOMPARE(Form2->ToolBar->note(), QString());

@@ -6,7 +6,7 @@
 
 #include "TestProgram.h"
 #include "AppFixture.h"
-#include "FileListItem.h"
+#include "FileListModel.h"
 #include "ListLegend.h"
 #include "GuiDrive.h"
 #include "PictureProbe.h"
@@ -531,8 +531,8 @@ void TestPlayer::clickSelectsTheEntryThatDrewThePixel()
     FileListView *list = form().ListView1;
     auto selected = [list] {
         QStringList names;
-        for (const FileListItem *e : list->selectedEntries())
-            names << QFileInfo(e->caption()).fileName();
+        for (const int e : list->selectedEntries())
+            names << QFileInfo(list->captionAt(e)).fileName();
         return names;
     };
 
@@ -562,14 +562,14 @@ void TestPlayer::swatchesShowTheColoursDrawnSinceTheReset()
     const std::uint64_t revisionAfterDrawing = form().ListView1->revision();
     FileListView *list = form().ListView1;
     auto swatch = [list](int position) -> QRgb {
-        const auto colour = Form2->legend()->colourOf(list->entryAt(position));
+        const auto colour = Form2->legend()->colourOf(list->idAt(position));
         return colour ? toRgb(*colour) : 0;
     };
     // How many pixels of an entry's row on screen have a colour.
     auto onScreen = [list](int position, QRgb colour) {
         QCoreApplication::processEvents();
         const QImage shown = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect row = list->visualItemRect(list->entryAt(position));
+        const QRect row = list->entryRect(position);
         return AppFixture::countOf(shown.copy(row), colour);
     };
     QCOMPARE(swatch(0), fileRgb(0));

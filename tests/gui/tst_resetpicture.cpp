@@ -244,7 +244,7 @@ void TestResetPicture::failingShowEndsTheDrawing()
     if (command == "SpeedButton7") {
         QTest::mouseClick(f.SpeedButton7, Qt::LeftButton);
     } else if (command == "ListView1") {
-        const QRect first = f.ListView1->visualItemRect(f.ListView1->topLevelItem(0));
+        const QRect first = f.ListView1->entryRect(0);
         QTest::mouseDClick(f.ListView1->viewport(), Qt::LeftButton, {}, first.center());
     } else {
         ErrorReport::guard([&] { app.form2->WMDropFiles(files); });

@@ -4,7 +4,7 @@
 
 #include "TestProgram.h"
 #include "AppFixture.h"
-#include "FileListItem.h"
+#include "FileListModel.h"
 #include "LabeledEdit.h"
 
 #include <QApplication>
@@ -128,7 +128,7 @@ private:
             break;
         case 2:
             if (f->ListView1->entryCount() > 0) {
-                const QRect r = f->ListView1->visualItemRect(f->ListView1->topLevelItem(pick(f->ListView1->entryCount())));
+                const QRect r = f->ListView1->entryRect(pick(f->ListView1->entryCount()));
                 QTest::mouseDClick(f->ListView1->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
             }
             break;
@@ -141,7 +141,7 @@ private:
         case 5:
         case 6:
             if (f->ListView1->entryCount() > 0) {
-                f->ListView1->topLevelItem(pick(f->ListView1->entryCount()))->setSelected(true);
+                f->ListView1->selectEntry(pick(f->ListView1->entryCount()));
                 if (pick(2))
                     clickOn(f->SpeedButton4);
                 else
@@ -190,7 +190,7 @@ private:
             f->ListView1->clearSelection();
             for (int p = 0; p < f->ListView1->entryCount(); ++p) {
                 if (pick(2))
-                    f->ListView1->topLevelItem(p)->setSelected(true);
+                    f->ListView1->selectEntry(p);
             }
             break;
         }
@@ -240,7 +240,7 @@ void StressTest::randomCommandsDuringAnimations()
     for (const QString &f : files)
         Form1->ListView1->addEntry(f);
     Form1->CheckBox3->setChecked(beam);
-    Form1->ListView1->topLevelItem(1)->setSelected(true);
+    Form1->ListView1->selectEntry(1);
 
     CommandStorm storm(seed, 250, files, dir.path());
     QTest::mouseClick(Form1->SpeedButton3, Qt::LeftButton);

@@ -7,7 +7,7 @@
 #include "TestProgram.h"
 #include "AppFixture.h"
 #include "ColourMap.h"
-#include "FileListItem.h"
+#include "FileListModel.h"
 #include "GuiDrive.h"
 #include "Language.h"
 #include "SelectionGroup.h"
@@ -309,7 +309,7 @@ void TestTrailPanel::tablesAreReadOnceAndNeverOnTheWindowsThread()
     writeBytes(m_data->filePath(QStringLiteral("a.dat")), "1 1 0\n");
     form().ListView1->addEntry(m_data->filePath(QStringLiteral("a.dat")));
     QCOMPARE(form().ListView1->captionAt(0), m_data->filePath(QStringLiteral("a.dat"))); // sorted first
-    form().ListView1->entryAt(1)->setSelected(true);
+    form().ListView1->selectEntry(1);
     QTest::mouseClick(form().SpeedButton4, Qt::LeftButton);
     QTRY_COMPARE(group().ColourByBox->count(), 4 + 4);
     QCOMPARE(readings.load(), 0);

@@ -96,20 +96,38 @@ QStringList EntryIntake::entriesOf(const QStringList &names, const PointSelectio
     return entries;
 }
 
-QStringList EntryIntake::commandLineEntries(const QStringList &arguments) const
+FileListModel::Batch EntryIntake::listEntriesOf(const QStringList &names, const PointSelection &selection) const
 {
-    QStringList entries;
+    FileListModel::Batch entries;
+    for (const QString &name : names) {
+        if (FilePaths::IsDataFileName(name)) {
+            entries.merge(FileListModel::Batch({name}));
+        } else if (ParticleFormats::isParticleFile(name)) {
+            FileListModel::Batch particles;
+            particlesOf(QFileInfo(name).absoluteFilePath(), selection, &particles);
+            entries.merge(std::move(particles));
+            if (m_stopFlag != 0)
+                break;
+        }
+    }
+    return entries;
+}
+
+FileListModel::Batch EntryIntake::commandLineEntries(const QStringList &arguments) const
+{
+    FileListModel::Batch entries;
     // The status line names the first file; the others follow it.
     QString first;
     for (qsizetype a = 1; a < arguments.size() && first.isEmpty(); ++a) {
         if (!arguments[a].startsWith(QLatin1Char('-')))
             first = arguments[a];
     }
-    readInBackground(first, [&] { entries = CommandLine::windowFiles(arguments); });
+    readInBackground(first, [&] { entries = FileListModel::Batch(CommandLine::windowFiles(arguments)); });
     return entries;
 }
 
-QStringList EntryIntake::particlesOf(const QString &fileName, const PointSelection &selection) const
+QStringList EntryIntake::particlesOf(const QString &fileName, const PointSelection &selection,
+                                     FileListModel::Batch *batch) const
 {
     for (;;) {
         try {
@@ -120,6 +138,8 @@ QStringList EntryIntake::particlesOf(const QString &fileName, const PointSelecti
                     const ParticleStore::Loaded loaded = ParticleStore::load(fileName, steps);
                     error = loaded.error;
                     particles = ParticleEntry::allOf(fileName, *loaded.tables);
+                    if (batch)
+                        *batch = FileListModel::Batch(particles);
                 }))
                 return {};
             if (!error.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileListModel.h"
 #include "PointSelection.h"
 
 #include <QCoreApplication>
@@ -27,13 +28,20 @@ class EntryIntake
 public:
     EntryIntake(QWidget *parent, EventWait &wait, PictureToolBar &bar, std::int32_t &stopFlag);
 
+    // In the order of the names, a file's particles in the file's order.
     QStringList entriesOf(const QStringList &names, const PointSelection &selection) const;
+    // The same entries ready for the list: put in its order off the
+    // windows' thread.
+    FileListModel::Batch listEntriesOf(const QStringList &names, const PointSelection &selection) const;
     // The files named on the command line, as NamedFiles takes them (their
     // faults told on the standard error).
-    QStringList commandLineEntries(const QStringList &arguments) const;
+    FileListModel::Batch commandLineEntries(const QStringList &arguments) const;
 
 private:
-    QStringList particlesOf(const QString &fileName, const PointSelection &selection) const;
+    // The particles of a file; with `batch`, also made ready for the list,
+    // on the thread that reads them.
+    QStringList particlesOf(const QString &fileName, const PointSelection &selection,
+                            FileListModel::Batch *batch = nullptr) const;
     // Runs `read` off the windows' thread, its reading shown as `name`'s;
     // false when stopped.
     bool readInBackground(const QString &name, const std::function<void()> &read) const;

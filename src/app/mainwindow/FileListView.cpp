@@ -1,7 +1,7 @@
 #include "FileListView.h"
 
 #include "ErrorReport.h"
-#include "FileListItem.h"
+#include "FileListModel.h"
 #include "FileNameDelegate.h"
 
 #include <QApplication>
@@ -9,22 +9,24 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-FileListView::FileListView(QWidget *parent) : QTreeWidget(parent), m_names(new FileNameDelegate(this))
+#include <algorithm>
+#include <climits>
+
+FileListView::FileListView(QWidget *parent)
+    : QTreeView(parent), m_entries(new FileListModel(this)), m_names(new FileNameDelegate(this))
 {
-    setColumnCount(1);
-    setHeaderLabels({tr("文件名")});
+    m_entries->setHeader(tr("文件名"));
+    setModel(m_entries);
     header()->setSectionsClickable(false);
     // The one column always spans the list, whatever its width.
     header()->setSectionResizeMode(QHeaderView::Stretch);
+    header()->setSortIndicatorShown(false);
     setItemDelegate(m_names);
     setRootIsDecorated(false);
+    setItemsExpandable(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSortingEnabled(true);
-    sortByColumn(0, Qt::AscendingOrder);
-    header()->setSectionsClickable(false);
-    header()->setSortIndicatorShown(false);
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     setAcceptDrops(false);
@@ -32,48 +34,38 @@ FileListView::FileListView(QWidget *parent) : QTreeWidget(parent), m_names(new F
     m_hoverTimer.setSingleShot(true);
     m_hoverTimer.setInterval(HoverSelectMs);
     ErrorReport::connect(&m_hoverTimer, &QTimer::timeout, this, [this] { selectHovered(); });
-
-    auto changed = [this] {
-        ++m_revision;
-        emit entriesChanged();
-    };
-    connect(model(), &QAbstractItemModel::rowsInserted, this, changed);
-    connect(model(), &QAbstractItemModel::rowsRemoved, this, changed);
-    connect(model(), &QAbstractItemModel::modelReset, this, changed);
-    connect(model(), &QAbstractItemModel::layoutChanged, this, changed);
+    connect(m_entries, &FileListModel::entriesChanged, this, &FileListView::entriesChanged);
 }
 
 FileListView::~FileListView()
 {
-    // The model outlives this part of the view and reports its own clearing.
-    disconnect(model(), nullptr, this, nullptr);
+    // The model goes with this view, after the view's own part is gone.
+    disconnect(m_entries, nullptr, this, nullptr);
 }
 
-void FileListView::addEntry(const QString &caption)
-{
-    addTopLevelItem(new FileListItem(caption, m_nextId++));
-}
+void FileListView::addEntry(const QString &caption) { m_entries->add({caption}); }
 
-void FileListView::addEntries(const QStringList &captions)
-{
-    if (captions.size() <= 1) {
-        for (const QString &caption : captions)
-            addEntry(caption);
-        return;
-    }
-    QList<QTreeWidgetItem *> items;
-    items.reserve(captions.size());
-    for (const QString &caption : captions)
-        items.append(new FileListItem(caption, m_nextId++));
-    setSortingEnabled(false);
-    addTopLevelItems(items);
-    setSortingEnabled(true);
-}
+void FileListView::addEntries(const QStringList &captions) { m_entries->add(captions); }
 
-FileListItem *FileListView::entryAt(int position) const
-{
-    return static_cast<FileListItem *>(topLevelItem(position));
-}
+void FileListView::addEntries(FileListModel::Batch entries) { m_entries->add(std::move(entries)); }
+
+void FileListView::removeEntries(const QList<int> &positions) { m_entries->remove(positions); }
+
+void FileListView::clear() { m_entries->clear(); }
+
+int FileListView::entryCount() const { return m_entries->count(); }
+
+QString FileListView::captionAt(int position) const { return m_entries->captionAt(position); }
+
+std::uint64_t FileListView::idAt(int position) const { return m_entries->idAt(position); }
+
+int FileListView::positionOf(std::uint64_t id) const { return m_entries->positionOf(id); }
+
+std::uint64_t FileListView::revision() const { return m_entries->revision(); }
+
+QString FileListView::headerText() const { return m_entries->headerData(0, Qt::Horizontal).toString(); }
+
+QModelIndex FileListView::modelIndexAt(int position) const { return m_entries->index(position, 0); }
 
 QStyleOptionViewItem FileListView::optionAt(const QModelIndex &index) const
 {
@@ -85,59 +77,75 @@ QStyleOptionViewItem FileListView::optionAt(const QModelIndex &index) const
 
 QString FileListView::shownTextAt(int position) const
 {
-    const QModelIndex index = model()->index(position, 0);
+    const QModelIndex index = modelIndexAt(position);
     return m_names->shownText(optionAt(index), index);
 }
 
 int FileListView::textWidthAt(int position) const
 {
-    const QModelIndex index = model()->index(position, 0);
+    const QModelIndex index = modelIndexAt(position);
     return m_names->textWidth(optionAt(index), index);
 }
 
-QString FileListView::captionAt(int position) const
+QRect FileListView::entryRect(int position) const { return visualRect(modelIndexAt(position)); }
+
+int FileListView::positionAt(const QPoint &point) const
 {
-    const FileListItem *item = entryAt(position);
-    return item ? item->caption() : QString();
+    const QModelIndex index = indexAt(point);
+    return index.isValid() ? index.row() : -1;
 }
 
-int FileListView::positionOf(std::uint64_t id) const
+QList<int> FileListView::selectedEntries() const
 {
-    for (int p = 0; p < topLevelItemCount(); ++p) {
-        if (entryAt(p)->id() == id)
-            return p;
+    QList<int> positions;
+    for (const QItemSelectionRange &range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            positions.append(row);
     }
-    return -1;
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
 }
 
-QList<FileListItem *> FileListView::selectedEntries() const
+// Looked for among the selection's ranges, not entry by entry: a walk
+// through thousands of selected entries asks this once for each of them.
+int FileListView::firstSelectedFrom(int position) const
 {
-    QList<FileListItem *> entries;
-    for (int p = 0; p < topLevelItemCount(); ++p) {
-        if (topLevelItem(p)->isSelected())
-            entries.append(entryAt(p));
+    position = std::max(position, 0);
+    int first = INT_MAX;
+    for (const QItemSelectionRange &range : selectionModel()->selection()) {
+        if (range.bottom() >= position)
+            first = std::min(first, std::max(range.top(), position));
     }
-    return entries;
+    return first == INT_MAX ? -1 : first;
 }
 
-FileListItem *FileListView::firstSelectedFrom(int position) const
+bool FileListView::isEntrySelected(int position) const
 {
-    for (int p = std::max(position, 0); p < topLevelItemCount(); ++p) {
-        if (topLevelItem(p)->isSelected())
-            return entryAt(p);
-    }
-    return nullptr;
+    return selectionModel()->isSelected(modelIndexAt(position));
+}
+
+void FileListView::selectEntry(int position)
+{
+    selectionModel()->select(modelIndexAt(position), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void FileListView::pickEntry(int position)
+{
+    const QModelIndex index = modelIndexAt(position);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
 }
 
 void FileListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QTreeWidget::mouseDoubleClickEvent(event);
+    QTreeView::mouseDoubleClickEvent(event);
     emit listDoubleClicked();
 }
 
 void FileListView::mouseMoveEvent(QMouseEvent *event)
 {
-    QTreeWidget::mouseMoveEvent(event);
+    QTreeView::mouseMoveEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());
     viewport()->setCursor(index.isValid() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (index != m_hovered) {
@@ -152,7 +160,7 @@ void FileListView::mouseMoveEvent(QMouseEvent *event)
 
 void FileListView::leaveEvent(QEvent *event)
 {
-    QTreeWidget::leaveEvent(event);
+    QTreeView::leaveEvent(event);
     m_hovered = QPersistentModelIndex();
     m_hoverTimer.stop();
 }
@@ -172,5 +180,5 @@ void FileListView::keyPressEvent(QKeyEvent *event)
         emit deletePressed();
         return;
     }
-    QTreeWidget::keyPressEvent(event);
+    QTreeView::keyPressEvent(event);
 }

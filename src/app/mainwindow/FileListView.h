@@ -1,17 +1,20 @@
 #pragma once
 
+#include "FileListModel.h"
+
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <cstdint>
 
-class FileListItem;
 class FileNameDelegate;
 
-// The data-file list: one column "文件名", kept sorted by caption, extended
-// selection, hot tracking (the entry under the mouse is highlighted, shows a
-// hand cursor and is selected after the hover time).
-class FileListView : public QTreeWidget
+// The data-file list: one column "文件名" over the entries of a
+// FileListModel, kept sorted by caption, extended selection, hot tracking
+// (the entry under the mouse is highlighted, shows a hand cursor and is
+// selected after the hover time). Entries are told by their position in the
+// list, which changes as entries come and go, or by their id, which does not.
+class FileListView : public QTreeView
 {
     Q_OBJECT
 public:
@@ -20,26 +23,43 @@ public:
     explicit FileListView(QWidget *parent);
     ~FileListView() override;
 
+    FileListModel *entries() const { return m_entries; }
     void addEntry(const QString &caption);
-    // Many at once: the list is sorted once, not at every entry.
+    // Many at once: they are sorted once, not placed one by one.
     void addEntries(const QStringList &captions);
-    int entryCount() const { return topLevelItemCount(); }
-    FileListItem *entryAt(int position) const;
+    void addEntries(FileListModel::Batch entries);
+    void removeEntries(const QList<int> &positions);
+    void clear();
+
+    int entryCount() const;
     QString captionAt(int position) const;
+    std::uint64_t idAt(int position) const;
+    int positionOf(std::uint64_t id) const;
+    // The column's caption.
+    QString headerText() const;
     // The text the entry shows, its caption fitted into the column.
     QString shownTextAt(int position) const;
     // The width in pixels that text has.
     int textWidthAt(int position) const;
-    int positionOf(std::uint64_t id) const;
-    // Draws the entries: their names, and icons when set there.
+    // Where an entry stands in the viewport, and the entry at a point of the
+    // viewport (-1 for none).
+    QRect entryRect(int position) const;
+    int positionAt(const QPoint &point) const;
+    // Draws the entries: their names, and their swatches.
     FileNameDelegate *nameDelegate() const { return m_names; }
 
-    // The selected entries in list order.
-    QList<FileListItem *> selectedEntries() const;
-    FileListItem *firstSelectedFrom(int position) const;
+    // The positions of the selected entries in list order.
+    QList<int> selectedEntries() const;
+    // The first selected entry at or after a position; -1 for none.
+    int firstSelectedFrom(int position) const;
+    bool isEntrySelected(int position) const;
+    // Adds the entry to the selection.
+    void selectEntry(int position);
+    // The entry alone selected, current and scrolled to.
+    void pickEntry(int position);
 
     // Changes whenever entries are added or removed.
-    std::uint64_t revision() const { return m_revision; }
+    std::uint64_t revision() const;
 
 signals:
     // Entries were added or removed.
@@ -57,11 +77,11 @@ protected:
 private:
     // How an entry is laid out where it stands.
     QStyleOptionViewItem optionAt(const QModelIndex &index) const;
+    QModelIndex modelIndexAt(int position) const;
     void selectHovered();
 
+    FileListModel *m_entries;
     FileNameDelegate *m_names;
-    std::uint64_t m_nextId = 1;
-    std::uint64_t m_revision = 0;
     QTimer m_hoverTimer;
     QPersistentModelIndex m_hovered;
 };

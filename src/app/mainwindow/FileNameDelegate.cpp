@@ -1,5 +1,6 @@
 #include "FileNameDelegate.h"
 
+#include "FileListModel.h"
 #include "ParticleEntry.h"
 
 #include <QAbstractItemView>
@@ -9,7 +10,6 @@
 #include <QToolTip>
 
 #include <optional>
-#include <utility>
 
 QString FileNameDelegate::fitted(const QString &path, const QFont &font, int width)
 {
@@ -51,15 +51,11 @@ QString FileNameDelegate::fitted(const QString &path, const QFont &font, int wid
     return metrics.elidedText(path, Qt::ElideLeft, width);
 }
 
-void FileNameDelegate::setDecoration(Decoration decoration) { m_decoration = std::move(decoration); }
-
-void FileNameDelegate::setRemark(Remark remark) { m_remark = std::move(remark); }
-
-QString FileNameDelegate::remarkOf(const QModelIndex &entry) const
+QString FileNameDelegate::remarkOf(const QModelIndex &entry)
 {
-    if (!m_remark || !entry.isValid() || entry.parent().isValid())
+    if (!entry.isValid() || entry.parent().isValid())
         return {};
-    return m_remark(entry);
+    return entry.data(FileListModel::NothingDrawnRole).toString();
 }
 
 bool FileNameDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
@@ -77,18 +73,12 @@ bool FileNameDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, con
 void FileNameDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    // Drawn as a disabled entry is: the style's own grey. The entry's data
-    // stays untouched, so the sorted list does not sort itself again.
+    // Drawn as a disabled entry is: the style's own grey.
     if (!remarkOf(index).isEmpty())
         option->state &= ~QStyle::State_Enabled;
-    if (!m_decoration || index.parent().isValid())
-        return;
-    const QIcon icon = m_decoration(index);
-    if (icon.isNull())
-        return;
-    option->icon = icon;
-    option->decorationSize = icon.availableSizes().value(0, option->decorationSize);
-    option->features |= QStyleOptionViewItem::HasDecoration;
+    // A swatch is shown at its own size.
+    if (option->features & QStyleOptionViewItem::HasDecoration)
+        option->decorationSize = option->icon.availableSizes().value(0, option->decorationSize);
 }
 
 int FileNameDelegate::textWidth(const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -3,7 +3,6 @@
 #include <QIcon>
 #include <QStyledItemDelegate>
 
-#include <functional>
 
 // Draws a list entry's full path so that the file's own name and a
 // particle's name stay visible however narrow the column: the folder part
@@ -22,16 +21,9 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
-    // An icon shown before an entry's name; a null icon shows none. Unset,
-    // no entry has one.
-    using Decoration = std::function<QIcon(const QModelIndex &entry)>;
-    void setDecoration(Decoration decoration);
-
-    // A remark on an entry: an entry with one is shown greyed, the remark
-    // as its tooltip. Unset, or an empty remark, leaves the entry as it is.
-    using Remark = std::function<QString(const QModelIndex &entry)>;
-    void setRemark(Remark remark);
-    QString remarkOf(const QModelIndex &entry) const;
+    // Why a drawing drew nothing of an entry (FileListModel::NothingDrawnRole):
+    // an entry with a reason is shown greyed, the reason as its tooltip.
+    static QString remarkOf(const QModelIndex &entry);
 
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
@@ -44,7 +36,4 @@ protected:
     // particle's name is never cut.
     static QString fitted(const QString &path, const QFont &font, int width);
 
-private:
-    Decoration m_decoration;
-    Remark m_remark;
 };

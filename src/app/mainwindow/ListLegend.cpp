@@ -1,9 +1,8 @@
 #include "ListLegend.h"
 
 #include "ErrorReport.h"
-#include "FileListItem.h"
+#include "FileListModel.h"
 #include "FileListView.h"
-#include "FileNameDelegate.h"
 #include "Player.h"
 
 #include <QPainter>
@@ -13,9 +12,9 @@ ListLegend::ListLegend(Player *player, FileListView *list)
     : QObject(player), m_player(player), m_list(list)
 {
     // Asked for while the list paints: a failure leaves the entry plain.
-    m_list->nameDelegate()->setDecoration([this](const QModelIndex &entry) {
+    m_list->entries()->setSwatch([this](std::uint64_t entryId) {
         QIcon icon;
-        ErrorReport::guard([&] { icon = swatchOf(entry); });
+        ErrorReport::guard([&] { icon = swatchOf(entryId); });
         return icon;
     });
     ErrorReport::connect(m_player, &Player::followed, this, [this] { update(); });
@@ -24,18 +23,13 @@ ListLegend::ListLegend(Player *player, FileListView *list)
 
 ListLegend::~ListLegend()
 {
-    if (m_list) {
-        m_list->nameDelegate()->setDecoration(nullptr);
-        m_list->viewport()->update();
-    }
+    if (m_list)
+        m_list->entries()->setSwatch(nullptr);
 }
 
-QIcon ListLegend::swatchOf(const QModelIndex &entry) const
+QIcon ListLegend::swatchOf(std::uint64_t entryId) const
 {
-    const QVariant id = entry.data(FileListItem::IdRole);
-    if (!id.isValid())
-        return {};
-    const auto colour = colourOf(id.toULongLong());
+    const auto colour = colourOf(entryId);
     return colour ? swatch(*colour) : QIcon();
 }
 
@@ -55,12 +49,10 @@ QIcon ListLegend::swatch(BgrColour colour) const
     return m_swatches.emplace(colour, QIcon(pixmap)).first->second;
 }
 
-std::optional<BgrColour> ListLegend::colourOf(const FileListItem *entry) const { return colourOf(entry->id()); }
-
-std::optional<BgrColour> ListLegend::colourOf(std::uint64_t id) const
+std::optional<BgrColour> ListLegend::colourOf(std::uint64_t entryId) const
 {
     const auto &legend = m_player->log().legendSoFar();
-    const auto it = legend.find(id);
+    const auto it = legend.find(entryId);
     if (it == legend.end())
         return std::nullopt;
     return it->second;
@@ -73,5 +65,5 @@ void ListLegend::update()
     if (revision == m_revision)
         return;
     m_revision = revision;
-    m_list->viewport()->update();
+    m_list->entries()->swatchesChanged();
 }

@@ -10,17 +10,13 @@
 #include <map>
 #include <optional>
 
-class FileListItem;
 class FileListView;
 class Player;
 
 // The list as the key to the picture: each entry shows a small swatch of the
-// colour it was last drawn in since the picture was last reset. The swatches
-// are the icons the list's name delegate asks for as it paints, not data
-// stored in the entries: changing an entry's data would make the sorted list
-// sort itself again, which a running beam takes for a change of the list.
-// It lives as long as its player, and takes its swatches off the list when
-// it goes.
+// colour it was last drawn in since the picture was last reset, asked for by
+// the entry's id as the list paints. It lives as long as its player, and
+// takes its swatches off the list when it goes.
 class ListLegend : public QObject
 {
     Q_OBJECT
@@ -29,14 +25,13 @@ public:
     ~ListLegend() override;
 
     // The colour an entry shows, if any.
-    std::optional<BgrColour> colourOf(const FileListItem *entry) const;
+    std::optional<BgrColour> colourOf(std::uint64_t entryId) const;
 
     // Repaints the list when the colours have changed.
     void update();
 
 private:
-    std::optional<BgrColour> colourOf(std::uint64_t id) const;
-    QIcon swatchOf(const QModelIndex &entry) const;
+    QIcon swatchOf(std::uint64_t entryId) const;
     QIcon swatch(BgrColour colour) const;
 
     Player *m_player;

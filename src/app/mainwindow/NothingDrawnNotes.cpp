@@ -1,9 +1,8 @@
 #include "NothingDrawnNotes.h"
 
 #include "ErrorReport.h"
-#include "FileListItem.h"
+#include "FileListModel.h"
 #include "FileListView.h"
-#include "FileNameDelegate.h"
 #include "PictureToolBar.h"
 
 #include <QFileInfo>
@@ -18,21 +17,16 @@ constexpr int NamedInTooltip = 20;
 NothingDrawnNotes::NothingDrawnNotes(FileListView *list, PictureToolBar *bar, QObject *parent)
     : QObject(parent), m_list(list), m_bar(bar)
 {
-    m_list->nameDelegate()->setRemark([this](const QModelIndex &entry) {
-        const QVariant id = entry.data(FileListItem::IdRole);
-        return id.isValid() ? reasonOf(id.toULongLong()) : QString();
-    });
+    m_list->entries()->setReason([this](std::uint64_t entryId) { return reasonOf(entryId); });
     // Entries taken off the list are no longer counted.
-    ErrorReport::connect(m_list->model(), &QAbstractItemModel::rowsRemoved, this, [this] { showSummary(); });
-    ErrorReport::connect(m_list->model(), &QAbstractItemModel::modelReset, this, [this] { showSummary(); });
+    ErrorReport::connect(m_list->entries(), &QAbstractItemModel::rowsRemoved, this, [this] { showSummary(); });
+    ErrorReport::connect(m_list->entries(), &QAbstractItemModel::modelReset, this, [this] { showSummary(); });
 }
 
 NothingDrawnNotes::~NothingDrawnNotes()
 {
-    if (m_list) {
-        m_list->nameDelegate()->setRemark(nullptr);
-        m_list->viewport()->update();
-    }
+    if (m_list)
+        m_list->entries()->setReason(nullptr);
 }
 
 QString NothingDrawnNotes::describe(const NothingDrawnReason &reason)
@@ -68,7 +62,7 @@ void NothingDrawnNotes::take(const std::vector<DrawnFile> &files)
         }
     }
     showSummary();
-    m_list->viewport()->update();
+    m_list->entries()->reasonsChanged();
 }
 
 void NothingDrawnNotes::clear()
@@ -78,7 +72,7 @@ void NothingDrawnNotes::clear()
     m_entries.clear();
     m_dropped.clear();
     showSummary();
-    m_list->viewport()->update();
+    m_list->entries()->reasonsChanged();
 }
 
 QString NothingDrawnNotes::reasonOf(std::uint64_t entryId) const
@@ -93,7 +87,7 @@ void NothingDrawnNotes::showSummary()
     std::vector<const Note *> notes;
     if (!m_entries.empty()) {
         for (int p = 0; p < m_list->entryCount(); ++p) {
-            if (const auto it = m_entries.find(m_list->entryAt(p)->id()); it != m_entries.end())
+            if (const auto it = m_entries.find(m_list->idAt(p)); it != m_entries.end())
                 notes.push_back(&it->second);
         }
     }

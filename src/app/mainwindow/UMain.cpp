@@ -12,7 +12,6 @@
 #include "FieldConversion.h"
 #include "FieldLock.h"
 #include "FileDrop.h"
-#include "FileListItem.h"
 #include "FileListView.h"
 #include "FitToData.h"
 #include "FullWords.h"
@@ -449,17 +448,19 @@ EntryIntake TForm1::intake(QWidget *asker)
 
 void TForm1::takeCommandLineFiles(const QStringList &arguments)
 {
-    const QStringList entries = intake().commandLineEntries(arguments);
-    ListView1->addEntries(entries);
-    if (!entries.isEmpty())
+    FileListModel::Batch entries = intake().commandLineEntries(arguments);
+    const bool added = !entries.isEmpty();
+    ListView1->addEntries(std::move(entries));
+    if (added)
         ReloadPending = 1;
 }
 
 void TForm1::WMDropFiles(const QStringList &names)
 {
-    const QStringList entries = intake().entriesOf(names, panelSelection());
-    ListView1->addEntries(entries);
-    if (!entries.isEmpty())
+    FileListModel::Batch entries = intake().listEntriesOf(names, panelSelection());
+    const bool added = !entries.isEmpty();
+    ListView1->addEntries(std::move(entries));
+    if (added)
         ReloadPending = 1;
 }
 
@@ -471,7 +472,7 @@ void TForm1::SpeedButton1Click()
     if (dialog->run() == QDialog::Accepted) {
         QStringList names = dialog->selectedFiles();
         names.removeIf([](const QString &name) { return !FilePaths::isFaithfulName(name); });
-        ListView1->addEntries(intake().entriesOf(names, panelSelection()));
+        ListView1->addEntries(intake().listEntriesOf(names, panelSelection()));
         // The folder chosen becomes the current one, as the desktop's own
         // open dialog makes it: a beam's snapshots without a folder in their
         // names then go beside the files opened, run after run, not to
@@ -484,11 +485,10 @@ void TForm1::SpeedButton1Click()
 
 void TForm1::SpeedButton4Click()
 {
-    const QList<FileListItem *> selected = ListView1->selectedEntries();
+    const QList<int> selected = ListView1->selectedEntries();
     if (selected.isEmpty())
         return;
-    for (FileListItem *entry : selected)
-        delete entry;
+    ListView1->removeEntries(selected);
     ReloadPending = 1;
 }
 
@@ -500,8 +500,8 @@ void TForm1::S()
 
 void TForm1::ListView1MouseMove()
 {
-    if (const FileListItem *first = ListView1->firstSelectedFrom(0))
-        ListView1->setToolTip(first->caption());
+    if (const int first = ListView1->firstSelectedFrom(0); first >= 0)
+        ListView1->setToolTip(ListView1->captionAt(first));
 }
 
 // ---- Parameter fields ----
@@ -639,11 +639,10 @@ void TForm1::SpeedButton7Click()
     clearStopFlag();
     // Only the entry's id is kept across a drawing: the entry itself may be
     // deleted meanwhile. Then the walk goes on from the position it had.
-    const FileListItem *entry = ListView1->firstSelectedFrom(0);
-    while (entry) {
-        const std::uint64_t id = entry->id();
-        const int position = ListView1->positionOf(id);
-        const QString caption = entry->caption();
+    int position = ListView1->firstSelectedFrom(0);
+    while (position >= 0) {
+        const std::uint64_t id = ListView1->idAt(position);
+        const QString caption = ListView1->captionAt(position);
         if (ParticleEntry::isDrawable(caption)) {
             ++Run.FileNumber;
             DrawFile(caption, id);
@@ -651,18 +650,18 @@ void TForm1::SpeedButton7Click()
             drawingOutcome({{id, caption, NothingDrawnReason::notDrawable(caption)}});
         }
         const int now = ListView1->positionOf(id);
-        entry = ListView1->firstSelectedFrom(now >= 0 ? now + 1 : position);
+        position = ListView1->firstSelectedFrom(now >= 0 ? now + 1 : position);
     }
 }
 
 void TForm1::ListView1DblClick()
 {
     clearStopFlag();
-    const FileListItem *entry = ListView1->firstSelectedFrom(0);
-    if (!entry)
+    const int position = ListView1->firstSelectedFrom(0);
+    if (position < 0)
         return;
-    const QString caption = entry->caption();
-    const std::uint64_t id = entry->id();
+    const QString caption = ListView1->captionAt(position);
+    const std::uint64_t id = ListView1->idAt(position);
     if (ParticleEntry::isDrawable(caption)) {
         ++Run.FileNumber;
         DrawFile(caption, id);
@@ -876,9 +875,5 @@ SnapshotWriter &TForm1::snapshotWriter() { return *m_snapshotWriter; }
 
 int TForm1::entryCount() const { return ListView1->entryCount(); }
 QString TForm1::entryCaption(int position) const { return ListView1->captionAt(position); }
-std::uint64_t TForm1::entryId(int position) const
-{
-    const FileListItem *entry = ListView1->entryAt(position);
-    return entry ? entry->id() : 0;
-}
+std::uint64_t TForm1::entryId(int position) const { return ListView1->idAt(position); }
 std::uint64_t TForm1::listRevision() const { return ListView1->revision(); }

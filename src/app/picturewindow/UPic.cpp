@@ -5,7 +5,6 @@
 #include "ErrorReport.h"
 #include "FileDrop.h"
 #include "FieldConversion.h"
-#include "FileListItem.h"
 #include "FileListView.h"
 #include "FilmExport.h"
 #include "EntryIntake.h"
@@ -61,11 +60,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
         const int position = list->positionOf(id);
         if (position < 0)
             return; // removed since it was drawn
-        FileListItem *entry = list->entryAt(position);
-        list->clearSelection();
-        list->setCurrentItem(entry);
-        entry->setSelected(true);
-        list->scrollToItem(entry);
+        list->pickEntry(position);
     });
     m_legend = new ListLegend(m_player, Form1->ListView1);
     m_nothingDrawn = new NothingDrawnNotes(Form1->ListView1, ToolBar, this);
