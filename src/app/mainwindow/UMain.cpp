@@ -13,6 +13,7 @@
 #include "FieldLock.h"
 #include "FileDrop.h"
 #include "FileListView.h"
+#include "FilmExport.h"
 #include "FitToData.h"
 #include "FullWords.h"
 #include "FilePaths.h"
@@ -38,6 +39,7 @@
 #include "UPic.h"
 #include "UiFonts.h"
 #include "VelliskError.h"
+#include "WindowsHost.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -443,7 +445,9 @@ void TForm1::dropEvent(QDropEvent *event)
 
 EntryIntake TForm1::intake(QWidget *asker)
 {
-    return EntryIntake(asker ? asker : this, m_wait, *Form2->ToolBar, StopFlag);
+    if (!m_pictureWindow)
+        throw VelliskError(QStringLiteral("The picture window is not there"));
+    return EntryIntake(asker ? asker : this, m_wait, *m_pictureWindow->ToolBar, StopFlag);
 }
 
 void TForm1::takeCommandLineFiles(const QStringList &arguments)
@@ -609,7 +613,7 @@ void TForm1::FitClick()
 {
     // As "加绘": a stop left from an earlier drawing does not end the read.
     clearStopFlag();
-    const std::optional<RangeFit::Ranges> ranges = FitToData::fit(*this, CheckBox3->isChecked());
+    const std::optional<RangeFit::Ranges> ranges = FitToData::fit(host(), CheckBox3->isChecked());
     if (!ranges)
         return; // stopped while the files were read
     // Through the fields' own change handlers, as typing them would.
@@ -631,7 +635,7 @@ void TForm1::SpeedButton3Click()
     Form2->ResetPicture();
     if (DrawCommands::setDelayFromSpeed(LabeledEdit4->text(), Run.DelayMs))
         LabeledEdit4->setText(defaultOf("speed"));
-    DrawCommands::DrawAll(*this, CheckBox3->isChecked());
+    DrawCommands::DrawAll(host(), CheckBox3->isChecked());
 }
 
 void TForm1::SpeedButton7Click()
@@ -647,7 +651,7 @@ void TForm1::SpeedButton7Click()
             ++Run.FileNumber;
             DrawFile(caption, id);
         } else {
-            drawingOutcome({{id, caption, NothingDrawnReason::notDrawable(caption)}});
+            host().drawingOutcome({{id, caption, NothingDrawnReason::notDrawable(caption)}});
         }
         const int now = ListView1->positionOf(id);
         position = ListView1->firstSelectedFrom(now >= 0 ? now + 1 : position);
@@ -666,7 +670,7 @@ void TForm1::ListView1DblClick()
         ++Run.FileNumber;
         DrawFile(caption, id);
     } else {
-        drawingOutcome({{id, caption, NothingDrawnReason::notDrawable(caption)}});
+        host().drawingOutcome({{id, caption, NothingDrawnReason::notDrawable(caption)}});
     }
 }
 
@@ -676,10 +680,10 @@ void TForm1::SpeedButton9Click() { ResetPending = 1; }
 
 void TForm1::DrawFile(const QString &fileName, std::uint64_t entryId)
 {
-    Animations::DrawFile(*this, fileName, entryId);
+    Animations::DrawFile(host(), fileName, entryId);
 }
 
-void TForm1::DrawBeam() { Animations::DrawBeam(*this); }
+void TForm1::DrawBeam() { Animations::DrawBeam(host()); }
 
 // ---- Picture saving and notes ----
 
@@ -732,7 +736,7 @@ void TForm1::SpeedButton2Click()
         return;
     const PictureSaveDialog::Format format = dialog->formatFor(fileName);
     if (const auto *vector = std::get_if<VectorFigure::Format>(&format)) {
-        VectorFigure figure = FigureOfDrawing::figure(*this, CheckBox3->isChecked());
+        VectorFigure figure = FigureOfDrawing::figure(host(), CheckBox3->isChecked());
         figure.setOverlays(Form2->Image1->overlays(), Form2->Image1->shownStep());
         figure.write(fileName, *vector);
     } else {
@@ -753,27 +757,46 @@ void TForm1::SpeedButton5Click()
 
 // ---- What the animations use ----
 
-void TForm1::showPicture()
+void TForm1::pictureWindowMade(TForm2 &window)
 {
-    if (m_closed)
-        return;
-    Form2->showForDrawing();
+    m_pictureWindow = &window;
+    m_host = std::make_unique<WindowsHost>(WindowsHost::Parts{
+        Run, StopFlag, ResetPending, ReloadPending, m_closed, *this, *ListView1, *window.Image1, *window.player(),
+        *window.nothingDrawn(), *window.ToolBar, *m_snapshotWriter, m_wait, [&window] { window.showForDrawing(); },
+        [&window] { window.ResetPicture(); }, [this](bool enabled) { setDrawCommandsEnabled(enabled); }});
+    window.Export = new FilmExport(window.ToolBar, &window, *m_host, this);
+    ErrorReport::connect(window.player(), &Player::changed, this, [this] { followHeldStep(); });
+    // An entry whose point is picked on the picture is selected in the list,
+    // unless it has been removed since it was drawn.
+    ErrorReport::connect(&window, &TForm2::entryPicked, this, [this](std::uint64_t id) {
+        if (const int position = ListView1->positionOf(id); position >= 0)
+            ListView1->pickEntry(position);
+    });
+    // This window's commands answer their keys in the picture window as
+    // well; the film's key works in both windows.
+    using namespace CommandKeys;
+    bind(&window, Open, SpeedButton1);
+    bind(&window, SavePicture, SpeedButton2);
+    bind(&window, Notes, SpeedButton5);
+    bind(&window, Quit, SpeedButton6);
+    bind(&window, ExportFilm, window.Export->ExportAction);
+    bind(this, ExportFilm, window.Export->ExportAction);
 }
 
-void TForm1::resetPicture() { Form2->ResetPicture(); }
-
-PictureSurface &TForm1::picture() { return Form2->Image1->surface(); }
-
-PointSelection TForm1::panelSelection() const
+void TForm1::pictureWindowGone()
 {
-    const PanelTexts texts = panelTexts();
-    try {
-        return PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox, texts.Unwrap);
-    } catch (const VelliskError &) {
-        // The drawing reports a bad field; the list takes the first steps.
-        return {};
-    }
+    m_host.reset();
+    m_pictureWindow = nullptr;
 }
+
+WindowsHost &TForm1::host() const
+{
+    if (!m_host)
+        throw VelliskError(QStringLiteral("The picture window is not there"));
+    return *m_host;
+}
+
+void TForm1::clearStopFlag() { StopFlag = m_closed ? 1 : 0; }
 
 PanelTexts TForm1::panelTexts() const
 {
@@ -803,21 +826,7 @@ TrailColourSettings TForm1::trailColour() const
     return s;
 }
 
-void TForm1::showOverlays(std::shared_ptr<const PictureOverlays> overlays)
-{
-    switch (overlays->leftOut()) {
-    case PictureOverlays::LeftOut::Nothing:
-        break;
-    case PictureOverlays::LeftOut::ColourBar:
-        Form2->ToolBar->showStatus(tr("图上没有色标的地方（局部图以外），没有画出"));
-        break;
-    case PictureOverlays::LeftOut::Legend:
-        Form2->ToolBar->showStatus(tr("图上没有图例的地方（局部图以外），没有画出"));
-        break;
-    }
-    Form2->Image1->setOverlays(std::move(overlays));
-}
-
+bool TForm1::beamOn() const { return CheckBox3->isChecked(); }
 bool TForm1::insetShown() const { return CheckBox7->isChecked(); }
 bool TForm1::snapshotsOn() const { return CheckBox4->isChecked(); }
 QString TForm1::extraName() const { return SaveEdit->text(); }
@@ -829,51 +838,10 @@ void TForm1::setDrawCommandsEnabled(bool enabled)
     // A drawing starts playing; the player enables "存图" again once it holds a step.
     SpeedButton2->setEnabled(enabled);
     SpeedButton3->setEnabled(enabled);
-    // The commands come back when a drawing ends, however it ends. The screen
-    // follows the picture at each message pass, but the last step draws after
-    // the last pass: its pixels are handed on now.
-    if (enabled) {
-        Form2->Image1->followPicture();
-        Form2->player()->follow();
-    }
 }
 
 void TForm1::followHeldStep()
 {
     if (!m_drawCommandsOn)
-        SpeedButton2->setEnabled(Form2->isVisible() && Form2->player()->holdsStep());
+        SpeedButton2->setEnabled(m_pictureWindow && m_pictureWindow->isVisible() && host().player().holdsStep());
 }
-
-// The windows stay usable during the pause: it is a wait in a local event
-// loop, not a sleep.
-void TForm1::pause(std::int32_t milliseconds) { Player::waitFor(milliseconds); }
-
-void TForm1::pumpMessages()
-{
-    Form2->Image1->followPicture();
-    Form2->player()->follow();
-    QCoreApplication::processEvents();
-}
-
-void TForm1::holdWhilePaused()
-{
-    Form2->player()->holdWhilePaused([this] { return stopFlag() != 0; });
-}
-
-// A beam of thousands of files takes a while to load: the windows go on
-// meanwhile, the picture window tells how far it is, and "停止" ends it.
-void TForm1::runLoad(LoadControl &control, const std::function<void()> &load)
-{
-    BackgroundLoad::run(control, load, m_wait, *Form2->ToolBar, [this] { return stopFlag() != 0; });
-}
-
-DrawingLog *TForm1::drawingLog() { return &Form2->player()->log(); }
-
-void TForm1::drawingOutcome(const std::vector<DrawnFile> &files) { Form2->nothingDrawn()->take(files); }
-
-SnapshotWriter &TForm1::snapshotWriter() { return *m_snapshotWriter; }
-
-int TForm1::entryCount() const { return ListView1->entryCount(); }
-QString TForm1::entryCaption(int position) const { return ListView1->captionAt(position); }
-std::uint64_t TForm1::entryId(int position) const { return ListView1->idAt(position); }
-std::uint64_t TForm1::listRevision() const { return ListView1->revision(); }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AnimationHost.h"
 #include "EntryIntake.h"
 #include "EventWait.h"
+#include "PanelFields.h"
 #include "PictureSaveDialog.h"
 #include "PointSelection.h"
 #include "QuietFileDialog.h"
@@ -25,11 +25,13 @@ class SelectionGroup;
 class TrailColourGroup;
 class OverlayGroup;
 class SnapshotWriter;
+class TForm2;
+class WindowsHost;
 
 // The main window: the data-file list on the left, the panel of fields, check
-// boxes and commands on the right. It owns the run state and provides the
-// animations with everything they need of the program.
-class TForm1 : public QWidget, public AnimationHost
+// boxes and commands on the right. It owns the run state, and the host the
+// animations run in, made from its parts and the picture window's.
+class TForm1 : public QWidget, public PanelFields
 {
     Q_OBJECT
 public:
@@ -148,52 +150,33 @@ public:
     // "适合": the X and Y ranges set to the data of the listed files.
     void FitClick();
 
-    // AnimationHost
-    RunState &runState() override { return Run; }
-    // Once the main window has closed the program is ending: a drawing still
-    // running stops at its next step and one started by a late event (a
-    // queued drop) draws nothing and shows no window.
-    // The stop also stays set: the closing sequence leaves StopFlag at 1
-    // whatever a late command clears.
-    std::int32_t stopFlag() const override { return m_closed ? 1 : StopFlag; }
-    void setStopFlag(std::int32_t value) override { StopFlag = m_closed ? 1 : value; }
-    void clearStopFlag() { setStopFlag(0); }
-    bool resetPending() const override { return ResetPending != 0; }
-    bool reloadPending() const override { return ReloadPending != 0; }
-    void setReloadPending(bool value) override { ReloadPending = value ? 1 : 0; }
-    void showPicture() override;
-    void resetPicture() override;
-    PictureSurface &picture() override;
+    // The animations' host, there from the picture window's making to its end.
+    WindowsHost &host() const;
+    void pictureWindowMade(TForm2 &window);
+    void pictureWindowGone();
+
+    // A stop left from an earlier drawing cleared; once the main window has
+    // closed, the stop stays set.
+    void clearStopFlag();
+
+    // PanelFields
     PanelTexts panelTexts() const override;
-    // The points a drawing would take, as the panel gives them now.
-    PointSelection panelSelection() const;
-    // Where the windows wait for work on other threads.
-    EventWait &eventWait() { return m_wait; }
+    bool beamOn() const override;
+    bool insetShown() const override;
+    bool snapshotsOn() const override;
+    QString extraName() const override;
+    TrailColourSettings trailColour() const override;
+
     // How files handed to the list from `asker` (a window) are read: in the
     // background, shown on the picture window's status line, ended by "停止".
     EntryIntake intake(QWidget *asker = nullptr);
     // The files named on the command line enter the list, read as the
     // window is already shown.
     void takeCommandLineFiles(const QStringList &arguments);
-    bool insetShown() const override;
-    bool snapshotsOn() const override;
-    QString extraName() const override;
-    void setDrawCommandsEnabled(bool enabled) override;
     // While a drawing runs, "存图" saves the step it is held at, and only then.
     void followHeldStep();
-    void pause(std::int32_t milliseconds) override;
-    void pumpMessages() override;
-    void holdWhilePaused() override;
-    void runLoad(LoadControl &control, const std::function<void()> &load) override;
-    DrawingLog *drawingLog() override;
-    void drawingOutcome(const std::vector<DrawnFile> &files) override;
-    SnapshotWriter &snapshotWriter() override;
-    int entryCount() const override;
-    QString entryCaption(int position) const override;
-    std::uint64_t entryId(int position) const override;
-    std::uint64_t listRevision() const override;
-    TrailColourSettings trailColour() const override;
-    void showOverlays(std::shared_ptr<const PictureOverlays> overlays) override;
+    // Finishes the snapshot files of every run in the order taken.
+    SnapshotWriter &snapshotWriter() { return *m_snapshotWriter; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -214,6 +197,8 @@ private:
     void placeListAndPanel();
     void applyPresets(const QList<QPair<QLineEdit *, QString>> &presets, bool checked);
     bool askToCreate(const QString &fileName);
+    // "打开", "存图" and "全绘" enabled or disabled, in this order.
+    void setDrawCommandsEnabled(bool enabled);
 
     bool m_closed = false;
     bool m_drawCommandsOn = true;
@@ -225,6 +210,8 @@ private:
     // Where the drawings wait for loads and snapshot files; it outlives the writer.
     EventWait m_wait;
     std::unique_ptr<SnapshotWriter> m_snapshotWriter;
+    std::unique_ptr<WindowsHost> m_host;
+    TForm2 *m_pictureWindow = nullptr;
 };
 
 // The three windows, created at start-up and alive until the program ends.

@@ -8,12 +8,12 @@
 #include "FilmJob.h"
 #include "PictureToolBar.h"
 #include "QuietFileDialog.h"
-#include "UMain.h"
-#include "UPic.h"
+#include "PanelFields.h"
+#include "Player.h"
 #include "VelliskError.h"
+#include "WindowsHost.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QEvent>
 #include <QFileDialog>
 #include <QDir>
@@ -31,7 +31,8 @@ QString suffixOf(const QString &filter)
 
 } // namespace
 
-FilmExport::FilmExport(PictureToolBar *bar, QWidget *window) : QObject(window), m_bar(bar)
+FilmExport::FilmExport(PictureToolBar *bar, QWidget *window, WindowsHost &host, QWidget *mainWindow)
+    : QObject(window), m_bar(bar), m_host(host), m_mainWindow(mainWindow)
 {
     ExportAction = new QAction(tr("导出视频"), this);
     ExportAction->setObjectName(QStringLiteral("ExportFilm"));
@@ -54,8 +55,8 @@ FilmExport::FilmExport(PictureToolBar *bar, QWidget *window) : QObject(window), 
     ErrorReport::connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
 
     // Closing the main window ends the program, and a film with it.
-    if (Form1)
-        Form1->installEventFilter(this);
+    if (m_mainWindow)
+        m_mainWindow->installEventFilter(this);
 }
 
 // A film still running ends with the windows, which are gone by now; the
@@ -68,7 +69,7 @@ FilmExport::~FilmExport()
 
 bool FilmExport::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Form1 && event->type() == QEvent::Close && m_job)
+    if (watched == m_mainWindow && event->type() == QEvent::Close && m_job)
         ErrorReport::guard([this] { cancel(); });
     return QObject::eventFilter(watched, event);
 }
@@ -119,13 +120,14 @@ void FilmExport::start()
     OptionsDialog->prepareFor(fileName);
     // A beam paused or rewound is filmed up to the step shown; one by one,
     // the shown step is a file's, and the film covers the whole drawing.
-    const bool beam = Form1->CheckBox3->isChecked();
-    const int lastStep = beam && Form2 ? Form2->player()->heldStep() : -1;
+    const PanelFields &fields = m_host.fields();
+    const bool beam = fields.beamOn();
+    const int lastStep = beam ? m_host.player().heldStep() : -1;
     QStringList entries;
-    for (int p = 0; p < Form1->entryCount(); ++p)
-        entries.append(Form1->entryCaption(p));
-    OptionsDialog->setDrawings(DrawingLength::ofRun(entries, beam, Form1->Run.FileStride, Form1->panelSelection()),
-                               lastStep);
+    for (int p = 0; p < m_host.entryCount(); ++p)
+        entries.append(m_host.entryCaption(p));
+    OptionsDialog->setDrawings(
+        DrawingLength::ofRun(entries, beam, m_host.runState().FileStride, fields.panelSelection()), lastStep);
     BoxOwner::keepAbove(*OptionsDialog);
     if (OptionsDialog->exec() != QDialog::Accepted)
         return;
@@ -133,13 +135,13 @@ void FilmExport::start()
 
     // Everything the drawing reads, as it stands at the click.
     FilmJob::Input input;
-    input.settings.texts = Form1->panelTexts();
-    input.settings.beam = Form1->CheckBox3->isChecked();
-    input.settings.insetOn = Form1->insetShown();
+    input.settings.texts = fields.panelTexts();
+    input.settings.beam = fields.beamOn();
+    input.settings.insetOn = fields.insetShown();
     // Trails, colour and what is drawn over the picture, as a drawing takes them.
-    input.settings.look = Form1->trailColour();
+    input.settings.look = fields.trailColour();
     input.files = entries;
-    input.fileStride = Form1->Run.FileStride;
+    input.fileStride = m_host.runState().FileStride;
     input.film.fileName = fileName;
     input.film.fps = OptionsDialog->fps();
     input.film.every = OptionsDialog->every();

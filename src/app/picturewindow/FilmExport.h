@@ -15,6 +15,7 @@ class PictureToolBar;
 class QAction;
 class QuietFileDialog;
 class QProgressDialog;
+class WindowsHost;
 
 // "导出视频" on the picture window's bar: asks for the film's name and
 // options, then films what "全绘" would draw now on a thread of its own,
@@ -26,7 +27,8 @@ class FilmExport : public QObject
 {
     Q_OBJECT
 public:
-    FilmExport(PictureToolBar *bar, QWidget *window);
+    // `host` tells what "全绘" would draw; closing `mainWindow` ends a film.
+    FilmExport(PictureToolBar *bar, QWidget *window, WindowsHost &host, QWidget *mainWindow);
     ~FilmExport() override;
 
     QAction *ExportAction;
@@ -59,6 +61,8 @@ private:
     void end(const QString &status);
 
     PictureToolBar *m_bar;
+    WindowsHost &m_host;
+    QWidget *m_mainWindow;
     std::unique_ptr<FilmJob> m_job;
     QString m_fileName;
     int m_fps = 0;

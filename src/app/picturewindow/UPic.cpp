@@ -1,12 +1,10 @@
 #include "UPic.h"
 
-#include "CommandKeys.h"
 #include "Animations.h"
 #include "ErrorReport.h"
 #include "FileDrop.h"
 #include "FieldConversion.h"
 #include "FileListView.h"
-#include "FilmExport.h"
 #include "EntryIntake.h"
 #include "ListLegend.h"
 #include "NothingDrawnNotes.h"
@@ -17,6 +15,7 @@
 #include "PlayerControls.h"
 #include "PlotFrame.h"
 #include "UMain.h"
+#include "WindowsHost.h"
 #include "UiFonts.h"
 #include "VelliskError.h"
 
@@ -51,36 +50,21 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     // The overlays show the time of the step shown, live or rewound.
     Image1->setShownStep([this] { return m_player->log().hasDrawing() ? m_player->log().shownStep() : -1; });
     m_playerControls = new PlayerControls(m_player, ToolBar, this);
-    ErrorReport::connect(m_player, &Player::changed, this, [] {
-        if (Form1)
-            Form1->followHeldStep();
-    });
-    m_probe = new PictureProbe(Image1, m_player, ToolBar, [](std::uint64_t id) {
-        FileListView *list = Form1->ListView1;
-        const int position = list->positionOf(id);
-        if (position < 0)
-            return; // removed since it was drawn
-        list->pickEntry(position);
-    });
+    m_probe = new PictureProbe(Image1, m_player, ToolBar, [this](std::uint64_t id) { emit entryPicked(id); });
     m_legend = new ListLegend(m_player, Form1->ListView1);
     m_nothingDrawn = new NothingDrawnNotes(Form1->ListView1, ToolBar, this);
-    Export = new FilmExport(ToolBar, this);
+    // The main window joins its parts to this window's: the animations'
+    // host, the film's export, the commands' keys.
+    Form1->pictureWindowMade(*this);
     resize(PictureSurface::DefaultWidth, PictureSurface::DefaultHeight + ToolBar->sizeHint().height());
     m_zoom = new PictureZoom(Image1, this);
-    // The main window's commands answer their keys here as well; the film's
-    // key works in both windows.
-    using namespace CommandKeys;
-    bind(this, Open, Form1->SpeedButton1);
-    bind(this, SavePicture, Form1->SpeedButton2);
-    bind(this, Notes, Form1->SpeedButton5);
-    bind(this, Quit, Form1->SpeedButton6);
-    bind(this, ExportFilm, Export->ExportAction);
-    bind(Form1, ExportFilm, Export->ExportAction);
     ErrorReport::guard([this] { FormCreate(); });
 }
 
 TForm2::~TForm2()
 {
+    if (Form1)
+        Form1->pictureWindowGone();
     if (Form2 == this)
         Form2 = nullptr;
 }
@@ -209,8 +193,8 @@ void TForm2::WMDropFiles(const QStringList &names)
         while (end < entries.size() && ParticleEntry::parse(entries[end]).value_or(ParticleEntry{}).file == particle->file)
             ++end;
         // A stop ends the drop's later drawings, as it ends those of single files.
-        if (Form1->stopFlag() == 0) {
-            OwnEntriesHost beam(*Form1, entries.mid(e, end - e), particle->file);
+        if (Form1->host().stopFlag() == 0) {
+            OwnEntriesHost beam(Form1->host(), entries.mid(e, end - e), particle->file);
             Animations::DrawBeam(beam);
         }
         e = end;

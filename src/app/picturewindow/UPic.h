@@ -27,8 +27,8 @@ public:
     PictureView *Image1;
     // Under the picture; the window is taller than the picture by its height.
     PictureToolBar *ToolBar;
-    // "导出视频" on the bar.
-    FilmExport *Export;
+    // "导出视频" on the bar, made by the main window with the animations' host.
+    FilmExport *Export = nullptr;
 
     // Plays and rewinds the drawings on the picture; its controls on the bar,
     // the coordinates and picking on the status line, the list's swatches.
@@ -53,6 +53,10 @@ public:
     void FormShow();
     void FormClose();
     void WMDropFiles(const QStringList &names);
+
+signals:
+    // A point of an entry picked on the picture: the entry's id in the list.
+    void entryPicked(std::uint64_t entryId);
 
 protected:
     void showEvent(QShowEvent *event) override;

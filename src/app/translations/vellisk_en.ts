@@ -470,7 +470,7 @@
     </message>
 </context>
 <context>
-    <name>TForm1</name>
+    <name>WindowsHost</name>
     <message>
         <source>图上没有色标的地方（局部图以外），没有画出</source>
         <translation>The colour bar has no room on the picture (beside the inset): left out</translation>
@@ -479,6 +479,9 @@
         <source>图上没有图例的地方（局部图以外），没有画出</source>
         <translation>The legend has no room on the picture (beside the inset): left out</translation>
     </message>
+</context>
+<context>
+    <name>TForm1</name>
     <message>
         <source>取点</source>
         <translation>Points</translation>
