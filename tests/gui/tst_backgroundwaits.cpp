@@ -8,6 +8,7 @@
 
 #include "TestProgram.h"
 #include "AppFixture.h"
+#include "ShownWindows.h"
 #include "FileGroups.h"
 #include "GuiDrive.h"
 #include "ParticleStore.h"
@@ -87,7 +88,7 @@ struct HeldReading
 
 } // namespace
 
-class TestBackgroundWaits : public QObject
+class TestBackgroundWaits : public QObject, protected ShownWindows
 {
     Q_OBJECT
 
@@ -130,8 +131,6 @@ private:
             form().takeCommandLineFiles({QStringLiteral("vellisk"), table});
         }
     }
-    TForm1 &form() { return *m_app->form1; }
-    QString dataPath(const QString &name) const { return m_data->filePath(name); }
     // "全绘" at full speed.
     void drawAll()
     {
@@ -144,25 +143,17 @@ private:
             && form().SpeedButton3->isEnabled();
     }
 
-    std::unique_ptr<AppFixture> m_app;
-    std::unique_ptr<QTemporaryDir> m_data;
 };
 
 void TestBackgroundWaits::init()
 {
-    m_data = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_data->isValid());
-    m_app = std::make_unique<AppFixture>();
-    form().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form()));
+    openWindows(Ranges::Pixels);
     QVERIFY(form().CheckBox3->isChecked());
-    usePixelWorld(form());
 }
 
 void TestBackgroundWaits::cleanup()
 {
-    m_app.reset();
-    m_data.reset();
+    closeWindows();
 }
 
 void TestBackgroundWaits::beamLoadShowsProgressAndStops()

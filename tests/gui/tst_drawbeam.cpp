@@ -5,6 +5,7 @@
 
 #include "TestProgram.h"
 #include "AppFixture.h"
+#include "ShownWindows.h"
 #include "GuiDrive.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ namespace tst_drawbeam {
 
 using namespace GuiDrive;
 
-class TestDrawBeam : public QObject
+class TestDrawBeam : public QObject, protected ShownWindows
 {
     Q_OBJECT
 
@@ -48,8 +49,6 @@ private slots:
     void screenFollowsThePicture();
 
 private:
-    TForm1 &form() { return *m_app->form1; }
-    QString dataPath(const QString &name) const { return m_data->filePath(name); }
     void addEntry(const QString &name, const QList<QPointF> &points)
     {
         writePoints(dataPath(name), points);
@@ -78,32 +77,25 @@ private:
         return names;
     }
 
-    std::unique_ptr<AppFixture> m_app;
-    std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<QTemporaryDir> m_cwd; // the process's current directory during a test
     QString m_oldCwd;
 };
 
 void TestDrawBeam::init()
 {
-    m_data = std::make_unique<QTemporaryDir>();
     m_cwd = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_data->isValid() && m_cwd->isValid());
+    QVERIFY(m_cwd->isValid());
     m_oldCwd = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_cwd->path()));
-    m_app = std::make_unique<AppFixture>();
-    form().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form()));
+    openWindows(Ranges::Pixels);
     QVERIFY(form().CheckBox3->isChecked());
-    usePixelWorld(form());
 }
 
 void TestDrawBeam::cleanup()
 {
-    m_app.reset();
+    closeWindows();
     QDir::setCurrent(m_oldCwd);
     m_cwd.reset();
-    m_data.reset();
 }
 
 // Entry p holds one point, at its own place of a grid.

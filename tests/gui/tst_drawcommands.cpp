@@ -5,6 +5,7 @@
 
 #include "TestProgram.h"
 #include "AppFixture.h"
+#include "ShownWindows.h"
 #include "GuiDrive.h"
 
 #include <QDir>
@@ -14,7 +15,7 @@ namespace tst_drawcommands {
 
 using namespace GuiDrive;
 
-class TestDrawCommands : public QObject
+class TestDrawCommands : public QObject, protected ShownWindows
 {
     Q_OBJECT
 
@@ -40,8 +41,7 @@ private slots:
     void listChangedDuringDrawAll();
 
 private:
-    TForm1 &form() { return *m_app->form1; }
-    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString path(const QString &name) const { return dataPath(name); }
     // Entries whose files move one column per step, each along its own row.
     void addRowEntries(const QList<std::pair<QString, int>> &entries)
     {
@@ -85,24 +85,16 @@ private:
             && form().SpeedButton3->isEnabled();
     }
 
-    std::unique_ptr<AppFixture> m_app;
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestDrawCommands::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_app = std::make_unique<AppFixture>();
-    form().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form()));
-    usePixelWorld(form());
+    openWindows(Ranges::Pixels);
 }
 
 void TestDrawCommands::cleanup()
 {
-    m_app.reset();
-    m_dir.reset();
+    closeWindows();
 }
 
 void TestDrawCommands::drawAllOneByOneSkipsMissingFiles()
@@ -123,7 +115,7 @@ void TestDrawCommands::drawAllOneByOneSkipsMissingFiles()
 void TestDrawCommands::drawAllWithEmptyListAndCancelledDialog()
 {
     const QImage before = picture();
-    answerFileDialog(form().OpenDialog1(), m_dir->path(), {});
+    answerFileDialog(form().OpenDialog1(), m_data->path(), {});
     drawAll();
 
     QVERIFY(!Form2->isVisible());

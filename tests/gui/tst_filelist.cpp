@@ -4,6 +4,7 @@
 
 #include "TestProgram.h"
 #include "AppFixture.h"
+#include "ShownWindows.h"
 #include "ColumnDialog.h"
 #include "FileListModel.h"
 #include "GuiDrive.h"
@@ -23,7 +24,7 @@ namespace tst_filelist {
 
 using namespace GuiDrive;
 
-class TestFileList : public QObject
+class TestFileList : public QObject, protected ShownWindows
 {
     Q_OBJECT
 
@@ -56,8 +57,7 @@ private slots:
     void droppedParticlesDrawAsOneBeam();
 
 private:
-    TForm1 &form() { return *m_app->form1; }
-    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString path(const QString &name) const { return dataPath(name); }
     QStringList captions() const
     {
         QStringList list;
@@ -97,23 +97,16 @@ private:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, r.center());
     }
 
-    std::unique_ptr<AppFixture> m_app;
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestFileList::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_app = std::make_unique<AppFixture>();
-    form().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form()));
+    openWindows(Ranges::Designed);
 }
 
 void TestFileList::cleanup()
 {
-    m_app.reset();
-    m_dir.reset();
+    closeWindows();
 }
 
 void TestFileList::entriesStaySortedByCaption_data()
@@ -153,7 +146,7 @@ void TestFileList::entriesStaySortedByCaption()
 // follows the list's width.
 void TestFileList::longPathsShowTheirFileNames()
 {
-    const QString deep = m_dir->path() + QStringLiteral("/examples/of/a/run/kept/deep/in/the/folders/");
+    const QString deep = m_data->path() + QStringLiteral("/examples/of/a/run/kept/deep/in/the/folders/");
     QStringList names;
     for (const char *n : {"beam-001.dat", "beam-002.dat", "Beam-040.DAT"})
         names.append(deep + QLatin1String(n));
@@ -167,7 +160,7 @@ void TestFileList::longPathsShowTheirFileNames()
         const QString shown = list->shownTextAt(p);
         QVERIFY2(shown != caption, qPrintable(shown));
         QVERIFY2(shown.endsWith(QLatin1Char('/') + caption.section(QLatin1Char('/'), -1)), qPrintable(shown));
-        QVERIFY2(shown.startsWith(m_dir->path().left(4)), qPrintable(shown));
+        QVERIFY2(shown.startsWith(m_data->path().left(4)), qPrintable(shown));
         QCOMPARE(list->entries()->index(p).data(Qt::ToolTipRole).toString(), caption);
     }
 
@@ -194,15 +187,15 @@ void TestFileList::particleEntriesShowTheirParticles()
 {
     QFETCH(QString, folder);
     QFETCH(QString, file);
-    QVERIFY(QDir().mkpath(m_dir->path() + folder));
-    const QString table = m_dir->path() + folder + QLatin1Char('/') + file;
+    QVERIFY(QDir().mkpath(m_data->path() + folder));
+    const QString table = m_data->path() + folder + QLatin1Char('/') + file;
     writeBytes(table, "id,frame,x,y\n7,0,1,1\n17,0,1,1\n");
     QVERIFY(dropFiles(&form(), middleOf(form().ListView1), {table}));
     FileListView *list = form().ListView1;
     QTRY_COMPARE(list->entryCount(), 2);
     const QFontMetricsF metrics(list->font());
     const int widest = list->width() + 240;
-    const QString firstOfFolder = m_dir->path().left(1);
+    const QString firstOfFolder = m_data->path().left(1);
     // From too narrow for the file's name to wider than the designed list.
     for (int width = 120; width <= widest; width += 3) {
         list->resize(width, list->height());
@@ -238,7 +231,7 @@ void TestFileList::openDialogAddsDataFiles()
 
     for (const char *n : {"t1.dat", "t2.DAT", "t3.Dat", "t4.txt"})
         writePoints(path(n), {QPointF(0.5, 0.5)});
-    answerFileDialog(form().OpenDialog1(), m_dir->path(), chosen);
+    answerFileDialog(form().OpenDialog1(), m_data->path(), chosen);
     QTest::mouseClick(form().SpeedButton1, Qt::LeftButton);
 
     QVERIFY(!form().OpenDialog1()->isVisible());
@@ -256,9 +249,9 @@ void TestFileList::openDialogListsFilesAddedSinceItsLastRun()
         whenShown(dialog, [=, this] {
             if (!waited->isValid()) {
                 waited->start();
-                dialog->setDirectory(m_dir->path());
+                dialog->setDirectory(m_data->path());
             }
-            *listed = listedNames(dialog, m_dir->path());
+            *listed = listedNames(dialog, m_data->path());
             if (*listed != names && waited->elapsed() < 5000)
                 return false;
             dialog->reject();
@@ -322,7 +315,7 @@ void TestFileList::particleFilesGiveOneEntryPerParticle()
         QVERIFY(dropFiles(&form(), middleOf(form().ListView1), paths(names)));
         QTRY_COMPARE(form().ListView1->entryCount(), added.size());
     } else {
-        answerFileDialog(form().OpenDialog1(), m_dir->path(), names);
+        answerFileDialog(form().OpenDialog1(), m_data->path(), names);
         QTest::mouseClick(form().SpeedButton1, Qt::LeftButton);
     }
     QCOMPARE(asked, 1);
@@ -407,7 +400,7 @@ void TestFileList::dropOnMainWindow()
 void TestFileList::droppedFolderIsListedButNeverDrawn()
 {
     usePixelWorld(form());
-    QVERIFY(QDir(m_dir->path()).mkdir("x.dat"));
+    QVERIFY(QDir(m_data->path()).mkdir("x.dat"));
     writePoints(path("y.dat"), {pixelPoint(200, 300)});
     QVERIFY(dropFiles(&form(), middleOf(form().ListView1), paths({"x.dat", "y.dat"})));
     QCoreApplication::processEvents();
@@ -649,7 +642,7 @@ void TestFileList::droppedParticlesDrawAsOneBeam()
     QCOMPARE(rowMajor(changedPixels(frame())), rowMajor(expected));
     QVERIFY2(widestGap <= 1, qPrintable(QString::number(widestGap)));
     QCOMPARE(captions(), paths({"listed.dat"}));
-    const QStringList series = QDir(m_dir->path()).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    const QStringList series = QDir(m_data->path()).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
     const QStringList named{"beam.csv-001.jpg", "beam.csv-002.jpg", "beam.csv-003.jpg"};
     QCOMPARE(series, snapshots ? named : QStringList());
     QCOMPARE(m_app->reports, QStringList());

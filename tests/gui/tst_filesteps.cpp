@@ -5,6 +5,7 @@
 
 #include "TestProgram.h"
 #include "AppFixture.h"
+#include "ShownWindows.h"
 #include "GuiDrive.h"
 #include "ParticleEntry.h"
 #include "PictureProbe.h"
@@ -18,7 +19,7 @@ namespace tst_filesteps {
 
 using namespace GuiDrive;
 
-class TestFileSteps : public QObject
+class TestFileSteps : public QObject, protected ShownWindows
 {
     Q_OBJECT
 
@@ -29,27 +30,18 @@ private slots:
     void readoutAndPicking();
 
 private:
-    TForm1 &form() { return *m_app->form1; }
     PlayerControls &controls() { return *Form2->playerControls(); }
 
-    std::unique_ptr<AppFixture> m_app;
-    std::unique_ptr<QTemporaryDir> m_data;
 };
 
 void TestFileSteps::init()
 {
-    m_data = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_data->isValid());
-    m_app = std::make_unique<AppFixture>();
-    form().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form()));
-    usePixelWorld(form());
+    openWindows(Ranges::Pixels);
 }
 
 void TestFileSteps::cleanup()
 {
-    m_app.reset();
-    m_data.reset();
+    closeWindows();
 }
 
 // One particle at pixels (5, 100), (15, 100), (25, 100) at drawing steps 0, 1, 2.

@@ -7,6 +7,7 @@
 
 #include "TestProgram.h"
 #include "AppFixture.h"
+#include "ShownWindows.h"
 #include "GuiDrive.h"
 #include "Language.h"
 #include "OverlayGroup.h"
@@ -23,21 +24,17 @@ namespace tst_overlaypanel {
 
 using namespace GuiDrive;
 
-class TestOverlayPanel : public QObject
+class TestOverlayPanel : public QObject, protected ShownWindows
 {
     Q_OBJECT
 private slots:
     void init()
     {
-        m_app = std::make_unique<AppFixture>();
-        m_data = std::make_unique<QTemporaryDir>();
-        form().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        openWindows(Ranges::Designed);
     }
     void cleanup()
     {
-        m_app.reset();
-        m_data.reset();
+        closeWindows();
         Language::install(Language::Ui::Chinese);
     }
 
@@ -49,7 +46,6 @@ private slots:
     void aLegendWithoutRoomIsTold();
 
 private:
-    TForm1 &form() { return *m_app->form1; }
     OverlayGroup &group() { return *form().Overlays; }
     void click(QAbstractButton *box) { clickCheckBox(box); }
     void showGroup()
@@ -67,8 +63,6 @@ private:
         return Form2->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    std::unique_ptr<AppFixture> m_app;
-    std::unique_ptr<QTemporaryDir> m_data;
 };
 
 void TestOverlayPanel::shownLiveAndRewound()

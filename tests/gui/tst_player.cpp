@@ -6,6 +6,7 @@
 
 #include "TestProgram.h"
 #include "AppFixture.h"
+#include "ShownWindows.h"
 #include "FileListModel.h"
 #include "ListLegend.h"
 #include "GuiDrive.h"
@@ -71,7 +72,7 @@ protected:
 
 } // namespace
 
-class TestPlayer : public QObject
+class TestPlayer : public QObject, protected ShownWindows
 {
     Q_OBJECT
 
@@ -95,11 +96,9 @@ private slots:
     void swatchesShowTheColoursDrawnSinceTheReset();
 
 private:
-    TForm1 &form() { return *m_app->form1; }
     Player &player() { return *Form2->player(); }
     DrawingLog &log() { return player().log(); }
     PlayerControls &controls() { return *Form2->playerControls(); }
-    QString dataPath(const QString &name) const { return m_data->filePath(name); }
     // The writer keeps its files in order: once a file written now is in
     // place, so is every snapshot taken before it.
     // Waits until the snapshots taken so far are written: the writer stores
@@ -153,24 +152,16 @@ private:
         QCoreApplication::sendEvent(view, &move);
     }
 
-    std::unique_ptr<AppFixture> m_app;
-    std::unique_ptr<QTemporaryDir> m_data;
 };
 
 void TestPlayer::init()
 {
-    m_data = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_data->isValid());
-    m_app = std::make_unique<AppFixture>();
-    form().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form()));
-    usePixelWorld(form());
+    openWindows(Ranges::Pixels);
 }
 
 void TestPlayer::cleanup()
 {
-    m_app.reset();
-    m_data.reset();
+    closeWindows();
 }
 
 void TestPlayer::pauseHoldsThePictureAndResumesAtTheNextStep_data()

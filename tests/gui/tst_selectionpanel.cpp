@@ -7,6 +7,7 @@
 
 #include "TestProgram.h"
 #include "AppFixture.h"
+#include "ShownWindows.h"
 #include "GuiDrive.h"
 #include "PictureProbe.h"
 #include "PictureToolBar.h"
@@ -24,21 +25,17 @@ namespace tst_selectionpanel {
 
 using namespace GuiDrive;
 
-class TestSelectionPanel : public QObject
+class TestSelectionPanel : public QObject, protected ShownWindows
 {
     Q_OBJECT
 private slots:
     void init()
     {
-        m_app = std::make_unique<AppFixture>();
-        m_data = std::make_unique<QTemporaryDir>();
-        form().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        openWindows(Ranges::Designed);
     }
     void cleanup()
     {
-        m_app.reset();
-        m_data.reset();
+        closeWindows();
     }
 
     void groupStandsBelowThePanel_data();
@@ -51,9 +48,7 @@ private slots:
     void statusLineNamesThePlaneAndThePoint();
 
 private:
-    TForm1 &form() { return *m_app->form1; }
     SelectionGroup &group() { return *form().Selection; }
-    QString dataPath(const QString &name) const { return m_data->filePath(name); }
     // On its box: "局部图" has its box at the right.
     void click(QCheckBox *box) { clickCheckBox(box); }
     void click(QToolButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -67,8 +62,6 @@ private:
     void choosePlane(const QString &plane) { QVERIFY(chooseByKeys(group().PlaneBox, plane)); }
     void drawAll() { drawAllUnpaused(form()); }
 
-    std::unique_ptr<AppFixture> m_app;
-    std::unique_ptr<QTemporaryDir> m_data;
 };
 
 void TestSelectionPanel::groupStandsBelowThePanel_data()

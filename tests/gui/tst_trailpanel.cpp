@@ -6,6 +6,7 @@
 
 #include "TestProgram.h"
 #include "AppFixture.h"
+#include "ShownWindows.h"
 #include "ColourMap.h"
 #include "FileListModel.h"
 #include "GuiDrive.h"
@@ -31,21 +32,17 @@ namespace tst_trailpanel {
 
 using namespace GuiDrive;
 
-class TestTrailPanel : public QObject
+class TestTrailPanel : public QObject, protected ShownWindows
 {
     Q_OBJECT
 private slots:
     void init()
     {
-        m_app = std::make_unique<AppFixture>();
-        m_data = std::make_unique<QTemporaryDir>();
-        form().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        openWindows(Ranges::Designed);
     }
     void cleanup()
     {
-        m_app.reset();
-        m_data.reset();
+        closeWindows();
         Language::install(Language::Ui::Chinese);
     }
 
@@ -65,7 +62,6 @@ private slots:
     void englishCaptions();
 
 private:
-    TForm1 &form() { return *m_app->form1; }
     TrailColourGroup &group() { return *form().TrailColour; }
     void click(QCheckBox *box) { clickCheckBox(box); }
     void showGroup()
@@ -78,8 +74,6 @@ private:
     void listTwoRows() { GuiDrive::listTwoRows(form(), m_data->path()); }
     void drawAll() { drawAllUnpaused(form()); }
 
-    std::unique_ptr<AppFixture> m_app;
-    std::unique_ptr<QTemporaryDir> m_data;
 };
 
 void TestTrailPanel::groupStandsBelowThePanel_data()
