@@ -96,8 +96,11 @@ void TestFileListModel::addsInTheListsOrder()
         QCOMPARE(kept, idsBefore);
         std::sort(ids.begin(), ids.end());
         QCOMPARE(std::unique(ids.begin(), ids.end()), ids.end());
-        for (int p = 0; p < model.count(); ++p)
+        for (int p = 0; p < model.count(); ++p) {
             QCOMPARE(model.positionOf(model.idAt(p)), p);
+            QCOMPARE(model.positionOf(model.idAt(p), p), p);
+            QCOMPARE(model.positionOf(model.idAt(p), 0), p); // where it most often is not
+        }
     }
 }
 

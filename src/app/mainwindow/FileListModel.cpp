@@ -149,8 +149,10 @@ std::uint64_t FileListModel::idAt(int position) const
     return position >= 0 && position < count() ? m_entries[std::size_t(position)].id : 0;
 }
 
-int FileListModel::positionOf(std::uint64_t id) const
+int FileListModel::positionOf(std::uint64_t id, int likely) const
 {
+    if (idAt(likely) == id && id != 0)
+        return likely;
     const auto it = std::find_if(m_entries.begin(), m_entries.end(), [id](const Entry &e) { return e.id == id; });
     return it == m_entries.end() ? -1 : int(it - m_entries.begin());
 }

@@ -74,7 +74,8 @@ public:
     int count() const { return int(m_entries.size()); }
     QString captionAt(int position) const;
     std::uint64_t idAt(int position) const;
-    int positionOf(std::uint64_t id) const;
+    // -1 when the entry is not in the list; looked for at `likely` first.
+    int positionOf(std::uint64_t id, int likely = -1) const;
 
     // Where an entry's colour swatch and its reason for drawing nothing come
     // from; unset, or null, an entry shows neither. Tell the list when what

@@ -59,7 +59,7 @@ QString FileListView::captionAt(int position) const { return m_entries->captionA
 
 std::uint64_t FileListView::idAt(int position) const { return m_entries->idAt(position); }
 
-int FileListView::positionOf(std::uint64_t id) const { return m_entries->positionOf(id); }
+int FileListView::positionOf(std::uint64_t id, int likely) const { return m_entries->positionOf(id, likely); }
 
 std::uint64_t FileListView::revision() const { return m_entries->revision(); }
 

@@ -34,7 +34,8 @@ public:
     int entryCount() const;
     QString captionAt(int position) const;
     std::uint64_t idAt(int position) const;
-    int positionOf(std::uint64_t id) const;
+    // -1 when the entry is not in the list; looked for at `likely` first.
+    int positionOf(std::uint64_t id, int likely = -1) const;
     // The column's caption.
     QString headerText() const;
     // The text the entry shows, its caption fitted into the column.

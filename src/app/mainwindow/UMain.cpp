@@ -653,7 +653,9 @@ void TForm1::SpeedButton7Click()
         } else {
             host().drawingOutcome({{id, caption, NothingDrawnReason::notDrawable(caption)}});
         }
-        const int now = ListView1->positionOf(id);
+        // Most often the entry is where it was: a walk through thousands of
+        // selected entries does not search the list for each.
+        const int now = ListView1->positionOf(id, position);
         position = ListView1->firstSelectedFrom(now >= 0 ? now + 1 : position);
     }
 }

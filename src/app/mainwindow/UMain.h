@@ -175,7 +175,7 @@ public:
     void takeCommandLineFiles(const QStringList &arguments);
     // While a drawing runs, "存图" saves the step it is held at, and only then.
     void followHeldStep();
-    // Finishes the snapshot files of every run in the order taken.
+    // Finishes the snapshot files of every drawing in the order taken.
     SnapshotWriter &snapshotWriter() { return *m_snapshotWriter; }
 
 protected:
