@@ -5,6 +5,7 @@
 
 #include "TestProgram.h"
 #include "AppFixture.h"
+#include "ShownWindows.h"
 #include "FilmExport.h"
 #include "FilmExportDialog.h"
 #include "FilmWriter.h"
@@ -105,20 +106,18 @@ QStringList fixtureAnd(const QStringList &others)
 
 } // namespace
 
-class TestFilmExport : public QObject
+class TestFilmExport : public QObject, protected ShownWindows
 {
     Q_OBJECT
 
-    std::unique_ptr<AppFixture> app;
-    std::unique_ptr<QTemporaryDir> dir;
     TForm1 *f = nullptr;
     FilmExport *film = nullptr;
 
-    QString path(const QString &name) const { return dir->filePath(name); }
+    QString path(const QString &name) const { return dataPath(name); }
 
     void clickExport()
     {
-        QWidget *button = app->form2->ToolBar->widgetForAction(film->ExportAction);
+        QWidget *button = m_app->form2->ToolBar->widgetForAction(film->ExportAction);
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
@@ -160,18 +159,14 @@ class TestFilmExport : public QObject
 private slots:
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        app = std::make_unique<AppFixture>();
-        f = app->form1.get();
-        film = app->form2->Export;
-        f->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f));
+        openWindows(Ranges::Designed);
+        f = &form();
+        film = m_app->form2->Export;
         listFixture();
     }
     void cleanup()
     {
-        app.reset();
-        dir.reset();
+        closeWindows();
         f = nullptr;
         film = nullptr;
     }
@@ -229,9 +224,9 @@ void TestFilmExport::equalsRender()
     f->SeEdit->setText(QStringLiteral("3"));
     f->LabeledEdit4->setText(QStringLiteral("1"));
     f->XSLEdit->setText(QStringLiteral("0.1"));
-    app->form2->show();
-    QVERIFY(QTest::qWaitForWindowExposed(app->form2.get()));
-    const QImage onScreen = app->form2->Image1->surface().image();
+    m_app->form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_app->form2.get()));
+    const QImage onScreen = m_app->form2->Image1->surface().image();
     const RunState before = f->Run;
     const std::uint8_t reloadBefore = f->ReloadPending;
 
@@ -248,31 +243,31 @@ void TestFilmExport::equalsRender()
     QVERIFY(film->running());
     QVERIFY(!film->ExportAction->isEnabled()); // one film at a time
     QVERIFY(ended.wait(120000));
-    QCOMPARE(app->reports, QStringList());
+    QCOMPARE(m_app->reports, QStringList());
 
     const int frames = (beam ? 21 : 3 * 21) + 20;
-    QCOMPARE(app->form2->ToolBar->status(),
+    QCOMPARE(m_app->form2->ToolBar->status(),
              QStringLiteral("视频已存到 %1：%2 帧，%3 秒")
                  .arg(QDir::toNativeSeparators(target))
                  .arg(frames)
                  .arg(frames / 20.0, 0, 'f', 1));
     QVERIFY(film->ExportAction->isEnabled());
-    auto *statusLine = app->form2->ToolBar->findChild<QLabel *>(QStringLiteral("PictureStatus"));
+    auto *statusLine = m_app->form2->ToolBar->findChild<QLabel *>(QStringLiteral("PictureStatus"));
     // ... and can be read there, without widening the window.
     QVERIFY(statusLine->isVisible());
     QVERIFY(statusLine->width() >= statusLine->fontMetrics().horizontalAdvance(statusLine->text()));
     QVERIFY2(statusLine->text().startsWith(QStringLiteral("视频已存到 ")) && statusLine->text().endsWith(QStringLiteral(" 秒")),
              qPrintable(statusLine->text()));
     QCOMPARE(statusLine->text().contains(QChar(0x2026)), name.size() > 20); // an ellipsis for the long name only
-    QCOMPARE(app->form2->width(), PictureSurface::DefaultWidth);
-    QCOMPARE(app->form2->Image1->surface().image(), onScreen);
+    QCOMPARE(m_app->form2->width(), PictureSurface::DefaultWidth);
+    QCOMPARE(m_app->form2->Image1->surface().image(), onScreen);
     QCOMPARE(f->Run.FileNumber, before.FileNumber);
     QCOMPARE(f->Run.FileColours, before.FileColours);
     QCOMPARE(f->Run.SnapshotInterval, before.SnapshotInterval);
     QCOMPARE(f->Run.FileStride, before.FileStride);
     QCOMPARE(f->Run.XStart, before.XStart);
     QCOMPARE(f->ReloadPending, reloadBefore);
-    QCOMPARE(entries(dir->path()), fixtureAnd({name + '.' + extension}));
+    QCOMPARE(entries(m_data->path()), fixtureAnd({name + '.' + extension}));
 
     const QString rendered = path(QStringLiteral("render.") + extension);
     QStringList arguments{QStringLiteral("--render"), QStringLiteral("--inset"), QStringLiteral("--x-start"),
@@ -330,7 +325,7 @@ void TestFilmExport::cancelLeavesNothing()
     QTRY_VERIFY(film->ProgressDialog->value() > 0);
     QTRY_COMPARE(encoder->arrived(), 1);
     // The film is being written, without a name beside the data.
-    QCOMPARE(entries(dir->path()), fixtureAnd({}));
+    QCOMPARE(entries(m_data->path()), fixtureAnd({}));
     if (closeMainWindow) {
         f->close();
     } else {
@@ -344,11 +339,11 @@ void TestFilmExport::cancelLeavesNothing()
     QCOMPARE(ended.size(), 1);
     QVERIFY(!film->running());
     QVERIFY(!film->ProgressDialog->isVisible());
-    QCOMPARE(app->form2->ToolBar->status(), QStringLiteral("已取消导出视频"));
+    QCOMPARE(m_app->form2->ToolBar->status(), QStringLiteral("已取消导出视频"));
     QVERIFY(film->ExportAction->isEnabled());
     QCOMPARE(film->Cancelled.count(), 1);
     // The thread goes on, and its unnamed film never gets a name.
-    QCOMPARE(entries(dir->path()), fixtureAnd({}));
+    QCOMPARE(entries(m_data->path()), fixtureAnd({}));
 
     if (windowsGoneFirst) {
         // The encoder goes on a little after the windows begin to go; their
@@ -357,10 +352,10 @@ void TestFilmExport::cancelLeavesNothing()
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             encoder->open();
         });
-        app.reset();
+        m_app.reset();
         slowEncoder.join();
         film = nullptr;
-        QCOMPARE(entries(dir->path()), fixtureAnd({}));
+        QCOMPARE(entries(m_data->path()), fixtureAnd({}));
         QVERIFY(!encoder->timedOut());
         return;
     }
@@ -368,7 +363,7 @@ void TestFilmExport::cancelLeavesNothing()
     // Not a signal wait: once the main window has closed, the program is
     // quitting and a nested event loop would return at once.
     QTRY_COMPARE_WITH_TIMEOUT(film->Cancelled.count(), 0, 120000);
-    QCOMPARE(entries(dir->path()), fixtureAnd({}));
+    QCOMPARE(entries(m_data->path()), fixtureAnd({}));
     QCOMPARE(ended.size(), 1);
     QVERIFY(!encoder->timedOut());
 }
@@ -459,7 +454,7 @@ void TestFilmExport::optionsTellTheDrawingsLength()
     clickExport();
     QVERIFY(script.finished());
     QCOMPARE(script.unexpected, QStringList());
-    QCOMPARE(app->reports, QStringList());
+    QCOMPARE(m_app->reports, QStringList());
     QCOMPARE(shown, QStringList({steps}) + lengths);
 }
 
@@ -486,9 +481,9 @@ void TestFilmExport::heldStepIsWhatIsSavedAndFilmed()
     usePixelWorld(*f);
     f->CheckBox3->setChecked(true);
     f->LabeledEdit4->setText(QStringLiteral("2000"));
-    app->form2->show();
-    QVERIFY(QTest::qWaitForWindowExposed(app->form2.get()));
-    Player *player = app->form2->player();
+    m_app->form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_app->form2.get()));
+    Player *player = m_app->form2->player();
     const QString saved = path(QStringLiteral("held.png"));
     const QString gif = path(QStringLiteral("held.gif"));
 
@@ -555,12 +550,12 @@ void TestFilmExport::heldStepIsWhatIsSavedAndFilmed()
         QVERIFY(saveOffWhilePlaying);
     } else {
         QTest::mouseClick(f->SpeedButton3, Qt::LeftButton);
-        app->form2->playerControls()->firstAction()->trigger();
+        m_app->form2->playerControls()->firstAction()->trigger();
         for (int k = 0; k < step; ++k)
-            app->form2->playerControls()->forwardAction()->trigger();
+            m_app->form2->playerControls()->forwardAction()->trigger();
         saveAndFilm();
     }
-    QCOMPARE(app->reports, QStringList());
+    QCOMPARE(m_app->reports, QStringList());
     QCOMPARE(stepsShown, QStringLiteral("第 0 – %1 步，到所显示的一步").arg(step));
     QCOMPARE(stepsOnRow(100, fileRgb(0), shown), step + 1);
     const QImage savedImage = QImage(saved).convertToFormat(QImage::Format_RGB32);
@@ -591,13 +586,13 @@ void TestFilmExport::screenSizeFilm()
                       scaleOff = !dialog->ScaleBox->isEnabled();
                       dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
                   });
-    app->form2->show();
-    QVERIFY(QTest::qWaitForWindowExposed(app->form2.get()));
+    m_app->form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_app->form2.get()));
     QSignalSpy ended(film, &FilmExport::ended);
     clickExport();
     QVERIFY(script.finished());
     QVERIFY(ended.wait(120000));
-    QCOMPARE(app->reports, QStringList());
+    QCOMPARE(m_app->reports, QStringList());
     QVERIFY(scaleOff);
     const FilmInfo info = readFilm(path("s.mp4"));
     QCOMPARE(QSize(info.width, info.height), QSize(1920, 1080));

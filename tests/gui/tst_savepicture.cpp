@@ -5,6 +5,7 @@
 
 #include "TestProgram.h"
 #include "AppFixture.h"
+#include "ShownWindows.h"
 #include "ModalScript.h"
 
 #include "PictureView.h"
@@ -47,22 +48,20 @@ QByteArray head(const QString &path, int n)
 
 } // namespace
 
-class TestSavePicture : public QObject
+class TestSavePicture : public QObject, protected ShownWindows
 {
     Q_OBJECT
 
-    std::unique_ptr<AppFixture> app;
-    std::unique_ptr<QTemporaryDir> dir;
     TForm1 *f = nullptr;
 
-    QString path(const QString &name) const { return dir->filePath(name); }
+    QString path(const QString &name) const { return dataPath(name); }
 
     // The picture window up with a mark of its own on the picture.
     void showPicture()
     {
-        app->form2->show();
-        QVERIFY(QTest::qWaitForWindowExposed(app->form2.get()));
-        app->form2->Image1->surface().edit(QRect(100, 200, 50, 25), [](QImage &picture) {
+        m_app->form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app->form2.get()));
+        m_app->form2->Image1->surface().edit(QRect(100, 200, 50, 25), [](QImage &picture) {
             for (int i = 0; i < 50; ++i)
                 picture.setPixel(100 + i, 200 + i / 2, qRgb(200, 30 + i, 60));
         });
@@ -139,16 +138,12 @@ class TestSavePicture : public QObject
 private slots:
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        app = std::make_unique<AppFixture>();
-        f = app->form1.get();
-        f->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f));
+        openWindows(Ranges::Designed);
+        f = &form();
     }
     void cleanup()
     {
-        app.reset();
-        dir.reset();
+        closeWindows();
         f = nullptr;
     }
 
@@ -192,13 +187,13 @@ private slots:
         QVERIFY2(prompt.contains(path(written)), qPrintable(prompt));
 
         QCOMPARE(head(path(written), magic.size()), magic);
-        const QImage picture = app->form2->Image1->surface().image();
+        const QImage picture = m_app->form2->Image1->surface().image();
         const QImage read(path(written));
         QCOMPARE(read.size(), picture.size());
         if (magic != "\xFF\xD8")
             QCOMPARE(read.convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32));
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{written});
-        QCOMPARE(app->reports, QStringList());
+        QCOMPARE(QDir(m_data->path()).entryList(QDir::Files), QStringList{written});
+        QCOMPARE(m_app->reports, QStringList());
     }
 
     // SVG and PDF figures follow the name or the type as pictures do; the
@@ -235,14 +230,14 @@ private slots:
         clickSave();
         QVERIFY(script.finished());
         QCOMPARE(script.unexpected, QStringList());
-        QCOMPARE(app->reports, QStringList());
+        QCOMPARE(m_app->reports, QStringList());
         QCOMPARE(head(path(written), magic.size()), magic);
         if (magic == "<?xml") {
             QFile svg(path(written));
             QVERIFY(svg.open(QIODevice::ReadOnly));
             QCOMPARE(svg.readAll().count("<path"), 1);
         }
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{written});
+        QCOMPARE(QDir(m_data->path()).entryList(QDir::Files), QStringList{written});
     }
 
     // The user types a bare name first and then picks the type from the
@@ -285,8 +280,8 @@ private slots:
         QCOMPARE(script.unexpected, QStringList());
         QVERIFY2(question.contains(QStringLiteral("plain.bmp")), qPrintable(question));
         QCOMPARE(head(final, 2), QByteArray("BM"));
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("plain.bmp")});
-        QCOMPARE(app->reports, QStringList());
+        QCOMPARE(QDir(m_data->path()).entryList(QDir::Files), QStringList{QStringLiteral("plain.bmp")});
+        QCOMPARE(m_app->reports, QStringList());
     }
 
     // The type is remembered between runs, and a bare name typed at the next
@@ -318,7 +313,7 @@ private slots:
         saveAs(QString(), path(QStringLiteral("next")));
         QVERIFY(QFile::exists(path("next." + suffix)));
         QCOMPARE(f->SavePictureDialog1()->selectedNameFilter(), filters.value(suffix));
-        QCOMPARE(app->reports, QStringList());
+        QCOMPARE(m_app->reports, QStringList());
     }
 
     // Right after start-up the button is enabled while the picture window is
@@ -326,12 +321,12 @@ private slots:
     void hiddenPictureWindowShowsNoDialog()
     {
         QVERIFY(f->SpeedButton2->isEnabled());
-        QVERIFY(!app->form2->isVisible());
+        QVERIFY(!m_app->form2->isVisible());
         ModalScript script;
         clickSave();
         QTest::qWait(30); // long enough for the script to see a dialog
         QCOMPARE(script.unexpected, QStringList());
-        QCOMPARE(app->reports, QStringList());
+        QCOMPARE(m_app->reports, QStringList());
     }
 
     void pictureWindowClosedWhileTheDialogIsOpen()
@@ -339,13 +334,13 @@ private slots:
         showPicture();
         ModalScript script;
         fillAndAccept(script, JpegFilter, path(QStringLiteral("gone.jpg")),
-                      [this](QFileDialog *) { app->form2->close(); });
+                      [this](QFileDialog *) { m_app->form2->close(); });
         answer(script, QMessageBox::Yes);
         clickSave();
         QVERIFY(script.finished());
         QCOMPARE(script.unexpected, QStringList());
         QVERIFY(!QFile::exists(path(QStringLiteral("gone.jpg"))));
-        QCOMPARE(app->reports, QStringList());
+        QCOMPARE(m_app->reports, QStringList());
     }
 
     void dialogKeepsNameAndFilter()
@@ -377,8 +372,8 @@ private slots:
         clickSave();
         QVERIFY(script.finished());
         QCOMPARE(script.unexpected, QStringList());
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
-        QCOMPARE(app->reports, QStringList());
+        QCOMPARE(QDir(m_data->path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(m_app->reports, QStringList());
     }
 
     // Answering "No" to the create prompt goes back to the dialog.
@@ -436,7 +431,7 @@ private slots:
         QVERIFY2(question.contains(QStringLiteral("old.jpg")) && question.contains(QStringLiteral("exists")),
                  qPrintable(question));
         QCOMPARE(head(name, 3), yes ? QByteArray("\xFF\xD8\xFF") : QByteArray("old"));
-        QCOMPARE(app->reports, QStringList());
+        QCOMPARE(m_app->reports, QStringList());
     }
 
     void failingWriteIsReported_data()
@@ -460,14 +455,14 @@ private slots:
         fillAndAccept(script, JpegFilter, path(typed));
         answer(script, QMessageBox::Yes, nullptr, [&] {
             if (!obstacle.isEmpty())
-                QDir(dir->path()).mkdir(obstacle);
+                QDir(m_data->path()).mkdir(obstacle);
         });
         clickSave();
         QVERIFY(script.finished());
         QCOMPARE(script.unexpected, QStringList());
-        QCOMPARE(app->reports, QStringList{"Cannot create file " + path(typed) + "."});
+        QCOMPARE(m_app->reports, QStringList{"Cannot create file " + path(typed) + "."});
         // Nothing but the plain file, not even a temporary one.
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plain.txt"});
+        QCOMPARE(QDir(m_data->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plain.txt"});
         QVERIFY(f->SpeedButton2->isEnabled());
     }
 
@@ -475,7 +470,7 @@ private slots:
     void folderNameOpensTheFolder()
     {
         showPicture();
-        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("sub")));
+        QVERIFY(QDir(m_data->path()).mkdir(QStringLiteral("sub")));
         ModalScript script;
         fillAndAccept(script, JpegFilter, path(QStringLiteral("sub")));
         QString shownDirectory;
@@ -487,7 +482,7 @@ private slots:
         QCOMPARE(script.unexpected, QStringList());
         QCOMPARE(shownDirectory, path(QStringLiteral("sub")));
         QCOMPARE(head(path(QStringLiteral("sub/in-sub.jpg")), 2), QByteArray("\xFF\xD8"));
-        QCOMPARE(app->reports, QStringList());
+        QCOMPARE(m_app->reports, QStringList());
     }
 };
 
