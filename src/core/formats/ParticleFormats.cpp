@@ -2,6 +2,7 @@
 
 #include "Decompression.h"
 #include "DumpReader.h"
+#include "GromacsReader.h"
 #include "H5mdReader.h"
 #include "Hdf5Lock.h"
 #include "LongTableReader.h"
@@ -82,13 +83,10 @@ std::shared_ptr<ParticleTables> ParticleFormats::read(const QString &fileName, c
         return XyzReader(selection).read(fileName);
     case Kind::H5md:
         return H5mdReader(selection).read(fileName);
-    case Kind::Gromacs: {
-        // Loaded once, by whichever thread asks first.
-        static ReadParticleFile *const gromacs = moduleReader(VELLISK_GROMACSFILES_INSTALLED, VELLISK_GROMACSFILES_BUILT,
-                                                              VELLISK_READ_GROMACS, "GROMACS reader", fileName);
-        return readWithModule(gromacs, fileName, selection);
-    }
+    case Kind::Gromacs:
+        return GromacsReader(selection).read(fileName);
     case Kind::AmberNetcdf: {
+        // Loaded once, by whichever thread asks first.
         static ReadParticleFile *const netcdf = moduleReader(VELLISK_NETCDFFILES_INSTALLED, VELLISK_NETCDFFILES_BUILT,
                                                              VELLISK_READ_AMBER_NETCDF, "NetCDF reader", fileName);
         // netCDF-4 files are read through HDF5, as H5MD files are.

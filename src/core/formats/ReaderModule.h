@@ -11,5 +11,4 @@
 // was read before a fault, VelliskError for a file that cannot be opened).
 using ReadParticleFile = void(const QString &fileName, const StepSelection &selection,
                               std::shared_ptr<ParticleTables> &tables);
-#define VELLISK_READ_GROMACS "vellisk_read_gromacs"
 #define VELLISK_READ_AMBER_NETCDF "vellisk_read_amber_netcdf"

@@ -1,5 +1,6 @@
 #include "ReaderProcess.h"
 
+#include "ReadProgress.h"
 #include "SystemErrorText.h"
 
 #include <fcntl.h>
@@ -12,10 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -37,8 +42,13 @@ struct ChildDescriptor
     ChildDescriptor &operator=(const ChildDescriptor &) = delete;
 };
 
-// Waits for the child up to the limit; false when it is still running.
-bool waitFor(pid_t pid, std::chrono::milliseconds limit, int &status)
+// How often a watched reader is looked at: the status line's pace, and
+// soon enough after a stop.
+constexpr std::chrono::milliseconds WatchEvery{50};
+
+// Waits for the child up to the limit, calling tick (when set) at least
+// every WatchEvery; false when it is still running.
+bool waitFor(pid_t pid, std::chrono::milliseconds limit, int &status, const std::function<void()> &tick = {})
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     const ChildDescriptor process(int(::syscall(SYS_pidfd_open, pid, 0)));
@@ -51,9 +61,13 @@ bool waitFor(pid_t pid, std::chrono::milliseconds limit, int &status)
             status = 0;
             return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (tick)
+            tick();
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
+        if (tick)
+            left = std::min(left, WatchEvery);
         if (process.fd >= 0) {
             pollfd p{process.fd, POLLIN, 0};
             ::poll(&p, 1, int(std::min<long long>(left.count(), 1000)));
@@ -65,9 +79,95 @@ bool waitFor(pid_t pid, std::chrono::milliseconds limit, int &status)
     }
 }
 
+void killAndReap(pid_t pid, int &status)
+{
+    ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// The page a watched reader tells on, mapped while it lives.
+struct ToldPage
+{
+    ReaderProcess::Told *page = nullptr;
+    explicit ToldPage(int fd)
+    {
+        if (fd < 0 || ::ftruncate(fd, sizeof(ReaderProcess::Told)) != 0)
+            return;
+        void *mapped = ::mmap(nullptr, sizeof(ReaderProcess::Told), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (mapped != MAP_FAILED)
+            page = new (mapped) ReaderProcess::Told;
+    }
+    ~ToldPage()
+    {
+        if (page)
+            ::munmap(page, sizeof(ReaderProcess::Told));
+    }
+    ToldPage(const ToldPage &) = delete;
+    ToldPage &operator=(const ToldPage &) = delete;
+};
+
+struct WatchHookSlot
+{
+    std::mutex lock;
+    ReaderProcess::WatchHook hook;
+};
+
+WatchHookSlot &watchHook()
+{
+    static WatchHookSlot slot;
+    return slot;
+}
+
 } // namespace
 
+void ReaderProcess::setWatchHook(WatchHook hook)
+{
+    WatchHookSlot &slot = watchHook();
+    const std::lock_guard guard(slot.lock);
+    slot.hook = std::move(hook);
+}
+
+ReaderProcess::Told *ReaderProcess::toldPage()
+{
+    static Told *const page = []() -> Told * {
+        struct stat shared;
+        if (::fstat(5, &shared) != 0 || !S_ISREG(shared.st_mode) || shared.st_size != off_t(sizeof(Told)))
+            return nullptr;
+        void *mapped = ::mmap(nullptr, sizeof(Told), PROT_READ | PROT_WRITE, MAP_SHARED, 5, 0);
+        return mapped == MAP_FAILED ? nullptr : static_cast<Told *>(mapped);
+    }();
+    return page;
+}
+
+QString ReaderProcess::programOf(const char *built, const char *installed, const char *buildTree)
+{
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString tree = QFileInfo(QString::fromUtf8(buildTree)).canonicalFilePath();
+    if (!tree.isEmpty() && program.startsWith(tree + QLatin1Char('/')))
+        return QString::fromUtf8(built);
+    return QDir(QFileInfo(program).path()).filePath(QString::fromUtf8(installed));
+}
+
+QString ReaderProcess::errorText() const
+{
+    const QList<QByteArray> lines = m_errors.split('\n');
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        const QString text = QString::fromUtf8(*line).simplified();
+        if (!text.isEmpty())
+            return text;
+    }
+    return QString();
+}
+
 ReaderProcess::ReaderProcess(const QString &program, const QStringList &arguments, int file, std::chrono::milliseconds limit)
+    : ReaderProcess(program, arguments, file, limit, Options())
+{
+}
+
+ReaderProcess::ReaderProcess(const QString &program, const QStringList &arguments, int file, std::chrono::milliseconds limit,
+                             Options options)
     : m_limit(limit)
 {
     // The descriptors are moved above those the child is given, so that
@@ -76,6 +176,15 @@ ReaderProcess::ReaderProcess(const QString &program, const QStringList &argument
     const ChildDescriptor answer(int(::syscall(SYS_memfd_create, "vellisk-reader", unsigned(MFD_CLOEXEC))));
     const ChildDescriptor moved(answer.fd >= 0 ? ::fcntl(answer.fd, F_DUPFD_CLOEXEC, 10) : -1);
     if (input.fd < 0 || moved.fd < 0) {
+        m_status = errno;
+        return;
+    }
+    const ChildDescriptor errors(options.keepErrors ? int(::syscall(SYS_memfd_create, "vellisk-reader-errors", unsigned(MFD_CLOEXEC))) : -1);
+    const ChildDescriptor errorsMoved(errors.fd >= 0 ? ::fcntl(errors.fd, F_DUPFD_CLOEXEC, 10) : -1);
+    const ChildDescriptor told(options.watched ? int(::syscall(SYS_memfd_create, "vellisk-reader-told", unsigned(MFD_CLOEXEC))) : -1);
+    const ChildDescriptor toldMoved(told.fd >= 0 ? ::fcntl(told.fd, F_DUPFD_CLOEXEC, 10) : -1);
+    const ToldPage page(toldMoved.fd);
+    if ((options.keepErrors && errorsMoved.fd < 0) || (options.watched && !page.page)) {
         m_status = errno;
         return;
     }
@@ -94,7 +203,11 @@ ReaderProcess::ReaderProcess(const QString &program, const QStringList &argument
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, input.fd, 3);
     posix_spawn_file_actions_adddup2(&actions, moved.fd, 4);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 5);
+    if (options.keepErrors)
+        posix_spawn_file_actions_adddup2(&actions, errorsMoved.fd, 2);
+    if (options.watched)
+        posix_spawn_file_actions_adddup2(&actions, toldMoved.fd, 5);
+    posix_spawn_file_actions_addclosefrom_np(&actions, options.watched ? 6 : 5);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // Its own process group, so that the whole of it can be killed, and no
@@ -115,14 +228,50 @@ ReaderProcess::ReaderProcess(const QString &program, const QStringList &argument
         return;
     }
     int status = 0;
-    if (!waitFor(pid, limit, status)) {
-        ::kill(-pid, SIGKILL);
-        ::kill(pid, SIGKILL);
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    // A watched reader's progress goes to the waiting thread's ReadProgress,
+    // which throws once that is cancelled.
+    std::function<void()> tick;
+    if (page.page) {
+        tick = [&page] {
+            WatchHook hook;
+            {
+                WatchHookSlot &slot = watchHook();
+                const std::lock_guard guard(slot.lock);
+                hook = slot.hook;
+            }
+            if (hook)
+                hook();
+            ReadProgress::blockTaken(page.page->done.load(std::memory_order_relaxed),
+                                     page.page->total.load(std::memory_order_relaxed));
+        };
+    }
+    const auto keepTold = [&] {
+        if (page.page)
+            m_items = page.page->items.load(std::memory_order_relaxed);
+        if (errorsMoved.fd >= 0) {
+            m_errors.resize(65536);
+            const ssize_t got = ::pread(errorsMoved.fd, m_errors.data(), std::size_t(m_errors.size()), 0);
+            m_errors.resize(got > 0 ? qsizetype(got) : 0);
         }
+    };
+    bool ended = false;
+    try {
+        ended = waitFor(pid, limit, status, tick);
+        // Told once more after its end: a stop that came meanwhile holds.
+        if (ended && tick)
+            tick();
+    } catch (...) {
+        if (!ended)
+            killAndReap(pid, status);
+        throw;
+    }
+    if (!ended) {
+        killAndReap(pid, status);
+        keepTold();
         m_end = End::TimedOut;
         return;
     }
+    keepTold();
     if (WIFSIGNALED(status)) {
         m_end = End::Signalled;
         m_status = WTERMSIG(status);

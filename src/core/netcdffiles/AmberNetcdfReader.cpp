@@ -2,6 +2,7 @@
 
 #include "ClassicNetcdfLayout.h"
 #include "FrameTables.h"
+#include "ReadProgress.h"
 #include "VelliskError.h"
 
 #include <QFile>
@@ -188,7 +189,12 @@ std::shared_ptr<ParticleTables> AmberNetcdfReader::read(const QString &fileName)
         const FrameData velocityData = velocities ? frameData(file.id, *velocities) : FrameData();
         std::vector<float> points(atoms * 3), extras(velocities ? atoms * 3 : 0);
         std::vector<double> buffer;
+        // Progress in frames of those to be read; a stop ends the reading
+        // before the next frame, keeping nothing.
+        const std::int64_t toRead = m_selection.countAll ? std::int64_t(frames)
+                                                          : std::min(std::int64_t(frames), m_selection.lastStep() + 1);
         for (std::size_t f = 0; f < frames; ++f) {
+            ReadProgress::blockTaken(std::int64_t(f), toRead);
             const QString where = QStringLiteral("frame %1").arg(f);
             if (f >= complete)
                 throw NetcdfFault{where, QStringLiteral("is cut short")};
@@ -208,6 +214,7 @@ std::shared_ptr<ParticleTables> AmberNetcdfReader::read(const QString &fileName)
                 break;
             }
         }
+        ReadProgress::blockTaken(toRead, toRead);
     } catch (const NetcdfFault &fault) {
         if (!tables)
             tables.emplace(m_selection, fileName, summary);

@@ -10,14 +10,17 @@
 // [frame][atom][spatial] in the file's units (angstrom), an optional time
 // [frame] that labels the frames, optional velocities kept as vx vy vz; a
 // variable's scale_factor applies. A particle is its atom's place (from 0),
-// the drawing step the frame's place. Only the requested frames are read.
+// the drawing step the frame's place. Only the requested frames are read;
+// the reading tells its progress in frames and ends at a stop before the
+// next one (ReadProgress).
 class AmberNetcdfReader
 {
 public:
     explicit AmberNetcdfReader(const StepSelection &selection);
 
     // Throws FormatError (with the frames before the fault) for a file that
-    // is not NetCDF, not of the AMBER convention, or whose data cannot be read.
+    // is not NetCDF, not of the AMBER convention, or whose data cannot be
+    // read; ReadProgress::Cancelled once the reading is stopped.
     std::shared_ptr<ParticleTables> read(const QString &fileName);
 
 private:

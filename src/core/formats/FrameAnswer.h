@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ParticleTables.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What a reader process of frame trajectories (vellisk-gromacs-reader)
+// hands back through its answer descriptor: the first frame's columns, the
+// frames in order (points only for those asked for), and how the reading
+// ended. The reader process writes it; the program reads it back, trusting
+// none of it, into FrameTables.
+class FrameAnswer
+{
+public:
+    enum Columns : std::uint32_t { Velocities = 1, StepLabels = 2, TimeLabels = 4 };
+    enum class Ending : std::uint32_t { EndOfFile = 0, StoppedEarly = 1, Fault = 2 };
+
+    // The reader's side: writes to fd, in blocks.
+    explicit FrameAnswer(int fd);
+    FrameAnswer(const FrameAnswer &) = delete;
+    FrameAnswer &operator=(const FrameAnswer &) = delete;
+
+    void begin(std::uint32_t columns);
+    // points (atoms x 3) and extras (atoms x 3) may be null: not asked for,
+    // or none in this frame. time: NaN for none.
+    void frame(std::int64_t atoms, const float *points, const float *extras, double label, double time);
+    // frame: the one the fault is in, -1 for the whole file.
+    void end(Ending how, std::int64_t frame = -1, const std::string &message = {});
+    // False when a write failed.
+    bool flush();
+
+    // The program's side: the tables of the answer in data, or nothing when
+    // it is not one. Throws FormatError (with the frames before it) for the
+    // fault it tells, as FrameTables does.
+    static std::optional<std::shared_ptr<ParticleTables>> tables(const char *data, std::size_t size,
+                                                                 const QString &fileName, const QString &format,
+                                                                 const StepSelection &selection);
+
+private:
+    void put(const void *bytes, std::size_t size);
+
+    int m_fd;
+    bool m_failed = false;
+    std::vector<char> m_buffer;
+};
