@@ -240,7 +240,7 @@ ReaderProcess::ReaderProcess(const QString &program, const QStringList &argument
                 hook = slot.hook;
             }
             if (hook)
-                hook();
+                hook(*page.page);
             ReadProgress::blockTaken(page.page->done.load(std::memory_order_relaxed),
                                      page.page->total.load(std::memory_order_relaxed));
         };

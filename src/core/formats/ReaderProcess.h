@@ -74,8 +74,8 @@ public:
     static std::chrono::milliseconds timeFor(std::int64_t size) { return std::chrono::milliseconds(20000 + size / 40000); }
 
     // For tests: called on the waiting thread at each look at a watched
-    // reader, before the progress is told.
-    using WatchHook = std::function<void()>;
+    // reader, with what it has told, before the progress is told.
+    using WatchHook = std::function<void(const Told &)>;
     static void setWatchHook(WatchHook hook);
 
     // In a reader process: the page to tell on, or null when not watched.

@@ -6,8 +6,13 @@
 #include "FormatError.h"
 #include "FormatFixtures.h"
 #include "ParticleFormats.h"
+#include "ReadProgress.h"
+#include "ReaderProcess.h"
+#include "StandardErrorCapture.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -33,6 +38,12 @@ std::shared_ptr<const ParticleTables> readKeepingPartial(const QString &file, QS
     }
 }
 
+// The descriptors this process holds open.
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
 } // namespace
 
 class MdTrajectoriesTest : public QObject
@@ -49,6 +60,8 @@ private slots:
     void selection();
     void faults_data();
     void faults();
+    void progressAndStop_data();
+    void progressAndStop();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -224,7 +237,18 @@ void MdTrajectoriesTest::faults()
     const QString file = path(QStringLiteral("fault") + (netcdf ? QStringLiteral(".nc") : QStringLiteral(".") + QFileInfo(source.isEmpty() ? QStringLiteral("a.xtc") : source).suffix()));
     QVERIFY(writeFile(file, content));
     QString said;
-    const auto tables = readKeepingPartial(file, said);
+    // The fault is told once, in the message: the libraries neither print
+    // it nor leave the file open.
+    const int descriptors = openDescriptors();
+    std::shared_ptr<const ParticleTables> tables;
+    QByteArray printed;
+    {
+        StandardErrorCapture capture;
+        tables = readKeepingPartial(file, said);
+        printed = capture.take();
+    }
+    QCOMPARE(printed, QByteArray());
+    QCOMPARE(openDescriptors(), descriptors);
     const QRegularExpression expected(QRegularExpression::anchoredPattern(QRegularExpression::escape(file + QStringLiteral(": ")) + message));
     QVERIFY2(expected.match(said).hasMatch(), qPrintable(said));
     QCOMPARE(tables->summary().stop, ReadSummary::Stop::Error);
@@ -239,6 +263,55 @@ void MdTrajectoriesTest::faults()
         }
     }
     QCOMPARE(tables->rowCount(), keptFrames);
+}
+
+void MdTrajectoriesTest::progressAndStop_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("XTC") << "run.xtc";
+    QTest::newRow("TRR") << "run.trr";
+    QTest::newRow("GRO") << "all.gro";
+    QTest::newRow("AMBER NetCDF-3") << "points.nc";
+    QTest::newRow("AMBER NetCDF-4") << "scaled.nc";
+}
+
+// A reading tells its progress to the thread's ReadProgress, to the whole
+// file; stopped, it ends with Cancelled and hands back nothing, not even the
+// frames read before. The GROMACS reader process is stopped once it has
+// told how far it is, the NetCDF reading before its first frame.
+void MdTrajectoriesTest::progressAndStop()
+{
+    QFETCH(QString, file);
+    if (const QString skip = skipReason(file.endsWith(QLatin1String(".nc"))); !skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    {
+        ReadProgress progress;
+        const ReadProgress::Watch watch(progress);
+        QCOMPARE(ParticleFormats::read(path(file), StepSelection())->rowCount(), Frames);
+        QCOMPARE(progress.percent(), 100);
+    }
+    ReadProgress progress;
+    std::int64_t toldBeforeStop = -1;
+    ReaderProcess::setWatchHook([&](const ReaderProcess::Told &told) {
+        if (toldBeforeStop < 0 && told.done.load() > 0) {
+            toldBeforeStop = told.done.load();
+            progress.cancel();
+        }
+    });
+    const auto unhook = qScopeGuard([] { ReaderProcess::setWatchHook({}); });
+    const bool gromacs = !file.endsWith(QLatin1String(".nc"));
+    if (!gromacs)
+        progress.cancel();
+    bool cancelled = false;
+    try {
+        const ReadProgress::Watch watch(progress);
+        ParticleFormats::read(path(file), StepSelection());
+    } catch (const ReadProgress::Cancelled &) {
+        cancelled = true;
+    }
+    QVERIFY(cancelled);
+    if (gromacs)
+        QVERIFY(toldBeforeStop > 0);
 }
 
 VELLISK_TEST_GUILESS_MAIN(MdTrajectoriesTest)

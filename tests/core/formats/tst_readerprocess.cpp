@@ -1,7 +1,10 @@
 #include "TestProgram.h"
 #include "ReaderProcess.h"
+#include "ReadProgress.h"
+#include "StandardErrorCapture.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -19,6 +22,8 @@ private slots:
     void ends_data();
     void ends();
     void killedWithWhatItStarted();
+    void errorsKept();
+    void watchedReaderToldAndStopped();
 };
 
 using End = ReaderProcess::End;
@@ -88,6 +93,66 @@ void ReaderProcessTest::killedWithWhatItStarted()
     const pid_t started = pid_t(pidFile.readAll().trimmed().toInt());
     QVERIFY(started > 0);
     QTRY_VERIFY(::kill(started, 0) != 0);
+}
+
+// A reader's complaints, kept, are its last line, and none reach this
+// process's standard error.
+void ReaderProcessTest::errorsKept()
+{
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ReaderProcess::Options options;
+    options.keepErrors = true;
+    StandardErrorCapture ours;
+    const ReaderProcess process(QStringLiteral("/bin/sh"),
+                                {QStringLiteral("-c"), QStringLiteral("echo noise >&2; printf 'Fatal:  bad  magic\n\n' >&2; exit 3")},
+                                fd, std::chrono::milliseconds(30000), options);
+    ::close(fd);
+    QCOMPARE(ours.take(), QByteArray());
+    QCOMPARE(process.end(), End::Failed);
+    QCOMPARE(process.errorText(), QStringLiteral("Fatal: bad magic"));
+}
+
+// A watched reader's progress (written to its descriptor 5) reaches the
+// waiting thread's ReadProgress; once that is stopped the reader, which
+// would wait on, is killed, and the wait ends with Cancelled.
+void ReaderProcessTest::watchedReaderToldAndStopped()
+{
+    QTemporaryFile pidFile;
+    QVERIFY(pidFile.open());
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ReadProgress progress;
+    int looks = 0;
+    std::int64_t items = -1;
+    ReaderProcess::setWatchHook([&](const ReaderProcess::Told &told) {
+        ++looks;
+        // Seen as 50 % at the look before: stop.
+        if (progress.percent() == 50) {
+            items = told.items.load();
+            progress.cancel();
+        }
+    });
+    const auto unhook = qScopeGuard([] { ReaderProcess::setWatchHook({}); });
+    ReaderProcess::Options options;
+    options.watched = true;
+    bool cancelled = false;
+    try {
+        const ReadProgress::Watch watch(progress);
+        // done 100, total 200, items 7, as little-endian 64-bit counts.
+        const ReaderProcess process(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral(R"(echo $$ > %1; printf '\144\0\0\0\0\0\0\0\310\0\0\0\0\0\0\0\7\0\0\0\0\0\0\0' >&5; exec sleep 60)").arg(pidFile.fileName())},
+            fd, std::chrono::milliseconds(30000), options);
+    } catch (const ReadProgress::Cancelled &) {
+        cancelled = true;
+    }
+    ::close(fd);
+    QVERIFY(cancelled);
+    QVERIFY(looks >= 2);
+    QCOMPARE(items, std::int64_t(7));
+    const pid_t reader = pid_t(pidFile.readAll().trimmed().toInt());
+    QVERIFY(reader > 0);
+    // Killed and reaped before the wait ended.
+    QCOMPARE(::kill(reader, 0), -1);
 }
 
 VELLISK_TEST_GUILESS_MAIN(ReaderProcessTest)
