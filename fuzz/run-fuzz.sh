@@ -24,6 +24,7 @@ targets=(
   "fuzz_dump fuzz/formats.dict fuzz/seeds-formats/dump"
   "fuzz_xyz fuzz/formats.dict fuzz/seeds-formats/xyz"
   "fuzz_h5md fuzz/h5md.dict fuzz/seeds-formats/h5md"
+  "fuzz_frames fuzz/formats.dict fuzz/seeds-formats/frames"
 )
 names=()
 for t in "${targets[@]}"; do names+=("${t%% *}"); done

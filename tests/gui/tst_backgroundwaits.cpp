@@ -19,6 +19,7 @@
 #include "SnapshotWriter.h"
 
 #include "../core/WorkGate.h"
+#include "../core/formats/FormatFixtures.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -100,6 +101,7 @@ private slots:
     void slowDiskLetsTheWindowsGoOn();
     void tableEntersTheListWhileTheWindowsGoOn_data();
     void tableEntersTheListWhileTheWindowsGoOn();
+    void stopEndsTheReadingOfATable_data();
     void stopEndsTheReadingOfATable();
     void stopEndsABeamsReadingOfItsTable();
 
@@ -309,17 +311,39 @@ void TestBackgroundWaits::tableEntersTheListWhileTheWindowsGoOn()
     QCOMPARE(m_app->reports, QStringList());
 }
 
+void TestBackgroundWaits::stopEndsTheReadingOfATable_data()
+{
+    QTest::addColumn<QString>("file"); // t.csv: writeTable's; else made by gmx
+    QTest::addColumn<int>("particles");
+    QTest::newRow("CSV table") << "t.csv" << Particles;
+    QTest::newRow("GROMACS XTC, read by its reader process") << "run.xtc" << 64;
+    QTest::newRow("AMBER NetCDF") << "points.nc" << 64;
+}
+
 // "停止" while a table is read ends its reading: nothing enters the list,
 // nothing read is kept, and the next time the table is handed over it is
 // read again, whole.
 void TestBackgroundWaits::stopEndsTheReadingOfATable()
 {
-    const QString table = writeTable();
+    QFETCH(QString, file);
+    QFETCH(int, particles);
+    QString table;
+    if (file == QLatin1String("t.csv")) {
+        table = writeTable();
+    } else {
+        if (QStandardPaths::findExecutable(QStringLiteral("gmx")).isEmpty())
+            QSKIP("GROMACS (gmx) is not installed: scripts/install-deps.sh installs it");
+        const QString failed = FormatFixtures::runGromacs(m_data->path());
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        table = dataPath(file);
+        if (!QFile::exists(table))
+            QSKIP("python3-netcdf4 is not installed: scripts/install-deps.sh installs it");
+    }
     ParticleStore::clear();
     const HeldReading held;
     const auto disk = held.disk;
     const auto readings = held.readings;
-    StopWhenHeld watch(form(), *disk, QStringLiteral("载入 t.csv"));
+    StopWhenHeld watch(form(), *disk, QStringLiteral("载入 ") + file);
     handOver(QStringLiteral("drop"), table);
     QTRY_VERIFY_WITH_TIMEOUT(watch.clicked && QApplication::overrideCursor() == nullptr, 30000);
     watch.stop();
@@ -329,7 +353,7 @@ void TestBackgroundWaits::stopEndsTheReadingOfATable()
     QCOMPARE(m_app->reports, QStringList());
 
     handOver(QStringLiteral("drop"), table);
-    QTRY_COMPARE_WITH_TIMEOUT(form().ListView1->entryCount(), Particles, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(form().ListView1->entryCount(), particles, 60000);
     QCOMPARE(readings->load(), 2);
     QCOMPARE(m_app->reports, QStringList());
 }

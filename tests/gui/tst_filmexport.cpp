@@ -89,14 +89,14 @@ int runRender(const QStringList &arguments)
 }
 
 // Every file in the folder, hidden ones included, sorted.
-QStringList entries(const QString &dir)
+QStringList filesOf(const QString &dir)
 {
     QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     names.sort();
     return names;
 }
 
-// The data files and any others, sorted as entries() gives them.
+// The data files and any others, sorted as filesOf() gives them.
 QStringList fixtureAnd(const QStringList &others)
 {
     QStringList names = fixtureNames + others;
@@ -267,7 +267,7 @@ void TestFilmExport::equalsRender()
     QCOMPARE(f->Run.FileStride, before.FileStride);
     QCOMPARE(f->Run.XStart, before.XStart);
     QCOMPARE(f->ReloadPending, reloadBefore);
-    QCOMPARE(entries(m_data->path()), fixtureAnd({name + '.' + extension}));
+    QCOMPARE(filesOf(m_data->path()), fixtureAnd({name + '.' + extension}));
 
     const QString rendered = path(QStringLiteral("render.") + extension);
     QStringList arguments{QStringLiteral("--render"), QStringLiteral("--inset"), QStringLiteral("--x-start"),
@@ -325,7 +325,7 @@ void TestFilmExport::cancelLeavesNothing()
     QTRY_VERIFY(film->ProgressDialog->value() > 0);
     QTRY_COMPARE(encoder->arrived(), 1);
     // The film is being written, without a name beside the data.
-    QCOMPARE(entries(m_data->path()), fixtureAnd({}));
+    QCOMPARE(filesOf(m_data->path()), fixtureAnd({}));
     if (closeMainWindow) {
         f->close();
     } else {
@@ -343,7 +343,7 @@ void TestFilmExport::cancelLeavesNothing()
     QVERIFY(film->ExportAction->isEnabled());
     QCOMPARE(film->Cancelled.count(), 1);
     // The thread goes on, and its unnamed film never gets a name.
-    QCOMPARE(entries(m_data->path()), fixtureAnd({}));
+    QCOMPARE(filesOf(m_data->path()), fixtureAnd({}));
 
     if (windowsGoneFirst) {
         // The encoder goes on a little after the windows begin to go; their
@@ -355,7 +355,7 @@ void TestFilmExport::cancelLeavesNothing()
         m_app.reset();
         slowEncoder.join();
         film = nullptr;
-        QCOMPARE(entries(m_data->path()), fixtureAnd({}));
+        QCOMPARE(filesOf(m_data->path()), fixtureAnd({}));
         QVERIFY(!encoder->timedOut());
         return;
     }
@@ -363,7 +363,7 @@ void TestFilmExport::cancelLeavesNothing()
     // Not a signal wait: once the main window has closed, the program is
     // quitting and a nested event loop would return at once.
     QTRY_COMPARE_WITH_TIMEOUT(film->Cancelled.count(), 0, 120000);
-    QCOMPARE(entries(m_data->path()), fixtureAnd({}));
+    QCOMPARE(filesOf(m_data->path()), fixtureAnd({}));
     QCOMPARE(ended.size(), 1);
     QVERIFY(!encoder->timedOut());
 }

@@ -185,7 +185,10 @@ std::optional<std::shared_ptr<ParticleTables>> FrameAnswer::tables(const char *d
                 broken();
             const float *points = head.parts & HasPoints ? cursor.floats(head.atoms * 3) : nullptr;
             const float *extras = head.parts & HasExtras ? cursor.floats(head.atoms * 3) : nullptr;
-            if (((head.parts & HasPoints) && !points) || ((head.parts & HasExtras) && !extras))
+            // The first frame's points vouch for the count the tables are
+            // sized by.
+            if (((head.parts & HasPoints) && !points) || ((head.parts & HasExtras) && !extras)
+                || (tables.frames() == 0 && !points && head.atoms > 0))
                 broken();
             tables.add(head.atoms, points, velocities ? extras : nullptr, head.label, head.time);
             continue;

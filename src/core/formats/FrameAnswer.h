@@ -12,8 +12,8 @@
 
 // What a reader process of frame trajectories (vellisk-gromacs-reader)
 // hands back through its answer descriptor: the first frame's columns, the
-// frames in order (points only for those asked for), and how the reading
-// ended. The reader process writes it; the program reads it back, trusting
+// frames in order (points only for the first and those asked for), and how
+// the reading ended. The reader process writes it; the program reads it back, trusting
 // none of it, into FrameTables.
 class FrameAnswer
 {

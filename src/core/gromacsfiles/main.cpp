@@ -88,7 +88,9 @@ private:
     }
     void write(std::int64_t index, bool velocities)
     {
-        const bool requested = m_selection.rowOf(index) >= 0;
+        // The first frame's points always: they vouch for its atom count,
+        // which the program sizes the tables by.
+        const bool requested = m_selection.rowOf(index) >= 0 || index == 0;
         const double label = m_frame.bStep ? double(m_frame.step)
                              : m_frame.bTime ? double(m_frame.time)
                                              : std::numeric_limits<double>::quiet_NaN();
