@@ -8,6 +8,8 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -139,6 +142,20 @@ ReaderProcess::Told *ReaderProcess::toldPage()
         return mapped == MAP_FAILED ? nullptr : static_cast<Told *>(mapped);
     }();
     return page;
+}
+
+bool ReaderProcess::settleAsReader()
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() == 1)
+        return false;
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    if (FILE *score = std::fopen("/proc/self/oom_score_adj", "w")) {
+        std::fputs("1000", score);
+        std::fclose(score);
+    }
+    return true;
 }
 
 QString ReaderProcess::programOf(const char *built, const char *installed, const char *buildTree)

@@ -80,6 +80,10 @@ public:
 
     // In a reader process: the page to tell on, or null when not watched.
     static Told *toldPage();
+    // In a reader process, first: it ends with the program, leaves no core
+    // file and is the first to go when memory runs out. False when the
+    // program has ended already.
+    static bool settleAsReader();
 
 private:
     End m_end = End::NotStarted;

@@ -14,8 +14,6 @@
 #include <gromacs/fileio/trxio.h>
 #include <gromacs/trajectory/trajectoryframe.h>
 
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,17 +178,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     selection.countAll = std::strcmp(argv[4], "all") == 0;
-    // Ends with the program; leaves no core file; is the first to go when
-    // memory runs out.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() == 1)
+    if (!ReaderProcess::settleAsReader())
         return 3;
-    const rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    if (FILE *score = std::fopen("/proc/self/oom_score_adj", "w")) {
-        std::fputs("1000", score);
-        std::fclose(score);
-    }
     // The library opens the file by its name: it must still be the file the
     // program opened.
     struct stat given, named;

@@ -5,9 +5,8 @@
 // end this process and not the program.
 
 #include "H5mdRowReader.h"
+#include "ReaderProcess.h"
 
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -36,17 +35,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     selection.unwrap = argc == 5;
-    // Ends with the program; leaves no core file; is the first to go when
-    // memory runs out.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() == 1)
+    if (!ReaderProcess::settleAsReader())
         return 3;
-    const rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    if (FILE *score = std::fopen("/proc/self/oom_score_adj", "w")) {
-        std::fputs("1000", score);
-        std::fclose(score);
-    }
     const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
     const std::uint64_t memory = pages > 0 && pageSize > 0 ? std::uint64_t(pages) * std::uint64_t(pageSize) : std::uint64_t(1) << 32;
     const H5mdRows rows = H5mdRowReader(selection, memory / 2).readFile("/proc/self/fd/3");
