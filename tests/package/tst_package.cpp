@@ -144,7 +144,7 @@ void TestPackage::controlFields_data()
     QTest::newRow("SVG figures, from the program") << "Depends" << "\\blibqt6svg6\\b";
     QTest::newRow("FFmpeg, from the film module") << "Depends" << "\\blibavcodec\\d+\\b";
     QTest::newRow("GROMACS, from its reader process") << "Depends" << "\\blibgromacs\\d+\\b";
-    QTest::newRow("netCDF, from its reader module") << "Depends" << "\\blibnetcdf\\d+\\b";
+    QTest::newRow("netCDF, from its reader process") << "Depends" << "\\blibnetcdf\\d+\\b";
     QTest::newRow("the labels' font, named by hand") << "Depends" << "\\bfonts-dejavu-core\\b";
 }
 
@@ -169,9 +169,9 @@ void TestPackage::installedFiles_data()
     QTest::newRow("program") << "usr/bin/vellisk" << elf;
     QTest::newRow("film module") << modules + "vellisk_filmcodec.so" << elf;
     QTest::newRow("windows module") << modules + "vellisk_windows.so" << elf;
-    QTest::newRow("NetCDF reader module") << modules + "vellisk_netcdffiles.so" << elf;
     QTest::newRow("H5MD reader process") << modules + "vellisk-h5md-reader" << elf;
     QTest::newRow("GROMACS reader process") << modules + "vellisk-gromacs-reader" << elf;
+    QTest::newRow("NetCDF reader process") << modules + "vellisk-netcdf-reader" << elf;
     QTest::newRow("desktop entry") << "usr/share/applications/vellisk.desktop" << QByteArray("[Desktop Entry]");
     QTest::newRow("scalable icon") << "usr/share/icons/hicolor/scalable/apps/vellisk.svg" << QByteArray("<svg");
     QTest::newRow("64 pixel icon") << "usr/share/icons/hicolor/64x64/apps/vellisk.png" << QByteArray("\x89PNG");
@@ -304,7 +304,6 @@ void TestPackage::modulesHoldNoCopyOfTheCore_data()
     QTest::addColumn<QString>("entry");
     QTest::newRow("film") << VELLISK_FILMCODEC_BUILT << "vellisk_open_film_encoder";
     QTest::newRow("windows") << VELLISK_WINDOWS_BUILT << "vellisk_run_windows";
-    QTest::newRow("NetCDF reader") << VELLISK_NETCDFFILES_BUILT << "vellisk_read_amber_netcdf";
 }
 
 // The core's state is the program's alone: a module that held a copy of it
@@ -325,7 +324,7 @@ void TestPackage::modulesHoldNoCopyOfTheCore()
     // Names of the core's own functions and state; inline code the module
     // compiled from the core's headers may be its own.
     for (const char *core : {"InterruptCleanup::", "SafeFile::SafeFile(", "ParticleStore::load(", "FilmFormat::of(",
-                             "ProgramModule::resolve(", "ParticleFormats::read(", "hdf5Lock("})
+                             "ProgramModule::resolve(", "ParticleFormats::read("})
         QVERIFY2(!symbols.out.contains(core), core);
 }
 
@@ -341,11 +340,11 @@ void TestPackage::binariesAreHardened_data()
     // known only when they run, which fortifying leaves as they are.
     QTest::newRow("film module") << modules + "vellisk_filmcodec.so" << flags + QStringList{"--nofortify"};
     QTest::newRow("windows module") << modules + "vellisk_windows.so" << flags + QStringList{"--nofortify"};
-    QTest::newRow("NetCDF reader module") << modules + "vellisk_netcdffiles.so" << flags + QStringList{"--nofortify"};
     // The process that reads HDF5 files, the one that meets their bytes; its
     // copies too are of sizes known only when it runs.
     QTest::newRow("H5MD reader process") << modules + "vellisk-h5md-reader" << flags + QStringList{"--nofortify"};
     QTest::newRow("GROMACS reader process") << modules + "vellisk-gromacs-reader" << flags + QStringList{"--nofortify"};
+    QTest::newRow("NetCDF reader process") << modules + "vellisk-netcdf-reader" << flags + QStringList{"--nofortify"};
 }
 
 // Built with Debian's hardening flags: stack protector, fortified calls,

@@ -36,7 +36,7 @@ struct EndRecord
 {
     Record record;
     FrameAnswer::Ending how;
-    std::int64_t frame;
+    std::uint64_t whereLength;
     std::uint64_t length;
 };
 
@@ -132,6 +132,7 @@ void FrameAnswer::begin(std::uint32_t columns)
     std::memcpy(header.magic, AnswerMagic, sizeof(AnswerMagic));
     header.columns = columns;
     put(&header, sizeof(header));
+    m_begun = true;
 }
 
 void FrameAnswer::frame(std::int64_t atoms, const float *points, const float *extras, double label, double time)
@@ -144,15 +145,18 @@ void FrameAnswer::frame(std::int64_t atoms, const float *points, const float *ex
         put(extras, std::size_t(atoms) * 3 * sizeof(float));
 }
 
-void FrameAnswer::end(Ending how, std::int64_t frame, const std::string &message)
+void FrameAnswer::end(Ending how, const std::string &where, const std::string &message)
 {
-    const EndRecord record{Record::End, how, frame, message.size()};
+    if (!m_begun)
+        begin(0);
+    const EndRecord record{Record::End, how, where.size(), message.size()};
     put(&record, sizeof(record));
+    put(where.data(), where.size());
     put(message.data(), message.size());
 }
 
 std::optional<std::shared_ptr<ParticleTables>> FrameAnswer::tables(const char *data, std::size_t size,
-                                                                   const QString &fileName, const QString &format,
+                                                                   const QString &fileName, const Names &names,
                                                                    const StepSelection &selection)
 {
     Cursor cursor(data, size);
@@ -160,9 +164,10 @@ std::optional<std::shared_ptr<ParticleTables>> FrameAnswer::tables(const char *d
     if (!cursor.take(header) || std::memcmp(header.magic, AnswerMagic, sizeof(AnswerMagic)) != 0)
         return std::nullopt;
     ReadSummary summary;
-    summary.format = format;
-    summary.columns << QStringLiteral("particle=atom") << QStringLiteral("x=position") << QStringLiteral("y=position")
-                    << QStringLiteral("z=position");
+    summary.format = names.format;
+    summary.columns << QStringLiteral("particle=atom");
+    for (const char *axis : {"x=", "y=", "z="})
+        summary.columns << QLatin1String(axis) + names.position;
     if (header.columns & (StepLabels | TimeLabels))
         summary.stepLabelName = header.columns & StepLabels ? QStringLiteral("step") : QStringLiteral("time");
     const bool velocities = header.columns & Velocities;
@@ -171,7 +176,7 @@ std::optional<std::shared_ptr<ParticleTables>> FrameAnswer::tables(const char *d
     FrameTables tables(selection, fileName, summary);
     const auto broken = [&] {
         tables.fail(QStringLiteral("frame %1").arg(tables.frames()),
-                    QStringLiteral("cannot be read: the GROMACS reader gave an answer that is not one"));
+                    QStringLiteral("cannot be read: the %1 reader gave an answer that is not one").arg(names.reader));
     };
     for (;;) {
         Record record{};
@@ -196,7 +201,8 @@ std::optional<std::shared_ptr<ParticleTables>> FrameAnswer::tables(const char *d
         EndRecord end{};
         if (record != Record::End || !cursor.take(end))
             broken();
-        const char *message = cursor.bytes(end.length);
+        const char *where = cursor.bytes(end.whereLength);
+        const char *message = where ? cursor.bytes(end.length) : nullptr;
         if (!message)
             broken();
         switch (end.how) {
@@ -205,7 +211,7 @@ std::optional<std::shared_ptr<ParticleTables>> FrameAnswer::tables(const char *d
         case Ending::StoppedEarly:
             return tables.finish(true);
         case Ending::Fault:
-            tables.fail(end.frame < 0 ? QString() : QStringLiteral("frame %1").arg(end.frame),
+            tables.fail(QString::fromUtf8(where, qsizetype(end.whereLength)).simplified(),
                         QString::fromUtf8(message, qsizetype(end.length)).simplified());
         }
         broken();

@@ -2,18 +2,13 @@
 
 #include "Decompression.h"
 #include "DumpReader.h"
-#include "GromacsReader.h"
+#include "FrameReaderProcess.h"
 #include "H5mdReader.h"
-#include "Hdf5Lock.h"
 #include "LongTableReader.h"
-#include "ProgramModule.h"
-#include "ReaderModule.h"
 #include "VelliskError.h"
 #include "XyzReader.h"
 
 #include <QFileInfo>
-
-#include <mutex>
 
 ParticleFormats::Kind ParticleFormats::kindOf(const QString &fileName)
 {
@@ -48,29 +43,6 @@ bool ParticleFormats::isParticleFile(const QString &fileName)
            || LongTableReader::startsWithHeader(fileName);
 }
 
-namespace {
-
-// Reads through a module's reader, loaded by the first file of its kind.
-std::shared_ptr<ParticleTables> readWithModule(ReadParticleFile *read, const QString &fileName,
-                                               const StepSelection &selection)
-{
-    std::shared_ptr<ParticleTables> tables;
-    read(fileName, selection, tables);
-    return tables;
-}
-
-ReadParticleFile *moduleReader(const char *installed, const char *built, const char *symbol, const char *what,
-                               const QString &fileName)
-{
-    try {
-        return reinterpret_cast<ReadParticleFile *>(ProgramModule::resolve(installed, built, VELLISK_BUILD_TREE, symbol, what));
-    } catch (const VelliskError &e) {
-        throw VelliskError(QStringLiteral("%1: %2").arg(fileName, e.message()));
-    }
-}
-
-} // namespace
-
 std::shared_ptr<ParticleTables> ParticleFormats::read(const QString &fileName, const StepSelection &selection,
                                                        const ColumnChoice &columns)
 {
@@ -84,15 +56,9 @@ std::shared_ptr<ParticleTables> ParticleFormats::read(const QString &fileName, c
     case Kind::H5md:
         return H5mdReader(selection).read(fileName);
     case Kind::Gromacs:
-        return GromacsReader(selection).read(fileName);
-    case Kind::AmberNetcdf: {
-        // Loaded once, by whichever thread asks first.
-        static ReadParticleFile *const netcdf = moduleReader(VELLISK_NETCDFFILES_INSTALLED, VELLISK_NETCDFFILES_BUILT,
-                                                             VELLISK_READ_AMBER_NETCDF, "NetCDF reader", fileName);
-        // netCDF-4 files are read through HDF5, as H5MD files are.
-        const std::lock_guard lock(hdf5Lock());
-        return readWithModule(netcdf, fileName, selection);
-    }
+        return FrameReaderProcess(FrameReaderProcess::Library::Gromacs, selection).read(fileName);
+    case Kind::AmberNetcdf:
+        return FrameReaderProcess(FrameReaderProcess::Library::Netcdf, selection).read(fileName);
     case Kind::None:
         break;
     }

@@ -10,8 +10,8 @@
 // The many-particle formats, told apart by the file's name (ignoring case):
 // long tables .csv, .tsv, .txt; LAMMPS dumps .dump, .lammpstrj; XYZ .xyz,
 // .extxyz (each of these also compressed, .gz or .zst); H5MD .h5, .h5md;
-// GROMACS .xtc, .trr, .gro; AMBER NetCDF .nc, .ncdf. The last two are read
-// by modules loaded by the first such file.
+// GROMACS .xtc, .trr, .gro; AMBER NetCDF .nc, .ncdf. The last three are
+// read by processes of their own.
 namespace ParticleFormats {
 
 enum class Kind { None, LongTable, Dump, Xyz, H5md, Gromacs, AmberNetcdf };

@@ -3,25 +3,20 @@
 // through the GROMACS library for those frames, stopping after the last one
 // or reading to the end (all), and writes the frames (FrameAnswer) to its
 // descriptor 4, telling how far it is on descriptor 5 (ReaderProcess). The
-// program starts it for each file (GromacsReader), so that what the library
+// program starts it for each file (FrameReaderProcess), so that what the library
 // does with a damaged file (its messages, what it leaves allocated or open,
 // a crash) ends with this process.
 
 #include "FrameAnswer.h"
+#include "ReaderMain.h"
 #include "ReaderProcess.h"
 
 #include <gromacs/fileio/oenv.h>
 #include <gromacs/fileio/trxio.h>
 #include <gromacs/trajectory/trajectoryframe.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <charconv>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <limits>
 #include <string>
@@ -45,21 +40,9 @@ void throwFault(const char *, const std::string &message, const char *, int)
     throw GromacsFault{message};
 }
 
-bool number(const char *text, std::int64_t &value)
+std::string frameName(std::int64_t index)
 {
-    const char *end = text + std::strlen(text);
-    const auto [rest, error] = std::from_chars(text, end, value);
-    return error == std::errc() && rest == end;
-}
-
-// Ends without running the library's exit handlers or a leak check: what
-// it kept goes with the process.
-[[noreturn]] void end(FrameAnswer &answer, int status)
-{
-    if (!answer.flush() && status == 0)
-        status = 4;
-    std::fflush(stderr);
-    ::_exit(status);
+    return "frame " + std::to_string(index);
 }
 
 class Reading
@@ -70,7 +53,8 @@ public:
     {
     }
 
-    [[noreturn]] void run();
+    // The exit status.
+    int run();
 
 private:
     void tell(std::int64_t frames)
@@ -108,8 +92,9 @@ private:
     t_trxstatus *m_status = nullptr;
 };
 
-void Reading::run()
+int Reading::run()
 {
+    const auto finish = [this] { return m_answer.flush() ? 0 : 4; };
     gmx_output_env_t *environment = nullptr;
     // Verbosity 0: no "Reading frame" lines.
     output_env_init_default(&environment);
@@ -119,18 +104,15 @@ void Reading::run()
     try {
         more = read_first_frame(environment, &m_status, m_fileName, &m_frame, TRX_NEED_X | TRX_READ_V);
     } catch (const GromacsFault &f) {
-        m_answer.begin(0);
-        m_answer.end(FrameAnswer::Ending::Fault, 0, f.message);
-        end(m_answer, 0);
+        m_answer.end(FrameAnswer::Ending::Fault, "frame 0", f.message);
+        return finish();
     } catch (const std::exception &e) {
-        m_answer.begin(0);
-        m_answer.end(FrameAnswer::Ending::Fault, -1, std::string("cannot be read (") + e.what() + ")");
-        end(m_answer, 0);
+        m_answer.end(FrameAnswer::Ending::Fault, {}, std::string("cannot be read (") + e.what() + ")");
+        return finish();
     }
     if (!more) {
-        m_answer.begin(0);
-        m_answer.end(FrameAnswer::Ending::Fault, 0, "cannot be read: not a GROMACS file, or cut short");
-        end(m_answer, 0);
+        m_answer.end(FrameAnswer::Ending::Fault, "frame 0", "cannot be read: not a GROMACS file, or cut short");
+        return finish();
     }
     const bool velocities = m_frame.bV;
     m_answer.begin((velocities ? FrameAnswer::Velocities : 0u)
@@ -148,19 +130,19 @@ void Reading::run()
                 } catch (const GromacsFault &) {
                 }
                 m_answer.end(stoppedEarly ? FrameAnswer::Ending::StoppedEarly : FrameAnswer::Ending::EndOfFile);
-                end(m_answer, 0);
+                return finish();
             }
             if (!read_next_frame(environment, m_status, &m_frame)) {
                 if (m_frame.not_ok != 0)
-                    m_answer.end(FrameAnswer::Ending::Fault, index + 1, "is cut short");
+                    m_answer.end(FrameAnswer::Ending::Fault, frameName(index + 1), "is cut short");
                 else
                     m_answer.end(FrameAnswer::Ending::EndOfFile);
-                end(m_answer, 0);
+                return finish();
             }
         }
     } catch (const GromacsFault &f) {
-        m_answer.end(FrameAnswer::Ending::Fault, index + 1, f.message);
-        end(m_answer, 0);
+        m_answer.end(FrameAnswer::Ending::Fault, frameName(index + 1), f.message);
+        return finish();
     }
 }
 
@@ -168,25 +150,7 @@ void Reading::run()
 
 int main(int argc, char *argv[])
 {
-    StepSelection selection;
-    if (argc != 6 || !number(argv[1], selection.first) || !number(argv[2], selection.stride)
-        || !number(argv[3], selection.count) || selection.first < 0 || selection.stride < 1 || selection.count < 0
-        || (std::strcmp(argv[4], "stop") != 0 && std::strcmp(argv[4], "all") != 0)) {
-        std::fputs("usage: vellisk-gromacs-reader FIRST STRIDE COUNT stop|all FILE (the file also as descriptor 3, "
-                   "the answer to descriptor 4)\n",
-                   stderr);
-        return 2;
-    }
-    selection.countAll = std::strcmp(argv[4], "all") == 0;
-    if (!ReaderProcess::settleAsReader())
-        return 3;
-    // The library opens the file by its name: it must still be the file the
-    // program opened.
-    struct stat given, named;
-    if (::fstat(3, &given) != 0 || ::stat(argv[5], &named) != 0 || given.st_dev != named.st_dev
-        || given.st_ino != named.st_ino) {
-        std::fputs("the file was replaced while it was read\n", stderr);
-        return 5;
-    }
-    Reading(selection, argv[5], std::int64_t(given.st_size)).run();
+    ReaderMain::run(argc, argv, "vellisk-gromacs-reader", [](const ReaderMain::Arguments &arguments) {
+        return Reading(arguments.selection, arguments.fileName, arguments.fileSize).run();
+    });
 }

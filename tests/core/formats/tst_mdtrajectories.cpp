@@ -276,9 +276,8 @@ void MdTrajectoriesTest::progressAndStop_data()
 }
 
 // A reading tells its progress to the thread's ReadProgress, to the whole
-// file; stopped, it ends with Cancelled and hands back nothing, not even the
-// frames read before. The GROMACS reader process is stopped once it has
-// told how far it is, the NetCDF reading before its first frame.
+// file; stopped once its reader process has told how far it is, it ends
+// with Cancelled and hands back nothing, not even the frames read before.
 void MdTrajectoriesTest::progressAndStop()
 {
     QFETCH(QString, file);
@@ -299,9 +298,6 @@ void MdTrajectoriesTest::progressAndStop()
         }
     });
     const auto unhook = qScopeGuard([] { ReaderProcess::setWatchHook({}); });
-    const bool gromacs = !file.endsWith(QLatin1String(".nc"));
-    if (!gromacs)
-        progress.cancel();
     bool cancelled = false;
     try {
         const ReadProgress::Watch watch(progress);
@@ -310,8 +306,7 @@ void MdTrajectoriesTest::progressAndStop()
         cancelled = true;
     }
     QVERIFY(cancelled);
-    if (gromacs)
-        QVERIFY(toldBeforeStop > 0);
+    QVERIFY(toldBeforeStop > 0);
 }
 
 VELLISK_TEST_GUILESS_MAIN(MdTrajectoriesTest)

@@ -1,4 +1,4 @@
-#include "GromacsReader.h"
+#include "FrameReaderProcess.h"
 
 #include "FrameAnswer.h"
 #include "FrameTables.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-QString formatOf(const QString &fileName)
+QString gromacsFormatOf(const QString &fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("xtc"))
@@ -30,12 +30,12 @@ QString formatOf(const QString &fileName)
 
 } // namespace
 
-GromacsReader::GromacsReader(const StepSelection &selection)
-    : m_selection(selection)
+FrameReaderProcess::FrameReaderProcess(Library library, const StepSelection &selection)
+    : m_library(library), m_selection(selection)
 {
 }
 
-std::shared_ptr<ParticleTables> GromacsReader::read(const QString &fileName)
+std::shared_ptr<ParticleTables> FrameReaderProcess::read(const QString &fileName)
 {
     const QByteArray encoded = QFile::encodeName(fileName);
     const auto cannotOpen = [&](const QString &why) {
@@ -55,18 +55,24 @@ std::shared_ptr<ParticleTables> GromacsReader::read(const QString &fileName)
     if (!S_ISREG(before.st_mode))
         cannotOpen(QStringLiteral(" (not a regular file)"));
 
-    const QString format = formatOf(fileName);
+    const bool gromacs = m_library == Library::Gromacs;
+    const FrameAnswer::Names names = gromacs ? FrameAnswer::Names{gromacsFormatOf(fileName), QStringLiteral("position"),
+                                                                  QStringLiteral("GROMACS")}
+                                             : FrameAnswer::Names{QStringLiteral("AMBER NetCDF"),
+                                                                  QStringLiteral("coordinates"), QStringLiteral("netCDF")};
     const auto fail = [&](const QString &where, const QString &reason) {
         ReadSummary summary;
-        summary.format = format;
+        summary.format = names.format;
         FrameTables(m_selection, fileName, summary).fail(where, reason);
     };
-    const QString program = ReaderProcess::programOf(VELLISK_GROMACS_READER_BUILT, VELLISK_GROMACS_READER_INSTALLED,
-                                                     VELLISK_BUILD_TREE);
+    const QString program = gromacs ? ReaderProcess::programOf(VELLISK_GROMACS_READER_BUILT,
+                                                               VELLISK_GROMACS_READER_INSTALLED, VELLISK_BUILD_TREE)
+                                    : ReaderProcess::programOf(VELLISK_NETCDF_READER_BUILT,
+                                                               VELLISK_NETCDF_READER_INSTALLED, VELLISK_BUILD_TREE);
     if (!QFileInfo(program).isExecutable())
-        fail(QString(), QStringLiteral("cannot be read: the GROMACS reader %1 is missing").arg(program));
-    // The library names the format by the file's suffix: it opens the file
-    // by its name, which the reader checks is the file given (descriptor 3).
+        fail(QString(), QStringLiteral("cannot be read: the %1 reader %2 is missing").arg(names.reader, program));
+    // The libraries open the file by its name (GROMACS's names the format by
+    // its suffix), which the reader checks is the file given (descriptor 3).
     const QStringList arguments{QString::number(m_selection.first), QString::number(m_selection.stride),
                                 QString::number(m_selection.count),
                                 m_selection.countAll ? QStringLiteral("all") : QStringLiteral("stop"),
@@ -84,12 +90,12 @@ std::shared_ptr<ParticleTables> GromacsReader::read(const QString &fileName)
     if (process.end() != ReaderProcess::End::Finished) {
         const QString said = process.errorText();
         fail(QStringLiteral("frame %1").arg(process.itemsTold()),
-             QStringLiteral("is damaged: the GROMACS library's reading of it %1%2")
-                 .arg(process.endText(), said.isEmpty() ? QString() : QStringLiteral(" (it said: %1)").arg(said)));
+             QStringLiteral("is damaged: the %1 library's reading of it %2%3")
+                 .arg(names.reader, process.endText(), said.isEmpty() ? QString() : QStringLiteral(" (it said: %1)").arg(said)));
     }
     std::optional<std::shared_ptr<ParticleTables>> tables =
-        FrameAnswer::tables(process.output(), process.outputSize(), fileName, format, m_selection);
+        FrameAnswer::tables(process.output(), process.outputSize(), fileName, names, m_selection);
     if (!tables)
-        fail(QString(), QStringLiteral("cannot be read: the GROMACS reader gave an answer that is not one"));
+        fail(QString(), QStringLiteral("cannot be read: the %1 reader gave an answer that is not one").arg(names.reader));
     return std::move(*tables);
 }

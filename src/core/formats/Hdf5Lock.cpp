@@ -1,7 +1,0 @@
-#include "Hdf5Lock.h"
-
-std::mutex &hdf5Lock()
-{
-    static std::mutex lock;
-    return lock;
-}
