@@ -1,4 +1,4 @@
-// Answers of the GROMACS reader process of arbitrary bytes, as the program
+// Answers of the GROMACS and NetCDF reader processes of arbitrary bytes, as the program
 // reads them back: tables or a fault, never a read past the answer.
 
 #include "FrameAnswer.h"
@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::vector<float> aligned((size - 1 + sizeof(float) - 1) / sizeof(float));
     std::memcpy(aligned.data(), data + 1, size - 1);
     try {
-        FrameAnswer::tables(reinterpret_cast<const char *>(aligned.data()), size - 1, QStringLiteral("fuzz.xtc"),
-                            QStringLiteral("GROMACS XTC"), selection);
+        const FrameAnswer::Names names{QStringLiteral("GROMACS XTC"), QStringLiteral("position"), QStringLiteral("GROMACS")};
+        FrameAnswer::tables(reinterpret_cast<const char *>(aligned.data()), size - 1, QStringLiteral("fuzz.xtc"), names,
+                            selection);
     } catch (const VelliskError &) {
     }
     return 0;
