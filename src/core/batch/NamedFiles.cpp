@@ -2,6 +2,7 @@
 
 #include "ColumnError.h"
 #include "FilePaths.h"
+#include "MemoryTables.h"
 #include "ParticleEntry.h"
 #include "ParticleFormats.h"
 #include "ParticleStore.h"
@@ -92,8 +93,10 @@ Taken take(const QStringList &names, QTextStream &err, const PointSelection &sel
             err << name << ": left out, not a table: its first line is no header\n";
             taken.leftOut = true;
         } else {
-            // "./b.dat" and "b.dat" are the same entry, as the open dialog gives it.
-            const QString path = QDir::cleanPath(current.absoluteFilePath(file));
+            // "./b.dat" and "b.dat" are the same entry, as the open dialog
+            // gives it; points in memory are known by their name alone.
+            const QString path =
+                MemoryTables::holds(file) ? file : QDir::cleanPath(current.absoluteFilePath(file));
             if (entry) {
                 const QString wanted = ParticleEntry::name(path, entry->particle);
                 if (particlesOf(path, file, selection, err, taken.leftOut).contains(wanted)) {

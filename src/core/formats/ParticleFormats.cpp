@@ -5,6 +5,7 @@
 #include "FrameReaderProcess.h"
 #include "H5mdReader.h"
 #include "LongTableReader.h"
+#include "MemoryTables.h"
 #include "VelliskError.h"
 #include "XyzReader.h"
 
@@ -12,6 +13,8 @@
 
 ParticleFormats::Kind ParticleFormats::kindOf(const QString &fileName)
 {
+    if (MemoryTables::holds(fileName))
+        return Kind::Memory;
     const QString name = Decompression::plainName(fileName).toLower();
     const bool compressed = name.size() != fileName.size();
     const auto ends = [&](const char *suffix) { return name.endsWith(QLatin1String(suffix)); };
@@ -36,6 +39,8 @@ ParticleFormats::Kind ParticleFormats::kindOf(const QString &fileName)
 bool ParticleFormats::isParticleFile(const QString &fileName)
 {
     const Kind kind = kindOf(fileName);
+    if (kind == Kind::Memory)
+        return true;
     if (kind == Kind::None || !QFileInfo(fileName).isFile())
         return false;
     return kind != Kind::LongTable
@@ -59,6 +64,8 @@ std::shared_ptr<ParticleTables> ParticleFormats::read(const QString &fileName, c
         return FrameReaderProcess(FrameReaderProcess::Library::Gromacs, selection).read(fileName);
     case Kind::AmberNetcdf:
         return FrameReaderProcess(FrameReaderProcess::Library::Netcdf, selection).read(fileName);
+    case Kind::Memory:
+        return MemoryTables::read(fileName, selection);
     case Kind::None:
         break;
     }

@@ -11,10 +11,11 @@
 // long tables .csv, .tsv, .txt; LAMMPS dumps .dump, .lammpstrj; XYZ .xyz,
 // .extxyz (each of these also compressed, .gz or .zst); H5MD .h5, .h5md;
 // GROMACS .xtc, .trr, .gro; AMBER NetCDF .nc, .ncdf. The last three are
-// read by processes of their own.
+// read by processes of their own. Points held in memory (MemoryTables) are
+// of a kind of their own, known by their name.
 namespace ParticleFormats {
 
-enum class Kind { None, LongTable, Dump, Xyz, H5md, Gromacs, AmberNetcdf };
+enum class Kind { None, LongTable, Dump, Xyz, H5md, Gromacs, AmberNetcdf, Memory };
 
 Kind kindOf(const QString &fileName);
 

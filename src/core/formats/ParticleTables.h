@@ -38,8 +38,11 @@ public:
 
     const float *point(std::int64_t row, std::int64_t particle) const
     {
+        if (m_view)
+            return m_view + row * m_rowStride + particle * m_particleStride;
         return m_points.data() + std::size_t((row * particleCount() + particle) * 3);
     }
+    // Empty for tables over points held elsewhere (see point()).
     const LargeColumn<float> &points() const { return m_points; }
 
     // The extra columns that hold at least one number at the steps read.
@@ -78,6 +81,7 @@ public:
 
 private:
     friend class TableBuilder;
+    friend class ArrayTables;
 
     StepSelection m_selection;
     std::vector<ParticleName> m_particles;
@@ -87,6 +91,12 @@ private:
     std::vector<double> m_stepLabels;
     std::vector<double> m_stepTimes;
     LargeColumn<float> m_points;
+    // Points held by someone else (ArrayTables), in place of m_points: x, y
+    // and z next to each other, the rows and particles that many floats
+    // apart. The holder keeps them while the tables exist.
+    const float *m_view = nullptr;
+    std::int64_t m_rowStride = 0;
+    std::int64_t m_particleStride = 0;
     QStringList m_extraNames;
     std::vector<LargeColumn<float>> m_extras;
     std::vector<QStringList> m_categories;

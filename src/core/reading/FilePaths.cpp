@@ -1,5 +1,7 @@
 #include "FilePaths.h"
 
+#include "MemoryTables.h"
+
 #include <QFile>
 
 #include <sys/stat.h>
@@ -22,6 +24,8 @@ QString directoryPart(const QString &name)
 
 bool isExistingFile(const QString &name)
 {
+    if (MemoryTables::holds(name))
+        return true;
     struct stat st {};
     const QByteArray native = QFile::encodeName(name);
     return !native.isEmpty() && ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode);

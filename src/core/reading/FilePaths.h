@@ -14,7 +14,8 @@ bool IsDataFileName(const QString &name);
 // Everything up to and including the last '/', or empty.
 QString directoryPart(const QString &name);
 
-// True for an existing regular file (a folder, FIFO or device does not count).
+// True for an existing regular file (a folder, FIFO or device does not count),
+// and for points held in memory (MemoryTables) while they are.
 bool isExistingFile(const QString &name);
 
 // A file name as bytes turned into text, when the text names that very file:

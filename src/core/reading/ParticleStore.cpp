@@ -1,6 +1,7 @@
 #include "ParticleStore.h"
 
 #include "FormatError.h"
+#include "MemoryTables.h"
 #include "ParticleEntry.h"
 #include "ParticleFormats.h"
 #include "ReadProgress.h"
@@ -93,6 +94,12 @@ struct Store
     QHash<QString, std::int64_t> rows;
 };
 
+// A file by its full path; points in memory by their name.
+QString pathOf(const QString &file)
+{
+    return MemoryTables::holds(file) ? file : QFileInfo(file).absoluteFilePath();
+}
+
 Store &store()
 {
     static Store s;
@@ -145,7 +152,7 @@ StepSelection stepsOf(const PointSelection &selection)
 
 Loaded load(const QString &file, const StepSelection &steps)
 {
-    const QString path = QFileInfo(file).absoluteFilePath();
+    const QString path = pathOf(file);
     Store &s = store();
     std::unique_lock guard(s.lock);
     const ColumnChoice columns = s.columns.value(path);
@@ -211,7 +218,7 @@ std::shared_ptr<const ParticleTables> tablesOrNone(const QString &file, const Po
 
 std::int64_t rowsOf(const QString &file, const StepSelection &steps)
 {
-    const QString path = QFileInfo(file).absoluteFilePath();
+    const QString path = pathOf(file);
     {
         Store &s = store();
         const std::lock_guard guard(s.lock);
@@ -226,21 +233,21 @@ void setColumns(const QString &file, const ColumnChoice &columns)
 {
     Store &s = store();
     const std::lock_guard guard(s.lock);
-    s.columns.insert(QFileInfo(file).absoluteFilePath(), columns);
+    s.columns.insert(pathOf(file), columns);
 }
 
 ColumnChoice columnsOf(const QString &file)
 {
     Store &s = store();
     const std::lock_guard guard(s.lock);
-    return s.columns.value(QFileInfo(file).absoluteFilePath());
+    return s.columns.value(pathOf(file));
 }
 
 namespace {
 
 QStringList carriedNamesOf(const QString &file, const StepSelection &steps)
 {
-    const QString path = QFileInfo(file).absoluteFilePath();
+    const QString path = pathOf(file);
     {
         Store &s = store();
         const std::lock_guard guard(s.lock);

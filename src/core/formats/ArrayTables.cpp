@@ -1,0 +1,47 @@
+#include "ArrayTables.h"
+
+#include <cmath>
+#include <limits>
+
+std::shared_ptr<ParticleTables> ArrayTables::view(const float *points, std::int64_t particles, std::int64_t steps,
+                                                  std::int64_t particleStride, std::int64_t stepStride,
+                                                  const StepSelection &selection, const QString &format)
+{
+    const auto at = [&](std::int64_t p, std::int64_t k) { return points + p * particleStride + k * stepStride; };
+    // The last step any particle has a point at: a table has no rows after it.
+    std::int64_t lastStep = steps - 1;
+    for (; lastStep >= 0; --lastStep) {
+        bool any = false;
+        for (std::int64_t p = 0; p < particles && !any; ++p)
+            any = !std::isnan(at(p, lastStep)[0]);
+        if (any)
+            break;
+    }
+    auto t = std::make_shared<ParticleTables>();
+    t->m_selection = selection;
+    t->m_rows = selection.rowsUpTo(lastStep);
+    t->m_particles.reserve(std::size_t(particles));
+    for (std::int64_t p = 0; p < particles; ++p)
+        t->m_particles.push_back({0, p});
+    t->m_groups = QStringList{QString()};
+    t->m_view = at(0, selection.first);
+    t->m_rowStride = stepStride * selection.stride;
+    t->m_particleStride = particleStride;
+    t->m_stepTimes.assign(std::size_t(t->m_rows), std::numeric_limits<double>::quiet_NaN());
+    std::int64_t gaps = 0;
+    for (std::int64_t r = 0; r < t->m_rows; ++r) {
+        t->m_stepLabels.push_back(double(t->drawingStep(r)));
+        for (std::int64_t p = 0; p < particles; ++p)
+            gaps += std::isnan(t->point(r, p)[0]) ? 1 : 0;
+    }
+    ReadSummary &summary = t->m_summary;
+    summary.format = format;
+    summary.particles = particles;
+    summary.steps = lastStep + 1;
+    summary.columns = {QStringLiteral("particle=index"), QStringLiteral("step=index")};
+    summary.gaps = gaps;
+    summary.stepLabelName = QStringLiteral("step");
+    summary.stop = selection.stopsAfter(lastStep) && lastStep + 1 < steps ? ReadSummary::Stop::LastRequestedStep
+                                                                          : ReadSummary::Stop::EndOfData;
+    return t;
+}
