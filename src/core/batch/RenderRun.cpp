@@ -55,7 +55,7 @@ int run(const QCommandLineParser &parser, QTextStream &err)
     return run(CommandLineOptions::settingsOf(parser), parser.positionalArguments(), err);
 }
 
-int run(const DrawingSettings &given, const QStringList &names, QTextStream &err)
+int run(const DrawingSettings &given, const QStringList &names, QTextStream &err, const Hooks &hooks)
 {
     // The settings have checked every option and value; what depends on
     // the film's format, the picture's and the files is checked here,
@@ -64,7 +64,8 @@ int run(const DrawingSettings &given, const QStringList &names, QTextStream &err
     const int pictureScale = FilmOptions::pictureScale(given);
     const std::optional<QSize> frameSize = given.frameSize();
     // An interrupted run leaves no temporary file behind.
-    InterruptCleanup::installHandlers();
+    if (!hooks.callerHandlesSignals)
+        InterruptCleanup::installHandlers();
     HeadlessHost::Settings settings;
     settings.texts = given.panelTexts();
     const bool fit = given.isOn(QStringLiteral("fit"));
@@ -183,10 +184,20 @@ int run(const DrawingSettings &given, const QStringList &names, QTextStream &err
         }
         stepsDrawn = steps;
         progress.update();
+        if (!hooks.progress)
+            return;
+        if (film)
+            hooks.progress(film->framesTaken(), film->plannedFrames());
+        else if (settings.beam)
+            hooks.progress(stepsDrawn, beamSteps);
+        else
+            hooks.progress(fileNumber, files.size());
     };
     host.onFiles = [&](std::size_t done, std::size_t total) {
         filesDrawn.emplace(done, total);
         progress.update();
+        if (hooks.progress)
+            hooks.progress(std::int64_t(done), std::int64_t(total));
     };
     // A word for each file that drew nothing; the status stays as it is.
     // Particles of one file that follow each other with one reason (a
@@ -244,9 +255,12 @@ int run(const DrawingSettings &given, const QStringList &names, QTextStream &err
             figure.write(picture, *vector);
         } else {
             const QImage image = host.shownPicture();
-            PictureWriter::write(frameSize ? ScreenFit(image.size(), *frameSize).framed(image)
-                                           : PixelScale::scaled(image, pictureScale),
-                                 picture, std::get<PictureWriter::Format>(format));
+            const QImage out =
+                frameSize ? ScreenFit(image.size(), *frameSize).framed(image) : PixelScale::scaled(image, pictureScale);
+            if (hooks.picture)
+                hooks.picture(out);
+            else
+                PictureWriter::write(out, picture, std::get<PictureWriter::Format>(format));
         }
     }
     return taken.leftOut ? 1 : 0;
