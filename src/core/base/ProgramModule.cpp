@@ -3,8 +3,11 @@
 #include "VelliskError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+
+#include <dlfcn.h>
 
 namespace ProgramModule {
 
@@ -18,10 +21,25 @@ QString locate(const QString &program, const QString &buildTree, const char *ins
     return QDir(QFileInfo(program).path()).filePath(QString::fromUtf8(installed));
 }
 
+QString programPath(const char *buildTree)
+{
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    // The core loaded into another program (the Python module, a shared
+    // object of the build tree): the tree's modules are its own.
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&programPath), &info) != 0 && info.dli_fname) {
+        const QString object = QFileInfo(QFile::decodeName(info.dli_fname)).canonicalFilePath();
+        const QString tree = QFileInfo(QString::fromUtf8(buildTree)).canonicalFilePath();
+        if (object.endsWith(QLatin1String(".so")) && !tree.isEmpty() && object.startsWith(tree + QLatin1Char('/')))
+            return object;
+    }
+    return program;
+}
+
 QFunctionPointer resolve(const char *installed, const char *built, const char *buildTree, const char *symbol,
                          const char *what)
 {
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString program = programPath(buildTree);
     const QString path = locate(program, QString::fromUtf8(buildTree), installed, built);
     QString reason;
     if (!QFileInfo::exists(path)) {

@@ -19,6 +19,10 @@ namespace ProgramModule {
 QFunctionPointer resolve(const char *installed, const char *built, const char *buildTree, const char *symbol,
                          const char *what);
 
+// The program's canonical path; for the core loaded as a shared object of
+// `buildTree` into another program, that object's.
+QString programPath(const char *buildTree);
+
 // Where a program at `program` (its canonical path) takes a module from.
 QString locate(const QString &program, const QString &buildTree, const char *installed, const char *built);
 

@@ -1,6 +1,7 @@
 #include "H5mdReader.h"
 
 #include "H5mdRows.h"
+#include "ProgramModule.h"
 #include "ReaderProcess.h"
 #include "SystemErrorText.h"
 
@@ -21,11 +22,8 @@ namespace {
 // one installed beside it.
 QString readerProgram()
 {
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    const QString tree = QFileInfo(QStringLiteral(VELLISK_BUILD_TREE)).canonicalFilePath();
-    if (!tree.isEmpty() && program.startsWith(tree + QLatin1Char('/')))
-        return QStringLiteral(VELLISK_H5MD_READER_BUILT);
-    return QDir(QFileInfo(program).path()).filePath(QStringLiteral(VELLISK_H5MD_READER_INSTALLED));
+    return ProgramModule::locate(ProgramModule::programPath(VELLISK_BUILD_TREE), QStringLiteral(VELLISK_BUILD_TREE),
+                                 VELLISK_H5MD_READER_INSTALLED, VELLISK_H5MD_READER_BUILT);
 }
 
 QString kindOf(mode_t mode)
