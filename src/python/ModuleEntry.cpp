@@ -1,0 +1,272 @@
+// The Python module's native part: the command line's render and check
+// runs, over files or over arrays Python holds, with Python's errors,
+// interrupts and progress.
+// Python's headers first: Qt's keyword macros (slots) would change them.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include "ArrayTables.h"
+#include "ColumnsOption.h"
+#include "FileCheck.h"
+#include "MemoryTables.h"
+#include "NamedFiles.h"
+#include "OptionRules.h"
+#include "ParticleStore.h"
+#include "RenderRun.h"
+#include "UsageError.h"
+#include "VelliskError.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QTextStream>
+
+#include <cstring>
+
+namespace py = pybind11;
+
+namespace {
+
+// A run stopped because Python has an exception waiting (Ctrl+C's
+// KeyboardInterrupt, or one the progress callback raised).
+struct PythonRaised : std::exception
+{
+    const char *what() const noexcept override { return "interrupted"; }
+};
+
+// Lives as long as the interpreter: never released at exit, after it.
+PyObject *errorType = nullptr;
+
+// Arrays registered as memory tables for one run, withdrawn after it with
+// every reading of them: the next run's arrays may have the same name.
+class HeldArrays
+{
+public:
+    explicit HeldArrays(const py::dict &arrays)
+    {
+        for (const auto &[key, value] : arrays) {
+            const QString name = QString::fromStdString(py::cast<std::string>(key));
+            // Read in place: the caller gives (particles, steps, 3) float32
+            // with x, y, z next to each other, in any order of the other two.
+            auto array = py::cast<py::array_t<float>>(value);
+            if (array.ndim() != 3 || array.shape(2) != 3 || array.strides(2) != sizeof(float))
+                throw std::invalid_argument("points must be float32 (particles, steps, 3) with xyz contiguous");
+            const float *data = array.data();
+            const std::int64_t particles = array.shape(0);
+            const std::int64_t steps = array.shape(1);
+            const std::int64_t particleStride = array.strides(0) / std::int64_t(sizeof(float));
+            const std::int64_t stepStride = array.strides(1) / std::int64_t(sizeof(float));
+            m_arrays.push_back(array);
+            MemoryTables::add(name, [=](const StepSelection &selection) {
+                return ArrayTables::view(data, particles, steps, particleStride, stepStride, selection,
+                                         QStringLiteral("array"));
+            });
+            m_names.append(name);
+        }
+    }
+    ~HeldArrays()
+    {
+        for (const QString &name : m_names)
+            MemoryTables::remove(name);
+        if (!m_names.isEmpty())
+            ParticleStore::clear();
+    }
+    HeldArrays(const HeldArrays &) = delete;
+    HeldArrays &operator=(const HeldArrays &) = delete;
+
+private:
+    QStringList m_names;
+    std::vector<py::array_t<float>> m_arrays;
+};
+
+QStringList argumentsOf(const std::vector<std::string> &arguments)
+{
+    QStringList list{QStringLiteral("vellisk")};
+    for (const std::string &a : arguments)
+        list.append(QString::fromStdString(a));
+    return list;
+}
+
+[[noreturn]] void raiseUsage(const QString &message)
+{
+    throw py::value_error(VelliskError::reportText(message).toStdString());
+}
+
+// Runs `run` with the command line's errors as Python's: a mistake in the
+// options is a ValueError, any other error vellisk.Error.
+// What the run told before it failed goes to Python's standard error, as
+// the command line's goes to its own.
+template <typename Run>
+auto guarded(Run run, const QString *told = nullptr)
+{
+    const auto tell = [&] {
+        if (told && !told->isEmpty()) {
+            const py::object stderr_ = py::module_::import("sys").attr("stderr");
+            stderr_.attr("write")(told->toStdString());
+        }
+    };
+    try {
+        return run();
+    } catch (const PythonRaised &) {
+        throw py::error_already_set();
+    } catch (const UsageError &e) {
+        tell();
+        raiseUsage(e.message());
+    } catch (const py::error_already_set &) {
+        throw;
+    } catch (const py::builtin_exception &) {
+        throw;
+    } catch (const std::invalid_argument &e) {
+        throw py::value_error(e.what());
+    } catch (const std::exception &e) {
+        tell();
+        PyErr_SetString(errorType, VelliskError::reportText(VelliskError::messageOf(e)).toUtf8().constData());
+        throw py::error_already_set();
+    }
+}
+
+// The fonts of the picture's texts need a Qt application, as the command
+// line's render mode makes one: without a display, never a window. One made
+// by someone else (a notebook's Qt figures) serves as well.
+void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static const QtMessageHandler qtHandler = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (!message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+                qtHandler(type, context, message);
+        });
+    static int argc = 1;
+    static char name[] = "vellisk";
+    static char *argv[] = {name, nullptr};
+    // Lives as long as the interpreter.
+    new QGuiApplication(argc, argv);
+}
+
+struct RenderOutcome
+{
+    py::object picture = py::none();
+    int status = 0;
+    std::string messages;
+};
+
+RenderOutcome render(const std::vector<std::string> &arguments, const py::dict &arrays, const py::object &progress,
+                     bool wantPicture)
+{
+    ensureApplication();
+    QString messages;
+    return guarded([&] {
+        QCommandLineParser parser;
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        RenderRun::addOptions(parser);
+        if (!parser.parse(argumentsOf(arguments)))
+            throw UsageError(parser.errorText());
+        const HeldArrays held(arrays);
+        QTextStream err(&messages);
+        RenderRun::Hooks hooks;
+        hooks.callerHandlesSignals = true;
+        hooks.progress = [&](std::int64_t done, std::int64_t total) {
+            if (PyErr_CheckSignals() != 0)
+                throw PythonRaised();
+            if (!progress.is_none()) {
+                try {
+                    progress(done, total);
+                } catch (py::error_already_set &e) {
+                    e.restore();
+                    throw PythonRaised();
+                }
+            }
+        };
+        RenderOutcome outcome;
+        QImage image;
+        if (wantPicture)
+            hooks.picture = [&](const QImage &p) { image = p.convertToFormat(QImage::Format_RGB888); };
+        outcome.status = RenderRun::run(parser, err, hooks);
+        // A drawing too short to be asked is asked once at its end.
+        if (PyErr_CheckSignals() != 0)
+            throw PythonRaised();
+        err.flush();
+        outcome.messages = messages.toStdString();
+        if (wantPicture) {
+            py::array_t<std::uint8_t> pixels({py::ssize_t(image.height()), py::ssize_t(image.width()), py::ssize_t(3)});
+            auto out = pixels.mutable_unchecked<3>();
+            for (int y = 0; y < image.height(); ++y)
+                std::memcpy(out.mutable_data(y, 0, 0), image.constScanLine(y), std::size_t(image.width()) * 3);
+            outcome.picture = std::move(pixels);
+        }
+        return outcome;
+    }, &messages);
+}
+
+py::dict check(const std::string &file, const std::vector<std::string> &options)
+{
+    ensureApplication();
+    return guarded([&] {
+        QCommandLineParser parser;
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        ColumnsOption::add(parser);
+        RenderRun::addUnwrapOption(parser);
+        parser.addOption({QStringLiteral("points"), QStringLiteral("The points as read.")});
+        QStringList arguments = argumentsOf(options);
+        arguments.append(QString::fromStdString(file));
+        if (!parser.parse(arguments))
+            throw UsageError(parser.errorText());
+        OptionRules::check(parser);
+        ColumnsOption::apply(parser);
+        const QString name = QString::fromStdString(file);
+        if (!NamedFiles::takesName(name))
+            throw VelliskError(NamedFiles::notADataFile(name));
+        QString text;
+        QTextStream out(&text);
+        const FileCheck::Result result =
+            FileCheck::report(out, name, parser.isSet(QStringLiteral("points")), parser.isSet(QStringLiteral("unwrap")));
+        out.flush();
+        py::dict d;
+        d["file"] = file;
+        d["text"] = text.toStdString();
+        d["points_used"] = result.pointsUsed;
+        d["complete_last"] = result.completeLast;
+        d["last_y_zero"] = result.lastYZero;
+        d["one_by_one_only"] = result.oneByOneOnly;
+        d["stop_reason"] = result.stopReason.toStdString();
+        d["row_note"] = result.rowNote.toStdString();
+        d["usable"] = result.yieldsPoint();
+        return d;
+    });
+}
+
+// A picture's pixels as a PNG file's bytes.
+py::bytes png(const py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast> &pixels)
+{
+    if (pixels.ndim() != 3 || pixels.shape(2) != 3)
+        throw py::value_error("a picture is height x width x 3");
+    const QImage image(pixels.data(), int(pixels.shape(1)), int(pixels.shape(0)), int(pixels.strides(0)),
+                       QImage::Format_RGB888);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return py::bytes(bytes.constData(), std::size_t(bytes.size()));
+}
+
+} // namespace
+
+PYBIND11_MODULE(_vellisk, m)
+{
+    m.doc() = "The drawing of the vellisk command line, without a window.";
+    errorType = PyErr_NewException("vellisk.Error", PyExc_Exception, nullptr);
+    m.attr("Error") = py::handle(errorType);
+    py::class_<RenderOutcome>(m, "RenderOutcome")
+        .def_readonly("picture", &RenderOutcome::picture)
+        .def_readonly("status", &RenderOutcome::status)
+        .def_readonly("messages", &RenderOutcome::messages);
+    m.def("render", &render, py::arg("arguments"), py::arg("arrays"), py::arg("progress"), py::arg("want_picture"),
+          "Runs `vellisk --render` with these arguments; arrays: name -> float32 (particles, steps, 3).");
+    m.def("png", &png, py::arg("pixels"), "A picture's pixels as PNG bytes.");
+    m.def("check", &check, py::arg("file"), py::arg("options"), "What `vellisk --check` tells of one file.");
+}
