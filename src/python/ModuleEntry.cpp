@@ -187,9 +187,6 @@ RenderOutcome render(const std::vector<std::string> &arguments, const py::dict &
         if (wantPicture)
             hooks.picture = [&](const QImage &p) { image = p.convertToFormat(QImage::Format_RGB888); };
         outcome.status = RenderRun::run(parser, err, hooks);
-        // A drawing too short to be asked is asked once at its end.
-        if (PyErr_CheckSignals() != 0)
-            throw PythonRaised();
         err.flush();
         outcome.messages = messages.toStdString();
         if (wantPicture) {

@@ -125,11 +125,15 @@ def _ragged(trajectories):
     return out
 
 
+def _is_bar(progress):
+    return hasattr(progress, "update") and hasattr(progress, "total")
+
+
 def _progress_callback(progress):
     """A callback (done, total) from a tqdm bar or from a callable."""
     if progress is None:
         return None
-    if hasattr(progress, "update") and hasattr(progress, "total"):
+    if _is_bar(progress):
         seen = [0]
 
         def bar(done, total):
@@ -151,6 +155,9 @@ def _run(data, own, options, progress=None, want_picture=False):
         outcome = _vellisk.render(arguments, taken.arrays, _progress_callback(progress), want_picture)
     finally:
         taken.close()
+    # The frames the film holds last are told by no step: the bar ends full.
+    if _is_bar(progress) and progress.total is not None and progress.n < progress.total:
+        progress.update(progress.total - progress.n)
     for line in outcome.messages.splitlines():
         warnings.warn(line, stacklevel=3)
     return outcome

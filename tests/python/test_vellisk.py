@@ -1,0 +1,291 @@
+"""The Python module against the command line: the same pixels for the same
+points and options, the same messages for the same mistakes, Python's
+errors and interrupts, and arrays read in place."""
+
+import os
+import signal
+import subprocess
+import sys
+
+import numpy as np
+import pandas as pd
+import pytest
+from PIL import Image
+
+import vellisk
+
+PROGRAM = os.environ["VELLISK_BINARY"]
+
+
+def points(particles=6, steps=120, seed=1):
+    """Points in the default ranges, with a gap in one particle."""
+    rng = np.random.default_rng(seed)
+    a = (0.25 + rng.random((particles, steps, 3)) * 1.0).astype(np.float32)
+    a[1, 30:45] = np.nan
+    return a
+
+
+def table_of(trajectories):
+    """The long table of trajectories (each (steps, 3)), the gaps left out,
+    as pandas writes it for the program."""
+    rows = []
+    for p, t in enumerate(trajectories):
+        for k, xyz in enumerate(t):
+            if not np.isnan(xyz[0]):
+                rows.append((p, k, *xyz))
+    return pd.DataFrame(rows, columns=["particle", "step", "x", "y", "z"]).astype({"x": np.float32, "y": np.float32,
+                                                                                   "z": np.float32})
+
+
+def arguments_of(options):
+    out = []
+    for key, value in options.items():
+        name = "--" + key.replace("_", "-")
+        if value is True:
+            out.append(name)
+        elif isinstance(value, tuple):
+            out.append(f"{name}={'x'.join(map(str, value))}")
+        else:
+            out.append(f"{name}={value}")
+    return out
+
+
+def program_picture(tmp_path, files, options):
+    out = tmp_path / "program.png"
+    subprocess.run([PROGRAM, "--render", *arguments_of(options), "--picture", str(out), *map(str, files)],
+                   check=True, capture_output=True)
+    return np.asarray(Image.open(out).convert("RGB"))
+
+
+def program_error(tmp_path, files, options):
+    run = subprocess.run([PROGRAM, "--render", *arguments_of(options), "--picture", str(tmp_path / "p.png"),
+                          *map(str, files)], capture_output=True, text=True)
+    assert run.returncode == 2, run.stderr
+    first = run.stderr.splitlines()[0]
+    assert first.startswith("vellisk: ")
+    return first[len("vellisk: "):]
+
+
+OPTIONS = {
+    "defaults": {},
+    "trail": {"trail": 30},
+    "fade and head": {"trail": 40, "fade": True, "head": True},
+    "speed colours, fit": {"color_by": "speed", "colormap": "plasma", "fit": True},
+    "plane xz": {"plane": "xz", "fit": True},
+    "time label": {"time_label": "t = %.2f s", "dt": 0.01, "trail": 10},
+    "size": {"size": (1000, 800), "inset": True},
+    "scale, first step, stride": {"scale": 2, "first_step": 5, "step_stride": 3},
+}
+
+
+@pytest.mark.parametrize("options", OPTIONS.values(), ids=OPTIONS.keys())
+def test_array_gives_the_programs_pixels(tmp_path, options):
+    a = points()
+    table = tmp_path / "points.csv"
+    table_of(a).to_csv(table, index=False)
+    expected = program_picture(tmp_path, [table], options)
+    got = vellisk.picture(a, **options)
+    assert got.dtype == np.uint8 and got.shape == expected.shape
+    assert np.array_equal(got, expected)
+
+
+def test_every_data_kind_gives_the_same_pixels(tmp_path):
+    a = points()
+    ragged = [a[0, :120], a[2, :70], a[3, :95]]
+    frame = table_of(a)
+    table = tmp_path / "points.csv"
+    frame.to_csv(table, index=False)
+    ragged_table = tmp_path / "ragged.csv"
+    table_of(ragged).to_csv(ragged_table, index=False)
+    options = {"trail": 25, "fade": True}
+    assert np.array_equal(vellisk.picture(ragged, **options), program_picture(tmp_path, [ragged_table], options))
+    expected = program_picture(tmp_path, [table], options)
+    assert np.array_equal(vellisk.picture(frame, **options), expected)
+    assert np.array_equal(vellisk.picture(str(table), **options), expected)
+    assert np.array_equal(vellisk.picture(a.astype(np.float64), **options), expected)
+
+
+def test_a_tables_columns_are_found_and_named_as_a_files():
+    a = points()
+    frame = table_of(a).rename(columns={"particle": "track_id", "step": "frame", "x": "pos_x"})
+    assert np.array_equal(vellisk.picture(frame), vellisk.picture(a))
+    renamed = frame.rename(columns={"pos_x": "east"})
+    assert np.array_equal(vellisk.picture(renamed, columns="x=east"), vellisk.picture(a))
+
+
+def test_two_columns_are_points_in_the_plane():
+    a = points()
+    flat = a.copy()
+    flat[:, :, 2] = 0
+    assert np.array_equal(vellisk.picture(a[:, :, :2], color_by="z", fit=True),
+                          vellisk.picture(flat, color_by="z", fit=True))
+
+
+BAD_OPTIONS = {
+    "below least": {"trail": -1},
+    "unknown": {"trial": 3},
+    "needs another": {"colormap": "viridis"},
+    "flag with a value": {"fit": "yes"},
+    "plane": {"plane": "xw"},
+    "conflict": {"fit": True, "x_start": 0.1},
+    "equal range": {"y_start": 1, "y_end": 1},
+    "size": {"size": "big"},
+    "quantity not carried": {"color_by": "charge"},
+    "periodic box": {"box": True},
+}
+
+
+@pytest.mark.parametrize("options", BAD_OPTIONS.values(), ids=BAD_OPTIONS.keys())
+def test_bad_options_raise_the_programs_message(tmp_path, options):
+    a = points()
+    table = tmp_path / "points.csv"
+    table_of(a).to_csv(table, index=False)
+    message = program_error(tmp_path, [table], options)
+    with pytest.raises(ValueError) as raised:
+        vellisk.picture(a, **options)
+    assert str(raised.value) == message
+
+
+def test_options_the_functions_give_are_not_taken():
+    with pytest.raises(ValueError, match="video"):
+        vellisk.picture(points(), video="x.mp4")
+
+
+def test_bad_files_raise_vellisk_error(tmp_path, capsys):
+    with pytest.raises(vellisk.Error, match="No data files to render"):
+        vellisk.picture(str(tmp_path / "missing.csv"))
+    assert "missing.csv: left out, not an existing file" in capsys.readouterr().err
+    broken = tmp_path / "broken.csv"
+    broken.write_text("a,b\n1,2\n")
+    with pytest.raises(vellisk.Error):
+        vellisk.picture(str(broken))
+    with pytest.raises(vellisk.Error, match="not a data file"):
+        vellisk.check(str(tmp_path / "notes.doc"))
+
+
+def test_check_tells_what_the_command_line_does(tmp_path):
+    table = tmp_path / "points.csv"
+    table_of(points()).to_csv(table, index=False)
+    told = subprocess.run([PROGRAM, "--check", str(table)], capture_output=True, text=True, check=True).stdout
+    result = vellisk.check(table)
+    assert result["text"] == told
+    assert result["usable"] and result["stop_reason"] == "end of data"
+
+
+def test_save_writes_the_programs_files(tmp_path):
+    a = points()
+    table = tmp_path / "points.csv"
+    table_of(a).to_csv(table, index=False)
+    for name in ["fig.png", "fig.svg"]:
+        subprocess.run([PROGRAM, "--render", "--trail=20", "--picture", str(tmp_path / ("cli-" + name)), str(table)],
+                       check=True)
+        vellisk.save(table, tmp_path / name, trail=20)
+        assert (tmp_path / name).read_bytes() == (tmp_path / ("cli-" + name)).read_bytes()
+
+
+def frames_of(path):
+    probe = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                            "stream=nb_read_frames", "-of", "csv=p=0", str(path)], capture_output=True, text=True,
+                           check=True)
+    return int(probe.stdout.strip())
+
+
+def test_film_has_every_frame_and_reports_progress(tmp_path):
+    a = points(steps=60)
+    table = tmp_path / "points.csv"
+    table_of(a).to_csv(table, index=False)
+    subprocess.run([PROGRAM, "--render", "--trail=20", "--video", str(tmp_path / "cli.mp4"), "--fps=10",
+                    str(table)], check=True)
+    seen = []
+    film = vellisk.film(a, tmp_path / "film.mp4", trail=20, fps=10, progress=lambda done, total: seen.append(
+        (done, total)))
+    assert frames_of(tmp_path / "film.mp4") == frames_of(tmp_path / "cli.mp4")
+    assert seen and seen[-1][1] >= frames_of(tmp_path / "film.mp4") - 10
+    html = film._repr_html_()
+    assert html.startswith("<video") and "film.mp4" in html and "base64" not in html
+
+    class Bar:  # what vellisk asks of a tqdm bar
+        total = None
+        n = 0
+
+        def update(self, k):
+            self.n += k
+
+        def refresh(self):
+            pass
+
+    bar = Bar()
+    vellisk.film(a, tmp_path / "film.gif", progress=bar)
+    assert bar.total and bar.n == bar.total
+
+
+def test_interrupting_leaves_no_film(tmp_path):
+    a = points(particles=20, steps=400)
+    target = tmp_path / "film.mp4"
+
+    def interrupt(done, total):
+        if done == 20:
+            os.kill(os.getpid(), signal.SIGINT)
+
+    with pytest.raises(KeyboardInterrupt):
+        vellisk.film(a, target, trail=30, fade=True, progress=interrupt)
+    assert os.listdir(tmp_path) == []
+    # The run after it draws as any.
+    assert vellisk.picture(a).shape == (683, 810, 3)
+
+
+def test_an_error_in_the_progress_callback_stops_the_run(tmp_path):
+    def fail(done, total):
+        raise RuntimeError("stop here")
+
+    with pytest.raises(RuntimeError, match="stop here"):
+        vellisk.film(points(), tmp_path / "film.webm", progress=fail)
+    assert os.listdir(tmp_path) == []
+
+
+def peak_memory_growth(make):
+    """The peak resident memory a picture of the array `make` builds adds,
+    in MB, measured in a fresh interpreter."""
+    # VmHWM, the process's own peak (getrusage's would start at the peak
+    # of the process that started it).
+    code = f"""
+import numpy as np, vellisk
+def peak():
+    with open("/proc/self/status") as status:
+        return next(int(line.split()[1]) for line in status if line.startswith("VmHWM:"))
+# What any first picture needs (fonts, threads) is not the points'.
+vellisk.picture(np.zeros((1, 2, 3), dtype=np.float32))
+a = {make}
+before = peak()
+vellisk.picture(a)
+print((peak() - before) / 1024)
+"""
+    run = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True)
+    return float(run.stdout)
+
+
+def test_float32_arrays_are_read_in_place():
+    # 115 MB of points: a copy of them would show in the peak memory, as the
+    # float32 copy of float64 points does.
+    shape = "(12000, 800, 3)"
+    in_place = peak_memory_growth(f"np.full({shape}, 0.5, dtype=np.float32)")
+    strided = peak_memory_growth("np.full((800, 12000, 3), 0.5, dtype=np.float32).transpose(1, 0, 2)")
+    copied = peak_memory_growth(f"np.full({shape}, 0.5, dtype=np.float64)")
+    assert in_place < 40 and strided < 40, (in_place, strided)
+    assert copied > 100, copied
+
+
+def test_show_displays_the_picture():
+    a = points()
+    shown = vellisk.show(a, trail=10)
+    png = shown._repr_png_()
+    assert png.startswith(b"\x89PNG")
+    from io import BytesIO
+    assert np.array_equal(np.asarray(Image.open(BytesIO(png)).convert("RGB")), vellisk.picture(a, trail=10))
+
+
+def test_snapshots_of_an_array_go_into_the_folder(tmp_path):
+    folder = tmp_path / "shots"
+    vellisk.snapshots(points(steps=40), folder, every=20, one_by_one=True)
+    names = sorted(os.listdir(folder))
+    assert names and all(n.endswith(".jpg") for n in names)
