@@ -92,6 +92,7 @@ private slots:
     void versionIsTheBuildTrees();
     void pictureIsTheBuildTrees_data();
     void pictureIsTheBuildTrees();
+    void pythonModuleDrawsAsTheProgram();
     void modulesComeFromTheInstalledLayout_data();
     void modulesComeFromTheInstalledLayout();
     void aCopyTakesNoModuleFromTheBuildTree();
@@ -172,6 +173,9 @@ void TestPackage::installedFiles_data()
     QTest::newRow("H5MD reader process") << modules + "vellisk-h5md-reader" << elf;
     QTest::newRow("GROMACS reader process") << modules + "vellisk-gromacs-reader" << elf;
     QTest::newRow("NetCDF reader process") << modules + "vellisk-netcdf-reader" << elf;
+    QTest::newRow("Python module") << "usr/lib/python3/dist-packages/vellisk/__init__.py" << QByteArray("\"\"\"");
+    QTest::newRow("Python module's native part")
+        << "usr/lib/python3/dist-packages/vellisk/" + QFileInfo(QStringLiteral(VELLISK_PYTHON_NATIVE)).fileName() << elf;
     QTest::newRow("desktop entry") << "usr/share/applications/vellisk.desktop" << QByteArray("[Desktop Entry]");
     QTest::newRow("scalable icon") << "usr/share/icons/hicolor/scalable/apps/vellisk.svg" << QByteArray("<svg");
     QTest::newRow("64 pixel icon") << "usr/share/icons/hicolor/64x64/apps/vellisk.png" << QByteArray("\x89PNG");
@@ -225,6 +229,27 @@ void TestPackage::pictureIsTheBuildTrees()
     const QByteArray picture = readAll(unpacked);
     QVERIFY(picture.startsWith("\x89PNG"));
     QVERIFY(picture == readAll(built));
+}
+
+// "import vellisk" from the package's folder, with the system's Python, draws
+// the installed program's picture.
+void TestPackage::pythonModuleDrawsAsTheProgram()
+{
+    const QString byProgram = work.filePath(QStringLiteral("by-program.png"));
+    const QString byModule = work.filePath(QStringLiteral("by-module.png"));
+    QCOMPARE(run(program(), QStringList{QStringLiteral("--render"), QStringLiteral("--picture"), byProgram} + demoFiles())
+                 .exitCode,
+             0);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PYTHONPATH"), installed(QStringLiteral("usr/lib/python3/dist-packages")));
+    environment.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
+    const QString code = QStringLiteral("import sys, vellisk\n"
+                                        "assert vellisk.__file__.startswith(sys.argv[1]), vellisk.__file__\n"
+                                        "vellisk.save(sys.argv[3:], sys.argv[2])\n");
+    const Run python = run(QStringLiteral("/usr/bin/python3"),
+                           QStringList{QStringLiteral("-c"), code, root, byModule} + demoFiles(), QString(), environment);
+    QVERIFY2(python.exitCode == 0, python.err.constData());
+    QVERIFY(readAll(byModule) == readAll(byProgram));
 }
 
 void TestPackage::modulesComeFromTheInstalledLayout_data()
@@ -345,6 +370,9 @@ void TestPackage::binariesAreHardened_data()
     QTest::newRow("H5MD reader process") << modules + "vellisk-h5md-reader" << flags + QStringList{"--nofortify"};
     QTest::newRow("GROMACS reader process") << modules + "vellisk-gromacs-reader" << flags + QStringList{"--nofortify"};
     QTest::newRow("NetCDF reader process") << modules + "vellisk-netcdf-reader" << flags + QStringList{"--nofortify"};
+    QTest::newRow("Python module") << "usr/lib/python3/dist-packages/vellisk/" +
+                                          QFileInfo(QStringLiteral(VELLISK_PYTHON_NATIVE)).fileName()
+                                   << flags;
 }
 
 // Built with Debian's hardening flags: stack protector, fortified calls,
