@@ -289,3 +289,21 @@ def test_snapshots_of_an_array_go_into_the_folder(tmp_path):
     vellisk.snapshots(points(steps=40), folder, every=20, one_by_one=True)
     names = sorted(os.listdir(folder))
     assert names and all(n.endswith(".jpg") for n in names)
+
+
+def test_a_notebook_shows_the_picture_and_the_film(tmp_path):
+    nbformat = pytest.importorskip("nbformat")
+    pytest.importorskip("nbconvert")
+    np.save(tmp_path / "points.npy", points(steps=40))
+    cells = ["import numpy as np, vellisk\na = np.load('points.npy')",
+             "vellisk.show(a, trail=10)",
+             "vellisk.film(a, 'film.mp4', trail=10)"]
+    notebook = nbformat.v4.new_notebook(cells=[nbformat.v4.new_code_cell(c) for c in cells])
+    nbformat.write(notebook, tmp_path / "cells.ipynb")
+    subprocess.run([sys.executable, "-m", "nbconvert", "--to", "notebook", "--execute", "--inplace",
+                    str(tmp_path / "cells.ipynb")], check=True, capture_output=True, cwd=tmp_path)
+    done = nbformat.read(tmp_path / "cells.ipynb", as_version=4)
+    picture, film = (cell.outputs[0]["data"] for cell in done.cells[1:])
+    assert "image/png" in picture
+    assert film["text/html"] == '<video src="film.mp4" controls loop></video>'
+    assert (tmp_path / "film.mp4").stat().st_size > 1000
