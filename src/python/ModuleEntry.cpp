@@ -170,7 +170,10 @@ RenderOutcome render(const std::vector<std::string> &arguments, const py::dict &
         QTextStream err(&messages);
         RenderRun::Hooks hooks;
         hooks.callerHandlesSignals = true;
+        // The drawing runs without Python's lock, so that Python's other
+        // threads (a notebook's) go on; it takes it to ask Python.
         hooks.progress = [&](std::int64_t done, std::int64_t total) {
+            const py::gil_scoped_acquire python;
             if (PyErr_CheckSignals() != 0)
                 throw PythonRaised();
             if (!progress.is_none()) {
@@ -186,7 +189,10 @@ RenderOutcome render(const std::vector<std::string> &arguments, const py::dict &
         QImage image;
         if (wantPicture)
             hooks.picture = [&](const QImage &p) { image = p.convertToFormat(QImage::Format_RGB888); };
-        outcome.status = RenderRun::run(parser, err, hooks);
+        {
+            const py::gil_scoped_release others;
+            outcome.status = RenderRun::run(parser, err, hooks);
+        }
         err.flush();
         outcome.messages = messages.toStdString();
         if (wantPicture) {

@@ -6,6 +6,7 @@ import os
 import signal
 import subprocess
 import sys
+import threading
 
 import numpy as np
 import pandas as pd
@@ -219,19 +220,31 @@ def test_film_has_every_frame_and_reports_progress(tmp_path):
     assert bar.total and bar.n == bar.total
 
 
-def test_interrupting_leaves_no_film(tmp_path):
-    a = points(particles=20, steps=400)
-    target = tmp_path / "film.mp4"
-
+def interrupt_in_callback(pid):
+    """A SIGINT that a progress callback sends, at its 20th call."""
     def interrupt(done, total):
         if done == 20:
-            os.kill(os.getpid(), signal.SIGINT)
+            os.kill(pid, signal.SIGINT)
+    return {"progress": interrupt}
 
+
+def interrupt_from_a_thread(pid):
+    """A SIGINT while the drawing runs without any Python code (a film of
+    several seconds, not waited for)."""
+    threading.Timer(0.5, os.kill, (pid, signal.SIGINT)).start()
+    return {}
+
+
+@pytest.mark.parametrize("interrupt", [interrupt_in_callback, interrupt_from_a_thread],
+                         ids=["in the progress callback", "with no Python running"])
+def test_interrupting_leaves_no_film(tmp_path, interrupt):
+    a = points(particles=200, steps=800)
+    target = tmp_path / "film.mp4"
     with pytest.raises(KeyboardInterrupt):
-        vellisk.film(a, target, trail=30, fade=True, progress=interrupt)
+        vellisk.film(a, target, trail=30, fade=True, **interrupt(os.getpid()))
     assert os.listdir(tmp_path) == []
     # The run after it draws as any.
-    assert vellisk.picture(a).shape == (683, 810, 3)
+    assert vellisk.picture(a[:5, :50]).shape == (683, 810, 3)
 
 
 def test_an_error_in_the_progress_callback_stops_the_run(tmp_path):

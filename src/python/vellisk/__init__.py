@@ -10,6 +10,7 @@ cannot be read vellisk.Error.
 import os
 import sys
 import tempfile
+import threading
 import warnings
 
 # The core loads its film encoder and readers as modules that bind to the
@@ -27,6 +28,9 @@ __all__ = ["Error", "picture", "save", "film", "snapshots", "check", "show", "Pi
 
 # The name arrays are known by in messages and in the legend.
 _ARRAY_NAME = "array"
+# One drawing at a time: the core's readings and arrays held are the
+# process's, and a drawing lets other Python threads run.
+_one_run = threading.Lock()
 # Set by each function itself, never by the caller.
 _OWN_OPTIONS = {"render", "picture", "video", "snapshots", "lang"}
 
@@ -152,7 +156,8 @@ def _run(data, own, options, progress=None, want_picture=False):
     taken = _Data(data, "columns" in options)
     try:
         arguments = ["--render"] + own + _option_arguments(options) + ["--"] + taken.names
-        outcome = _vellisk.render(arguments, taken.arrays, _progress_callback(progress), want_picture)
+        with _one_run:
+            outcome = _vellisk.render(arguments, taken.arrays, _progress_callback(progress), want_picture)
     finally:
         taken.close()
     # The frames the film holds last are told by no step: the bar ends full.
