@@ -1,6 +1,7 @@
 #include "ArrayTables.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 std::shared_ptr<ParticleTables> ArrayTables::view(const float *points, std::int64_t particles, std::int64_t steps,
@@ -28,11 +29,15 @@ std::shared_ptr<ParticleTables> ArrayTables::view(const float *points, std::int6
     t->m_rowStride = stepStride * selection.stride;
     t->m_particleStride = particleStride;
     t->m_stepTimes.assign(std::size_t(t->m_rows), std::numeric_limits<double>::quiet_NaN());
-    std::int64_t gaps = 0;
-    for (std::int64_t r = 0; r < t->m_rows; ++r) {
+    for (std::int64_t r = 0; r < t->m_rows; ++r)
         t->m_stepLabels.push_back(double(t->drawingStep(r)));
-        for (std::int64_t p = 0; p < particles; ++p)
-            gaps += std::isnan(t->point(r, p)[0]) ? 1 : 0;
+    // Along the axis whose points lie closer together: across the other,
+    // every point would be a fetch from memory of its own.
+    std::int64_t gaps = 0;
+    const bool rowsInner = std::abs(t->m_rowStride) <= std::abs(particleStride);
+    for (std::int64_t i = 0; i < (rowsInner ? particles : t->m_rows); ++i) {
+        for (std::int64_t j = 0; j < (rowsInner ? t->m_rows : particles); ++j)
+            gaps += std::isnan((rowsInner ? t->point(j, i) : t->point(i, j))[0]) ? 1 : 0;
     }
     ReadSummary &summary = t->m_summary;
     summary.format = format;
