@@ -297,11 +297,15 @@ def test_show_displays_the_picture():
     assert np.array_equal(np.asarray(Image.open(BytesIO(png)).convert("RGB")), vellisk.picture(a, trail=10))
 
 
-def test_snapshots_of_an_array_go_into_the_folder(tmp_path):
-    folder = tmp_path / "shots"
-    vellisk.snapshots(points(steps=40), folder, every=20, one_by_one=True)
-    names = sorted(os.listdir(folder))
-    assert names and all(n.endswith(".jpg") for n in names)
+def test_snapshots_of_arrays_and_tables_go_into_the_folder(tmp_path):
+    a = points(steps=40)
+    vellisk.snapshots(a, tmp_path / "array", every=20)
+    assert sorted(os.listdir(tmp_path / "array")) == ["001.jpg", "002.jpg"]
+    vellisk.snapshots(table_of(a), tmp_path / "table", every=20)
+    assert sorted(os.listdir(tmp_path / "table")) == ["001.jpg", "002.jpg"]
+    vellisk.snapshots(a[:2], tmp_path / "one by one", every=20, one_by_one=True)
+    assert sorted(os.listdir(tmp_path / "one by one")) == ["array-0-001.jpg", "array-0-002.jpg", "array-1-001.jpg",
+                                                            "array-1-002.jpg"]
 
 
 def test_a_notebook_shows_the_picture_and_the_film(tmp_path):

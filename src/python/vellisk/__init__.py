@@ -57,26 +57,33 @@ class _Data:
     """The data as the command line's file names, with the arrays behind the
     names that stand for points in memory and the files made for tables."""
 
-    def __init__(self, data, columns_given):
+    def __init__(self, data, columns_given, folder=None):
         self.names = []
         self.arrays = {}
         self._folder = None
+        self._table = None
         try:
-            self._take(data, columns_given)
+            self._take(data, columns_given, folder)
         except BaseException:
             self.close()
             raise
 
-    def _take(self, data, columns_given):
+    def _take(self, data, columns_given, folder):
         if isinstance(data, (str, os.PathLike)):
             self.names = [os.fspath(data)]
             return
         module = type(data).__module__
         if module.startswith("pandas") and hasattr(data, "to_csv"):
             # A long table, read as a table file is: its columns found by
-            # the same names, columns= as --columns.
-            self._folder = tempfile.TemporaryDirectory(prefix="vellisk-")
-            path = os.path.join(self._folder.name, "table.csv")
+            # the same names, columns= as --columns. Where its snapshots
+            # go, beside it, when they are asked for.
+            if folder is None:
+                self._folder = tempfile.TemporaryDirectory(prefix="vellisk-")
+                path = os.path.join(self._folder.name, "table.csv")
+            else:
+                handle, path = tempfile.mkstemp(prefix="table-", suffix=".csv", dir=folder)
+                os.close(handle)
+                self._table = path
             data.to_csv(path, index=False)
             self.names = [path]
             return
@@ -94,6 +101,9 @@ class _Data:
         self.names = [_ARRAY_NAME]
 
     def close(self):
+        if self._table is not None:
+            os.remove(self._table)
+            self._table = None
         if self._folder is not None:
             self._folder.cleanup()
             self._folder = None
@@ -152,8 +162,8 @@ def _progress_callback(progress):
     return progress
 
 
-def _run(data, own, options, progress=None, want_picture=False):
-    taken = _Data(data, "columns" in options)
+def _run(data, own, options, progress=None, want_picture=False, folder=None):
+    taken = _Data(data, "columns" in options, folder)
     try:
         arguments = ["--render"] + own + _option_arguments(options) + ["--"] + taken.names
         with _one_run:
@@ -189,13 +199,14 @@ def film(data, path, progress=None, **options):
 
 
 def snapshots(data, folder, every=1, progress=None, **options):
-    """Writes a JPEG snapshot every `every` steps. Arrays' snapshots go into
-    `folder`; files' go beside the files, as the command line writes them."""
+    """Writes a JPEG snapshot every `every` steps. Arrays' and tables'
+    snapshots go into `folder`; files' go beside the files, as the command
+    line writes them."""
     os.makedirs(folder, exist_ok=True)
     here = os.getcwd()
     os.chdir(folder)
     try:
-        _run(data, [f"--snapshots={every}"], options, progress)
+        _run(data, [f"--snapshots={every}"], options, progress, folder=".")
     finally:
         os.chdir(here)
     return os.fspath(folder)
