@@ -106,6 +106,17 @@ def test_every_data_kind_gives_the_same_pixels(tmp_path):
     assert np.array_equal(vellisk.picture(a.astype(np.float64), **options), expected)
 
 
+def test_steps_after_the_last_point_are_no_steps_of_the_drawing(tmp_path):
+    # A table ends with its last row: the steps an array holds after every
+    # particle's last point would lengthen the drawing (its trail, its label).
+    a = points(steps=100)
+    padded = np.concatenate([a, np.full((a.shape[0], 50, 3), np.nan, dtype=np.float32)], axis=1)
+    table = tmp_path / "points.csv"
+    table_of(a).to_csv(table, index=False)
+    options = {"trail": 20, "time_label": "step %.0f"}
+    assert np.array_equal(vellisk.picture(padded, **options), program_picture(tmp_path, [table], options))
+
+
 def test_a_tables_columns_are_found_and_named_as_a_files():
     a = points()
     frame = table_of(a).rename(columns={"particle": "track_id", "step": "frame", "x": "pos_x"})
