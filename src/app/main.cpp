@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "FilePaths.h"
+#include "HeadlessQt.h"
 #include "ProgramModule.h"
 #include "VelliskError.h"
 #include "WindowsEntry.h"
@@ -45,15 +46,7 @@ int runText(CommandLine::Mode mode, int argc, char **argv)
 // the frame's labels.
 int runRender(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Standard error carries the program's own messages; Qt's remark that a
-    // session has no runtime folder (none is used here) is not one of them.
-    static const QtMessageHandler qtHandler = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-            if (!message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
-                qtHandler(type, context, message);
-        });
+    HeadlessQt::prepare();
     QGuiApplication app(argc, argv);
     return CommandLine::render(faithfulArguments(argc, argv));
 }

@@ -9,6 +9,7 @@
 #include "ArrayTables.h"
 #include "ColumnsOption.h"
 #include "FileCheck.h"
+#include "HeadlessQt.h"
 #include "MemoryTables.h"
 #include "NamedFiles.h"
 #include "OptionRules.h"
@@ -134,13 +135,7 @@ void ensureApplication()
 {
     if (QCoreApplication::instance())
         return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static const QtMessageHandler qtHandler = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-            if (!message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
-                qtHandler(type, context, message);
-        });
+    HeadlessQt::prepare();
     static int argc = 1;
     static char name[] = "vellisk";
     static char *argv[] = {name, nullptr};

@@ -38,6 +38,13 @@ def table_of(trajectories):
                                                                                    "z": np.float32})
 
 
+def table_file(folder, trajectories, name="points.csv"):
+    """The table of the trajectories written where the program reads it."""
+    path = folder / name
+    table_of(trajectories).to_csv(path, index=False)
+    return path
+
+
 def arguments_of(options):
     out = []
     for key, value in options.items():
@@ -82,8 +89,7 @@ OPTIONS = {
 @pytest.mark.parametrize("options", OPTIONS.values(), ids=OPTIONS.keys())
 def test_array_gives_the_programs_pixels(tmp_path, options):
     a = points()
-    table = tmp_path / "points.csv"
-    table_of(a).to_csv(table, index=False)
+    table = table_file(tmp_path, a)
     expected = program_picture(tmp_path, [table], options)
     got = vellisk.picture(a, **options)
     assert got.dtype == np.uint8 and got.shape == expected.shape
@@ -96,8 +102,7 @@ def test_every_data_kind_gives_the_same_pixels(tmp_path):
     frame = table_of(a)
     table = tmp_path / "points.csv"
     frame.to_csv(table, index=False)
-    ragged_table = tmp_path / "ragged.csv"
-    table_of(ragged).to_csv(ragged_table, index=False)
+    ragged_table = table_file(tmp_path, ragged, "ragged.csv")
     options = {"trail": 25, "fade": True}
     assert np.array_equal(vellisk.picture(ragged, **options), program_picture(tmp_path, [ragged_table], options))
     expected = program_picture(tmp_path, [table], options)
@@ -111,8 +116,7 @@ def test_steps_after_the_last_point_are_no_steps_of_the_drawing(tmp_path):
     # particle's last point would lengthen the drawing (its trail, its label).
     a = points(steps=100)
     padded = np.concatenate([a, np.full((a.shape[0], 50, 3), np.nan, dtype=np.float32)], axis=1)
-    table = tmp_path / "points.csv"
-    table_of(a).to_csv(table, index=False)
+    table = table_file(tmp_path, a)
     options = {"trail": 20, "time_label": "step %.0f"}
     assert np.array_equal(vellisk.picture(padded, **options), program_picture(tmp_path, [table], options))
 
@@ -150,8 +154,7 @@ BAD_OPTIONS = {
 @pytest.mark.parametrize("options", BAD_OPTIONS.values(), ids=BAD_OPTIONS.keys())
 def test_bad_options_raise_the_programs_message(tmp_path, options):
     a = points()
-    table = tmp_path / "points.csv"
-    table_of(a).to_csv(table, index=False)
+    table = table_file(tmp_path, a)
     message = program_error(tmp_path, [table], options)
     with pytest.raises(ValueError) as raised:
         vellisk.picture(a, **options)
@@ -176,8 +179,7 @@ def test_bad_files_raise_vellisk_error(tmp_path, capsys):
 
 
 def test_check_tells_what_the_command_line_does(tmp_path):
-    table = tmp_path / "points.csv"
-    table_of(points()).to_csv(table, index=False)
+    table = table_file(tmp_path, points())
     told = subprocess.run([PROGRAM, "--check", str(table)], capture_output=True, text=True, check=True).stdout
     result = vellisk.check(table)
     assert result["text"] == told
@@ -186,8 +188,7 @@ def test_check_tells_what_the_command_line_does(tmp_path):
 
 def test_save_writes_the_programs_files(tmp_path):
     a = points()
-    table = tmp_path / "points.csv"
-    table_of(a).to_csv(table, index=False)
+    table = table_file(tmp_path, a)
     for name in ["fig.png", "fig.svg"]:
         subprocess.run([PROGRAM, "--render", "--trail=20", "--picture", str(tmp_path / ("cli-" + name)), str(table)],
                        check=True)
@@ -204,8 +205,7 @@ def frames_of(path):
 
 def test_film_has_every_frame_and_reports_progress(tmp_path):
     a = points(steps=60)
-    table = tmp_path / "points.csv"
-    table_of(a).to_csv(table, index=False)
+    table = table_file(tmp_path, a)
     subprocess.run([PROGRAM, "--render", "--trail=20", "--video", str(tmp_path / "cli.mp4"), "--fps=10",
                     str(table)], check=True)
     seen = []
