@@ -25,7 +25,8 @@ std::shared_ptr<ParticleTables> ArrayTables::view(const float *points, std::int6
     for (std::int64_t p = 0; p < particles; ++p)
         t->m_particles.push_back({0, p});
     t->m_groups = QStringList{QString()};
-    t->m_view = at(0, selection.first);
+    // A selection past the last point has no row, and points nowhere.
+    t->m_view = t->m_rows > 0 ? at(0, selection.first) : points;
     t->m_rowStride = stepStride * selection.stride;
     t->m_particleStride = particleStride;
     t->m_stepTimes.assign(std::size_t(t->m_rows), std::numeric_limits<double>::quiet_NaN());

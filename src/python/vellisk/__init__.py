@@ -127,6 +127,8 @@ def _ragged(trajectories):
     """A list of (steps, 2 or 3) arrays as one, NaN after each one's end."""
     import numpy as np
     shaped = [np.asarray(t) for t in trajectories]
+    if not shaped:
+        raise ValueError("an empty list of trajectories")
     for t in shaped:
         if t.ndim != 2 or t.shape[1] not in (2, 3):
             raise ValueError(f"a trajectory of a list is (steps, 2 or 3), not {t.shape}")

@@ -64,6 +64,7 @@ void ArrayTablesTest::pointsInPlace_data()
     QTest::newRow("at most two rows") << false << 1LL << 1LL << 2LL << 7LL << 2LL;
     QTest::newRow("ends at the last step with a point") << true << 0LL << 1LL << 801LL << 4LL << 4LL;
     QTest::newRow("no point at all") << false << 0LL << 1LL << 801LL << 0LL << 0LL;
+    QTest::newRow("a first step past the last point") << true << 9LL << 1LL << 801LL << 7LL << 0LL;
 }
 
 // Each row's points are the array's own, at the selection's steps, and the
