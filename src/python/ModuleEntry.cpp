@@ -6,14 +6,14 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include "ArrayTables.h"
 #include "ColumnsOption.h"
 #include "FileCheck.h"
 #include "HeadlessQt.h"
-#include "MemoryTables.h"
+#include "HeldArrays.h"
 #include "NamedFiles.h"
 #include "OptionRules.h"
-#include "ParticleStore.h"
+#include "PythonRaised.h"
+#include "RenderOutcome.h"
 #include "RenderRun.h"
 #include "UsageError.h"
 #include "VelliskError.h"
@@ -30,57 +30,8 @@ namespace py = pybind11;
 
 namespace {
 
-// A run stopped because Python has an exception waiting (Ctrl+C's
-// KeyboardInterrupt, or one the progress callback raised).
-struct PythonRaised : std::exception
-{
-    const char *what() const noexcept override { return "interrupted"; }
-};
-
 // Lives as long as the interpreter: never released at exit, after it.
 PyObject *errorType = nullptr;
-
-// Arrays registered as memory tables for one run, withdrawn after it with
-// every reading of them: the next run's arrays may have the same name.
-class HeldArrays
-{
-public:
-    explicit HeldArrays(const py::dict &arrays)
-    {
-        for (const auto &[key, value] : arrays) {
-            const QString name = QString::fromStdString(py::cast<std::string>(key));
-            // Read in place: the caller gives (particles, steps, 3) float32
-            // with x, y, z next to each other, in any order of the other two.
-            auto array = py::cast<py::array_t<float>>(value);
-            if (array.ndim() != 3 || array.shape(2) != 3 || array.strides(2) != sizeof(float))
-                throw std::invalid_argument("points must be float32 (particles, steps, 3) with xyz contiguous");
-            const float *data = array.data();
-            const std::int64_t particles = array.shape(0);
-            const std::int64_t steps = array.shape(1);
-            const std::int64_t particleStride = array.strides(0) / std::int64_t(sizeof(float));
-            const std::int64_t stepStride = array.strides(1) / std::int64_t(sizeof(float));
-            m_arrays.push_back(array);
-            MemoryTables::add(name, [=](const StepSelection &selection) {
-                return ArrayTables::view(data, particles, steps, particleStride, stepStride, selection,
-                                         QStringLiteral("array"));
-            });
-            m_names.append(name);
-        }
-    }
-    ~HeldArrays()
-    {
-        for (const QString &name : m_names)
-            MemoryTables::remove(name);
-        if (!m_names.isEmpty())
-            ParticleStore::clear();
-    }
-    HeldArrays(const HeldArrays &) = delete;
-    HeldArrays &operator=(const HeldArrays &) = delete;
-
-private:
-    QStringList m_names;
-    std::vector<py::array_t<float>> m_arrays;
-};
 
 QStringList argumentsOf(const std::vector<std::string> &arguments)
 {
@@ -142,13 +93,6 @@ void ensureApplication()
     // Lives as long as the interpreter.
     new QGuiApplication(argc, argv);
 }
-
-struct RenderOutcome
-{
-    py::object picture = py::none();
-    int status = 0;
-    std::string messages;
-};
 
 RenderOutcome render(const std::vector<std::string> &arguments, const py::dict &arrays, const py::object &progress,
                      bool wantPicture)

@@ -118,7 +118,7 @@ def _points(array):
         out = np.zeros(array.shape[:2] + (3,), dtype=np.float32)
         out[:, :, :2] = array
         return out
-    if array.dtype == np.float32 and array.strides[2] == 4:
+    if array.dtype == np.float32 and array.strides[2] == 4 and array.strides[0] % 4 == 0 and array.strides[1] % 4 == 0:
         return array
     return np.ascontiguousarray(array, dtype=np.float32)
 
