@@ -7,18 +7,18 @@
 #include <pybind11/stl.h>
 
 #include "ColumnsOption.h"
+#include "DrawingSettings.h"
 #include "FileCheck.h"
 #include "HeadlessQt.h"
 #include "HeldArrays.h"
 #include "NamedFiles.h"
-#include "OptionRules.h"
+#include "OptionTable.h"
 #include "PythonRaised.h"
 #include "RenderOutcome.h"
 #include "RenderRun.h"
 #include "UsageError.h"
 #include "VelliskError.h"
 
-#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QBuffer>
 #include <QImage>
@@ -33,11 +33,21 @@ namespace {
 // Lives as long as the interpreter: never released at exit, after it.
 PyObject *errorType = nullptr;
 
-QStringList argumentsOf(const std::vector<std::string> &arguments)
+// The options as the settings take them, (name, value) pairs in the order
+// given, and the names of the files (or of arrays held).
+DrawingSettings::Options optionsOf(const std::vector<std::pair<std::string, std::string>> &pairs)
 {
-    QStringList list{QStringLiteral("vellisk")};
-    for (const std::string &a : arguments)
-        list.append(QString::fromStdString(a));
+    DrawingSettings::Options options;
+    for (const auto &[name, value] : pairs)
+        options.append({QString::fromStdString(name), QString::fromStdString(value)});
+    return options;
+}
+
+QStringList namesOf(const std::vector<std::string> &names)
+{
+    QStringList list;
+    for (const std::string &n : names)
+        list.append(QString::fromStdString(n));
     return list;
 }
 
@@ -94,18 +104,18 @@ void ensureApplication()
     new QGuiApplication(argc, argv);
 }
 
-RenderOutcome render(const std::vector<std::string> &arguments, const py::dict &arrays, const py::object &progress,
+RenderOutcome render(const std::vector<std::pair<std::string, std::string>> &options,
+                     const std::vector<std::string> &names, const py::dict &arrays, const py::object &progress,
                      bool wantPicture)
 {
     ensureApplication();
     QString messages;
     return guarded([&] {
-        QCommandLineParser parser;
-        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        RenderRun::addOptions(parser);
-        if (!parser.parse(argumentsOf(arguments)))
-            throw UsageError(parser.errorText());
+        const QStringList files = namesOf(names);
         const HeldArrays held(arrays);
+        // Checked as the command line's are, with the arrays' names among
+        // the files.
+        const DrawingSettings settings = DrawingSettings::fromOptions(optionsOf(options), files);
         QTextStream err(&messages);
         RenderRun::Hooks hooks;
         hooks.callerHandlesSignals = true;
@@ -130,7 +140,7 @@ RenderOutcome render(const std::vector<std::string> &arguments, const py::dict &
             hooks.picture = [&](const QImage &p) { image = p.convertToFormat(QImage::Format_RGB888); };
         {
             const py::gil_scoped_release others;
-            outcome.status = RenderRun::run(parser, err, hooks);
+            outcome.status = RenderRun::run(settings, files, err, hooks);
         }
         err.flush();
         outcome.messages = messages.toStdString();
@@ -145,28 +155,26 @@ RenderOutcome render(const std::vector<std::string> &arguments, const py::dict &
     }, &messages);
 }
 
-py::dict check(const std::string &file, const std::vector<std::string> &options)
+py::dict check(const std::string &file, const std::vector<std::pair<std::string, std::string>> &options,
+               bool withPoints)
 {
     ensureApplication();
     return guarded([&] {
-        QCommandLineParser parser;
-        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        ColumnsOption::add(parser);
-        RenderRun::addUnwrapOption(parser);
-        parser.addOption({QStringLiteral("points"), QStringLiteral("The points as read.")});
-        QStringList arguments = argumentsOf(options);
-        arguments.append(QString::fromStdString(file));
-        if (!parser.parse(arguments))
-            throw UsageError(parser.errorText());
-        OptionRules::check(parser);
-        ColumnsOption::apply(parser);
         const QString name = QString::fromStdString(file);
+        // The check mode takes its own options alone, as its command line does.
+        for (const auto &[option, value] : options) {
+            const OptionRow *const row = OptionTable::find(QString::fromStdString(option));
+            if (!row || !(row->modes & OptionRow::Check))
+                throw UsageError(QStringLiteral("Unknown option '%1'").arg(QString::fromStdString(option)));
+        }
+        const DrawingSettings settings = DrawingSettings::fromOptions(optionsOf(options), {name});
+        ColumnsOption::apply(settings, {name});
         if (!NamedFiles::takesName(name))
             throw VelliskError(NamedFiles::notADataFile(name));
         QString text;
         QTextStream out(&text);
         const FileCheck::Result result =
-            FileCheck::report(out, name, parser.isSet(QStringLiteral("points")), parser.isSet(QStringLiteral("unwrap")));
+            FileCheck::report(out, name, withPoints, settings.isOn(QStringLiteral("unwrap")));
         out.flush();
         py::dict d;
         d["file"] = file;
@@ -207,8 +215,11 @@ PYBIND11_MODULE(_vellisk, m)
         .def_readonly("picture", &RenderOutcome::picture)
         .def_readonly("status", &RenderOutcome::status)
         .def_readonly("messages", &RenderOutcome::messages);
-    m.def("render", &render, py::arg("arguments"), py::arg("arrays"), py::arg("progress"), py::arg("want_picture"),
-          "Runs `vellisk --render` with these arguments; arrays: name -> float32 (particles, steps, 3).");
+    m.def("render", &render, py::arg("options"), py::arg("names"), py::arg("arrays"), py::arg("progress"),
+          py::arg("want_picture"),
+          "Runs `vellisk --render` with these (name, value) options on the files named; arrays: name -> float32 "
+          "(particles, steps, 3) standing for a file.");
     m.def("png", &png, py::arg("pixels"), "A picture's pixels as PNG bytes.");
-    m.def("check", &check, py::arg("file"), py::arg("options"), "What `vellisk --check` tells of one file.");
+    m.def("check", &check, py::arg("file"), py::arg("options"), py::arg("points"),
+          "What `vellisk --check` tells of one file.");
 }

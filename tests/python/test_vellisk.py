@@ -139,9 +139,7 @@ def test_two_columns_are_points_in_the_plane():
 
 BAD_OPTIONS = {
     "below least": {"trail": -1},
-    "unknown": {"trial": 3},
     "needs another": {"colormap": "viridis"},
-    "flag with a value": {"fit": "yes"},
     "plane": {"plane": "xw"},
     "conflict": {"fit": True, "x_start": 0.1},
     "equal range": {"y_start": 1, "y_end": 1},
@@ -159,6 +157,17 @@ def test_bad_options_raise_the_programs_message(tmp_path, options):
     with pytest.raises(ValueError) as raised:
         vellisk.picture(a, **options)
     assert str(raised.value) == message
+
+
+def test_names_and_flags_are_checked_by_the_settings():
+    # The command line's parser finds these before the settings see them;
+    # keyword options go to the settings directly, which word them so.
+    with pytest.raises(ValueError, match=r"^Unknown option 'trial'$"):
+        vellisk.picture(points(), trial=3)
+    with pytest.raises(ValueError, match=r"^--fit: 'yes' is not true or false\.$"):
+        vellisk.picture(points(), fit="yes")
+    with pytest.raises(ValueError, match=r"^Unknown option 'trail'$"):
+        vellisk.check(__file__, trail=3)
 
 
 def test_options_the_functions_give_are_not_taken():

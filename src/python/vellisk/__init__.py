@@ -35,9 +35,10 @@ _one_run = threading.Lock()
 _OWN_OPTIONS = {"render", "picture", "video", "snapshots", "lang"}
 
 
-def _option_arguments(options):
-    """The command line's arguments for keyword options."""
-    arguments = []
+def _option_pairs(options):
+    """The (name, value) pairs of keyword options, as the command line's
+    settings take them."""
+    pairs = []
     for key, value in options.items():
         name = key.replace("_", "-")
         if name in _OWN_OPTIONS:
@@ -45,12 +46,11 @@ def _option_arguments(options):
         if value is None or value is False:
             continue
         if value is True:
-            arguments.append("--" + name)
-            continue
-        if isinstance(value, (tuple, list)):
+            value = ""
+        elif isinstance(value, (tuple, list)):
             value = ("x" if name == "size" else ":").join(str(v) for v in value)
-        arguments.append(f"--{name}={value}")
-    return arguments
+        pairs.append((name, str(value)))
+    return pairs
 
 
 class _Data:
@@ -167,9 +167,9 @@ def _progress_callback(progress):
 def _run(data, own, options, progress=None, want_picture=False, folder=None):
     taken = _Data(data, "columns" in options, folder)
     try:
-        arguments = ["--render"] + own + _option_arguments(options) + ["--"] + taken.names
+        pairs = _option_pairs(options) + own
         with _one_run:
-            outcome = _vellisk.render(arguments, taken.arrays, _progress_callback(progress), want_picture)
+            outcome = _vellisk.render(pairs, taken.names, taken.arrays, _progress_callback(progress), want_picture)
     finally:
         taken.close()
     # The frames the film holds last are told by no step: the bar ends full.
@@ -184,19 +184,19 @@ def picture(data, progress=None, **options):
     """The final picture, height × width × 3 uint8: the pixels
     ``vellisk --render … --picture x.png`` writes."""
     # The name only tells the run a raster picture is wanted; no file is made.
-    return _run(data, ["--picture=picture.png"], options, progress, want_picture=True).picture
+    return _run(data, [("picture", "picture.png")], options, progress, want_picture=True).picture
 
 
 def save(data, path, progress=None, **options):
     """Writes the final picture: .png, .jpg, .bmp, or a figure .svg or .pdf."""
-    _run(data, ["--picture=" + os.fspath(path)], options, progress)
+    _run(data, [("picture", os.fspath(path))], options, progress)
     return os.fspath(path)
 
 
 def film(data, path, progress=None, **options):
     """Writes a film of the drawing (.mp4, .webm or .gif); returns a Film
     that a notebook shows as a video of the file."""
-    _run(data, ["--video=" + os.fspath(path)], options, progress)
+    _run(data, [("video", os.fspath(path))], options, progress)
     return Film(os.fspath(path))
 
 
@@ -208,16 +208,17 @@ def snapshots(data, folder, every=1, progress=None, **options):
     here = os.getcwd()
     os.chdir(folder)
     try:
-        _run(data, [f"--snapshots={every}"], options, progress, folder=".")
+        _run(data, [("snapshots", str(every))], options, progress, folder=".")
     finally:
         os.chdir(here)
     return os.fspath(folder)
 
 
-def check(path, **options):
-    """What ``vellisk --check`` tells of a file, as a dict."""
-    arguments = ["--check"] + _option_arguments(options)
-    return _vellisk.check(os.fspath(path), arguments[1:])
+def check(path, points=False, **options):
+    """What ``vellisk --check`` tells of a file, as a dict; points=True adds
+    every point as read to its text, as --points does."""
+    with _one_run:
+        return _vellisk.check(os.fspath(path), _option_pairs(options), bool(points))
 
 
 class Picture:
