@@ -12,7 +12,7 @@ packages=(
   libturbojpeg0-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   clang-14 libclang-rt-14-dev
-  python3-matplotlib python3-numpy python3-dev pybind11-dev python3-pytest python3-nbconvert python3-ipykernel
+  python3-matplotlib python3-numpy python3-dev pybind11-dev python3-pytest python3-nbconvert python3-ipykernel python3-tqdm
   zlib1g-dev libzstd-dev zstd libhdf5-dev libgromacs-dev libnetcdf-dev
   lammps python3-h5py python3-pandas gromacs python3-netcdf4
   ffmpeg

@@ -225,19 +225,12 @@ def test_film_has_every_frame_and_reports_progress(tmp_path):
     html = film._repr_html_()
     assert html.startswith("<video") and "film.mp4" in html and "base64" not in html
 
-    class Bar:  # what vellisk asks of a tqdm bar
-        total = None
-        n = 0
-
-        def update(self, k):
-            self.n += k
-
-        def refresh(self):
-            pass
-
-    bar = Bar()
+    import io
+    import tqdm
+    bar = tqdm.tqdm(file=io.StringIO())
     vellisk.film(a, tmp_path / "film.gif", progress=bar)
     assert bar.total and bar.n == bar.total
+    assert f"{bar.total}/{bar.total}" in bar.fp.getvalue()
 
 
 def interrupt_in_callback(pid):

@@ -172,9 +172,12 @@ def _run(data, own, options, progress=None, want_picture=False, folder=None):
             outcome = _vellisk.render(pairs, taken.names, taken.arrays, _progress_callback(progress), want_picture)
     finally:
         taken.close()
-    # The frames the film holds last are told by no step: the bar ends full.
-    if _is_bar(progress) and progress.total is not None and progress.n < progress.total:
-        progress.update(progress.total - progress.n)
+    # The frames the film holds last are told by no step: the bar ends full,
+    # and shown so.
+    if _is_bar(progress) and progress.total is not None:
+        if progress.n < progress.total:
+            progress.update(progress.total - progress.n)
+        progress.refresh()
     for line in outcome.messages.splitlines():
         warnings.warn(line, stacklevel=3)
     return outcome
