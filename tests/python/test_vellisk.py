@@ -121,6 +121,23 @@ def test_steps_after_the_last_point_are_no_steps_of_the_drawing(tmp_path):
     assert np.array_equal(vellisk.picture(padded, **options), program_picture(tmp_path, [table], options))
 
 
+def test_files_read_by_a_reader_process_give_the_programs_pixels(tmp_path):
+    # H5MD files are read by a process of the tree the module belongs to.
+    h5py = pytest.importorskip("h5py")
+    a = points(particles=4, steps=30)
+    a[np.isnan(a)] = 0.5
+    path = tmp_path / "points.h5md"
+    with h5py.File(path, "w") as f:
+        f.create_group("h5md").attrs["version"] = np.array([1, 1])
+        position = f.create_group("particles/all/position")
+        position.create_dataset("value", data=a.transpose(1, 0, 2))
+        position.create_dataset("step", data=np.arange(30, dtype="i8"))
+        position.create_dataset("time", data=np.arange(30) * 0.1)
+    options = {"trail": 10}
+    assert np.array_equal(vellisk.picture(path, **options), program_picture(tmp_path, [path], options))
+    assert np.array_equal(vellisk.picture(path, **options), vellisk.picture(a, **options))
+
+
 def test_a_tables_columns_are_found_and_named_as_a_files():
     a = points()
     frame = table_of(a).rename(columns={"particle": "track_id", "step": "frame", "x": "pos_x"})

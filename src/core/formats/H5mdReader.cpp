@@ -1,7 +1,6 @@
 #include "H5mdReader.h"
 
 #include "H5mdRows.h"
-#include "ProgramModule.h"
 #include "ReaderProcess.h"
 #include "SystemErrorText.h"
 
@@ -9,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -22,8 +20,7 @@ namespace {
 // one installed beside it.
 QString readerProgram()
 {
-    return ProgramModule::locate(ProgramModule::programPath(VELLISK_BUILD_TREE), QStringLiteral(VELLISK_BUILD_TREE),
-                                 VELLISK_H5MD_READER_INSTALLED, VELLISK_H5MD_READER_BUILT);
+    return ReaderProcess::programOf(VELLISK_H5MD_READER_BUILT, VELLISK_H5MD_READER_INSTALLED, VELLISK_BUILD_TREE);
 }
 
 QString kindOf(mode_t mode)

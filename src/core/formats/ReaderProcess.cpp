@@ -1,5 +1,6 @@
 #include "ReaderProcess.h"
 
+#include "ProgramModule.h"
 #include "ReadProgress.h"
 #include "SystemErrorText.h"
 
@@ -160,11 +161,7 @@ bool ReaderProcess::settleAsReader()
 
 QString ReaderProcess::programOf(const char *built, const char *installed, const char *buildTree)
 {
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    const QString tree = QFileInfo(QString::fromUtf8(buildTree)).canonicalFilePath();
-    if (!tree.isEmpty() && program.startsWith(tree + QLatin1Char('/')))
-        return QString::fromUtf8(built);
-    return QDir(QFileInfo(program).path()).filePath(QString::fromUtf8(installed));
+    return ProgramModule::locate(ProgramModule::programPath(buildTree), QString::fromUtf8(buildTree), installed, built);
 }
 
 QString ReaderProcess::errorText() const

@@ -65,9 +65,10 @@ public:
     std::int64_t itemsTold() const { return m_items; }
 
     // The reader program of the tree or installation this program belongs
-    // to: a build tree's program takes the build tree's (built), an
-    // installed one only the one installed beside it (installed, relative
-    // to the program's folder).
+    // to: a build tree's program (or the core loaded from the build tree
+    // into another, ProgramModule::programPath) takes the build tree's
+    // (built), an installed one only the one installed beside it
+    // (installed, relative to the program's folder).
     static QString programOf(const char *built, const char *installed, const char *buildTree);
     // Time for a library to read a file of this size: more than enough
     // for it from a slow disk.
