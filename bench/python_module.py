@@ -102,8 +102,7 @@ def main():
         theirs = (time.perf_counter() - start) / mpl_frames
         plt.close(figure)
     per_frame = ours / 801
-    report("vellisk.film DataFrame 1000 x 801, trail 30, fade", f"{ours:.2f} s, {per_frame * 1000:.1f} ms a frame",
-           "-", True)
+    print(f"vellisk.film DataFrame 1000 x 801, trail 30, fade: {ours:.2f} s, {per_frame * 1000:.1f} ms a frame")
     report("  against matplotlib FuncAnimation + FFMpegWriter", f"{theirs / per_frame:.0f}x a frame "
            f"({theirs * 1000:.0f} ms a frame over {mpl_frames} frames)", ">= 10x", theirs / per_frame >= 10)
 
