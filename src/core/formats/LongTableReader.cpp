@@ -4,8 +4,10 @@
 #include "Decompression.h"
 #include "FormatError.h"
 #include "ParallelParts.h"
+#include "ParticleIndex.h"
 #include "SampledSteps.h"
 #include "SampledTimes.h"
+#include "SeenIds.h"
 #include "TableBuilder.h"
 #include "TextBlocks.h"
 #include "VelliskError.h"
@@ -15,11 +17,15 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -29,41 +35,42 @@ namespace {
 using Separator = RowParser::Separator;
 using Role = RowParser::Role;
 
-// The rows one part of every block parsed, with their step keys, and the
-// fault that stopped it in the last block (line counted within the part).
-struct TablePart
+// What one part of a block found, in either pass: its lines, the fault
+// that stopped it (line counted within the part) and, in the first pass,
+// the keys that the blocks before did not hold; in the second, its gaps and
+// the first row of a particle at a step that already had one.
+struct PartScan
 {
-    RowChunk chunk;
-    LargeColumn<std::int64_t> steps;
-    LargeColumn<double> times;
     std::int64_t lines = 0;
-    std::int64_t gaps = 0; // rows whose point is not there
-    // Word ids: each word's place in names, this part's own numbering.
-    std::unordered_map<std::string, std::int64_t> nameIds;
-    std::vector<std::string> names;
     bool failed = false;
     std::int64_t faultLine = 0;
+    const char *faultAt = nullptr; // the start of the faulty line
     RowParser::Fault fault;
+    std::vector<std::int64_t> ids;
+    std::vector<std::string_view> names; // in the block's text
+    std::vector<std::int64_t> steps;
+    std::vector<double> times;
+    std::int64_t gaps = 0;
+    bool duplicate = false;
+    std::int64_t duplicateLine = 0;
+    std::int64_t duplicateCell = 0;
 
-    // The rows before the last block, for taking back those after a fault.
-    // Each block starts a turn of the chunk.
-    std::size_t mark = 0;
-    void setMark()
+    void reset()
     {
-        mark = chunk.ids.size();
         lines = 0;
-        chunk.turnStarts.push_back(mark);
+        failed = duplicate = false;
+        gaps = 0;
+        ids.clear();
+        names.clear();
+        steps.clear();
+        times.clear();
     }
-    void backToMark(int extraCount)
+    void fail(const char *s, RowParser::Fault why)
     {
-        chunk.ids.resize(mark);
-        chunk.lineOffsets.resize(mark);
-        chunk.xyz.resize(3 * mark);
-        chunk.extras.resize(std::size_t(extraCount) * mark);
-        if (!steps.empty())
-            steps.resize(mark);
-        if (!times.empty())
-            times.resize(mark);
+        failed = true;
+        faultLine = lines;
+        faultAt = s;
+        fault = std::move(why);
     }
 };
 
@@ -153,89 +160,6 @@ QList<QByteArray> splitFields(QByteArray line, Separator separator)
             f = f.mid(1, f.size() - 2);
     }
     return fields;
-}
-
-void parsePart(const RowParser &parser, bool byTime, bool wordIds, int extraCount, const char *s, const char *end,
-               TablePart &part)
-{
-    RowParser::Values values;
-    std::vector<float> extras(std::size_t(std::max(extraCount, 1)));
-    values.extras = extras.data();
-    RowChunk &chunk = part.chunk;
-    while (s < end) {
-        if (isBlankLine(s) || *s == '#') {
-            s = RowParser::nextLine(s);
-            ++part.lines;
-            continue;
-        }
-        const char *next = parser.parse(s, values, part.fault);
-        if (next == nullptr) {
-            part.failed = true;
-            part.faultLine = part.lines;
-            return;
-        }
-        if (wordIds) {
-            const auto [at, added] = part.nameIds.try_emplace(std::string(values.name, std::size_t(values.nameSize)),
-                                                              std::int64_t(part.names.size()));
-            if (added)
-                part.names.push_back(at->first);
-            values.id = at->second;
-        }
-        chunk.ids.push_back(values.id);
-        chunk.lineOffsets.push_back(std::uint32_t(part.lines));
-        // One coordinate not there: the whole point is not (and the values
-        // stay as parsed, for a z the next row may not set).
-        if (std::isnan(values.xyz[0]) || std::isnan(values.xyz[1]) || std::isnan(values.xyz[2])) {
-            chunk.xyz.insert(chunk.xyz.end(), 3, std::numeric_limits<float>::quiet_NaN());
-            ++part.gaps;
-        } else {
-            chunk.xyz.insert(chunk.xyz.end(), values.xyz, values.xyz + 3);
-        }
-        if (extraCount > 0)
-            chunk.extras.insert(chunk.extras.end(), extras.begin(), extras.begin() + extraCount);
-        if (byTime)
-            part.times.push_back(values.time);
-        else
-            part.steps.push_back(values.step);
-        ++part.lines;
-        s = next;
-    }
-}
-
-// The words of every part's rows as one sorted list, each part's ids
-// renumbered to their word's place in it. A word met only in rows taken
-// back after a fault names no particle: which those are depends on where
-// the file was cut.
-std::vector<QByteArray> mergeNames(std::vector<TablePart> &parts)
-{
-    std::vector<std::string> all;
-    for (const TablePart &part : parts) {
-        std::vector<bool> used(part.names.size(), false);
-        for (const std::int64_t id : part.chunk.ids)
-            used[std::size_t(id)] = true;
-        for (const std::int64_t id : part.chunk.seenIds)
-            used[std::size_t(id)] = true;
-        for (std::size_t i = 0; i < used.size(); ++i) {
-            if (used[i])
-                all.push_back(part.names[i]);
-        }
-    }
-    std::sort(all.begin(), all.end());
-    all.erase(std::unique(all.begin(), all.end()), all.end());
-    for (TablePart &part : parts) {
-        std::vector<std::int64_t> place(part.names.size());
-        for (std::size_t i = 0; i < place.size(); ++i)
-            place[i] = std::lower_bound(all.begin(), all.end(), part.names[i]) - all.begin();
-        for (std::int64_t &id : part.chunk.ids)
-            id = place[std::size_t(id)];
-        for (std::int64_t &id : part.chunk.seenIds)
-            id = place[std::size_t(id)];
-    }
-    std::vector<QByteArray> names;
-    names.reserve(all.size());
-    for (const std::string &word : all)
-        names.emplace_back(word.data(), qsizetype(word.size()));
-    return names;
 }
 
 QString formatName(Separator separator)
@@ -412,149 +336,362 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
     const RowParser parser(separator, fields, false, true);
     const int extraCount = int(extraNames.size());
 
-    // Each part of a block adds to the same rows block after block, so the
-    // columns grow large (on huge pages) rather than many.
-    const int partsPerBlock = parallelPartCount();
-    std::vector<TablePart> parts(static_cast<std::size_t>(partsPerBlock));
-    if (blocks.sizeHint() > 0) {
-        // About 40 bytes a row: room once rather than growth.
-        const std::size_t expected = std::size_t(blocks.sizeHint() / 40 / partsPerBlock) + 16;
-        for (TablePart &part : parts) {
-            part.chunk.ids.reserve(expected);
-            part.chunk.lineOffsets.reserve(expected);
-            part.chunk.xyz.reserve(3 * expected);
-            part.chunk.extras.reserve(std::size_t(extraCount) * expected);
-            (byTime ? void(part.times.reserve(expected)) : part.steps.reserve(expected));
+    // Rows come in any order, so the text is read twice: once for the
+    // particles and steps (only their fields parsed), to lay the tables out,
+    // and once for the points, which every part of a block writes in place.
+    // Only the fields up to the last key are planned for the first pass:
+    // what it refuses, the second refuses too, at that line or before.
+    std::vector<RowParser::Field> keyFields(fields.size());
+    std::size_t keyCount = 0;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const Role role = fields[i].role;
+        if (role == Role::Id || role == Role::Name || role == Role::Step || role == Role::Time) {
+            keyFields[i] = fields[i];
+            keyCount = i + 1;
         }
     }
-    bool failed = false;
-    std::int64_t faultLine = 0;
-    QString faultReason;
-    SampledSteps sampled; // of every row, kept or not
-    const auto dropUnreachableRows = [&](std::vector<TablePart> &all, int extras) {
-        // A row whose step has at least as many distinct smaller steps as
-        // drawing steps are asked for is never drawn, whatever comes: only
-        // its particle is kept. A table is thus held to the requested
-        // steps, however long the file and in whatever order.
-        for (const TablePart &part : all)
-            sampled.add(part.steps.data() + part.mark, part.steps.size() - part.mark);
-        const std::int64_t limit = sampled.reachLimit(m_selection.lastStep());
-        if (limit == std::numeric_limits<std::int64_t>::max())
-            return;
-        for (TablePart &part : all) {
-            RowChunk &c = part.chunk;
-            std::size_t kept = part.mark;
-            for (std::size_t i = part.mark; i < part.steps.size(); ++i) {
-                if (part.steps[i] > limit) {
-                    c.seenIds.push_back(c.ids[i]);
-                    continue;
-                }
-                if (kept != i) {
-                    part.steps[kept] = part.steps[i];
-                    c.ids[kept] = c.ids[i];
-                    c.lineOffsets[kept] = c.lineOffsets[i];
-                    std::copy_n(c.xyz.data() + 3 * i, 3, c.xyz.data() + 3 * kept);
-                    std::copy_n(c.extras.data() + std::size_t(extras) * i, extras, c.extras.data() + std::size_t(extras) * kept);
-                }
-                ++kept;
-            }
-            part.mark = kept;
-            part.backToMark(extras);
-        }
+    keyFields.resize(keyCount);
+    const RowParser keyParser(separator, keyFields, true, true);
+    const int partsPerBlock = parallelPartCount();
+    blocks.setPasses(2);
+
+    // Where the rows start, to come back to.
+    const auto offsetOf = [&](const char *s) { return blocks.bytesHandedOut() - (end - s); };
+    const std::int64_t dataLine = line;
+    const std::int64_t dataStart = more ? offsetOf(begin) : std::numeric_limits<std::int64_t>::max();
+
+    // A fault that ends the reading, at a line (whose start lies at offset)
+    // or where a compressed stream stops.
+    struct Stop
+    {
+        std::int64_t line = 0;
+        std::int64_t offset = std::numeric_limits<std::int64_t>::max();
+        QString reason;
     };
-    while (more && !failed) {
-        // The block's lines in equal parts, each starting at a line start.
-        std::vector<const char *> cuts{begin};
-        for (int p = 1; p < partsPerBlock; ++p) {
-            const char *cut = begin + (end - begin) * p / partsPerBlock;
-            cut = std::max(cut, cuts.back());
-            if (cut > begin && cut < end)
-                cut = RowParser::nextLine(cut - 1);
-            cuts.push_back(std::min(cut, end));
-        }
-        cuts.push_back(end);
-        for (TablePart &part : parts)
-            part.setMark();
-        runParallelParts(partsPerBlock, [&](int p) {
-            parsePart(parser, byTime, wordIds, extraCount, cuts[std::size_t(p)], cuts[std::size_t(p) + 1],
-                      parts[std::size_t(p)]);
-        });
-        for (std::size_t p = 0; p < parts.size(); ++p) {
-            summary.gaps += std::exchange(parts[p].gaps, 0);
-            parts[p].chunk.turnLines.push_back(line);
-            if (parts[p].failed) {
-                failed = true;
-                faultLine = line + parts[p].faultLine;
-                const RowParser::Fault &fault = parts[p].fault;
-                const QString field = fault.field >= 0 && fault.field < header.size()
-                                          ? QStringLiteral(" (%1)").arg(header[fault.field])
-                                          : QString();
-                faultReason = fault.field >= 0 && fault.field < header.size()
-                                  ? QStringLiteral("column %1%2: %3").arg(fault.field + 1).arg(field, fault.reason)
-                                  : fault.reason;
-                // The rows after the fault are not used.
-                for (std::size_t q = p + 1; q < parts.size(); ++q) {
-                    parts[q].backToMark(extraCount);
-                    parts[q].gaps = 0;
-                    parts[q].chunk.turnLines.push_back(line);
-                }
-                break;
+    const auto reasonOf = [&](const RowParser::Fault &fault) {
+        const QString field = fault.field >= 0 && fault.field < header.size() ? QStringLiteral(" (%1)").arg(header[fault.field])
+                                                                             : QString();
+        return fault.field >= 0 && fault.field < header.size()
+                   ? QStringLiteral("column %1%2: %3").arg(fault.field + 1).arg(field, fault.reason)
+                   : fault.reason;
+    };
+
+    // Reads the rows from their start, each block cut in parts for `part`
+    // (from, to, stop: no line starting at or after stop is read), and
+    // `after` each block; the first fault met, the blocks' lines counted.
+    std::vector<PartScan> scans(static_cast<std::size_t>(partsPerBlock));
+    const auto scan = [&](int parts, std::int64_t stopOffset,
+                          const std::function<void(PartScan &, const char *, const char *, const char *)> &part,
+                          const std::function<void(int parts, std::int64_t line)> &after) -> std::optional<Stop> {
+        line = dataLine;
+        while (more) {
+            const std::int64_t blockStart = offsetOf(begin);
+            if (blockStart >= stopOffset)
+                return std::nullopt;
+            const char *stop = stopOffset - blockStart < end - begin ? begin + (stopOffset - blockStart) : end;
+            // The block's lines in equal parts, each starting at a line start.
+            std::vector<const char *> cuts{begin};
+            for (int p = 1; p < parts; ++p) {
+                const char *cut = begin + (end - begin) * p / parts;
+                cut = std::max(cut, cuts.back());
+                if (cut > begin && cut < end)
+                    cut = RowParser::nextLine(cut - 1);
+                cuts.push_back(std::min(cut, end));
             }
-            line += parts[p].lines;
-        }
-        if (!byTime)
-            dropUnreachableRows(parts, extraCount);
-        if (!failed) {
+            cuts.push_back(end);
+            for (int p = 0; p < parts; ++p)
+                scans[std::size_t(p)].reset();
+            runParallelParts(parts, [&](int p) {
+                part(scans[std::size_t(p)], cuts[std::size_t(p)], cuts[std::size_t(p) + 1], stop);
+            });
+            int used = parts;
+            std::optional<Stop> fault;
+            std::int64_t blockLine = line;
+            for (int p = 0; p < parts; ++p) {
+                const PartScan &ps = scans[std::size_t(p)];
+                if (ps.failed) {
+                    fault = Stop{line + ps.faultLine, blockStart + (ps.faultAt - begin), reasonOf(ps.fault)};
+                    used = p + 1;
+                    break;
+                }
+                line += ps.lines;
+            }
+            after(used, blockLine);
+            if (fault)
+                return fault;
+            if (stop < end)
+                return std::nullopt;
             try {
                 more = blocks.next(begin, end);
             } catch (const VelliskError &e) {
                 // A compressed stream cut short: the rows before it are kept.
-                failed = true;
-                faultLine = line;
-                faultReason = e.message().section(QStringLiteral(": "), -1);
+                more = false;
+                return Stop{line, std::numeric_limits<std::int64_t>::max(), e.message().section(QStringLiteral(": "), -1)};
             }
         }
-    }
-
-    // Drawing steps: the distinct steps, or the samples of the times, in order.
-    std::optional<SampledTimes> times;
-    if (byTime) {
-        std::unordered_set<double> distinct;
-        for (const TablePart &part : parts)
-            distinct.insert(part.times.begin(), part.times.end());
-        times.emplace(std::vector<double>(distinct.begin(), distinct.end()));
-    }
-    const std::int64_t lastDrawingStep = (times ? times->count() : sampled.count()) - 1;
-
-    TableBuilder builder(m_selection, extraNames);
-    if (wordIds)
-        builder.setIdNames(mergeNames(parts));
-    for (std::int64_t row = 0; row < m_selection.rowsUpTo(lastDrawingStep); ++row) {
-        const std::int64_t drawingStep = m_selection.first + row * m_selection.stride;
-        builder.setStepLabel(drawingStep, times ? times->label(drawingStep) : double(sampled.step(drawingStep)));
-        if (times)
-            builder.setStepTime(drawingStep, times->label(drawingStep));
-    }
-    for (TablePart &part : parts) {
-        if (times) {
-            const std::size_t n = part.chunk.ids.size();
-            part.chunk.tableRows.resize(n);
-            for (std::size_t i = 0; i < n; ++i)
-                part.chunk.tableRows[i] = m_selection.rowOf(times->drawingStep(part.times[i]));
-            part.times = {};
-        } else {
-            // The step numbers become table rows in place.
-            for (std::int64_t &step : part.steps)
-                step = m_selection.rowOf(sampled.drawingStep(step));
-            part.chunk.tableRows = std::move(part.steps);
+        return std::nullopt;
+    };
+    // Back at the rows' start, for the next pass.
+    const auto restart = [&] {
+        blocks.rewind();
+        more = blocks.next(begin, end);
+        while (more && offsetOf(begin) < dataStart) {
+            const std::int64_t blockStart = offsetOf(begin);
+            if (dataStart - blockStart < end - begin) {
+                begin += dataStart - blockStart;
+                break;
+            }
+            more = blocks.next(begin, end);
         }
-        builder.add(std::move(part.chunk));
-    }
-    parts.clear();
+    };
 
+    std::optional<Stop> cut; // a fault found in an earlier round, before which the rows end
+    std::shared_ptr<ParticleTables> tables;
+    std::optional<Stop> fault;
+    bool duplicated = false;
+    std::int64_t duplicateLine = -1, duplicateCell = 0;
+    bool firstRound = true;
+    for (;;) {
+        if (!firstRound)
+            restart();
+        firstRound = false;
+        // The first pass: the particles and steps of every row.
+        SeenIds ids;
+        std::deque<std::string> nameStore;
+        std::unordered_set<std::string_view> nameSet;
+        SampledSteps sampled;
+        std::unordered_set<double> distinctTimes;
+        const std::int64_t cutOffset = cut ? cut->offset : std::numeric_limits<std::int64_t>::max();
+        std::int64_t scanned = 0; // the offset after the last line read
+        const std::optional<Stop> keyFault = scan(
+            partsPerBlock, cutOffset,
+            [&](PartScan &ps, const char *s, const char *to, const char *stop) {
+                RowParser::Values values;
+                RowParser::Fault why;
+                while (s < to && s < stop) {
+                    if (isBlankLine(s) || *s == '#') {
+                        s = RowParser::nextLine(s);
+                        ++ps.lines;
+                        continue;
+                    }
+                    const char *next = keyParser.parse(s, values, why);
+                    if (next == nullptr)
+                        return ps.fail(s, why);
+                    if (wordIds) {
+                        const std::string_view word(values.name, std::size_t(values.nameSize));
+                        if ((ps.names.empty() || ps.names.back() != word) && !nameSet.count(word))
+                            ps.names.push_back(word);
+                    } else if ((ps.ids.empty() || ps.ids.back() != values.id) && !ids.contains(values.id)) {
+                        ps.ids.push_back(values.id);
+                    }
+                    if (byTime) {
+                        if (ps.times.empty() || !(ps.times.back() == values.time))
+                            ps.times.push_back(values.time);
+                    } else if (ps.steps.empty() || ps.steps.back() != values.step) {
+                        ps.steps.push_back(values.step);
+                    }
+                    ++ps.lines;
+                    s = next;
+                }
+            },
+            [&](int parts, std::int64_t) {
+                for (int p = 0; p < parts; ++p) {
+                    PartScan &ps = scans[std::size_t(p)];
+                    for (const std::int64_t id : ps.ids)
+                        ids.add(id);
+                    for (const std::string_view word : ps.names) {
+                        if (!nameSet.count(word))
+                            nameSet.insert(nameStore.emplace_back(word));
+                    }
+                    sampled.add(ps.steps.data(), ps.steps.size());
+                    distinctTimes.insert(ps.times.begin(), ps.times.end());
+                }
+                scanned = blocks.bytesHandedOut();
+            });
+
+        // Drawing steps: the distinct steps, or the samples of the times, in order.
+        std::optional<SampledTimes> times;
+        if (byTime)
+            times.emplace(std::vector<double>(distinctTimes.begin(), distinctTimes.end()));
+        distinctTimes = {};
+        const std::int64_t lastDrawingStep = (times ? times->count() : sampled.count()) - 1;
+
+        TableBuilder builder(m_selection, extraNames);
+        std::vector<ParticleName> particles;
+        std::unordered_map<std::string_view, std::int32_t> namePlaces;
+        std::optional<ParticleIndex> index;
+        if (wordIds) {
+            std::vector<std::string> words(nameStore.begin(), nameStore.end());
+            nameSet = {};
+            nameStore = {};
+            std::sort(words.begin(), words.end());
+            std::vector<QByteArray> names;
+            names.reserve(words.size());
+            for (const std::string &word : words)
+                names.emplace_back(word.data(), qsizetype(word.size()));
+            for (std::size_t i = 0; i < words.size(); ++i)
+                particles.push_back(ParticleName{0, std::int64_t(i)});
+            builder.setIdNames(std::move(names));
+            nameStore.assign(words.begin(), words.end());
+            for (std::size_t i = 0; i < nameStore.size(); ++i)
+                namePlaces.emplace(nameStore[i], std::int32_t(i));
+        } else {
+            const LargeColumn<std::int64_t> sorted = ids.sorted();
+            index.emplace(std::vector<const LargeColumn<std::int64_t> *>{&sorted});
+            for (const std::int64_t id : sorted)
+                particles.push_back(ParticleName{0, id});
+        }
+        for (std::int64_t row = 0; row < m_selection.rowsUpTo(lastDrawingStep); ++row) {
+            const std::int64_t drawingStep = m_selection.first + row * m_selection.stride;
+            builder.setStepLabel(drawingStep, times ? times->label(drawingStep) : double(sampled.step(drawingStep)));
+            if (times)
+                builder.setStepTime(drawingStep, times->label(drawingStep));
+        }
+        tables = builder.layOut(std::move(particles), lastDrawingStep);
+        const std::int64_t particleCount = tables->particleCount();
+        const std::size_t cells = std::size_t(tables->rowCount()) * std::size_t(particleCount);
+        float *const points = TableBuilder::points(*tables);
+        std::vector<float *> extraColumns;
+        for (int e = 0; e < extraCount; ++e)
+            extraColumns.push_back(TableBuilder::extras(*tables, e));
+
+        // The second pass: every row parsed whole, its point written at its
+        // cell. A cell's mark tells a second row of a particle at a step;
+        // which of two parts wrote first is not the file's order, so a
+        // table with such rows is read again in order, on one thread.
+        // The rows end where the first pass found a fault, that line read
+        // again for its whole reason, or where it ended.
+        const std::int64_t rowsEnd = keyFault ? (keyFault->offset == std::numeric_limits<std::int64_t>::max()
+                                                     ? std::numeric_limits<std::int64_t>::max()
+                                                     : keyFault->offset + 1)
+                                              : std::min(cutOffset, scanned);
+        const std::int64_t rowCount = tables->rowCount();
+        std::vector<std::uint64_t> marks(cells / 64 + 1, 0);
+        const auto fill = [&](PartScan &ps, const char *s, const char *to, const char *stop) {
+            RowParser::Values values;
+            std::vector<float> extras(std::size_t(std::max(extraCount, 1)));
+            values.extras = extras.data();
+            RowParser::Fault why;
+            // Rows come in runs of one step (or of one particle): the last
+            // step's row is looked up once a run.
+            bool known = false;
+            std::int64_t lastStep = 0;
+            double lastTime = 0;
+            std::int64_t lastRow = -1;
+            const auto changed = [&] {
+                RowParser::Fault f;
+                f.reason = QStringLiteral("the file changed while it was read");
+                return f;
+            };
+            while (s < to && s < stop) {
+                if (isBlankLine(s) || *s == '#') {
+                    s = RowParser::nextLine(s);
+                    ++ps.lines;
+                    continue;
+                }
+                const char *next = parser.parse(s, values, why);
+                if (next == nullptr)
+                    return ps.fail(s, why);
+                const bool gap = std::isnan(values.xyz[0]) || std::isnan(values.xyz[1]) || std::isnan(values.xyz[2]);
+                ps.gaps += gap;
+                std::int32_t place;
+                if (wordIds) {
+                    const auto found = namePlaces.find(std::string_view(values.name, std::size_t(values.nameSize)));
+                    place = found != namePlaces.end() ? found->second : -1;
+                } else {
+                    place = index->placeOf(values.id);
+                }
+                if (place < 0)
+                    return ps.fail(s, changed());
+                if (byTime ? !known || !(values.time == lastTime) : !known || values.step != lastStep) {
+                    std::int64_t drawingStep;
+                    if (byTime) {
+                        drawingStep = times->drawingStep(values.time);
+                        if (drawingStep < 0 && !std::isnan(values.time))
+                            return ps.fail(s, changed());
+                    } else {
+                        drawingStep = sampled.count() > 0 ? sampled.drawingStep(values.step) : -1;
+                        if (drawingStep < 0 || drawingStep >= sampled.count() || sampled.step(drawingStep) != values.step)
+                            return ps.fail(s, changed());
+                    }
+                    lastRow = m_selection.rowOf(drawingStep);
+                    if (lastRow >= rowCount)
+                        lastRow = -1;
+                    lastStep = values.step;
+                    lastTime = values.time;
+                    known = true;
+                }
+                if (lastRow >= 0) {
+                    const std::size_t cell = std::size_t(lastRow) * std::size_t(particleCount) + std::size_t(place);
+                    const std::uint64_t bit = std::uint64_t(1) << (cell % 64);
+                    if (std::atomic_ref<std::uint64_t>(marks[cell / 64]).fetch_or(bit, std::memory_order_relaxed) & bit) {
+                        if (!ps.duplicate) {
+                            ps.duplicate = true;
+                            ps.duplicateLine = ps.lines;
+                            ps.duplicateCell = std::int64_t(cell);
+                        }
+                    } else {
+                        // One coordinate not there: the whole point is not.
+                        float *point = points + 3 * cell;
+                        if (!gap)
+                            std::copy_n(values.xyz, 3, point);
+                        for (int e = 0; e < extraCount; ++e)
+                            extraColumns[std::size_t(e)][cell] = extras[std::size_t(e)];
+                    }
+                }
+                ++ps.lines;
+                s = next;
+            }
+        };
+        const auto fillPass = [&](int parts) {
+            std::int64_t gaps = 0;
+            duplicated = false;
+            const std::optional<Stop> stop = scan(parts, rowsEnd, fill, [&](int used, std::int64_t blockLine) {
+                std::int64_t at = blockLine;
+                for (int p = 0; p < used; ++p) {
+                    const PartScan &ps = scans[std::size_t(p)];
+                    gaps += ps.gaps;
+                    if (ps.duplicate && !duplicated) {
+                        duplicated = true;
+                        duplicateLine = at + ps.duplicateLine;
+                        duplicateCell = ps.duplicateCell;
+                    }
+                    at += ps.lines;
+                }
+            });
+            summary.gaps = gaps;
+            return stop;
+        };
+        restart();
+        std::optional<Stop> rowFault = fillPass(partsPerBlock);
+        if (rowFault && (!keyFault || rowFault->offset < keyFault->offset)) {
+            // A fault the first pass did not see: the rows end before it,
+            // and a particle or step met only after it is none.
+            cut = rowFault;
+            continue;
+        }
+        if (duplicated && partsPerBlock > 1) {
+            std::fill_n(points, 3 * cells, std::numeric_limits<float>::quiet_NaN());
+            for (float *column : extraColumns)
+                std::fill_n(column, cells, std::numeric_limits<float>::quiet_NaN());
+            std::fill(marks.begin(), marks.end(), 0);
+            restart();
+            rowFault = fillPass(1);
+        }
+        fault = cut ? cut : rowFault ? rowFault : keyFault;
+        builder.finishInPlace(*tables, lastDrawingStep, summary);
+        break;
+    }
+
+    const bool failed = fault.has_value();
     QString duplicate;
-    std::int64_t duplicateLine = -1;
-    auto tables = builder.finish(lastDrawingStep, summary, &duplicate, &duplicateLine);
+    if (duplicated) {
+        const std::int64_t particle = duplicateCell % std::max<std::int64_t>(tables->particleCount(), 1);
+        const std::int64_t row = duplicateCell / std::max<std::int64_t>(tables->particleCount(), 1);
+        duplicate = QStringLiteral("particle %1 has two rows at drawing step %2")
+                        .arg(tables->particleText(particle))
+                        .arg(tables->drawingStep(row));
+    }
     const bool severalInOne = !duplicate.isEmpty() && oneTrajectory && !m_choice.noParticle();
     if (severalInOne && !failed) {
         // Several particles in a table whose particle column is not known.
@@ -563,14 +700,15 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
                               .arg(name, header.join(QStringLiteral(", ")), duplicate),
                           header, {QStringLiteral("particle")});
     }
+    std::int64_t faultLine = failed ? fault->line : 0;
+    QString faultReason = failed ? fault->reason : QString();
     // Every row kept lies before a fault that stopped the reading, and so
     // does a duplicate among them: it is the first fault.
     if (!duplicate.isEmpty() && !severalInOne) {
-        failed = true;
         faultLine = duplicateLine;
         faultReason = duplicate;
     }
-    if (failed) {
+    if (failed || !duplicate.isEmpty()) {
         ReadSummary &s = tables->summary();
         s.stop = ReadSummary::Stop::Error;
         s.stopWhere = QStringLiteral("line %1").arg(faultLine);

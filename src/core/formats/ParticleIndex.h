@@ -25,6 +25,17 @@ public:
         return m_sparse.find(id)->second;
     }
 
+    // The place of any id, -1 for one that was not among the lists.
+    std::int32_t placeOf(std::int64_t id) const
+    {
+        if (!m_dense.empty()) {
+            const std::uint64_t offset = offsetOf(id, m_min);
+            return offset < m_dense.size() ? m_dense[std::size_t(offset)] : -1;
+        }
+        const auto found = m_sparse.find(id);
+        return found != m_sparse.end() ? found->second : -1;
+    }
+
 private:
     // id - lowest, for any id >= lowest, without signed overflow.
     static std::uint64_t offsetOf(std::int64_t id, std::int64_t lowest) { return std::uint64_t(id) - std::uint64_t(lowest); }

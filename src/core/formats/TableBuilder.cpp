@@ -259,6 +259,31 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
             break;
         }
     }
+    finishInPlace(t, lastDrawingStep, std::move(summary));
+    return tables;
+}
+
+std::shared_ptr<ParticleTables> TableBuilder::layOut(std::vector<ParticleName> particles, std::int64_t lastDrawingStep)
+{
+    auto tables = std::make_shared<ParticleTables>();
+    ParticleTables &t = *tables;
+    t.m_selection = m_selection;
+    t.m_groups = m_groups;
+    t.m_extraNames = m_extraNames;
+    t.m_idNames = std::move(m_idNames);
+    t.m_rows = m_selection.rowsUpTo(lastDrawingStep);
+    t.m_particles = std::move(particles);
+    const std::size_t cells = std::size_t(t.m_rows) * t.m_particles.size();
+    constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+    t.m_points.assign(cells * 3, NaN);
+    t.m_extras.assign(m_extraNames.size(), LargeColumn<float>(cells, NaN));
+    return tables;
+}
+
+void TableBuilder::finishInPlace(ParticleTables &t, std::int64_t lastDrawingStep, ReadSummary summary)
+{
+    const int extraCount = int(m_extraNames.size());
+    const std::size_t particles = t.m_particles.size();
     // Names become categories: the distinct names sorted, each value its place.
     t.m_categories.assign(std::size_t(extraCount), QStringList());
     for (int e = 0; e < extraCount; ++e) {
@@ -323,5 +348,4 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
     summary.particles = std::int64_t(particles);
     summary.steps = lastDrawingStep + 1;
     t.m_summary = std::move(summary);
-    return tables;
 }

@@ -51,6 +51,16 @@ public:
     std::shared_ptr<ParticleTables> finish(std::int64_t lastDrawingStep, ReadSummary summary,
                                            QString *duplicate = nullptr, std::int64_t *duplicateLine = nullptr);
 
+    // For a reader that writes the cells itself, without rows: tables of
+    // the given particles (sorted, each once) at every drawing step up to
+    // lastDrawingStep, every point and extra NaN. The reader writes them in
+    // place (points(), extras()) and then hands them to finishInPlace().
+    std::shared_ptr<ParticleTables> layOut(std::vector<ParticleName> particles, std::int64_t lastDrawingStep);
+    static float *points(ParticleTables &t) { return t.m_points.data(); }
+    static float *extras(ParticleTables &t, int column) { return t.m_extras[std::size_t(column)].data(); }
+    // Everything finish() does after the cells are filled.
+    void finishInPlace(ParticleTables &t, std::int64_t lastDrawingStep, ReadSummary summary);
+
 private:
     StepSelection m_selection;
     QStringList m_extraNames;

@@ -50,6 +50,8 @@ public:
     std::int64_t bytesHandedOut = 0;
     char savedByte = 0;
     std::int64_t sizeHint = 0;
+    int pass = 0;
+    int passes = 1;
     // A fault of the source met after text that is still to be handed out.
     QString pendingFault;
 
@@ -60,6 +62,7 @@ public:
 
     void open(const QString &fileName);
     void startDecompression(const char *start, std::size_t size);
+    void rewind();
     std::size_t readRaw(char *into, std::size_t size);
     std::size_t readSome(char *into, std::size_t size);
     bool next(const char *&begin, const char *&end);
@@ -99,6 +102,28 @@ void TextBlocks::Private::startDecompression(const char *start, std::size_t size
     const Decompression::Kind kind = Decompression::kindOf(start, size);
     if (kind != Decompression::Kind::None)
         decompression = Decompression::open(kind, [this](char *into, std::size_t n) { return readRaw(into, n); });
+}
+
+void TextBlocks::Private::rewind()
+{
+    decompression.reset();
+    filled = handed = 0;
+    sourceDone = false;
+    bytesHandedOut = 0;
+    pendingFault.clear();
+    if (fromMemory) {
+        memoryPos = 0;
+        startDecompression(memory.constData(), std::size_t(memory.size()));
+        return;
+    }
+    char start[4] = {};
+    ssize_t n;
+    do {
+        n = ::pread(file.fd, start, sizeof start, 0);
+    } while (n < 0 && errno == EINTR);
+    if (::lseek(file.fd, 0, SEEK_SET) != 0)
+        fail(QStringLiteral("read error (%1)").arg(systemErrorText(errno)));
+    startDecompression(start, n > 0 ? std::size_t(n) : 0);
 }
 
 std::size_t TextBlocks::Private::readRaw(char *into, std::size_t size)
@@ -208,7 +233,7 @@ TextBlocks::~TextBlocks() = default;
 bool TextBlocks::next(const char *&begin, const char *&end)
 {
     // Before the block: a reading no longer wanted ends here.
-    ReadProgress::blockTaken(d->bytesHandedOut, d->sizeHint);
+    ReadProgress::blockTaken(d->pass * d->sizeHint + d->bytesHandedOut, d->passes * d->sizeHint);
     if (!d->buffer)
         d->buffer = std::make_unique_for_overwrite<char[]>(d->blockSize + Padding);
     // The bytes after the last block were the next block's start, where a
@@ -227,6 +252,17 @@ bool TextBlocks::next(const char *&begin, const char *&end)
 std::int64_t TextBlocks::sizeHint() const
 {
     return d->sizeHint;
+}
+
+void TextBlocks::rewind()
+{
+    d->rewind();
+    d->pass = std::min(d->pass + 1, d->passes - 1);
+}
+
+void TextBlocks::setPasses(int passes)
+{
+    d->passes = std::max(passes, 1);
 }
 
 std::int64_t TextBlocks::bytesHandedOut() const

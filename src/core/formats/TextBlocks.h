@@ -38,8 +38,14 @@ public:
     // for making room once rather than growing it.
     std::int64_t sizeHint() const;
 
-    // Bytes of text handed out so far.
+    // Bytes of text handed out so far (in this pass).
     std::int64_t bytesHandedOut() const;
+
+    // For a reader that reads the text more than once: starts again at its
+    // first byte, the same blocks following (a file is read again). The
+    // progress told counts `passes` readings of the text as the whole.
+    void rewind();
+    void setPasses(int passes);
 
 private:
     class Private;
