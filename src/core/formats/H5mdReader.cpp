@@ -91,7 +91,10 @@ std::shared_ptr<ParticleTables> H5mdReader::read(const QString &fileName)
                           QString::number(m_selection.count)};
     if (m_selection.unwrap)
         arguments << QStringLiteral("unwrap");
-    const ReaderProcess process(program, arguments, file.fd, timeLimit(before.st_size));
+    // Watched: its samples tell the progress, and a stop ends it.
+    ReaderProcess::Options options;
+    options.watched = true;
+    const ReaderProcess process(program, arguments, file.fd, timeLimit(before.st_size), options);
     struct stat after;
     if (::fstat(file.fd, &after) == 0
         && (after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec

@@ -27,6 +27,8 @@ QString dataset(const QByteArray &path)
 // stored plainly; compressed, this many times as much (deflate, the usual
 // filter, cannot reach more than about 1,030 to 1).
 constexpr long double MostCompression = 1100;
+// The most bytes of points one read takes.
+constexpr std::size_t BlockBytes = std::size_t(16) << 20;
 // Below this, a declared size is taken whatever the stored bytes.
 constexpr long double SmallSize = 16 << 20;
 
@@ -514,6 +516,15 @@ H5mdRows H5mdRowReader::read(hid_t file)
                 rows.labels.emplace_back(std::int64_t(d), axisLabels[d]);
         }
 
+        // Progress: the samples passed of every group's.
+        std::uint64_t samplesPassed = 0, samplesAll = 0;
+        for (const Group &g : groups)
+            samplesAll += g.samples;
+        const auto tell = [&] {
+            if (m_progress)
+                m_progress(samplesPassed, samplesAll);
+            ++samplesPassed;
+        };
         for (std::size_t gi = 0; gi < groups.size(); ++gi) {
             Group &g = groups[gi];
             const hsize_t particles = g.value.dims[1], dims = g.value.dims[2];
@@ -573,6 +584,7 @@ H5mdRows H5mdRowReader::read(hid_t file)
             };
             std::vector<std::int64_t> ids(particles);
             for (hsize_t s = 0; s < g.samples; ++s) {
+                tell();
                 const std::int64_t step = g.drawingSteps[s];
                 if (step > lastStep) {
                     rows.stoppedAtLastStep = true;
@@ -589,18 +601,49 @@ H5mdRows H5mdRowReader::read(hid_t file)
                     throw H5Fault{g.value.path, QStringLiteral("needs more than the %1 bytes of memory this reading may take for the samples drawn (at sample %2)")
                                                     .arg(m_memoryLimit).arg(s)};
                 if (plain) {
-                    // A sample that faults is not kept, as its rows would not be.
-                    const std::size_t at = frames.points.size();
-                    frames.points.resize(at + particles * dims);
-                    try {
-                        readSlab(g.value, s, 1, H5T_NATIVE_FLOAT, frames.points.data() + at);
-                        box(step, s);
-                    } catch (const H5Fault &) {
-                        frames.points.resize(at);
-                        throw;
+                    // The samples drawn that follow it are read with it, in
+                    // one hyperslab up to a block's size, straight to where
+                    // they go; a block that cannot be read whole is read a
+                    // sample at a time, so that a sample that faults is not
+                    // kept and those before it are, as their rows would be.
+                    const std::uint64_t sampleKept = particles * (2 * sizeof(std::int64_t) + 3 * sizeof(float));
+                    const std::size_t sampleValues = particles * dims;
+                    hsize_t run = 1;
+                    for (std::uint64_t runKept = kept; s + run < g.samples && (run + 1) * sampleValues * sizeof(float) <= BlockBytes; ++run) {
+                        const std::int64_t next = g.drawingSteps[s + run];
+                        if (next > lastStep || m_selection.rowOf(next) < 0 || runKept + sampleKept > m_memoryLimit)
+                            break;
+                        runKept += sampleKept;
                     }
-                    frames.tableRows.push_back(row);
-                    drawn(step, s);
+                    const std::size_t at = frames.points.size();
+                    frames.points.resize(at + run * sampleValues);
+                    bool whole = run > 1;
+                    if (whole) {
+                        try {
+                            readSlab(g.value, s, run, H5T_NATIVE_FLOAT, frames.points.data() + at);
+                        } catch (const H5Fault &) {
+                            whole = false;
+                        }
+                    }
+                    for (hsize_t i = 0; i < run; ++i) {
+                        const hsize_t sample = s + i;
+                        const std::int64_t sampleStep = g.drawingSteps[sample];
+                        if (i > 0) {
+                            kept += sampleKept;
+                            tell();
+                        }
+                        try {
+                            if (!whole)
+                                readSlab(g.value, sample, 1, H5T_NATIVE_FLOAT, frames.points.data() + at + i * sampleValues);
+                            box(sampleStep, sample);
+                        } catch (const H5Fault &) {
+                            frames.points.resize(at + i * sampleValues);
+                            throw;
+                        }
+                        frames.tableRows.push_back(m_selection.rowOf(sampleStep));
+                        drawn(sampleStep, sample);
+                    }
+                    s += run - 1;
                     continue;
                 }
                 if (g.idsPerSample)

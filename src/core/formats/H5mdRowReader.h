@@ -8,6 +8,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 
 // The HDF5 side of the H5MD reader: every group under /particles with
 // position/value [sample][particle][dimension] (2 or 3 dimensions), its
@@ -29,6 +30,9 @@ public:
     // memoryLimit bounds the bytes of rows kept.
     H5mdRowReader(const StepSelection &selection, std::uint64_t memoryLimit);
 
+    // Told, before each sample is read, the samples passed of all.
+    void setProgress(std::function<void(std::uint64_t passed, std::uint64_t all)> progress) { m_progress = std::move(progress); }
+
     // The file at path (a regular file).
     H5mdRows readFile(const QByteArray &path);
     // An open HDF5 file (an image in memory, for one).
@@ -37,4 +41,5 @@ public:
 private:
     StepSelection m_selection;
     std::uint64_t m_memoryLimit;
+    std::function<void(std::uint64_t, std::uint64_t)> m_progress;
 };

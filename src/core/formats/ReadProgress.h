@@ -6,8 +6,9 @@
 // How far the reading of files on one thread is, for another thread to show,
 // and whether it is still wanted. A reading of a text format looks at the
 // progress its thread watches at every block it takes: it tells its bytes
-// there, and once cancelled it ends with Cancelled. Other formats tell
-// nothing and read to their end.
+// there, and once cancelled it ends with Cancelled. A reading through a
+// reader process (H5MD, GROMACS, AMBER NetCDF) does the same with what the
+// process tells.
 class ReadProgress
 {
 public:

@@ -14,8 +14,10 @@
 // A program run to read one file apart from this process, so that a fault
 // of the library it reads with (a crash, a loop, a wait) cannot take this
 // process with it: the file is its descriptor 3, what it writes to its
-// descriptor 4 (a file in memory) is its answer, and it is killed once it
-// runs past its time.
+// descriptor 4 (a file in memory) is its answer, what it writes to its
+// descriptor 5 (a pipe; bytes of per cent) its progress, told to the
+// reading's ReadProgress, and it is killed once it runs past its time or
+// the reading is cancelled (ReadProgress::Cancelled is thrown).
 class ReaderProcess
 {
 public:

@@ -3,6 +3,7 @@
 #include "FormatFixtures.h"
 #include "H5mdReader.h"
 #include "H5mdRows.h"
+#include "ReadProgress.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +55,7 @@ private slots:
     void badFiles_data();
     void badFiles();
     void changedWhileRead();
+    void progressAndCancel();
 
 private:
     QTemporaryDir m_dir;
@@ -486,6 +488,23 @@ void H5mdReaderTest::changedWhileRead()
         return;
     }
     QFAIL("the reader process was never seen running");
+}
+
+// The reader process's progress reaches the reading's watched progress,
+// and a reading no longer wanted ends it: Cancelled, no tables.
+void H5mdReaderTest::progressAndCancel()
+{
+    ReadProgress progress;
+    {
+        const ReadProgress::Watch watch(progress);
+        const auto t = H5mdReader({}).read(m_dir.filePath("two.h5md"));
+        QCOMPARE(t->particleCount(), 5);
+    }
+    QCOMPARE(progress.percent(), 100);
+    ReadProgress cancelled;
+    cancelled.cancel();
+    const ReadProgress::Watch watch(cancelled);
+    QVERIFY_THROWS_EXCEPTION(ReadProgress::Cancelled, H5mdReader({}).read(m_dir.filePath("two.h5md")));
 }
 
 VELLISK_TEST_GUILESS_MAIN(H5mdReaderTest)

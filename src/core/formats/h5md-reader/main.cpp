@@ -1,6 +1,7 @@
 // The reader process of H5MD files: vellisk-h5md-reader FIRST STRIDE COUNT [unwrap]
 // reads the HDF5 file open as its descriptor 3 for those drawing steps and
-// writes the rows found to its descriptor 4. The program starts it for each
+// writes the rows found to its descriptor 4, telling how many of its samples
+// it has passed when watched (ReaderProcess::Told). The program starts it for each
 // file (H5mdReader), so that the HDF5 library's faults on a damaged file
 // end this process and not the program.
 
@@ -39,6 +40,18 @@ int main(int argc, char *argv[])
         return 3;
     const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
     const std::uint64_t memory = pages > 0 && pageSize > 0 ? std::uint64_t(pages) * std::uint64_t(pageSize) : std::uint64_t(1) << 32;
-    const H5mdRows rows = H5mdRowReader(selection, memory / 2).readFile("/proc/self/fd/3");
+    H5mdRowReader reader(selection, memory / 2);
+    // Watched: how many of the samples it has passed, and those read.
+    ReaderProcess::Told *const told = ReaderProcess::toldPage();
+    if (told) {
+        reader.setProgress([told](std::uint64_t passed, std::uint64_t all) {
+            told->total.store(std::int64_t(all), std::memory_order_relaxed);
+            told->done.store(std::int64_t(passed), std::memory_order_relaxed);
+            told->items.store(std::int64_t(passed), std::memory_order_relaxed);
+        });
+    }
+    const H5mdRows rows = reader.readFile("/proc/self/fd/3");
+    if (told)
+        told->done.store(told->total.load(std::memory_order_relaxed), std::memory_order_relaxed);
     return rows.writeTo(4) ? 0 : 4;
 }
