@@ -8,7 +8,13 @@
 //
 // With VELLISK_BENCH_DIR set, the files are written there, kept, and not
 // written again while they are there; VELLISK_BENCH_ONLY=csv (dump, xyz,
-// h5md) reads that one once, for a profiler.
+// h5md) reads that one once, for a profiler (and writes only that one).
+//
+// It prints each goal and whether it was met: the dump and XYZ read within
+// 1.1 times the table's time, and the peak memory (maximum resident size)
+// of a process reading the table alone within 16 bytes a particle-step and
+// 22 MB of buffers and the program itself (150 MB at 10,000 x 801, 1.3 GB
+// at 100,000 x 801).
 
 #include "DumpReader.h"
 #include "H5Handle.h"
@@ -21,10 +27,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <random>
@@ -114,7 +122,45 @@ bool writeH5md(const QString &path, const Points &points)
            && H5Dwrite(value.id(), H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, floats.data()) >= 0;
 }
 
-void measure(const char *what, const QString &path, const std::function<std::shared_ptr<ParticleTables>()> &read)
+const char *verdict(bool met)
+{
+    return met ? "MET" : "MISSED";
+}
+
+// This process's peak resident memory in bytes (VmHWM: of its own memory
+// map, not of the one it was started from).
+long long ownPeak()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// The peak memory, in bytes, of this program reading one format alone, in
+// a process of its own.
+long long peakMemory(const QString &self, const QStringList &arguments, const QString &dir, const char *format)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELLISK_BENCH_ONLY"), QString::fromLatin1(format));
+    environment.insert(QStringLiteral("VELLISK_BENCH_DIR"), dir);
+    child.setProcessEnvironment(environment);
+    child.start(self, arguments);
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return -1;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("peak "))
+            return line.mid(5).toLongLong();
+    }
+    return -1;
+}
+
+double measure(const char *what, const QString &path, const std::function<std::shared_ptr<ParticleTables>()> &read)
 {
     double best = 1e9, bestCpu = 0;
     std::int64_t rows = 0, particles = 0;
@@ -134,6 +180,7 @@ void measure(const char *what, const QString &path, const std::function<std::sha
                 double(QFileInfo(path).size()) / 1e6, best, bestCpu, static_cast<long long>(particles),
                 static_cast<long long>(rows));
     std::fflush(stdout);
+    return best;
 }
 
 } // namespace
@@ -145,19 +192,24 @@ int main(int argc, char **argv)
     QTemporaryDir temporary;
     const QString kept = qEnvironmentVariable("VELLISK_BENCH_DIR");
     const QDir dir(kept.isEmpty() ? temporary.path() : kept);
-    const bool write = kept.isEmpty() || !QFile::exists(dir.filePath("points.h5md"));
+    const QString csv = dir.filePath("points.csv"), dump = dir.filePath("points.dump"),
+                  xyz = dir.filePath("points.extxyz"), h5md = dir.filePath("points.h5md");
+    const auto noHead = [](int) { return QByteArray(); };
+    const QByteArray only = qgetenv("VELLISK_BENCH_ONLY");
+    // Each file the run reads, unless it is kept from an earlier run.
+    const auto wanted = [&](const char *format, const QString &file) {
+        return (only.isEmpty() || only == format) && (kept.isEmpty() || !QFile::exists(file));
+    };
+    const bool write = wanted("csv", csv) || wanted("dump", dump) || wanted("xyz", xyz) || wanted("h5md", h5md);
     const Points points = write ? makePoints(particles, steps) : Points();
     if (write)
         std::printf("generating %d particles x %d steps in %s\n", particles, steps, qPrintable(dir.path()));
     std::fflush(stdout);
-
-    const QString csv = dir.filePath("points.csv"), dump = dir.filePath("points.dump"),
-                  xyz = dir.filePath("points.extxyz"), h5md = dir.filePath("points.h5md");
-    const auto noHead = [](int) { return QByteArray(); };
-    if (write) {
+    if (wanted("csv", csv))
     writeText(csv, "id,step,x,y,z\n", points, noHead, [](char *out, int s, int p, const double *v) {
         return std::snprintf(out, 256, "%d,%d,%.9f,%.9f,%.9f\n", p + 1, s, v[0], v[1], v[2]);
     });
+    if (wanted("dump", dump))
     writeText(dump, QByteArray(), points,
               [&](int s) {
                   return "ITEM: TIMESTEP\n" + QByteArray::number(s * 100) + "\nITEM: NUMBER OF ATOMS\n"
@@ -167,6 +219,7 @@ int main(int argc, char **argv)
               [](char *out, int, int p, const double *v) {
                   return std::snprintf(out, 256, "%d %.9f %.9f %.9f\n", p + 1, v[0], v[1], v[2]);
               });
+    if (wanted("xyz", xyz))
     writeText(xyz, QByteArray(), points,
               [&](int s) {
                   return QByteArray::number(particles) + "\nProperties=species:S:1:pos:R:3 Time="
@@ -175,24 +228,32 @@ int main(int argc, char **argv)
               [](char *out, int, int, const double *v) {
                   return std::snprintf(out, 256, "Ar %.9f %.9f %.9f\n", v[0], v[1], v[2]);
               });
-    writeH5md(h5md, points);
-    }
+    // Last: its presence tells that all were written.
+    if (wanted("h5md", h5md))
+        writeH5md(h5md, points);
 
     const StepSelection all;
-    const QByteArray only = qgetenv("VELLISK_BENCH_ONLY");
     if (!only.isEmpty()) {
         // One format alone, once, for a profiler.
         const auto tables = only == "csv"    ? LongTableReader(all).read(csv)
                             : only == "dump" ? DumpReader(all).read(dump)
                             : only == "xyz"  ? XyzReader(all).read(xyz)
                                              : H5mdReader(all).read(h5md);
-        std::printf("%lld particles x %lld steps\n", static_cast<long long>(tables->particleCount()),
-                    static_cast<long long>(tables->rowCount()));
+        std::printf("%lld particles x %lld steps\npeak %lld\n", static_cast<long long>(tables->particleCount()),
+                    static_cast<long long>(tables->rowCount()), ownPeak());
         return 0;
     }
-    measure("long table (CSV)", csv, [&] { return LongTableReader(all).read(csv); });
-    measure("LAMMPS dump", dump, [&] { return DumpReader(all).read(dump); });
-    measure("extended XYZ", xyz, [&] { return XyzReader(all).read(xyz); });
+    const double table = measure("long table (CSV)", csv, [&] { return LongTableReader(all).read(csv); });
+    const double dumpTime = measure("LAMMPS dump", dump, [&] { return DumpReader(all).read(dump); });
+    const double xyzTime = measure("extended XYZ", xyz, [&] { return XyzReader(all).read(xyz); });
     measure("H5MD (float32)", h5md, [&] { return H5mdReader(all).read(h5md); });
+    std::printf("goal: the dump within 1.1x the table's time: %.2fx %s\n", dumpTime / table, verdict(dumpTime <= 1.1 * table));
+    std::printf("goal: XYZ within 1.1x the table's time: %.2fx %s\n", xyzTime / table, verdict(xyzTime <= 1.1 * table));
+    const double cells = double(particles) * double(steps);
+    const double limit = 16 * cells + 22e6;
+    const long long peak = peakMemory(QString::fromLocal8Bit(argv[0]), {QString::number(particles), QString::number(steps)},
+                                      dir.path(), "csv");
+    std::printf("goal: peak memory reading the table <= 16 B a particle-step + 22 MB (%.0f MB): %.0f MB, %.1f B a particle-step, %s\n",
+                limit / 1e6, double(peak) / 1e6, double(peak) / cells, verdict(peak > 0 && double(peak) <= limit));
     return 0;
 }

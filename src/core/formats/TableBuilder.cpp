@@ -132,7 +132,9 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
     constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
     t.m_points.assign(cells * 3, NaN);
     const int extraCount = int(m_extraNames.size());
-    t.m_extras.assign(std::size_t(extraCount), LargeColumn<float>(cells, NaN));
+    t.m_extras.resize(std::size_t(extraCount));
+    for (LargeColumn<float> &column : t.m_extras)
+        column.assign(cells, NaN);
     // Each part of the work fills its own range of table rows, reading every
     // chunk in file order (turn by turn): no cell is written by two threads,
     // and the first row of a cell in the file is the one kept, however the
@@ -276,7 +278,10 @@ std::shared_ptr<ParticleTables> TableBuilder::layOut(std::vector<ParticleName> p
     const std::size_t cells = std::size_t(t.m_rows) * t.m_particles.size();
     constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
     t.m_points.assign(cells * 3, NaN);
-    t.m_extras.assign(m_extraNames.size(), LargeColumn<float>(cells, NaN));
+    // Each column made in place: a column to copy from would be as large.
+    t.m_extras.resize(std::size_t(m_extraNames.size()));
+    for (LargeColumn<float> &column : t.m_extras)
+        column.assign(cells, NaN);
     return tables;
 }
 
