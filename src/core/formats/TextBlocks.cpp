@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <future>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -44,16 +46,26 @@ public:
 
     std::size_t blockSize = DefaultBlockSize;
     std::unique_ptr<char[]> buffer;
+    std::size_t bufferRoom = 0;
     std::size_t filled = 0;  // bytes in the buffer
     std::size_t handed = 0;  // bytes of the buffer handed out by the last block
+    // The next block is read (or decompressed) into the other buffer while
+    // the caller parses this one.
+    std::unique_ptr<char[]> spare;
+    std::size_t spareRoom = 0;
+    std::size_t spareFilled = 0;
     bool sourceDone = false;
     std::int64_t bytesHandedOut = 0;
     char savedByte = 0;
     std::int64_t sizeHint = 0;
     int pass = 0;
     int passes = 1;
-    // A fault of the source met after text that is still to be handed out.
+    // A fault of the source met after text that is still to be handed out:
+    // found by the reading of the next block, then thrown at the call after.
+    QString fillFault;
     QString pendingFault;
+    // Last, so that it is waited for before anything it uses goes.
+    std::future<void> ahead;
 
     [[noreturn]] void fail(const QString &reason) const
     {
@@ -65,6 +77,8 @@ public:
     void rewind();
     std::size_t readRaw(char *into, std::size_t size);
     std::size_t readSome(char *into, std::size_t size);
+    void fill(char *into, std::size_t &bytes);
+    void waitAhead();
     bool next(const char *&begin, const char *&end);
 };
 
@@ -104,13 +118,26 @@ void TextBlocks::Private::startDecompression(const char *start, std::size_t size
         decompression = Decompression::open(kind, [this](char *into, std::size_t n) { return readRaw(into, n); });
 }
 
+void TextBlocks::Private::waitAhead()
+{
+    if (!ahead.valid())
+        return;
+    try {
+        ahead.get();
+    } catch (const VelliskError &) {
+        // Met again when the text is read again.
+    }
+}
+
 void TextBlocks::Private::rewind()
 {
+    waitAhead();
     decompression.reset();
     filled = handed = 0;
     sourceDone = false;
     bytesHandedOut = 0;
     pendingFault.clear();
+    fillFault.clear();
     if (fromMemory) {
         memoryPos = 0;
         startDecompression(memory.constData(), std::size_t(memory.size()));
@@ -157,32 +184,47 @@ std::size_t TextBlocks::Private::readSome(char *into, std::size_t size)
     }
 }
 
+// Reads into `into`, holding `bytes`, up to the block's size or the
+// source's end.
+void TextBlocks::Private::fill(char *into, std::size_t &bytes)
+{
+    while (!sourceDone && bytes < blockSize) {
+        std::size_t n = 0;
+        try {
+            n = readSome(into + bytes, blockSize - bytes);
+        } catch (const VelliskError &e) {
+            // The whole lines before a fault (a compressed stream cut
+            // short) are handed out first; a part of a line is not
+            // text the file holds, and is dropped.
+            if (memchr(into, '\n', bytes) == nullptr)
+                throw;
+            fillFault = e.message();
+            sourceDone = true;
+        }
+        if (n == 0)
+            sourceDone = true;
+        bytes += n;
+    }
+}
+
 bool TextBlocks::Private::next(const char *&begin, const char *&end)
 {
-    // The unfinished line after the last block moves to the front.
-    std::memmove(buffer.get(), buffer.get() + handed, filled - handed);
-    filled -= handed;
-    handed = 0;
     if (!pendingFault.isEmpty())
         throw VelliskError(pendingFault);
+    if (ahead.valid()) {
+        // Throws a fault met before a whole line.
+        ahead.get();
+        buffer.swap(spare);
+        std::swap(bufferRoom, spareRoom);
+        std::swap(filled, spareFilled);
+    } else {
+        // The unfinished line after the last block moves to the front.
+        std::memmove(buffer.get(), buffer.get() + handed, filled - handed);
+        filled -= handed;
+        fill(buffer.get(), filled);
+    }
+    handed = 0;
     for (;;) {
-        while (!sourceDone && filled < blockSize) {
-            std::size_t n = 0;
-            try {
-                n = readSome(buffer.get() + filled, blockSize - filled);
-            } catch (const VelliskError &e) {
-                // The whole lines before a fault (a compressed stream cut
-                // short) are handed out first; a part of a line is not
-                // text the file holds, and is dropped.
-                if (memchr(buffer.get(), '\n', filled) == nullptr)
-                    throw;
-                pendingFault = e.message();
-                sourceDone = true;
-            }
-            if (n == 0)
-                sourceDone = true;
-            filled += n;
-        }
         if (filled == 0)
             return false;
         const void *lastNewline = memrchr(buffer.get(), '\n', filled);
@@ -199,12 +241,27 @@ bool TextBlocks::Private::next(const char *&begin, const char *&end)
             auto larger = std::make_unique_for_overwrite<char[]>(blockSize + Padding);
             std::memcpy(larger.get(), buffer.get(), filled);
             buffer = std::move(larger);
+            bufferRoom = blockSize + Padding;
+            fill(buffer.get(), filled);
             continue;
         }
-        begin = buffer.get();
-        end = begin + handed;
-        return true;
+        break;
     }
+    begin = buffer.get();
+    end = begin + handed;
+    // A fault after this text is thrown at the next call.
+    pendingFault = std::exchange(fillFault, QString());
+    if (!sourceDone) {
+        // The rest of this block starts the next, read meanwhile.
+        if (spareRoom < blockSize + Padding || !spare) {
+            spare = std::make_unique_for_overwrite<char[]>(blockSize + Padding);
+            spareRoom = blockSize + Padding;
+        }
+        spareFilled = filled - handed;
+        std::memcpy(spare.get(), buffer.get() + handed, spareFilled);
+        ahead = std::async(std::launch::async, [this] { fill(spare.get(), spareFilled); });
+    }
+    return true;
 }
 
 TextBlocks::TextBlocks(const QString &fileName, std::size_t blockSize)
@@ -234,8 +291,10 @@ bool TextBlocks::next(const char *&begin, const char *&end)
 {
     // Before the block: a reading no longer wanted ends here.
     ReadProgress::blockTaken(d->pass * d->sizeHint + d->bytesHandedOut, d->passes * d->sizeHint);
-    if (!d->buffer)
+    if (!d->buffer) {
         d->buffer = std::make_unique_for_overwrite<char[]>(d->blockSize + Padding);
+        d->bufferRoom = d->blockSize + Padding;
+    }
     // The bytes after the last block were the next block's start, where a
     // NUL was written: put back what was there.
     if (d->handed != 0 && d->handed < d->filled)

@@ -8,8 +8,10 @@
 #include <memory>
 
 // A text file handed out in large blocks of whole lines, never loaded whole:
-// the reading buffer is the only memory it holds. A gzip or zstd file (told
-// by its first bytes) is decompressed as it is read. Every block ends in '\n'
+// two reading buffers are the only memory it holds, the next block read (or
+// decompressed) into one on a thread of its own while the caller parses the
+// other. A gzip or zstd file (told by its first bytes) is decompressed as it
+// is read. Every block ends in '\n'
 // (one is added after a last line that has none) followed by a NUL, so
 // numbers can be scanned without bounds checks. Throws VelliskError for a
 // file that cannot be opened, a compressed stream cut short or damaged (after
@@ -18,7 +20,7 @@
 class TextBlocks
 {
 public:
-    static constexpr std::size_t DefaultBlockSize = std::size_t(16) << 20;
+    static constexpr std::size_t DefaultBlockSize = std::size_t(8) << 20;
     static constexpr std::size_t MaxLineLength = std::size_t(64) << 20;
 
     explicit TextBlocks(const QString &fileName, std::size_t blockSize = DefaultBlockSize);
