@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <new>
+#include <utility>
 
 // An allocator for the large columns of rows and tables: blocks of 2 MiB
 // and more are mapped on huge pages (the system grants them on request
@@ -37,6 +38,21 @@ public:
             ::operator delete(p);
         else
             LargeBuffer::unmap(p, bytes);
+    }
+
+    // An element made without a value is left as the memory holds it (fresh
+    // pages read as zeros, the heap's anything): a column is written before
+    // it is read, so that a table's cells are first touched where they are
+    // written, on the threads that write them, not once more before.
+    template <typename U>
+    void construct(U *p) noexcept
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
     }
 
     friend bool operator==(const HugePageAllocator &, const HugePageAllocator &) { return true; }

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -633,7 +634,9 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
                     } else {
                         // One coordinate not there: the whole point is not.
                         float *point = points + 3 * cell;
-                        if (!gap)
+                        if (gap)
+                            std::fill_n(point, 3, std::numeric_limits<float>::quiet_NaN());
+                        else
                             std::copy_n(values.xyz, 3, point);
                         for (int e = 0; e < extraCount; ++e)
                             extraColumns[std::size_t(e)][cell] = extras[std::size_t(e)];
@@ -671,13 +674,27 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
             continue;
         }
         if (duplicated && partsPerBlock > 1) {
-            std::fill_n(points, 3 * cells, std::numeric_limits<float>::quiet_NaN());
-            for (float *column : extraColumns)
-                std::fill_n(column, cells, std::numeric_limits<float>::quiet_NaN());
             std::fill(marks.begin(), marks.end(), 0);
             restart();
             rowFault = fillPass(1);
         }
+        // The cells no row wrote: no point. (A table without gaps has none:
+        // its cells were first touched as they were written.)
+        const std::size_t words = marks.size();
+        const int fillParts = std::max(1, std::min<int>(partsPerBlock, int(words / 4096) + 1));
+        runParallelParts(fillParts, [&](int part) {
+            constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+            for (std::size_t w = words * std::size_t(part) / std::size_t(fillParts); w < words * std::size_t(part + 1) / std::size_t(fillParts); ++w) {
+                for (std::uint64_t empty = ~marks[w]; empty != 0; empty &= empty - 1) {
+                    const std::size_t cell = 64 * w + std::size_t(std::countr_zero(empty));
+                    if (cell >= cells)
+                        break;
+                    std::fill_n(points + 3 * cell, 3, NaN);
+                    for (float *column : extraColumns)
+                        column[cell] = NaN;
+                }
+            }
+        });
         fault = cut ? cut : rowFault ? rowFault : keyFault;
         builder.finishInPlace(*tables, lastDrawingStep, summary);
         break;

@@ -156,7 +156,9 @@ public:
         if (*s != '\n') {
             if (!m_ignoreRest)
                 return tooMany(s, fault);
-            return nextLine(s);
+            // The rest may be long (the fields a first pass skips): a
+            // vector search rather than a byte at a time.
+            return static_cast<const char *>(rawmemchr(s, '\n')) + 1;
         }
         return s + 1;
     }

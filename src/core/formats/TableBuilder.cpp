@@ -276,12 +276,10 @@ std::shared_ptr<ParticleTables> TableBuilder::layOut(std::vector<ParticleName> p
     t.m_rows = m_selection.rowsUpTo(lastDrawingStep);
     t.m_particles = std::move(particles);
     const std::size_t cells = std::size_t(t.m_rows) * t.m_particles.size();
-    constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-    t.m_points.assign(cells * 3, NaN);
-    // Each column made in place: a column to copy from would be as large.
+    t.m_points.resize(cells * 3);
     t.m_extras.resize(std::size_t(m_extraNames.size()));
     for (LargeColumn<float> &column : t.m_extras)
-        column.assign(cells, NaN);
+        column.resize(cells);
     return tables;
 }
 

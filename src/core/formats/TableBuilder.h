@@ -53,8 +53,10 @@ public:
 
     // For a reader that writes the cells itself, without rows: tables of
     // the given particles (sorted, each once) at every drawing step up to
-    // lastDrawingStep, every point and extra NaN. The reader writes them in
-    // place (points(), extras()) and then hands them to finishInPlace().
+    // lastDrawingStep, their points and extras not yet written (not even
+    // touched). The reader writes every cell in place (points(), extras():
+    // NaN where the particle has no point) and then hands them to
+    // finishInPlace().
     std::shared_ptr<ParticleTables> layOut(std::vector<ParticleName> particles, std::int64_t lastDrawingStep);
     static float *points(ParticleTables &t) { return t.m_points.data(); }
     static float *extras(ParticleTables &t, int column) { return t.m_extras[std::size_t(column)].data(); }
