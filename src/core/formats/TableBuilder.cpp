@@ -95,8 +95,7 @@ void TableBuilder::setStepTime(std::int64_t drawingStep, double time)
         m_times.emplace_back(row, time);
 }
 
-std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingStep, ReadSummary summary,
-                                                     QString *duplicate, std::int64_t *duplicateLine)
+std::shared_ptr<ParticleTables> TableBuilder::emptyTables(std::int64_t lastDrawingStep)
 {
     auto tables = std::make_shared<ParticleTables>();
     ParticleTables &t = *tables;
@@ -105,6 +104,14 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
     t.m_extraNames = m_extraNames;
     t.m_idNames = std::move(m_idNames);
     t.m_rows = m_selection.rowsUpTo(lastDrawingStep);
+    return tables;
+}
+
+std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingStep, ReadSummary summary,
+                                                     QString *duplicate, std::int64_t *duplicateLine)
+{
+    auto tables = emptyTables(lastDrawingStep);
+    ParticleTables &t = *tables;
 
     // Particles by group, then id; each group's first place in the list.
     std::vector<ParticleIndex> indexes;
@@ -267,13 +274,8 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
 
 std::shared_ptr<ParticleTables> TableBuilder::layOut(std::vector<ParticleName> particles, std::int64_t lastDrawingStep)
 {
-    auto tables = std::make_shared<ParticleTables>();
+    auto tables = emptyTables(lastDrawingStep);
     ParticleTables &t = *tables;
-    t.m_selection = m_selection;
-    t.m_groups = m_groups;
-    t.m_extraNames = m_extraNames;
-    t.m_idNames = std::move(m_idNames);
-    t.m_rows = m_selection.rowsUpTo(lastDrawingStep);
     t.m_particles = std::move(particles);
     const std::size_t cells = std::size_t(t.m_rows) * t.m_particles.size();
     t.m_points.resize(cells * 3);

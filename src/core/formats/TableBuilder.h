@@ -83,6 +83,9 @@ private:
     // Per group, the cell of each table row (none where the step has none).
     std::vector<std::vector<std::optional<PeriodicCell>>> m_cells;
 
+    // Tables of no particle yet, with the builder's selection, groups,
+    // columns and names.
+    std::shared_ptr<ParticleTables> emptyTables(std::int64_t lastDrawingStep);
     void unwrap(ParticleTables &t, const std::vector<long double> &exact) const;
     std::vector<std::pair<std::int64_t, double>> m_times;
 };
