@@ -205,29 +205,32 @@ int main(int argc, char **argv)
     if (write)
         std::printf("generating %d particles x %d steps in %s\n", particles, steps, qPrintable(dir.path()));
     std::fflush(stdout);
-    if (wanted("csv", csv))
-    writeText(csv, "id,step,x,y,z\n", points, noHead, [](char *out, int s, int p, const double *v) {
-        return std::snprintf(out, 256, "%d,%d,%.9f,%.9f,%.9f\n", p + 1, s, v[0], v[1], v[2]);
-    });
-    if (wanted("dump", dump))
-    writeText(dump, QByteArray(), points,
-              [&](int s) {
-                  return "ITEM: TIMESTEP\n" + QByteArray::number(s * 100) + "\nITEM: NUMBER OF ATOMS\n"
-                         + QByteArray::number(particles)
-                         + "\nITEM: BOX BOUNDS pp pp pp\n-2 2\n-2 2\n-2 2\nITEM: ATOMS id x y z\n";
-              },
-              [](char *out, int, int p, const double *v) {
-                  return std::snprintf(out, 256, "%d %.9f %.9f %.9f\n", p + 1, v[0], v[1], v[2]);
-              });
-    if (wanted("xyz", xyz))
-    writeText(xyz, QByteArray(), points,
-              [&](int s) {
-                  return QByteArray::number(particles) + "\nProperties=species:S:1:pos:R:3 Time="
-                         + QByteArray::number(s) + "\n";
-              },
-              [](char *out, int, int, const double *v) {
-                  return std::snprintf(out, 256, "Ar %.9f %.9f %.9f\n", v[0], v[1], v[2]);
-              });
+    if (wanted("csv", csv)) {
+        writeText(csv, "id,step,x,y,z\n", points, noHead, [](char *out, int s, int p, const double *v) {
+            return std::snprintf(out, 256, "%d,%d,%.9f,%.9f,%.9f\n", p + 1, s, v[0], v[1], v[2]);
+        });
+    }
+    if (wanted("dump", dump)) {
+        writeText(dump, QByteArray(), points,
+                  [&](int s) {
+                      return "ITEM: TIMESTEP\n" + QByteArray::number(s * 100) + "\nITEM: NUMBER OF ATOMS\n"
+                             + QByteArray::number(particles)
+                             + "\nITEM: BOX BOUNDS pp pp pp\n-2 2\n-2 2\n-2 2\nITEM: ATOMS id x y z\n";
+                  },
+                  [](char *out, int, int p, const double *v) {
+                      return std::snprintf(out, 256, "%d %.9f %.9f %.9f\n", p + 1, v[0], v[1], v[2]);
+                  });
+    }
+    if (wanted("xyz", xyz)) {
+        writeText(xyz, QByteArray(), points,
+                  [&](int s) {
+                      return QByteArray::number(particles) + "\nProperties=species:S:1:pos:R:3 Time="
+                             + QByteArray::number(s) + "\n";
+                  },
+                  [](char *out, int, int, const double *v) {
+                      return std::snprintf(out, 256, "Ar %.9f %.9f %.9f\n", v[0], v[1], v[2]);
+                  });
+    }
     // Last: its presence tells that all were written.
     if (wanted("h5md", h5md))
         writeH5md(h5md, points);
