@@ -137,11 +137,13 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
     const std::size_t particles = t.m_particles.size();
     const std::size_t cells = std::size_t(t.m_rows) * particles;
     constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-    t.m_points.assign(cells * 3, NaN);
+    // Made NaN below, each part its own rows, first touched by the thread
+    // that writes them.
+    t.m_points.resize(cells * 3);
     const int extraCount = int(m_extraNames.size());
     t.m_extras.resize(std::size_t(extraCount));
     for (LargeColumn<float> &column : t.m_extras)
-        column.assign(cells, NaN);
+        column.resize(cells);
     // Each part of the work fills its own range of table rows, reading every
     // chunk in file order (turn by turn): no cell is written by two threads,
     // and the first row of a cell in the file is the one kept, however the
@@ -178,6 +180,10 @@ std::shared_ptr<ParticleTables> TableBuilder::finish(std::int64_t lastDrawingSte
     runParallelParts(parts, [&](int part) {
         const std::int64_t firstRow = t.m_rows * part / parts;
         const std::int64_t endRow = t.m_rows * (part + 1) / parts;
+        const std::size_t firstCell = std::size_t(firstRow) * particles, endCell = std::size_t(endRow) * particles;
+        std::fill(t.m_points.begin() + std::ptrdiff_t(3 * firstCell), t.m_points.begin() + std::ptrdiff_t(3 * endCell), NaN);
+        for (LargeColumn<float> &column : t.m_extras)
+            std::fill(column.begin() + std::ptrdiff_t(firstCell), column.begin() + std::ptrdiff_t(endCell), NaN);
         for (std::size_t turn = 0; turn < turns; ++turn) {
             for (std::size_t c = 0; c < m_chunks.size(); ++c) {
                 const RowChunk &chunk = m_chunks[c];
