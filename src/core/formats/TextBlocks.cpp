@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <future>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -64,8 +67,20 @@ public:
     // found by the reading of the next block, then thrown at the call after.
     QString fillFault;
     QString pendingFault;
-    // Last, so that it is waited for before anything it uses goes.
-    std::future<void> ahead;
+    // The reading ahead, on one thread for the whole text: wanted while a
+    // block is to be read into the spare buffer, done once it is.
+    std::mutex aheadMutex;
+    std::condition_variable aheadChange;
+    bool aheadWanted = false;
+    bool aheadDone = false;
+    bool aheadPending = false; // asked for and not yet taken
+    bool stopping = false;
+    std::exception_ptr aheadFault;
+    std::thread aheadThread;
+
+    ~Private();
+    void readAhead();
+    void takeAhead();
 
     [[noreturn]] void fail(const QString &reason) const
     {
@@ -118,12 +133,68 @@ void TextBlocks::Private::startDecompression(const char *start, std::size_t size
         decompression = Decompression::open(kind, [this](char *into, std::size_t n) { return readRaw(into, n); });
 }
 
+TextBlocks::Private::~Private()
+{
+    if (!aheadThread.joinable())
+        return;
+    {
+        const std::lock_guard lock(aheadMutex);
+        stopping = true;
+    }
+    aheadChange.notify_all();
+    aheadThread.join();
+}
+
+void TextBlocks::Private::readAhead()
+{
+    if (!aheadThread.joinable()) {
+        aheadThread = std::thread([this] {
+            std::unique_lock lock(aheadMutex);
+            for (;;) {
+                aheadChange.wait(lock, [this] { return aheadWanted || stopping; });
+                if (stopping)
+                    return;
+                lock.unlock();
+                std::exception_ptr fault;
+                try {
+                    fill(spare.get(), spareFilled);
+                } catch (...) {
+                    fault = std::current_exception();
+                }
+                lock.lock();
+                aheadWanted = false;
+                aheadDone = true;
+                aheadFault = fault;
+                aheadChange.notify_all();
+            }
+        });
+    }
+    {
+        const std::lock_guard lock(aheadMutex);
+        aheadWanted = true;
+        aheadDone = false;
+    }
+    aheadPending = true;
+    aheadChange.notify_all();
+}
+
+// Waits for the block read ahead; throws the fault that stopped it.
+void TextBlocks::Private::takeAhead()
+{
+    std::unique_lock lock(aheadMutex);
+    aheadChange.wait(lock, [this] { return aheadDone; });
+    aheadDone = false;
+    aheadPending = false;
+    if (aheadFault)
+        std::rethrow_exception(std::exchange(aheadFault, nullptr));
+}
+
 void TextBlocks::Private::waitAhead()
 {
-    if (!ahead.valid())
+    if (!aheadPending)
         return;
     try {
-        ahead.get();
+        takeAhead();
     } catch (const VelliskError &) {
         // Met again when the text is read again.
     }
@@ -211,9 +282,9 @@ bool TextBlocks::Private::next(const char *&begin, const char *&end)
 {
     if (!pendingFault.isEmpty())
         throw VelliskError(pendingFault);
-    if (ahead.valid()) {
+    if (aheadPending) {
         // Throws a fault met before a whole line.
-        ahead.get();
+        takeAhead();
         buffer.swap(spare);
         std::swap(bufferRoom, spareRoom);
         std::swap(filled, spareFilled);
@@ -259,7 +330,7 @@ bool TextBlocks::Private::next(const char *&begin, const char *&end)
         }
         spareFilled = filled - handed;
         std::memcpy(spare.get(), buffer.get() + handed, spareFilled);
-        ahead = std::async(std::launch::async, [this] { fill(spare.get(), spareFilled); });
+        readAhead();
     }
     return true;
 }
