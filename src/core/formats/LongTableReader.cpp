@@ -106,6 +106,17 @@ bool isBlankLine(const char *s)
     return *s == '\n' || (*s == '\r' && s[1] == '\n');
 }
 
+// The next row of a part at or after s, blank and comment lines passed over
+// (and counted); null at the part's end, or at stop.
+const char *nextRow(PartScan &ps, const char *s, const char *to, const char *stop)
+{
+    for (; s < to && s < stop; s = RowParser::nextLine(s), ++ps.lines) {
+        if (!isBlankLine(s) && *s != '#')
+            return s;
+    }
+    return nullptr;
+}
+
 // Whether the text at s, ending its field, is a number: decides which of the
 // other columns are numeric from the first data row.
 bool numericField(const QByteArray &field)
@@ -469,12 +480,7 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
             [&](PartScan &ps, const char *s, const char *to, const char *stop) {
                 RowParser::Values values;
                 RowParser::Fault why;
-                while (s < to && s < stop) {
-                    if (isBlankLine(s) || *s == '#') {
-                        s = RowParser::nextLine(s);
-                        ++ps.lines;
-                        continue;
-                    }
+                while ((s = nextRow(ps, s, to, stop)) != nullptr) {
                     const char *next = keyParser.parse(s, values, why);
                     if (next == nullptr)
                         return ps.fail(s, why);
@@ -584,12 +590,7 @@ std::shared_ptr<ParticleTables> LongTableReader::read(TextBlocks &blocks, const 
                 f.reason = QStringLiteral("the file changed while it was read");
                 return f;
             };
-            while (s < to && s < stop) {
-                if (isBlankLine(s) || *s == '#') {
-                    s = RowParser::nextLine(s);
-                    ++ps.lines;
-                    continue;
-                }
+            while ((s = nextRow(ps, s, to, stop)) != nullptr) {
                 const char *next = parser.parse(s, values, why);
                 if (next == nullptr)
                     return ps.fail(s, why);
