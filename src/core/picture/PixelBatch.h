@@ -8,30 +8,70 @@
 // Sets many pixels of a surface in one go, exactly as as many setPixel calls
 // would (same pixels, same changed region, same changed tiles), for the
 // drawing of one animation step. The picture is made unshared once, not at
-// every pixel, and the batch counts as one change: no snapshot can be taken
+// every pixel, and the run counts as one change: no snapshot can be taken
 // while it lives. Nothing else may draw on the surface meanwhile.
 class PixelBatch
 {
+    // What a run writes and notes at every pixel set.
+    struct Books
+    {
+        unsigned width;
+        unsigned height;
+        uchar *bits;
+        qsizetype stride;
+        std::uint64_t stamp;
+        std::uint64_t *stamps;
+        std::size_t tileColumns;
+        std::size_t tracked; // pixels in the list, MaxTrackedPixels + 1 once it overflowed
+        QPoint *track;
+        int left = INT_MAX;
+        int right = INT_MIN;
+        int top = INT_MAX;
+        int bottom = INT_MIN;
+
+        [[gnu::always_inline]] bool inside(int x, int y) const { return unsigned(x) < width && unsigned(y) < height; }
+        // (x, y) lies inside the picture.
+        [[gnu::always_inline]] void put(int x, int y, QRgb rgb)
+        {
+            reinterpret_cast<QRgb *>(bits + std::ptrdiff_t(y) * stride)[x] = rgb;
+            stamps[std::size_t(unsigned(y) / PictureSurface::TileSide) * tileColumns +
+                   std::size_t(unsigned(x) / PictureSurface::TileSide)] = stamp;
+            // Past the list's room only the box counts; the count goes on so
+            // that the end of the run can tell.
+            if (tracked < PictureSurface::MaxTrackedPixels)
+                track[tracked] = QPoint(x, y);
+            tracked += tracked <= PictureSurface::MaxTrackedPixels;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    };
+
 public:
     explicit PixelBatch(PictureSurface &surface)
-        : m_surface(surface), m_bits(surface.m_image.bits()), m_stride(surface.m_image.bytesPerLine()),
-          m_width(unsigned(surface.m_image.width())), m_height(unsigned(surface.m_image.height())),
-          m_stamp(surface.m_changeCount + 1), m_stamps(surface.m_tileStamps.data()),
-          m_tileColumns(std::size_t(surface.m_tileColumns)),
-          m_tracked(surface.m_wholeBox ? PictureSurface::MaxTrackedPixels : surface.m_changedPixelCount),
-          m_track(surface.m_changedPixels.get())
+        : m_surface(surface), m_books{unsigned(surface.m_image.width()),
+                                      unsigned(surface.m_image.height()),
+                                      surface.m_image.bits(),
+                                      surface.m_image.bytesPerLine(),
+                                      surface.m_changeCount + 1,
+                                      surface.m_tileStamps.data(),
+                                      std::size_t(surface.m_tileColumns),
+                                      surface.m_wholeBox ? PictureSurface::MaxTrackedPixels
+                                                         : surface.m_changedPixelCount,
+                                      surface.m_changedPixels.get()}
     {
     }
     ~PixelBatch()
     {
         if (!m_surface.m_wholeBox) {
-            m_surface.m_changedPixelCount = std::min(m_tracked, PictureSurface::MaxTrackedPixels);
-            m_surface.m_wholeBox = m_tracked > PictureSurface::MaxTrackedPixels;
+            m_surface.m_changedPixelCount = std::min(m_books.tracked, PictureSurface::MaxTrackedPixels);
+            m_surface.m_wholeBox = m_books.tracked > PictureSurface::MaxTrackedPixels;
         }
-        if (m_left > m_right)
+        if (m_books.left > m_books.right)
             return;
-        m_surface.m_changeCount = m_stamp;
-        m_surface.m_changedBox |= QRect(QPoint(m_left, m_top), QPoint(m_right, m_bottom));
+        m_surface.m_changeCount = m_books.stamp;
+        m_surface.m_changedBox |= QRect(QPoint(m_books.left, m_books.top), QPoint(m_books.right, m_books.bottom));
     }
     PixelBatch(const PixelBatch &) = delete;
     PixelBatch &operator=(const PixelBatch &) = delete;
@@ -40,40 +80,96 @@ public:
     // whether the pixel was set.
     [[gnu::always_inline]] bool set(const std::optional<QPoint> &p, BgrColour colour)
     {
-        if (!p)
+        if (!p || !m_books.inside(p->x(), p->y()))
             return false;
-        const int x = p->x();
-        const int y = p->y();
-        if (unsigned(x) >= m_width || unsigned(y) >= m_height)
-            return false;
-        reinterpret_cast<QRgb *>(m_bits + std::ptrdiff_t(y) * m_stride)[x] = toRgb(colour);
-        m_stamps[std::size_t(y / PictureSurface::TileSide) * m_tileColumns +
-                 std::size_t(x / PictureSurface::TileSide)] = m_stamp;
-        // Past the list's room only the box counts; the count goes on so
-        // that the end of the batch can tell.
-        if (m_tracked < PictureSurface::MaxTrackedPixels)
-            m_track[m_tracked] = *p;
-        m_tracked += m_tracked <= PictureSurface::MaxTrackedPixels;
-        m_left = std::min(m_left, x);
-        m_right = std::max(m_right, x);
-        m_top = std::min(m_top, y);
-        m_bottom = std::max(m_bottom, y);
+        m_books.put(p->x(), p->y(), toRgb(colour));
         return true;
     }
 
+    // The same as set() for pixels known to lie inside the picture, in a
+    // tight loop: the run's notes are held in this local object meanwhile,
+    // where the compiler keeps them in registers (the pixels written could
+    // otherwise alias them), and go back to the run when it ends. The run
+    // takes no other pixel while one lives.
+    class Inside
+    {
+    public:
+        explicit Inside(PixelBatch &run) : m_run(run), m_books(run.m_books) {}
+        ~Inside() { m_run.m_books = m_books; }
+        Inside(const Inside &) = delete;
+        Inside &operator=(const Inside &) = delete;
+        [[gnu::always_inline]] void set(int x, int y, QRgb rgb) { m_books.put(x, y, rgb); }
+        // Pixels along one line, y inside the picture: the line's place and
+        // its tiles are found once, not at every pixel.
+        [[gnu::always_inline]] void line(int y)
+        {
+            m_line = reinterpret_cast<QRgb *>(m_books.bits + std::ptrdiff_t(y) * m_books.stride);
+            m_lineStamps = m_books.stamps + std::size_t(unsigned(y) / PictureSurface::TileSide) * m_books.tileColumns;
+            m_y = y;
+            m_books.top = std::min(m_books.top, y);
+            m_books.bottom = std::max(m_books.bottom, y);
+        }
+        // A square of side pixels, wholly inside the picture, line by line.
+        // Once the run's list of pixels has overflowed, only its box and
+        // tiles are noted, once for the square.
+        template <int Side>
+        [[gnu::always_inline]] void setSquare(int left, int top, QRgb rgb)
+        {
+            if (m_books.tracked <= PictureSurface::MaxTrackedPixels) {
+                for (int y = top; y < top + Side; ++y) {
+                    line(y);
+                    for (int x = left; x < left + Side; ++x)
+                        setOnLine(x, rgb);
+                }
+                return;
+            }
+            for (int y = top; y < top + Side; ++y) {
+                QRgb *to = reinterpret_cast<QRgb *>(m_books.bits + std::ptrdiff_t(y) * m_books.stride) + left;
+                for (int x = 0; x < Side; ++x)
+                    to[x] = rgb;
+            }
+            const int right = left + Side - 1;
+            const int bottom = top + Side - 1;
+            for (unsigned ty = unsigned(top) / PictureSurface::TileSide;
+                 ty <= unsigned(bottom) / PictureSurface::TileSide; ++ty) {
+                for (unsigned tx = unsigned(left) / PictureSurface::TileSide;
+                     tx <= unsigned(right) / PictureSurface::TileSide; ++tx)
+                    m_books.stamps[ty * m_books.tileColumns + tx] = m_books.stamp;
+            }
+            m_books.left = std::min(m_books.left, left);
+            m_books.right = std::max(m_books.right, right);
+            m_books.top = std::min(m_books.top, top);
+            m_books.bottom = std::max(m_books.bottom, bottom);
+        }
+        // x inside the picture, on the line last given.
+        [[gnu::always_inline]] void setOnLine(int x, QRgb rgb)
+        {
+            m_line[x] = rgb;
+            m_lineStamps[unsigned(x) / PictureSurface::TileSide] = m_books.stamp;
+            if (m_books.tracked < PictureSurface::MaxTrackedPixels)
+                m_books.track[m_books.tracked] = QPoint(x, m_y);
+            m_books.tracked += m_books.tracked <= PictureSurface::MaxTrackedPixels;
+            m_books.left = std::min(m_books.left, x);
+            m_books.right = std::max(m_books.right, x);
+        }
+        // Any pixel; says whether it was inside, and so set.
+        [[gnu::always_inline]] bool setIfInside(int x, int y, QRgb rgb)
+        {
+            if (!m_books.inside(x, y))
+                return false;
+            m_books.put(x, y, rgb);
+            return true;
+        }
+
+    private:
+        PixelBatch &m_run;
+        Books m_books;
+        QRgb *m_line = nullptr;
+        std::uint64_t *m_lineStamps = nullptr;
+        int m_y = 0;
+    };
+
 private:
     PictureSurface &m_surface;
-    uchar *m_bits;
-    qsizetype m_stride;
-    unsigned m_width;
-    unsigned m_height;
-    std::uint64_t m_stamp;
-    std::uint64_t *m_stamps;
-    std::size_t m_tileColumns;
-    std::size_t m_tracked; // pixels in the list, MaxTrackedPixels + 1 once it overflowed
-    QPoint *m_track;
-    int m_left = INT_MAX;
-    int m_right = INT_MIN;
-    int m_top = INT_MAX;
-    int m_bottom = INT_MIN;
+    Books m_books;
 };

@@ -22,15 +22,47 @@ BgrColour fromRgb(QRgb rgb)
                                               std::int64_t length, double inverse)
 {
     constexpr double Nudge = 0x1p-40;
-    BgrColour out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
+    // The three channels written out, not looped over: independent of each
+    // other, they then overlap.
+    const auto channel = [&](int shift) {
         const std::int64_t c = (colour >> shift) & 0xFFu;
         const std::int64_t b = (background >> shift) & 0xFFu;
         const double n = double(c * (length - age) + b * age + length / 2);
-        out |= BgrColour(n * inverse + Nudge) << shift;
-    }
-    return out;
+        return BgrColour(n * inverse + Nudge) << shift;
+    };
+    return channel(0) | channel(8) | channel(16);
 }
+
+// The same channels for a fading of at most 2^16 steps, each divided by a
+// multiplication and a shift: the numerator is then below 2^24, and with
+// S = 24 + ceil(log2 L) and M = floor(2^S / L) + 1, floor(n M / 2^S) is
+// floor(n / L) for every n below 2^24 (M L - 2^S <= L <= 2^(S - 24)).
+struct ShortFade
+{
+    static constexpr std::int64_t MaxLength = std::int64_t(1) << 16;
+    explicit ShortFade(std::int64_t length) : length(length)
+    {
+        int bits = 0;
+        while ((std::int64_t(1) << bits) < length)
+            ++bits;
+        shift = 24 + bits;
+        factor = (std::uint64_t(1) << shift) / std::uint64_t(length) + 1;
+    }
+    [[gnu::always_inline]] BgrColour operator()(BgrColour colour, BgrColour background, std::int64_t age) const
+    {
+        const auto channel = [&](int at) {
+            const std::uint64_t c = (colour >> at) & 0xFFu;
+            const std::uint64_t b = (background >> at) & 0xFFu;
+            const std::uint64_t n =
+                c * std::uint64_t(length - age) + b * std::uint64_t(age) + std::uint64_t(length / 2);
+            return BgrColour((n * factor) >> shift) << at;
+        };
+        return channel(0) | channel(8) | channel(16);
+    }
+    std::int64_t length;
+    int shift;
+    std::uint64_t factor;
+};
 
 } // namespace
 
@@ -73,11 +105,14 @@ BgrColour TrailCanvas::backgroundAt(std::uint32_t pixel) const
 void TrailCanvas::written(QPoint p, BgrColour colour, int step)
 {
     const std::uint32_t pixel = std::uint32_t(p.y()) * std::uint32_t(m_width) + std::uint32_t(p.x());
-    if (m_style.fade && m_step[pixel] < 0)
+    // Fading walks every pixel in the trail at each frame, and needs no list
+    // of a step's writes.
+    if (!m_style.fade)
+        m_thisStep.push_back({pixel, colour});
+    else if (m_step[pixel] < 0)
         m_live.push_back(pixel);
     m_step[pixel] = step;
     m_colour[pixel] = colour;
-    m_thisStep.push_back({pixel, colour});
     if (m_style.head)
         m_dotsThisStep.push_back({p, colour});
 }
@@ -159,70 +194,128 @@ void TrailCanvas::settle(PictureSurface &surface, int step)
     const auto point = [this](std::uint32_t pixel) {
         return QPoint(int(pixel % std::uint32_t(m_width)), int(pixel / std::uint32_t(m_width)));
     };
-    const double inverse = 1.0 / double(m_fadeSteps);
-    // What the pixel shows in this step's frame, dots aside.
-    const auto look = [&](std::uint32_t pixel) {
-        const int age = step - m_step[pixel];
-        if (m_step[pixel] < 0 || age >= m_kept)
-            return backgroundAt(pixel);
-        if (!m_style.fade || age == 0)
-            return m_colour[pixel];
-        return age < m_fadeSteps ? mixed(m_colour[pixel], backgroundAt(pixel), age, m_fadeSteps, inverse)
-                                 : faded(m_colour[pixel], backgroundAt(pixel), age, m_fadeSteps);
-    };
     {
         PixelBatch pixels(surface);
-        // Last frame's dots go first: what lies under them may have changed.
-        // With fading, a pixel in the trail is set below anyway, or was
-        // written this step over the dot; only the others need it.
-        for (const std::uint32_t pixel : m_heads) {
-            if (!m_style.fade || m_step[pixel] < 0)
-                pixels.set(point(pixel), look(pixel));
-        }
-        m_heads.clear();
-        if (m_style.fade) {
-            // In the picture's order, the pixels that entered the trail since
-            // the last frame merged in: the per-pixel records and the picture
-            // are then read and written in order, not at random.
-            mergeAdded();
-            std::size_t kept = 0;
-            for (const std::uint32_t pixel : m_live) {
-                if (step - m_step[pixel] >= m_kept) {
-                    m_step[pixel] = -1;
-                    pixels.set(point(pixel), backgroundAt(pixel));
-                    continue;
-                }
-                if (m_step[pixel] != step)
-                    pixels.set(point(pixel), look(pixel));
-                m_live[kept++] = pixel;
-            }
-            m_live.resize(kept);
-            m_liveInOrder = kept;
-        } else if (step >= m_kept) {
-            // The points of step - kept leave the trail now, unless a later
-            // point has been written on their pixel since.
-            const int leaving = step - m_kept;
-            for (const std::uint32_t pixel : m_byStep[std::size_t(step % m_kept)]) {
-                if (m_step[pixel] == leaving) {
-                    m_step[pixel] = -1;
-                    pixels.set(point(pixel), backgroundAt(pixel));
-                }
-            }
-        }
+        if (m_style.fade)
+            settleFading(pixels, step);
+        else
+            settleCut(pixels, step, point);
         if (m_style.head) {
             // A step settled after it was passed has its dots put aside.
             const std::vector<Dot> &dots =
                 m_dotsThisStep.empty() && m_passedStep == step ? m_dotsPassed : m_dotsThisStep;
+            // Room for every pixel of every dot, filled by index: a push at
+            // each of nine pixels a dot was most of the dots' cost.
+            m_heads.resize(dots.size() * 9);
+            std::uint32_t *heads = m_heads.data();
+            std::size_t n = 0;
+            const std::uint32_t width = std::uint32_t(m_width);
+            PixelBatch::Inside inside(pixels);
             for (const Dot &d : dots) {
-                for (int dy = -1; dy <= 1; ++dy) {
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const QPoint p(d.centre.x() + dx, d.centre.y() + dy);
-                        if (pixels.set(p, d.colour))
-                            m_heads.push_back(std::uint32_t(p.y()) * std::uint32_t(m_width) + std::uint32_t(p.x()));
+                const QRgb rgb = toRgb(d.colour);
+                const int cx = d.centre.x();
+                const int cy = d.centre.y();
+                if (unsigned(cx - 1) < width - 2 && unsigned(cy - 1) < std::uint32_t(m_height) - 2) {
+                    // The whole dot on the picture.
+                    inside.setSquare<3>(cx - 1, cy - 1, rgb);
+                    for (int y = cy - 1; y <= cy + 1; ++y) {
+                        for (int x = cx - 1; x <= cx + 1; ++x)
+                            heads[n++] = std::uint32_t(y) * width + std::uint32_t(x);
+                    }
+                    continue;
+                }
+                for (int y = cy - 1; y <= cy + 1; ++y) {
+                    for (int x = cx - 1; x <= cx + 1; ++x) {
+                        if (inside.setIfInside(x, y, rgb))
+                            heads[n++] = std::uint32_t(y) * width + std::uint32_t(x);
                     }
                 }
             }
+            m_heads.resize(n);
         }
     }
     pass(step);
+}
+
+template <typename Point>
+void TrailCanvas::settleCut(PixelBatch &pixels, int step, const Point &point)
+{
+    // Last frame's dots go first: what lies under them may have changed.
+    for (const std::uint32_t pixel : m_heads) {
+        const int age = step - m_step[pixel];
+        pixels.set(point(pixel), m_step[pixel] < 0 || age >= m_kept ? backgroundAt(pixel) : m_colour[pixel]);
+    }
+    m_heads.clear();
+    if (step < m_kept)
+        return;
+    // The points of step - kept leave the trail now, unless a later point
+    // has been written on their pixel since.
+    const int leaving = step - m_kept;
+    for (const std::uint32_t pixel : m_byStep[std::size_t(step % m_kept)]) {
+        if (m_step[pixel] == leaving) {
+            m_step[pixel] = -1;
+            pixels.set(point(pixel), backgroundAt(pixel));
+        }
+    }
+}
+
+void TrailCanvas::settleFading(PixelBatch &pixels, int step)
+{
+    // In the picture's order, the pixels that entered the trail since the
+    // last frame merged in: the per-pixel records and the picture are then
+    // read and written in order, not at random.
+    mergeAdded();
+    const QRgb *under = reinterpret_cast<const QRgb *>(m_background.constBits());
+    std::int32_t *steps = m_step.data();
+    const BgrColour *colours = m_colour.data();
+    const std::uint32_t width = std::uint32_t(m_width);
+    const int keptSteps = m_kept;
+    const int fadeSteps = m_fadeSteps;
+    const double inverse = 1.0 / double(fadeSteps);
+    const bool shortFading = fadeSteps <= ShortFade::MaxLength;
+    const ShortFade shortFade(shortFading ? fadeSteps : 1);
+    PixelBatch::Inside inside(pixels);
+    // Last frame's dots go first: what lies under them may have changed. A
+    // pixel in the trail is set below anyway, or was written this step over
+    // the dot; only the others need it.
+    for (const std::uint32_t pixel : m_heads) {
+        if (steps[pixel] < 0)
+            inside.set(int(pixel % width), int(pixel / width), under[pixel] | 0xFF000000u);
+    }
+    m_heads.clear();
+    // The line is found once for each along the ascending pixels, not
+    // divided out of every one.
+    std::uint32_t *live = m_live.data();
+    const std::size_t count = m_live.size();
+    std::size_t kept = 0;
+    std::uint32_t rowStart = 0;
+    int y = 0;
+    inside.line(0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t pixel = live[i];
+        if (pixel - rowStart >= width) {
+            y = int(pixel / width);
+            rowStart = std::uint32_t(y) * width;
+            inside.line(y);
+        }
+        const int x = int(pixel - rowStart);
+        const int age = step - steps[pixel];
+        if (age >= keptSteps) {
+            steps[pixel] = -1;
+            inside.setOnLine(x, under[pixel] | 0xFF000000u);
+            continue;
+        }
+        live[kept++] = pixel;
+        if (age == 0)
+            continue; // written this step, in full colour
+        // The channels mix alike in either order: the picture's own.
+        const BgrColour colour = toRgb(colours[pixel]) & 0xFFFFFFu;
+        const BgrColour background = under[pixel] & 0xFFFFFFu;
+        const BgrColour look = age >= fadeSteps ? faded(colour, background, age, fadeSteps)
+                               : shortFading    ? shortFade(colour, background, age)
+                                                : mixed(colour, background, age, fadeSteps, inverse);
+        inside.setOnLine(x, look | 0xFF000000u);
+    }
+    m_live.resize(kept);
+    m_liveInOrder = kept;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class PictureSurface;
+class PixelBatch;
 
 // The per-pixel record behind trails of limited length, fading and marked
 // heads. It keeps, for every pixel, the step and colour of the latest point
@@ -105,5 +106,10 @@ private:
     std::vector<std::uint32_t> m_added; // room for those added after them
     // Brings the pixels added to m_live since it was last in order into it.
     void mergeAdded();
+    // The frame's trail, dots aside: with fading every pixel in the trail,
+    // without only those leaving it.
+    void settleFading(PixelBatch &pixels, int step);
+    template <typename Point>
+    void settleCut(PixelBatch &pixels, int step, const Point &point);
     std::vector<std::uint32_t> m_heads; // pixels under the dots shown now
 };
