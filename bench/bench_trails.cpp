@@ -5,11 +5,18 @@
 // goes out at a step (fading trails then only move their record on), then
 // with every step's frame made, as a film of every step. The per-pixel
 // record makes a step's cost independent of the trail's length without
-// fading; the goal is at most twice the plain beam's step.
+// fading; the goal, for every fading trail, is at most twice the plain
+// beam's step. Last, whole films
+// of the beam (an MP4 of a frame a step, as --render --video makes it, the
+// reading included) with fading trails, heads and speed colour against the
+// plain beam's film; the goal is at most 1.2 times its time.
 //
-// Usage: bench_trails [files, default 30000]
+// Usage: bench_trails [files, default 30000]; VELLISK_BENCH_ONLY=steps or
+// films measures only those, VELLISK_BENCH_ONLY=watched only the steps with
+// every step's frame made (the plain beam and the trails).
 
 #include "HeadlessHost.h"
+#include "FilmRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,6 +83,22 @@ double stepTime(const QStringList &files, const TrailColourSettings &look, bool 
     return ms / double(std::max(steps - 1, 1LL));
 }
 
+// Seconds of wall time for the whole film of the beam, drawing, encoding
+// and the held last frame.
+double filmTime(const QStringList &files, const TrailColourSettings &look, const QString &film)
+{
+    HeadlessHost::Settings s;
+    s.look = look;
+    HeadlessHost host(s, files);
+    FilmSettings settings;
+    settings.fileName = film;
+    const auto start = std::chrono::steady_clock::now();
+    FilmRun run(host, settings);
+    host.draw();
+    run.finish();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -97,9 +120,12 @@ int main(int argc, char **argv)
     TrailColourSettings cut;
     cut.trail = {50, false, false};
 
+    const QByteArray only = qgetenv("VELLISK_BENCH_ONLY");
     // As --render draws without a film (a frame only where one goes out),
     // then with every step's frame made, as a film of a frame a step.
     for (const bool watched : {false, true}) {
+        if (only == "films" || (only == "watched" && !watched))
+            continue;
         std::printf("%s\n", watched ? "every step's frame made (a film of every step):"
                                      : "frames made only where one goes out (--render, snapshots, --every N):");
         const double base = stepTime(files, plain, watched);
@@ -109,10 +135,25 @@ int main(int argc, char **argv)
                                          std::pair("--trail 800 --fade", longFade)}) {
             const double t = stepTime(files, look, watched);
             std::printf("  %-44s %8.3f ms/step  (%.2fx)%s\n", name, t, t / base,
-                        look.trail.length == 50 && look.trail.fade && !look.trail.head
-                            ? (t <= 2 * base ? "   goal <= 2x: met" : "   goal <= 2x: MISSED")
-                            : "");
+                        look.trail.fade ? (t <= 2 * base ? "   goal <= 2x: met" : "   goal <= 2x: MISSED") : "");
         }
+    }
+    if (!only.isEmpty() && only != "films")
+        return 0;
+
+    // Best of two each.
+    std::printf("whole films, MP4 of a frame a step (best of 2):\n");
+    const QString film = QDir(folder.path()).filePath("film.mp4");
+    const auto best = [&](const TrailColourSettings &look) {
+        return std::min(filmTime(files, look, film), filmTime(files, look, film));
+    };
+    const double plainFilm = best(plain);
+    std::printf("  %-44s %8.2f s\n", "plain beam", plainFilm);
+    for (const auto &[name, look] : {std::pair("--trail 50 --fade --head --color-by speed", bySpeed),
+                                     std::pair("--trail 800 --fade", longFade)}) {
+        const double t = best(look);
+        std::printf("  %-44s %8.2f s  (%.2fx)%s\n", name, t, t / plainFilm,
+                    t <= 1.2 * plainFilm ? "   goal <= 1.2x: met" : "   goal <= 1.2x: MISSED");
     }
     return 0;
 }

@@ -205,10 +205,25 @@ void TrailCanvas::settle(PictureSurface &surface, int step)
             const std::vector<Dot> &dots =
                 m_dotsThisStep.empty() && m_passedStep == step ? m_dotsPassed : m_dotsThisStep;
             // Room for every pixel of every dot, filled by index: a push at
-            // each of nine pixels a dot was most of the dots' cost.
-            m_heads.resize(dots.size() * 9);
+            // each of nine pixels a dot was most of the dots' cost. Each
+            // pixel goes in once however many dots cover it (heads crowd
+            // where trajectories run together); a marked pixel is already in.
+            m_heads.resize(std::max(m_heads.size(), dots.size() * 9));
+            // A byte a pixel; cleared when the frame's count comes round.
+            if (m_headMark.empty() || ++m_headFrame == 0) {
+                m_headMark.assign(m_step.size(), 0);
+                m_headFrame = 1;
+            }
+            const std::uint8_t frame = m_headFrame;
             std::uint32_t *heads = m_heads.data();
+            std::uint8_t *mark = m_headMark.data();
             std::size_t n = 0;
+            // Without a branch, which the crowding makes unforeseeable.
+            const auto note = [&](std::uint32_t pixel) {
+                heads[n] = pixel;
+                n += mark[pixel] != frame;
+                mark[pixel] = frame;
+            };
             const std::uint32_t width = std::uint32_t(m_width);
             PixelBatch::Inside inside(pixels);
             for (const Dot &d : dots) {
@@ -220,18 +235,18 @@ void TrailCanvas::settle(PictureSurface &surface, int step)
                     inside.setSquare<3>(cx - 1, cy - 1, rgb);
                     for (int y = cy - 1; y <= cy + 1; ++y) {
                         for (int x = cx - 1; x <= cx + 1; ++x)
-                            heads[n++] = std::uint32_t(y) * width + std::uint32_t(x);
+                            note(std::uint32_t(y) * width + std::uint32_t(x));
                     }
                     continue;
                 }
                 for (int y = cy - 1; y <= cy + 1; ++y) {
                     for (int x = cx - 1; x <= cx + 1; ++x) {
                         if (inside.setIfInside(x, y, rgb))
-                            heads[n++] = std::uint32_t(y) * width + std::uint32_t(x);
+                            note(std::uint32_t(y) * width + std::uint32_t(x));
                     }
                 }
             }
-            m_heads.resize(n);
+            m_headCount = n;
         }
     }
     pass(step);
@@ -241,11 +256,12 @@ template <typename Point>
 void TrailCanvas::settleCut(PixelBatch &pixels, int step, const Point &point)
 {
     // Last frame's dots go first: what lies under them may have changed.
-    for (const std::uint32_t pixel : m_heads) {
+    for (std::size_t i = 0; i < m_headCount; ++i) {
+        const std::uint32_t pixel = m_heads[i];
         const int age = step - m_step[pixel];
         pixels.set(point(pixel), m_step[pixel] < 0 || age >= m_kept ? backgroundAt(pixel) : m_colour[pixel]);
     }
-    m_heads.clear();
+    m_headCount = 0;
     if (step < m_kept)
         return;
     // The points of step - kept leave the trail now, unless a later point
@@ -278,11 +294,12 @@ void TrailCanvas::settleFading(PixelBatch &pixels, int step)
     // Last frame's dots go first: what lies under them may have changed. A
     // pixel in the trail is set below anyway, or was written this step over
     // the dot; only the others need it.
-    for (const std::uint32_t pixel : m_heads) {
+    for (std::size_t i = 0; i < m_headCount; ++i) {
+        const std::uint32_t pixel = m_heads[i];
         if (steps[pixel] < 0)
             inside.set(int(pixel % width), int(pixel / width), under[pixel] | 0xFF000000u);
     }
-    m_heads.clear();
+    m_headCount = 0;
     // The line is found once for each along the ascending pixels, not
     // divided out of every one.
     std::uint32_t *live = m_live.data();

@@ -111,5 +111,10 @@ private:
     void settleFading(PixelBatch &pixels, int step);
     template <typename Point>
     void settleCut(PixelBatch &pixels, int step, const Point &point);
-    std::vector<std::uint32_t> m_heads; // pixels under the dots shown now
+    // The pixels under the dots shown now, each once: the first
+    // m_headCount, and the frame that last put each pixel in.
+    std::vector<std::uint32_t> m_heads;
+    std::size_t m_headCount = 0;
+    std::vector<std::uint8_t> m_headMark;
+    std::uint8_t m_headFrame = 0;
 };
