@@ -5,7 +5,8 @@
 // time to rewind or jump to a step on the real windows (replay and repaint),
 // and the processor time a paused drawing uses.
 //
-// Usage: bench_player [files, default 300] [repeats, default 5]
+// Usage: bench_player [files, default 300] [repeats, default 5];
+// VELLISK_BENCH_ONLY=jumps measures only the jumps on the real windows.
 
 #include "Animations.h"
 #include "HeadlessHost.h"
@@ -122,8 +123,12 @@ int main(int argc, char **argv)
     const QStringList files = writeFiles(folder.path(), count);
 
     std::printf("beam of %d files, 801 steps; medians of %d runs\n\n", count, repeats);
-    std::printf("drawing a step (windowless loop, no pause, no pump; best run)\n");
+    const bool jumpsOnly = qgetenv("VELLISK_BENCH_ONLY") == "jumps";
+    if (!jumpsOnly)
+        std::printf("drawing a step (windowless loop, no pause, no pump; best run)\n");
     for (bool inset : {false, true}) {
+        if (jumpsOnly)
+            break;
         HeadlessHost::Settings settings;
         settings.insetOn = inset;
         settings.everyStep = true; // the steps are what is measured, not the straight way to the final picture
@@ -139,8 +144,11 @@ int main(int argc, char **argv)
         std::printf("  inset %-3s: without the log %7.2f us, with it %7.2f us   (%+.1f %%)%s\n", inset ? "on" : "off", a,
                     b, (b / a - 1) * 100, b <= a * 1.10 ? "   goal <= +10 %: met" : "   goal <= +10 %: MISSED");
     }
-    std::printf("\ndrawing a step with the log, the mouse outside the picture or resting on an empty pixel\n");
+    if (!jumpsOnly)
+        std::printf("\ndrawing a step with the log, the mouse outside the picture or resting on an empty pixel\n");
     for (bool inset : {false, true}) {
+        if (jumpsOnly)
+            break;
         HeadlessHost::Settings settings;
         settings.insetOn = inset;
         settings.everyStep = true;
@@ -190,12 +198,14 @@ int main(int argc, char **argv)
             form1->SpeedButton10->click();
         });
     });
-    probe.start();
-    form1->LabeledEdit4->setText("100"); // 10 ms a step, so the pause finds it running
-    form1->SpeedButton3->click();
-    std::printf("\npaused on the real windows: %.1f ms of processor time in %.0f ms (%.2f %%)%s\n", pausedCpu * 1e3,
-                pausedWall * 1e3, pausedCpu / pausedWall * 100,
-                pausedCpu <= pausedWall * 0.01 ? "   goal <= 1 %: met" : "   goal <= 1 %: MISSED");
+    if (!jumpsOnly) {
+        probe.start();
+        form1->LabeledEdit4->setText("100"); // 10 ms a step, so the pause finds it running
+        form1->SpeedButton3->click();
+        std::printf("\npaused on the real windows: %.1f ms of processor time in %.0f ms (%.2f %%)%s\n",
+                    pausedCpu * 1e3, pausedWall * 1e3, pausedCpu / pausedWall * 100,
+                    pausedCpu <= pausedWall * 0.01 ? "   goal <= 1 %: met" : "   goal <= 1 %: MISSED");
+    }
 
     // Rewinding and jumping after a whole run: each jump replays the log from
     // the nearest checkpoint before it and repaints the picture. Then 25

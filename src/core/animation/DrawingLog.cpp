@@ -245,7 +245,9 @@ void DrawingLog::replayTrail(PictureSurface &surface, const Recording &drawing, 
 {
     const int kept = drawing.trail.stepsKept(drawing.steps);
     surface.restore(drawing.start);
-    TrailCanvas canvas(drawing.start, drawing.trail, drawing.steps);
+    if (!m_replayCanvas || !m_replayCanvas->restart(drawing.start, drawing.trail, drawing.steps))
+        m_replayCanvas = std::make_unique<TrailCanvas>(drawing.start, drawing.trail, drawing.steps);
+    TrailCanvas &canvas = *m_replayCanvas;
     // The steps before k - kept + 1 have left the trail by step k; a record
     // kept after some of the later ones saves replaying those.
     int from = std::max(0, k - kept + 1);
@@ -277,10 +279,10 @@ void DrawingLog::replayTrail(PictureSurface &surface, const Recording &drawing, 
                 canvas.beside(*place, colour);
                 continue;
             }
-            const QPoint p(int(w.pixel % m_width), int(w.pixel / m_width));
+            // Only the step shown needs the pixel's place divided out.
             if (pixels)
-                pixels->set(p, colour);
-            canvas.written(p, colour, s);
+                pixels->set(QPoint(int(w.pixel % m_width), int(w.pixel / m_width)), colour);
+            canvas.writtenAt(w.pixel, colour, s);
         }
         pixels.reset();
         if (s < k)

@@ -337,6 +337,8 @@ private:
     };
     mutable std::optional<PickMemo> m_pickMemo;
     mutable std::size_t m_pickReads = 0;
+    // The record a trail's frame is replayed on, kept from one to the next.
+    mutable std::unique_ptr<TrailCanvas> m_replayCanvas;
     std::vector<Recording> m_running; // innermost last
     std::optional<Recording> m_ended;
     int m_view = -1; // the step shown, or -1 for the live picture

@@ -79,6 +79,28 @@ TrailCanvas::TrailCanvas(const QImage &background, TrailStyle style, int steps)
         m_byStep.resize(std::size_t(m_kept));
 }
 
+bool TrailCanvas::restart(const QImage &background, TrailStyle style, int steps)
+{
+    if (background.size() != QSize(m_width, m_height) || style != m_style || style.stepsKept(steps) != m_kept ||
+        style.fadeSteps(steps) != m_fadeSteps)
+        return false;
+    m_background = background.convertToFormat(QImage::Format_RGB32);
+    if (m_background.bytesPerLine() != qsizetype(m_width) * 4)
+        m_background = m_background.copy();
+    std::fill(m_step.begin(), m_step.end(), -1);
+    std::fill(m_colour.begin(), m_colour.end(), 0);
+    m_thisStep.clear();
+    m_dotsThisStep.clear();
+    m_dotsPassed.clear();
+    m_passedStep = -1;
+    for (std::vector<std::uint32_t> &slot : m_byStep)
+        slot.clear();
+    m_live.clear();
+    m_liveInOrder = 0;
+    m_headCount = 0;
+    return true;
+}
+
 BgrColour TrailCanvas::faded(BgrColour colour, BgrColour background, int age, int length)
 {
     if (age <= 0)
@@ -104,7 +126,11 @@ BgrColour TrailCanvas::backgroundAt(std::uint32_t pixel) const
 
 void TrailCanvas::written(QPoint p, BgrColour colour, int step)
 {
-    const std::uint32_t pixel = std::uint32_t(p.y()) * std::uint32_t(m_width) + std::uint32_t(p.x());
+    writtenAt(std::uint32_t(p.y()) * std::uint32_t(m_width) + std::uint32_t(p.x()), colour, step);
+}
+
+void TrailCanvas::writtenAt(std::uint32_t pixel, BgrColour colour, int step)
+{
     // Fading walks every pixel in the trail at each frame, and needs no list
     // of a step's writes.
     if (!m_style.fade)
@@ -114,7 +140,8 @@ void TrailCanvas::written(QPoint p, BgrColour colour, int step)
     m_step[pixel] = step;
     m_colour[pixel] = colour;
     if (m_style.head)
-        m_dotsThisStep.push_back({p, colour});
+        m_dotsThisStep.push_back(
+            {QPoint(int(pixel % std::uint32_t(m_width)), int(pixel / std::uint32_t(m_width))), colour});
 }
 
 bool TrailCanvas::dotReaches(QPoint p, QSize picture)
@@ -153,6 +180,8 @@ void TrailCanvas::resume(const Record &record, int at, PictureSurface &surface)
     if (record.step.size() != m_step.size())
         return;
     const int oldest = at - m_kept + 1;
+    if (m_style.fade)
+        m_live.reserve(m_step.size());
     PixelBatch pixels(surface);
     for (std::uint32_t pixel = 0; pixel < std::uint32_t(m_step.size()); ++pixel) {
         const int step = record.step[pixel];

@@ -29,9 +29,16 @@ public:
     // A drawing of `steps` steps on a picture that shows `background` now.
     TrailCanvas(const QImage &background, TrailStyle style, int steps);
 
+    // Starts again as a fresh canvas of the same size, style and steps would,
+    // on the memory it holds (a fresh one's pages cost a player's jump more
+    // than the clearing). Says whether it could; else make a fresh one.
+    bool restart(const QImage &background, TrailStyle style, int steps);
+
     // The drawing has set the pixel (inside the picture) to the point's full
     // colour during step `step`.
     void written(QPoint p, BgrColour colour, int step);
+    // The same for the pixel of index y * width + x.
+    void writtenAt(std::uint32_t pixel, BgrColour colour, int step);
     // A point of this step fell on the pixel p just off the picture: with
     // heads marked, the part of its dot that lies on the picture shows.
     void beside(QPoint p, BgrColour colour);
