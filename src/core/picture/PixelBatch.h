@@ -49,6 +49,9 @@ class PixelBatch
     };
 
 public:
+    // The most changed pixels a run lists; past them only their box counts.
+    static constexpr std::size_t MaxListed = PictureSurface::MaxTrackedPixels;
+
     explicit PixelBatch(PictureSurface &surface)
         : m_surface(surface), m_books{unsigned(surface.m_image.width()),
                                       unsigned(surface.m_image.height()),
@@ -141,6 +144,24 @@ public:
             m_books.top = std::min(m_books.top, top);
             m_books.bottom = std::max(m_books.bottom, bottom);
         }
+        // The caller has set pixels straight into the picture's lines
+        // (pixels()), more than the list of changed pixels holds, within
+        // the box given, and stamped their tiles (tileStamps(), stamp()).
+        void setMany(int left, int top, int right, int bottom)
+        {
+            m_books.tracked = PictureSurface::MaxTrackedPixels + 1;
+            m_books.left = std::min(m_books.left, left);
+            m_books.right = std::max(m_books.right, right);
+            m_books.top = std::min(m_books.top, top);
+            m_books.bottom = std::max(m_books.bottom, bottom);
+        }
+        // Whether the lines of 32-bit pixels follow each other without a
+        // gap, so that pixels() is one array of them.
+        bool contiguous() const { return m_books.stride == qsizetype(m_books.width) * 4; }
+        QRgb *pixels() const { return reinterpret_cast<QRgb *>(m_books.bits); }
+        std::uint64_t *tileStamps() const { return m_books.stamps; }
+        std::size_t tileColumns() const { return m_books.tileColumns; }
+        std::uint64_t stamp() const { return m_books.stamp; }
         // x inside the picture, on the line last given.
         [[gnu::always_inline]] void setOnLine(int x, QRgb rgb)
         {

@@ -4,6 +4,7 @@
 #include "PixelBatch.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -64,6 +65,121 @@ struct ShortFade
     std::uint64_t factor;
 };
 
+// A loop made for the vector units, in a copy for processors with AVX2
+// beside the one for any; GCC at -O2 vectorises only the cheapest loops.
+#if defined(__clang__)
+#define VECTORISED_WHERE_ABLE [[gnu::target_clones("avx2", "default")]]
+#else
+#define VECTORISED_WHERE_ABLE                                                                                          \
+    [[gnu::target_clones("avx2", "default"), gnu::optimize("tree-vectorize", "vect-cost-model=dynamic")]]
+#endif
+
+// A fading frame's walk over the whole picture, for fadings of at most
+// 4096 steps. Each channel's (c (L - a) + b a + L / 2) / L, rounded down, in
+// single precision: the numerator n is below 2^20 and exact as a float;
+// n * fl(1 / L) is within 2^-15 of n / L (below 256, each rounding at most
+// 2^-24 of it), the sum with 2^-13 within 2^-17 more; as the fraction of
+// n / L is 0 or between 1 / L >= 2^-12 and 1 - 1 / L, the sum lies on the
+// same side of every whole number as n / L + 2^-13. Written without
+// branches for the vector units.
+struct DenseFade
+{
+    static constexpr int MaxLength = 4096;
+    std::int32_t *steps;
+    const BgrColour *colours;
+    const QRgb *under;
+    QRgb *out;
+    std::uint64_t *stamps;
+    std::size_t tileColumns;
+    std::uint64_t stamp;
+    int width;
+    int height;
+    int step;
+    int kept;
+    int length;
+    // What the walk set: its box, and the pixels left in the trail.
+    int left = INT_MAX;
+    int top = INT_MAX;
+    int right = INT_MIN;
+    int bottom = INT_MIN;
+    std::size_t remaining = 0;
+
+    void run(std::vector<std::uint8_t> &flags)
+    {
+        flags.resize(std::size_t(width));
+        const float inverse = 1.0f / float(length);
+        for (int y = 0; y < height; ++y) {
+            const std::size_t first = std::size_t(y) * std::size_t(width);
+            int lo = INT_MAX;
+            int hi = INT_MIN;
+            remaining += line(first, inverse, flags.data(), lo, hi);
+            if (lo > hi)
+                continue;
+            left = std::min(left, lo);
+            right = std::max(right, hi);
+            top = std::min(top, y);
+            bottom = y;
+            std::uint64_t *tiles = stamps + std::size_t(y / PictureSurface::TileSide) * tileColumns;
+            for (int x0 = lo - lo % PictureSurface::TileSide; x0 <= hi; x0 += PictureSurface::TileSide) {
+                const int x1 = std::min(x0 + PictureSurface::TileSide, width);
+                std::uint8_t any = 0;
+                for (int x = x0; x < x1; ++x)
+                    any |= flags[std::size_t(x)];
+                if (any)
+                    tiles[x0 / PictureSurface::TileSide] = stamp;
+            }
+        }
+    }
+
+    // One line: sets its pixels, flags those set, and gives their first and
+    // last x and the pixels left in the trail.
+    VECTORISED_WHERE_ABLE std::size_t line(std::size_t first, float inverse,
+                                                               std::uint8_t *flags, int &lo, int &hi) const
+    {
+        constexpr float Nudge = 0x1p-13f;
+        // Locals, which the stores below cannot alias.
+        const int w = width;
+        const int now = step;
+        const int keptSteps = kept;
+        const int fadeSteps = length;
+        const int half = length / 2;
+        std::int32_t *lineSteps = steps + first;
+        const BgrColour *lineColours = colours + first;
+        const QRgb *lineUnder = under + first;
+        QRgb *lineOut = out + first;
+        int low = INT_MAX;
+        int high = INT_MIN;
+        int stay = 0;
+        for (int x = 0; x < w; ++x) {
+            const std::int32_t s = lineSteps[x];
+            const int age = now - s;
+            // All ones where true: selections by masks, no branch.
+            const std::uint32_t inTrail = ~std::uint32_t(s >> 31);
+            const std::uint32_t leaving = inTrail & (0u - std::uint32_t(age >= keptSteps));
+            const std::uint32_t fading = inTrail & ~leaving & (0u - std::uint32_t(age != 0));
+            const std::uint32_t set = leaving | fading;
+            const int c = int(lineColours[x]);
+            const int u = int(lineUnder[x]);
+            const auto channel = [&](int colour, int background) {
+                const int n = colour * (fadeSteps - age) + background * age + half;
+                return std::uint32_t(int(float(n) * inverse + Nudge));
+            };
+            const std::uint32_t look = 0xFF000000u | (channel(c & 0xFF, (u >> 16) & 0xFF) << 16) |
+                                       (channel((c >> 8) & 0xFF, (u >> 8) & 0xFF) << 8) |
+                                       channel((c >> 16) & 0xFF, u & 0xFF);
+            lineOut[x] = ((QRgb(u) | 0xFF000000u) & leaving) | (look & fading) | (lineOut[x] & ~set);
+            lineSteps[x] = s | std::int32_t(leaving);
+            flags[x] = std::uint8_t(set);
+            low = std::min(low, int(std::uint32_t(x) | (~set & 0x7FFFFFFFu)));
+            high = std::max(high, int(std::uint32_t(x) & set) | int(~set));
+            stay += int(inTrail & ~leaving & 1u);
+        }
+        lo = low;
+        hi = high;
+        return std::size_t(stay);
+    }
+};
+
 } // namespace
 
 TrailCanvas::TrailCanvas(const QImage &background, TrailStyle style, int steps)
@@ -97,6 +213,9 @@ bool TrailCanvas::restart(const QImage &background, TrailStyle style, int steps)
         slot.clear();
     m_live.clear();
     m_liveInOrder = 0;
+    m_liveCount = 0;
+    m_liveListed = true;
+    m_writtenThisStep = 0;
     m_headCount = 0;
     return true;
 }
@@ -135,8 +254,14 @@ void TrailCanvas::writtenAt(std::uint32_t pixel, BgrColour colour, int step)
     // of a step's writes.
     if (!m_style.fade)
         m_thisStep.push_back({pixel, colour});
-    else if (m_step[pixel] < 0)
-        m_live.push_back(pixel);
+    else {
+        ++m_writtenThisStep;
+        if (m_step[pixel] < 0) {
+            ++m_liveCount;
+            if (m_liveListed)
+                m_live.push_back(pixel);
+        }
+    }
     m_step[pixel] = step;
     m_colour[pixel] = colour;
     if (m_style.head)
@@ -165,6 +290,7 @@ void TrailCanvas::pass(int step)
     }
     m_dotsPassed.swap(m_dotsThisStep);
     m_passedStep = step;
+    m_writtenThisStep = 0;
     m_thisStep.clear();
     m_dotsThisStep.clear();
 }
@@ -196,6 +322,7 @@ void TrailCanvas::resume(const Record &record, int at, PictureSurface &surface)
                        record.colour[pixel]);
     }
     m_liveInOrder = m_live.size(); // taken in the picture's order
+    m_liveCount = m_live.size();
 }
 
 void TrailCanvas::mergeAdded()
@@ -306,10 +433,6 @@ void TrailCanvas::settleCut(PixelBatch &pixels, int step, const Point &point)
 
 void TrailCanvas::settleFading(PixelBatch &pixels, int step)
 {
-    // In the picture's order, the pixels that entered the trail since the
-    // last frame merged in: the per-pixel records and the picture are then
-    // read and written in order, not at random.
-    mergeAdded();
     const QRgb *under = reinterpret_cast<const QRgb *>(m_background.constBits());
     std::int32_t *steps = m_step.data();
     const BgrColour *colours = m_colour.data();
@@ -329,8 +452,38 @@ void TrailCanvas::settleFading(PixelBatch &pixels, int step)
             inside.set(int(pixel % width), int(pixel / width), under[pixel] | 0xFF000000u);
     }
     m_headCount = 0;
-    // The line is found once for each along the ascending pixels, not
-    // divided out of every one.
+    // A trail over a quarter of the picture or more is walked whole, line
+    // by line, in a loop the processor's vector units take eight pixels at a
+    // time; it leaves more pixels set than the run lists (MaxTrackedPixels),
+    // which is the case whenever more pixels remain in the trail than this
+    // step wrote beyond that.
+    const std::size_t pixelCount = m_step.size();
+    if (m_liveCount * 4 >= pixelCount && m_liveCount > m_writtenThisStep + PixelBatch::MaxListed + 1 &&
+        fadeSteps <= DenseFade::MaxLength && inside.contiguous()) {
+        DenseFade walk{steps, colours, under, inside.pixels(), inside.tileStamps(), inside.tileColumns(),
+                       inside.stamp(), m_width, m_height, step, keptSteps, fadeSteps};
+        walk.run(m_rowFlags);
+        if (walk.left <= walk.right)
+            inside.setMany(walk.left, walk.top, walk.right, walk.bottom);
+        m_liveCount = walk.remaining;
+        m_liveListed = false;
+        return;
+    }
+    if (!m_liveListed) {
+        // Back to the list after walks of the whole picture.
+        m_live.clear();
+        for (std::uint32_t pixel = 0; pixel < std::uint32_t(pixelCount); ++pixel) {
+            if (steps[pixel] >= 0)
+                m_live.push_back(pixel);
+        }
+        m_liveInOrder = m_live.size();
+        m_liveListed = true;
+    }
+    // In the picture's order, the pixels that entered the trail since the
+    // last frame merged in: the per-pixel records and the picture are then
+    // read and written in order, not at random. The line is found once for
+    // each along the ascending pixels, not divided out of every one.
+    mergeAdded();
     std::uint32_t *live = m_live.data();
     const std::size_t count = m_live.size();
     std::size_t kept = 0;
@@ -364,4 +517,5 @@ void TrailCanvas::settleFading(PixelBatch &pixels, int step)
     }
     m_live.resize(kept);
     m_liveInOrder = kept;
+    m_liveCount = kept;
 }

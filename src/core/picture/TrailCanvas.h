@@ -110,6 +110,12 @@ private:
     // With fading: every pixel whose latest point is within the trail.
     std::vector<std::uint32_t> m_live;
     std::size_t m_liveInOrder = 0; // m_live's first ones, in ascending order
+    // The pixels in the trail, and whether m_live lists them: walks of the
+    // whole picture leave the list behind.
+    std::size_t m_liveCount = 0;
+    bool m_liveListed = true;
+    std::size_t m_writtenThisStep = 0; // writes since the last step passed
+    std::vector<std::uint8_t> m_rowFlags; // the pixels of a line that a walk set
     std::vector<std::uint32_t> m_added; // room for those added after them
     // Brings the pixels added to m_live since it was last in order into it.
     void mergeAdded();

@@ -96,6 +96,14 @@ void writeLine(const QString &path, double speed, double row = 382.5)
                 '\n');
 }
 
+// A host that makes every step's frame, as a film of every step does.
+class LookingHost : public HeadlessHost
+{
+public:
+    using HeadlessHost::HeadlessHost;
+    bool looksAtStep(int) const override { return true; }
+};
+
 BgrColour bgr(QRgb rgb)
 {
     return BgrColour(qRed(rgb)) | (BgrColour(qGreen(rgb)) << 8) | (BgrColour(qBlue(rgb)) << 16);
@@ -118,6 +126,8 @@ private slots:
     void fadingAndHeadFollowTheAge();
     void headJustOffThePictureShowsItsPart_data();
     void headJustOffThePictureShowsItsPart();
+    void fadingOverMostOfThePicture_data();
+    void fadingOverMostOfThePicture();
     void fadedMixesByAgeOverAnyLength_data();
     void fadedMixesByAgeOverAnyLength();
     void fadedAgreesWithTheIntegerMixing_data();
@@ -363,6 +373,48 @@ void TestTrails::headJustOffThePictureShowsItsPart()
     }
     for (const QPoint &p : shown)
         QCOMPARE(figure.pixel(p), qRgb(255, 0, 0));
+}
+
+void TestTrails::fadingOverMostOfThePicture_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("head");
+    QTest::newRow("--trail 300 --fade") << 300 << false;
+    QTest::newRow("--trail 300 --fade --head") << 300 << true;
+    QTest::newRow("--fade, the whole path") << 0 << false;
+}
+
+// Fading trails over most of the picture, the frame of every step made
+// (each frame walks the whole picture), end as the final picture drawn at
+// once does, and as the frame made only at the end.
+void TestTrails::fadingOverMostOfThePicture()
+{
+    QFETCH(int, length);
+    QFETCH(bool, head);
+    // A line a pixel row, one pixel a step to the right, 400 steps.
+    QStringList files;
+    for (int row = 0; row < 683; ++row) {
+        files << m_dir->filePath(QString("row%1.dat").arg(row));
+        QFile f(files.last());
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(files.last()));
+        QByteArray text;
+        for (int k = 0; k < 400; ++k)
+            text += QByteArray::number(200.5 + k + row % 7) + ' ' + QByteArray::number(row + 0.5) + ' ' +
+                    QByteArray::number(k) + '\n';
+        f.write(text);
+    }
+    HeadlessHost::Settings s = settings(true, false, true);
+    s.look.trail = {length, true, head};
+    LookingHost everyFrame(s, files);
+    everyFrame.draw();
+    HeadlessHost lastFrame(s, files);
+    lastFrame.draw();
+    s.everyStep = false;
+    HeadlessHost atOnce(s, files);
+    atOnce.draw();
+    QVERIFY(everyFrame.picture().image() == atOnce.picture().image());
+    QVERIFY(lastFrame.picture().image() == atOnce.picture().image());
 }
 
 void TestTrails::fadedMixesByAgeOverAnyLength_data()
