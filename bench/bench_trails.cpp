@@ -15,8 +15,8 @@
 // films measures only those, VELLISK_BENCH_ONLY=watched only the steps with
 // every step's frame made (the plain beam and the trails).
 
+#include "FilmedDrawing.h"
 #include "HeadlessHost.h"
-#include "FilmRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,9 +93,9 @@ double filmTime(const QStringList &files, const TrailColourSettings &look, const
     FilmSettings settings;
     settings.fileName = film;
     const auto start = std::chrono::steady_clock::now();
-    FilmRun run(host, settings);
+    FilmedDrawing filmed(host, settings);
     host.draw();
-    run.finish();
+    filmed.finish();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

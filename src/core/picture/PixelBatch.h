@@ -8,11 +8,11 @@
 // Sets many pixels of a surface in one go, exactly as as many setPixel calls
 // would (same pixels, same changed region, same changed tiles), for the
 // drawing of one animation step. The picture is made unshared once, not at
-// every pixel, and the run counts as one change: no snapshot can be taken
+// every pixel, and the batch counts as one change: no snapshot can be taken
 // while it lives. Nothing else may draw on the surface meanwhile.
 class PixelBatch
 {
-    // What a run writes and notes at every pixel set.
+    // What a batch writes and notes at every pixel set.
     struct Books
     {
         unsigned width;
@@ -37,7 +37,7 @@ class PixelBatch
             stamps[std::size_t(unsigned(y) / PictureSurface::TileSide) * tileColumns +
                    std::size_t(unsigned(x) / PictureSurface::TileSide)] = stamp;
             // Past the list's room only the box counts; the count goes on so
-            // that the end of the run can tell.
+            // that the end of the batch can tell.
             if (tracked < PictureSurface::MaxTrackedPixels)
                 track[tracked] = QPoint(x, y);
             tracked += tracked <= PictureSurface::MaxTrackedPixels;
@@ -49,7 +49,7 @@ class PixelBatch
     };
 
 public:
-    // The most changed pixels a run lists; past them only their box counts.
+    // The most changed pixels a batch lists; past them only their box counts.
     static constexpr std::size_t MaxListed = PictureSurface::MaxTrackedPixels;
 
     explicit PixelBatch(PictureSurface &surface)
@@ -90,15 +90,15 @@ public:
     }
 
     // The same as set() for pixels known to lie inside the picture, in a
-    // tight loop: the run's notes are held in this local object meanwhile,
+    // tight loop: the batch's notes are held in this local object meanwhile,
     // where the compiler keeps them in registers (the pixels written could
-    // otherwise alias them), and go back to the run when it ends. The run
+    // otherwise alias them), and go back to the batch when it ends. The batch
     // takes no other pixel while one lives.
     class Inside
     {
     public:
-        explicit Inside(PixelBatch &run) : m_run(run), m_books(run.m_books) {}
-        ~Inside() { m_run.m_books = m_books; }
+        explicit Inside(PixelBatch &batch) : m_batch(batch), m_books(batch.m_books) {}
+        ~Inside() { m_batch.m_books = m_books; }
         Inside(const Inside &) = delete;
         Inside &operator=(const Inside &) = delete;
         [[gnu::always_inline]] void set(int x, int y, QRgb rgb) { m_books.put(x, y, rgb); }
@@ -113,7 +113,7 @@ public:
             m_books.bottom = std::max(m_books.bottom, y);
         }
         // A square of side pixels, wholly inside the picture, line by line.
-        // Once the run's list of pixels has overflowed, only its box and
+        // Once the batch's list of pixels has overflowed, only its box and
         // tiles are noted, once for the square.
         template <int Side>
         [[gnu::always_inline]] void setSquare(int left, int top, QRgb rgb)
@@ -183,7 +183,7 @@ public:
         }
 
     private:
-        PixelBatch &m_run;
+        PixelBatch &m_batch;
         Books m_books;
         QRgb *m_line = nullptr;
         std::uint64_t *m_lineStamps = nullptr;

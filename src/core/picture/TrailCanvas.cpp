@@ -454,7 +454,7 @@ void TrailCanvas::settleFading(PixelBatch &pixels, int step)
     m_headCount = 0;
     // A trail over a quarter of the picture or more is walked whole, line
     // by line, in a loop the processor's vector units take eight pixels at a
-    // time; it leaves more pixels set than the run lists (MaxTrackedPixels),
+    // time; it leaves more pixels set than the batch lists (MaxListed),
     // which is the case whenever more pixels remain in the trail than this
     // step wrote beyond that.
     const std::size_t pixelCount = m_step.size();
