@@ -379,9 +379,11 @@ void TestTrails::fadingOverMostOfThePicture_data()
 {
     QTest::addColumn<int>("length");
     QTest::addColumn<bool>("head");
-    QTest::newRow("--trail 300 --fade") << 300 << false;
-    QTest::newRow("--trail 300 --fade --head") << 300 << true;
-    QTest::newRow("--fade, the whole path") << 0 << false;
+    QTest::addColumn<int>("copies"); // trajectories on each path, each in its own colour
+    QTest::newRow("--trail 300 --fade") << 300 << false << 1;
+    QTest::newRow("--trail 300 --fade --head") << 300 << true << 1;
+    QTest::newRow("--trail 300 --fade --head, heads on heads") << 300 << true << 2;
+    QTest::newRow("--fade, the whole path") << 0 << false << 1;
 }
 
 // Fading trails over most of the picture, the frame of every step made
@@ -391,10 +393,13 @@ void TestTrails::fadingOverMostOfThePicture()
 {
     QFETCH(int, length);
     QFETCH(bool, head);
-    // A line a pixel row, one pixel a step to the right, 400 steps.
+    QFETCH(int, copies);
+    // A line a pixel row, one pixel a step to the right, 400 steps; with
+    // copies, the lines again over them, their heads on the first ones.
     QStringList files;
-    for (int row = 0; row < 683; ++row) {
-        files << m_dir->filePath(QString("row%1.dat").arg(row));
+    for (int file = 0; file < 683 * copies; ++file) {
+        const int row = file % 683;
+        files << m_dir->filePath(QString("row%1.dat").arg(file));
         QFile f(files.last());
         if (!f.open(QIODevice::WriteOnly))
             qFatal("cannot write %s", qPrintable(files.last()));
