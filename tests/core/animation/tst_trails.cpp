@@ -379,7 +379,7 @@ void TestTrails::fadingOverMostOfThePicture_data()
 {
     QTest::addColumn<int>("length");
     QTest::addColumn<bool>("head");
-    QTest::addColumn<int>("copies"); // trajectories on each path, each in its own colour
+    QTest::addColumn<int>("copies"); // trajectories on each path
     QTest::newRow("--trail 300 --fade") << 300 << false << 1;
     QTest::newRow("--trail 300 --fade --head") << 300 << true << 1;
     QTest::newRow("--trail 300 --fade --head, heads on heads") << 300 << true << 2;
