@@ -254,7 +254,7 @@ int main(int argc, char **argv)
                     slowest <= 0.010 ? "   goal <= 10 ms: met" : "   goal <= 10 ms: MISSED");
     };
     jumpsAfterRun("whole trails");
-    form1->TrailColourBox->click();
+    form1->OptionsBox->click();
     for (const auto &[title, length, fade, head] :
          {std::tuple("--trail 50 --fade --head", "50", true, true), std::tuple("--trail 800 --fade", "800", true, false)}) {
         form1->TrailColour->TrailEdit->setText(length);

@@ -3,6 +3,7 @@
 // Builds the program's three windows as start-up does, headless, and collects
 // the error reports instead of showing message boxes.
 
+#include "AppSettings.h"
 #include "ErrorReport.h"
 #include "FileListView.h"
 #include "LabeledEdit.h"
@@ -33,6 +34,9 @@ public:
         // File dialogs keep a little history in the user's configuration,
         // and the film options their last values: in a folder of the test's.
         qputenv("XDG_CONFIG_HOME", configFolder().toUtf8());
+        // Each test starts the windows as a first start does: the extended
+        // options closed, whatever an earlier test left.
+        AppSettings::stored().remove(QLatin1String(AppSettings::OptionsShownKey));
         ErrorReport::setReceiver([this](const QString &text) { reports.append(text); });
         // The headless platform cannot raise windows or pass size hints and
         // says so each time; that says nothing about the program.

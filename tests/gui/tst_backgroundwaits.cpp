@@ -367,7 +367,7 @@ void TestBackgroundWaits::stopEndsABeamsReadingOfItsTable()
     const QString table = writeTable();
     handOver(QStringLiteral("drop"), table);
     QTRY_COMPARE_WITH_TIMEOUT(form().ListView1->entryCount(), Particles, 60000);
-    clickCheckBox(form().SelectionBox);
+    clickCheckBox(form().OptionsBox);
     form().Selection->FirstStepEdit->setText(QStringLiteral("1"));
     const HeldReading held;
     const auto disk = held.disk;

@@ -211,7 +211,7 @@ void TestFilmExport::equalsRender()
     // Settings the film must follow, and some it must ignore: the speed, the
     // snapshots, and the picture on screen.
     if (labelled) {
-        f->TrailColourBox->click();
+        f->OptionsBox->click();
         f->TrailColour->TrailEdit->setText(QStringLiteral("5"));
         f->Overlays->TitleEdit->setText(QStringLiteral("Beam"));
         f->Overlays->TimeEdit->setText(QStringLiteral("t = %.2f"));

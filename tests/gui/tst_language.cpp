@@ -276,8 +276,8 @@ void TestLanguage::noCaptionClipped()
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QTest::mouseClick(f.CheckBox7, Qt::LeftButton); // the inset's controls too
     QVERIFY(f.GroupBox1->isVisible());
-    // And the point selection's.
-    QTest::mouseClick(f.SelectionBox, Qt::LeftButton, {}, QPoint(6, f.SelectionBox->height() / 2));
+    // And the extended options.
+    QTest::mouseClick(f.OptionsBox, Qt::LeftButton, {}, QPoint(6, f.OptionsBox->height() / 2));
     QVERIFY(f.Selection->isVisible());
 
     int checked = 0;

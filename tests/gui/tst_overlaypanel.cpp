@@ -50,8 +50,8 @@ private:
     void click(QAbstractButton *box) { clickCheckBox(box); }
     void showGroup()
     {
-        if (!form().TrailColourBox->isChecked())
-            click(form().TrailColourBox);
+        if (!form().OptionsBox->isChecked())
+            click(form().OptionsBox);
         QVERIFY(group().isVisible());
     }
     void listTwoRows() { GuiDrive::listTwoRows(form(), m_data->path()); }
@@ -105,7 +105,7 @@ void TestOverlayPanel::shownLiveAndRewound()
     QCOMPARE(onScreen(), picture());
 
     // The group closed: the next drawing has nothing over it.
-    click(form().TrailColourBox);
+    click(form().OptionsBox);
     QVERIFY(form().trailColour().overlays.isDefault());
     drawAll();
     QCOMPARE(Form2->Image1->shownPicture().constBits(), picture().constBits());

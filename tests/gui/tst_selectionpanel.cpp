@@ -1,5 +1,5 @@
-// The panel's point selection, driven on the real windows: its check box
-// shows the group below whatever the panel shows, moving no other control;
+// The point selection, driven on the real windows: the extended options'
+// check box shows its group beside the panel, moving no control of it;
 // the fields take digits only and follow "默认"; while the group is hidden
 // drawings take the default selection; "适合" sets the ranges to the listed
 // files' points; the status line names the plane's coordinates and the
@@ -14,6 +14,7 @@
 #include "PictureView.h"
 #include "PlotMap.h"
 #include "RangeFit.h"
+#include "OptionsPanel.h"
 #include "SelectionGroup.h"
 
 #include <QComboBox>
@@ -38,8 +39,8 @@ private slots:
         closeWindows();
     }
 
-    void groupStandsBelowThePanel_data();
-    void groupStandsBelowThePanel();
+    void groupStandsBesideThePanel_data();
+    void groupStandsBesideThePanel();
     void fieldsTakeDigitsAndFollowThePresets();
     void hiddenGroupDrawsTheDefaultSelection();
     void unwrapBoxDrawsThePeriodicRunUnwrapped();
@@ -54,8 +55,8 @@ private:
     void click(QToolButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
     void showGroup()
     {
-        if (!form().SelectionBox->isChecked())
-            click(form().SelectionBox);
+        if (!form().OptionsBox->isChecked())
+            click(form().OptionsBox);
         QVERIFY(group().isVisible());
     }
     // As the user picks it: the entry chosen by keys.
@@ -64,54 +65,72 @@ private:
 
 };
 
-void TestSelectionPanel::groupStandsBelowThePanel_data()
+void TestSelectionPanel::groupStandsBesideThePanel_data()
 {
     QTest::addColumn<bool>("inset");
     QTest::newRow("inset's group hidden") << false;
     QTest::newRow("inset's group shown") << true;
 }
 
-void TestSelectionPanel::groupStandsBelowThePanel()
+void TestSelectionPanel::groupStandsBesideThePanel()
 {
     QFETCH(bool, inset);
     if (inset)
         click(form().CheckBox7);
     const int below = inset ? 478 : 344;
     QCOMPARE(form().size(), QSize(372, below));
+    QVERIFY(!form().Options->isVisible());
     // Beside "局部图", below "退出", clear of both.
-    const QRect box = form().SelectionBox->geometry();
+    const QRect box = form().OptionsBox->geometry();
     QVERIFY(!box.intersects(form().CheckBox7->geometry()));
     QVERIFY(!box.intersects(form().SpeedButton6->geometry()));
     QVERIFY(form().Panel1->rect().contains(box));
+    for (QWidget *w : form().Panel1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w != form().OptionsBox && w->isVisible())
+            QVERIFY2(!w->geometry().intersects(box), qPrintable(w->objectName() + w->metaObject()->className()));
+    }
 
     QList<QRect> places;
     for (QWidget *w : form().Panel1->findChildren<QWidget *>())
         places.append(w->geometry());
     form().ResetPending = 0;
-    click(form().SelectionBox);
+    click(form().OptionsBox);
     QVERIFY(group().isVisible());
-    QCOMPARE(group().geometry(), QRect(1, below, 151, 117));
-    QCOMPARE(form().size(), QSize(372, below + 118));
-    QCOMPARE(form().ListView1->height(), below + 118);
+    // The options stand at the right of the panel, which keeps its place
+    // and size, as high as the window; the group is their first.
+    const QRect options = form().Options->geometry();
+    QCOMPARE(form().Panel1->geometry(), QRect(219, 0, 153, form().height()));
+    QCOMPARE(options.left(), 372);
+    QCOMPARE(options.top(), 0);
+    QVERIFY(options.width() >= form().Options->minimumSizeHint().width());
+    QCOMPARE(options.height(), form().height());
+    QCOMPARE(form().size(), QSize(372 + options.width(), std::max(below, form().Options->sizeHint().height())));
+    QVERIFY(form().height() >= below);
+    QCOMPARE(form().ListView1->geometry(), QRect(0, 0, 219, form().height()));
+    QCOMPARE(group().parentWidget(), form().Options);
+    QVERIFY(form().Options->rect().contains(group().geometry()));
+    QCOMPARE(group().y(), 0);
     QCOMPARE(int(form().ResetPending), 1);
-    // No other control moved.
+    // No control of the panel moved.
     const QList<QWidget *> children = form().Panel1->findChildren<QWidget *>();
-    for (qsizetype i = 0; i < children.size(); ++i) {
-        if (children[i] != &group())
-            QCOMPARE(children[i]->geometry(), places[i]);
-    }
+    QCOMPARE(children.size(), places.size());
+    for (qsizetype i = 0; i < children.size(); ++i)
+        QCOMPARE(children[i]->geometry(), places[i]);
 
-    // The inset's group shown afterwards goes in between.
+    // The inset's group shown afterwards leaves the options where they are.
     if (!inset) {
+        const QSize open = form().size();
         click(form().CheckBox7);
         QCOMPARE(form().GroupBox1->geometry(), QRect(1, 344, 151, 133));
-        QCOMPARE(group().geometry(), QRect(1, 478, 151, 117));
-        QCOMPARE(form().size(), QSize(372, 478 + 118));
+        QCOMPARE(form().Options->geometry(), options);
+        QCOMPARE(form().size(), open.expandedTo(QSize(0, 478)));
         click(form().CheckBox7);
     }
-    click(form().SelectionBox);
+    click(form().OptionsBox);
     QVERIFY(!group().isVisible());
+    QVERIFY(!form().Options->isVisible());
     QCOMPARE(form().size(), QSize(372, below));
+    QCOMPARE(form().ListView1->geometry(), QRect(0, 0, 219, below));
     QVERIFY(m_app->reports.isEmpty());
 }
 
@@ -165,7 +184,7 @@ void TestSelectionPanel::hiddenGroupDrawsTheDefaultSelection()
     AppFixture::typeInto(group().FirstStepEdit, "3");
     choosePlane("xz");
     QCOMPARE(form().panelTexts().FirstStepEdit, QStringLiteral("3"));
-    click(form().SelectionBox);
+    click(form().OptionsBox);
     const PanelTexts hidden = form().panelTexts();
     QCOMPARE(hidden.FirstStepEdit, QStringLiteral("0"));
     QCOMPARE(hidden.StepStrideEdit, QStringLiteral("1"));
@@ -182,7 +201,7 @@ void TestSelectionPanel::hiddenGroupDrawsTheDefaultSelection()
     QCOMPARE(picture().pixel(0, 100), fileRgb(0));
     // Shown again, the next drawing starts at point 3 in the xz plane, on
     // the picture's last row.
-    click(form().SelectionBox);
+    click(form().OptionsBox);
     drawAll();
     QVERIFY(picture().pixel(0, 100) != fileRgb(0));
     QCOMPARE(picture().pixel(3, PictureSurface::DefaultHeight - 1), fileRgb(0));

@@ -1,7 +1,6 @@
-// The panel's trail and colour group, driven on the real windows: its check
-// box shows the group below whatever the panel shows, moving no other
-// control; its values reach the drawing only while it is shown; "默认"
-// restores the defaults; bad values are reported as the panel's others are;
+// The trail and colour group, driven on the real windows: it opens with the
+// extended options, below the point selection; its values reach the drawing
+// only while it is shown; "默认" restores the defaults; bad values are reported as the panel's others are;
 // the captions read in English under the English language.
 
 #include "TestProgram.h"
@@ -12,6 +11,7 @@
 #include "GuiDrive.h"
 #include "Language.h"
 #include "SelectionGroup.h"
+#include "OptionsPanel.h"
 #include "OverlayGroup.h"
 #include "PictureProbe.h"
 #include "ParticleStore.h"
@@ -46,8 +46,7 @@ private slots:
         Language::install(Language::Ui::Chinese);
     }
 
-    void groupStandsBelowThePanel_data();
-    void groupStandsBelowThePanel();
+    void groupsStandBelowTheSelection();
     void valuesReachTheDrawingWhileShown();
     void colourByStepUsesTheMapAndRange();
     void colourByATypedColumn();
@@ -66,8 +65,8 @@ private:
     void click(QCheckBox *box) { clickCheckBox(box); }
     void showGroup()
     {
-        if (!form().TrailColourBox->isChecked())
-            click(form().TrailColourBox);
+        if (!form().OptionsBox->isChecked())
+            click(form().OptionsBox);
         QVERIFY(group().isVisible());
     }
     void choose(QComboBox *box, const QString &text) { QVERIFY(chooseByKeys(box, text)); }
@@ -76,63 +75,36 @@ private:
 
 };
 
-void TestTrailPanel::groupStandsBelowThePanel_data()
+// The trail's group and the labels' open with the selection's, in this
+// order below it, each control inside its group.
+void TestTrailPanel::groupsStandBelowTheSelection()
 {
-    QTest::addColumn<bool>("selection");
-    QTest::newRow("selection's group hidden") << false;
-    QTest::newRow("selection's group shown") << true;
-}
-
-void TestTrailPanel::groupStandsBelowThePanel()
-{
-    QFETCH(bool, selection);
-    if (selection)
-        click(form().SelectionBox);
-    const int below = selection ? 344 + 118 : 344;
-    QCOMPARE(form().size(), QSize(372, below));
-    // Clear of every other control of the panel.
-    const QRect box = form().TrailColourBox->geometry();
-    QVERIFY(form().Panel1->rect().contains(box));
-    for (QWidget *w : form().Panel1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (w != form().TrailColourBox && w->isVisible())
-            QVERIFY2(!w->geometry().intersects(box), qPrintable(w->objectName() + w->metaObject()->className()));
-    }
-
-    QList<QRect> places;
-    const QList<QWidget *> children = form().Panel1->findChildren<QWidget *>();
-    for (QWidget *w : children)
-        places.append(w->geometry());
+    QVERIFY(!group().isVisible());
     form().ResetPending = 0;
-    click(form().TrailColourBox);
+    click(form().OptionsBox);
     QVERIFY(group().isVisible());
-    QCOMPARE(group().geometry(), QRect(1, below, 151, 120));
-    // The overlays' group opens with it, right below.
     QVERIFY(form().Overlays->isVisible());
-    QCOMPARE(form().Overlays->geometry(), QRect(1, below + 121, 151, 145));
-    QCOMPARE(form().size(), QSize(372, below + 121 + 146));
-    QCOMPARE(form().ListView1->height(), below + 121 + 146);
     QCOMPARE(int(form().ResetPending), 1);
-    for (qsizetype i = 0; i < children.size(); ++i) {
-        if (children[i] != &group() && children[i] != form().Overlays)
-            QCOMPARE(children[i]->geometry(), places[i]);
+    const QList<QWidget *> column = {form().Selection, &group(), form().Overlays};
+    for (qsizetype i = 0; i < column.size(); ++i) {
+        QCOMPARE(column[i]->parentWidget(), form().Options);
+        QVERIFY(form().Options->rect().contains(column[i]->geometry()));
+        if (i > 0)
+            QVERIFY(column[i]->y() > column[i - 1]->geometry().bottom());
+        for (QWidget *w : column[i]->findChildren<QWidget *>()) {
+            if (w->window() == column[i]->window()) // not a combo box's list
+                QVERIFY2(column[i]->rect().contains(w->geometry()), qPrintable(w->objectName()));
+        }
     }
-    // Every control of either group lies inside it.
-    for (QGroupBox *g : {static_cast<QGroupBox *>(&group()), static_cast<QGroupBox *>(form().Overlays)}) {
-        for (QWidget *w : g->findChildren<QWidget *>())
-            QVERIFY2(g->rect().contains(w->geometry()), qPrintable(w->objectName()));
-    }
-
-    // The inset's group shown afterwards goes above both.
+    // The inset's group shown or hidden leaves them where they are.
+    const QRect trail = group().geometry();
     click(form().CheckBox7);
-    QCOMPARE(form().GroupBox1->geometry(), QRect(1, 344, 151, 133));
-    QCOMPARE(group().geometry(), QRect(1, below + 134, 151, 120));
-    QCOMPARE(form().Overlays->geometry(), QRect(1, below + 134 + 121, 151, 145));
-    QCOMPARE(form().size(), QSize(372, below + 134 + 121 + 146));
+    QCOMPARE(group().geometry(), trail);
     click(form().CheckBox7);
-    click(form().TrailColourBox);
+    click(form().OptionsBox);
     QVERIFY(!group().isVisible());
     QVERIFY(!form().Overlays->isVisible());
-    QCOMPARE(form().size(), QSize(372, below));
+    QCOMPARE(form().size(), QSize(372, 344));
     QVERIFY(m_app->reports.isEmpty());
 }
 
@@ -150,7 +122,7 @@ void TestTrailPanel::valuesReachTheDrawingWhileShown()
     QCOMPARE(picture().pixel(49, 200), fileRgb(1));
 
     // Hidden, the group's values stay but the drawing takes the defaults.
-    click(form().TrailColourBox);
+    click(form().OptionsBox);
     QCOMPARE(group().TrailEdit->text(), QStringLiteral("1"));
     QVERIFY(form().trailColour().isDefault());
     drawAll();
@@ -158,7 +130,7 @@ void TestTrailPanel::valuesReachTheDrawingWhileShown()
     QCOMPARE(stepsOnRow(200, fileRgb(1)), 50);
 
     // Shown again with heads marked: the current point gets a 3 x 3 dot.
-    click(form().TrailColourBox);
+    click(form().OptionsBox);
     click(group().HeadBox);
     QVERIFY(form().trailColour().trail.head);
     drawAll();
@@ -444,14 +416,14 @@ void TestTrailPanel::englishCaptions()
     form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&form()));
     showGroup();
-    QCOMPARE(form().TrailColourBox->text(), QStringLiteral("T"));
-    QCOMPARE(form().TrailColourBox->toolTip().isEmpty(), false);
+    QCOMPARE(form().OptionsBox->text(), QStringLiteral("Options"));
+    QCOMPARE(form().OptionsBox->toolTip().isEmpty(), false);
     QCOMPARE(group().title(), QStringLiteral("Trail and colour"));
     const QStringList shown = {group().TrailLabel->text(), group().FadeBox->text(), group().HeadBox->text(),
                                group().ColourByLabel->text(), group().MapLabel->text(), group().RangeLabel->text()};
     QCOMPARE(shown, (QStringList{"Trail", "Fade", "Head", "Colour", "Map", "Range"}));
     // Each check box's caption fits beside its box, in both languages' windows.
-    for (QCheckBox *box : {form().TrailColourBox, group().FadeBox, group().HeadBox}) {
+    for (QCheckBox *box : {form().OptionsBox, group().FadeBox, group().HeadBox}) {
         QStyleOptionButton opt;
         opt.initFrom(box);
         opt.text = box->text();

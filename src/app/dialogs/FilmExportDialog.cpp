@@ -1,5 +1,6 @@
 #include "FilmExportDialog.h"
 
+#include "AppSettings.h"
 #include "ErrorReport.h"
 #include "PointLimit.h"
 #include "FilmFormat.h"
@@ -142,7 +143,7 @@ void FilmExportDialog::remember() const
     stored.setValue(QStringLiteral("FilmExport/size"), frameSize());
 }
 
-QSettings FilmExportDialog::settings() { return QSettings(QStringLiteral("Vellisk"), QStringLiteral("Vellisk")); }
+QSettings FilmExportDialog::settings() { return AppSettings::stored(); }
 
 int FilmExportDialog::fps() const { return FpsBox->value(); }
 int FilmExportDialog::every() const { return EveryBox->value(); }

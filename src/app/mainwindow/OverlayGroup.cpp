@@ -2,8 +2,8 @@
 
 #include "FieldConversion.h"
 #include "FieldLock.h"
-#include "FullWords.h"
 #include "KeyFilter.h"
+#include "OptionForm.h"
 #include "PanelWidgets.h"
 #include "TimeLabel.h"
 #include "VelliskError.h"
@@ -23,38 +23,30 @@ QString defaultDtText() { return QString::number(OverlaySettings().dt); }
 OverlayGroup::OverlayGroup(QWidget *parent) : QGroupBox(tr("标注"), parent)
 {
     using PanelWidgets::edit;
-    using PanelWidgets::label;
     const OverlaySettings defaults;
 
     setObjectName(QStringLiteral("OverlayGroup"));
-    TitleLabel = label(tr("标题"), {6, 21, 46, 13}, this);
-    TitleEdit = edit(defaults.title, {54, 18, 90, 21}, this);
+    TitleEdit = edit(defaults.title, this);
     TitleEdit->setObjectName(QStringLiteral("TitleEdit"));
-    TimeLabel = label(tr("时标"), {6, 46, 46, 13}, this);
-    TimeEdit = edit(defaults.timeFormat, {54, 43, 90, 21}, this);
+    TimeEdit = edit(defaults.timeFormat, this);
     TimeEdit->setObjectName(QStringLiteral("TimeEdit"));
-    DtLabel = label(tr("时步"), {6, 71, 46, 13}, this);
-    DtEdit = edit(defaultDtText(), {54, 68, 41, 21}, this);
+    DtEdit = edit(defaultDtText(), this);
     DtEdit->setObjectName(QStringLiteral("DtEdit"));
-    CornerLabel = label(tr("色标"), {6, 96, 46, 13}, this);
     CornerBox = new QComboBox(this);
-    CornerBox->setGeometry(54, 93, 90, 21);
     CornerBox->addItems(OverlaySettings::cornerNames());
     CornerBox->setCurrentText(OverlaySettings::nameOf(defaults.corner));
     CornerBox->setObjectName(QStringLiteral("CornerBox"));
-    LegendBox = new QCheckBox(tr("图例"), this);
-    LegendBox->setGeometry(6, 120, 70, 17);
+    LegendBox = new QCheckBox(this);
     LegendBox->setObjectName(QStringLiteral("LegendBox"));
-    BoxBox = new QCheckBox(tr("盒"), this);
-    BoxBox->setGeometry(80, 120, 64, 17);
+    BoxBox = new QCheckBox(this);
     BoxBox->setObjectName(QStringLiteral("BoxBox"));
 
-    FullWords::attach(TitleLabel, tr("标题", "full words"));
-    FullWords::attach(TimeLabel, tr("时标", "full words"));
-    FullWords::attach(DtLabel, tr("时步", "full words"));
-    FullWords::attach(LegendBox, tr("图例", "full words"));
-    FullWords::attach(BoxBox, tr("盒", "full words"));
-    FullWords::attach(CornerLabel, tr("色标", "full words"));
+    OptionForm form(this);
+    TitleLabel = form.addField("title", TitleEdit);
+    TimeLabel = form.addField("time-label", TimeEdit);
+    DtLabel = form.addField("dt", DtEdit);
+    CornerLabel = form.addField("colorbar", CornerBox);
+    form.addChecks({{"legend", LegendBox}, {"box", BoxBox}});
 
     auto *decimal = new KeyFilter(KeyFilter::DecimalKeys, this);
     decimal->install(DtEdit);

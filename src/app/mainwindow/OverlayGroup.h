@@ -12,8 +12,9 @@ class QLineEdit;
 // The panel's group "标注": what is drawn over the picture as it is shown,
 // saved and filmed: a title, a time label (a format with one number
 // placeholder) and the seconds between two points, where the colour bar (or
-// the legend) stands, and whether the files' legend is drawn. It opens with
-// the trail and colour group; while hidden, nothing is drawn over pictures.
+// the legend) stands, and whether the files' legend is drawn. One group of
+// the extended options panel; while the panel is closed, nothing is drawn
+// over pictures.
 class OverlayGroup : public QGroupBox
 {
     Q_OBJECT

@@ -3,11 +3,17 @@
 #include <QLabel>
 #include <QLineEdit>
 
-QLineEdit *PanelWidgets::edit(const QString &text, const QRect &place, QWidget *parent)
+QLineEdit *PanelWidgets::edit(const QString &text, QWidget *parent)
 {
     auto *e = new QLineEdit(text, parent);
-    e->setGeometry(place);
     e->setAcceptDrops(false);
+    return e;
+}
+
+QLineEdit *PanelWidgets::edit(const QString &text, const QRect &place, QWidget *parent)
+{
+    QLineEdit *e = edit(text, parent);
+    e->setGeometry(place);
     return e;
 }
 

@@ -12,6 +12,8 @@ class QWidget;
 namespace PanelWidgets {
 
 QLineEdit *edit(const QString &text, const QRect &place, QWidget *parent);
+// One that a layout places.
+QLineEdit *edit(const QString &text, QWidget *parent);
 QLabel *label(const QString &text, const QRect &place, QWidget *parent);
 
 // A text the program writes into a field (a preset, a fit), shown from its

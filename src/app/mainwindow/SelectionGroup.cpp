@@ -1,8 +1,9 @@
 #include "SelectionGroup.h"
 
 #include "FieldLock.h"
-#include "FullWords.h"
 #include "KeyFilter.h"
+#include "OptionForm.h"
+#include "OptionTexts.h"
 #include "PanelWidgets.h"
 #include "PanelTexts.h"
 #include "PointSelection.h"
@@ -16,7 +17,6 @@
 namespace {
 
 using PanelWidgets::edit;
-using PanelWidgets::label;
 
 const PanelTexts defaults;
 
@@ -25,35 +25,30 @@ const PanelTexts defaults;
 SelectionGroup::SelectionGroup(QWidget *parent) : QGroupBox(tr("取点参数"), parent)
 {
     setObjectName(QStringLiteral("SelectionGroup"));
-    FirstStepLabel = label(tr("首步"), {6, 21, 46, 13}, this);
-    FirstStepEdit = edit(defaults.FirstStepEdit, {54, 18, 41, 21}, this);
+    FirstStepEdit = edit(defaults.FirstStepEdit, this);
     FirstStepEdit->setObjectName(QStringLiteral("FirstStepEdit"));
-    StepStrideLabel = label(tr("步距"), {6, 46, 46, 13}, this);
-    StepStrideEdit = edit(defaults.StepStrideEdit, {54, 43, 41, 21}, this);
+    StepStrideEdit = edit(defaults.StepStrideEdit, this);
     StepStrideEdit->setObjectName(QStringLiteral("StepStrideEdit"));
-    PlaneLabel = label(tr("平面"), {6, 71, 46, 13}, this);
     PlaneBox = new QComboBox(this);
     PlaneBox->setObjectName(QStringLiteral("PlaneBox"));
-    PlaneBox->setGeometry(54, 68, 47, 21);
     for (auto plane : {PointSelection::Plane::XY, PointSelection::Plane::XZ, PointSelection::Plane::YZ})
         PlaneBox->addItem(PointSelection::nameOf(plane));
+    const OptionTexts fit = OptionTexts::of("fit");
     FitButton = new QToolButton(this);
     FitButton->setObjectName(QStringLiteral("FitButton"));
-    FitButton->setText(tr("适合"));
+    FitButton->setText(fit.caption);
     FitButton->setAutoRaise(true);
     FitButton->setFocusPolicy(Qt::NoFocus);
-    FitButton->setGeometry(106, 67, 40, 22);
-    FitButton->setToolTip(tr("把 X、Y 范围设成所列文件要画的点：留 5% 边，两轴一个单位一样长"));
-
-    UnwrapBox = new QCheckBox(tr("展开"), this);
+    FitButton->setToolTip(fit.tip);
+    UnwrapBox = new QCheckBox(this);
     UnwrapBox->setObjectName(QStringLiteral("UnwrapBox"));
-    UnwrapBox->setGeometry(6, 94, 140, 17);
     UnwrapBox->setChecked(defaults.Unwrap);
 
-    FullWords::attach(UnwrapBox, tr("展开", "full words"));
-    FullWords::attach(FirstStepLabel, tr("首步", "full words"));
-    FullWords::attach(StepStrideLabel, tr("步距", "full words"));
-    FullWords::attach(PlaneLabel, tr("平面", "full words"));
+    OptionForm form(this);
+    FirstStepLabel = form.addField("first-step", FirstStepEdit);
+    StepStrideLabel = form.addField("step-stride", StepStrideEdit);
+    PlaneLabel = form.addField("plane", PlaneBox, {FitButton});
+    form.addChecks({{"unwrap", UnwrapBox}});
 
     auto *digits = new KeyFilter(KeyFilter::DigitKeys, this);
     digits->install(FirstStepEdit);

@@ -12,9 +12,10 @@ class QToolButton;
 // The panel's group "取点参数": which points of each file a drawing takes
 // (the first step and the step stride), the plane it plots and whether
 // periodic files are unwrapped ("展开"), with "适合",
-// which sets the picture's ranges to the data. Shown by its own check box,
-// as the inset's parameters are; while hidden, drawings take the default
-// selection (0, 1, xy, wrapped as written).
+// which sets the picture's ranges to the data. One group of the extended
+// options panel; while the panel is closed, drawings take the default
+// selection (0, 1, xy, wrapped as written), as the inset's parameters count
+// only while the inset is shown.
 class SelectionGroup : public QGroupBox
 {
     Q_OBJECT

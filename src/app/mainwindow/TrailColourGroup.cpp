@@ -3,8 +3,8 @@
 #include "ColourRange.h"
 #include "FieldConversion.h"
 #include "FieldLock.h"
-#include "FullWords.h"
 #include "KeyFilter.h"
+#include "OptionForm.h"
 #include "PanelWidgets.h"
 
 #include <QCheckBox>
@@ -19,17 +19,9 @@ namespace {
 const QStringList colourQuantities = {QStringLiteral("file"), QStringLiteral("step"), QStringLiteral("speed"),
                                       QStringLiteral("z")};
 
-QCheckBox *trailGroupCheckBox(const QString &caption, const QRect &place, QWidget *parent)
-{
-    auto *c = new QCheckBox(caption, parent);
-    c->setGeometry(place);
-    return c;
-}
-
-QComboBox *trailGroupComboBox(const QStringList &items, const QRect &place, QWidget *parent)
+QComboBox *trailGroupComboBox(const QStringList &items, QWidget *parent)
 {
     auto *c = new QComboBox(parent);
-    c->setGeometry(place);
     c->addItems(items);
     return c;
 }
@@ -39,36 +31,33 @@ QComboBox *trailGroupComboBox(const QStringList &items, const QRect &place, QWid
 TrailColourGroup::TrailColourGroup(QWidget *parent) : QGroupBox(tr("尾迹与颜色"), parent)
 {
     using PanelWidgets::edit;
-    using PanelWidgets::label;
     const TrailColourSettings defaults;
 
     setObjectName(QStringLiteral("TrailColourGroup"));
-    TrailLabel = label(tr("尾迹"), {6, 21, 46, 13}, this);
-    TrailEdit = edit(QString::number(defaults.trail.length), {54, 18, 41, 21}, this);
+    TrailEdit = edit(QString::number(defaults.trail.length), this);
     TrailEdit->setObjectName(QStringLiteral("TrailEdit"));
-    FadeBox = trailGroupCheckBox(tr("渐隐"), {100, 20, 49, 17}, this);
+    FadeBox = new QCheckBox(this);
     FadeBox->setObjectName(QStringLiteral("FadeBox"));
-    ColourByLabel = label(tr("着色"), {6, 46, 46, 13}, this);
-    ColourByBox = trailGroupComboBox(colourQuantities, {54, 43, 44, 21}, this);
-    ColourByBox->setObjectName(QStringLiteral("ColourByBox"));
-    HeadBox = trailGroupCheckBox(tr("标头"), {100, 45, 49, 17}, this);
+    HeadBox = new QCheckBox(this);
     HeadBox->setObjectName(QStringLiteral("HeadBox"));
-    MapLabel = label(tr("色图"), {6, 71, 46, 13}, this);
-    MapBox = trailGroupComboBox(ColourMap::names(), {54, 68, 72, 21}, this);
+    ColourByBox = trailGroupComboBox(colourQuantities, this);
+    ColourByBox->setObjectName(QStringLiteral("ColourByBox"));
+    // A column of the data named later widens the box to show it whole.
+    ColourByBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    MapBox = trailGroupComboBox(ColourMap::names(), this);
     MapBox->setObjectName(QStringLiteral("MapBox"));
     MapBox->setCurrentText(ColourMap::nameOf(defaults.colourMap));
-    RangeLabel = label(tr("范围"), {6, 96, 46, 13}, this);
-    RangeLowEdit = edit(QString(), {54, 93, 41, 21}, this);
+    RangeLowEdit = edit(QString(), this);
     RangeLowEdit->setObjectName(QStringLiteral("RangeLowEdit"));
-    RangeHighEdit = edit(QString(), {100, 93, 41, 21}, this);
+    RangeHighEdit = edit(QString(), this);
     RangeHighEdit->setObjectName(QStringLiteral("RangeHighEdit"));
 
-    FullWords::attach(TrailLabel, tr("尾迹", "full words"));
-    FullWords::attach(FadeBox, tr("渐隐", "full words"));
-    FullWords::attach(HeadBox, tr("标头", "full words"));
-    FullWords::attach(ColourByLabel, tr("着色", "full words"));
-    FullWords::attach(MapLabel, tr("色图", "full words"));
-    FullWords::attach(RangeLabel, tr("范围", "full words"));
+    OptionForm form(this);
+    TrailLabel = form.addField("trail", TrailEdit);
+    form.addChecks({{"fade", FadeBox}, {"head", HeadBox}});
+    ColourByLabel = form.addField("color-by", ColourByBox);
+    MapLabel = form.addField("colormap", MapBox);
+    RangeLabel = form.addRange("color-range", RangeLowEdit, RangeHighEdit);
 
     auto *digits = new KeyFilter(KeyFilter::DigitKeys, this);
     digits->install(TrailEdit);

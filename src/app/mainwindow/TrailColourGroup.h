@@ -12,7 +12,8 @@ class QLineEdit;
 // The panel's group "尾迹与颜色": how long each point stays (0, the whole
 // path), fading, marked heads, what colour means (file, step, speed, z), the
 // colour map and an optional range (both fields empty: the drawing's own).
-// Shown by its own check box; while hidden, drawings take the defaults.
+// One group of the extended options panel; while the panel is closed,
+// drawings take the defaults.
 class TrailColourGroup : public QGroupBox
 {
     Q_OBJECT

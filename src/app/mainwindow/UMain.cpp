@@ -4,6 +4,7 @@
 #include "DragPanel.h"
 #include "DrawCommands.h"
 #include "AppInfo.h"
+#include "AppSettings.h"
 #include "BackgroundLoad.h"
 #include "BoxOwner.h"
 #include "CommandKeys.h"
@@ -34,6 +35,7 @@
 #include "SelectionGroup.h"
 #include "SnapshotWriter.h"
 #include "TrailColourGroup.h"
+#include "OptionsPanel.h"
 #include "OverlayGroup.h"
 #include "UAbout.h"
 #include "UPic.h"
@@ -87,9 +89,6 @@ constexpr int ListWidth = 219;
 constexpr int PanelWidth = 153;
 constexpr int PanelHeightWithInset = 478;
 constexpr int PanelHeightWithoutInset = 344; // down to the bottom of "局部图"
-constexpr int SelectionGroupHeight = 117;
-constexpr int TrailColourGroupHeight = 120;
-constexpr int OverlayGroupHeight = 145;
 
 QFont windowFont() { return UiFonts::window(); }
 
@@ -221,18 +220,14 @@ void TForm1::buildControls()
     // In the one free place of the panel, below "退出" beside "局部图", so
     // that no control moves. Reached by clicking, not by Tab: the tab order
     // runs through the panel's controls as designed.
-    SelectionBox = checkBox(tr("取点"), {74, 330, 78, 14}, false, p);
-    SelectionBox->setObjectName(QStringLiteral("SelectionBox"));
-    SelectionBox->setFocusPolicy(Qt::ClickFocus);
-    Selection = new SelectionGroup(p);
-    Selection->hide();
-    // The one place left, between "总在最前" and "退出": a one-sign caption
-    // whose full words show as its tooltip.
-    TrailColourBox = checkBox(tr("迹"), {73, 312, 31, 14}, false, p);
-    TrailColourBox->setObjectName(QStringLiteral("TrailColourBox"));
-    TrailColourBox->setFocusPolicy(Qt::ClickFocus);
-    TrailColour = new TrailColourGroup(p);
-    TrailColour->hide();
+    OptionsBox = checkBox(tr("扩展选项"), {74, 330, 78, 14}, AppSettings::optionsShown(), p);
+    OptionsBox->setObjectName(QStringLiteral("OptionsBox"));
+    OptionsBox->setFocusPolicy(Qt::ClickFocus);
+    Options = new OptionsPanel(this);
+    Options->setVisible(OptionsBox->isChecked());
+    Selection = Options->Selection;
+    TrailColour = Options->TrailColour;
+    Overlays = Options->Overlays;
     // 着色 offers the columns of the listed data as the list changes: once
     // the change is complete, not at each of thousands of entries, and found
     // off the windows' thread.
@@ -248,8 +243,6 @@ void TForm1::buildControls()
         columnsOffer->request(captions, ParticleStore::stepsOf(panelSelection()));
     });
     connect(ListView1, &FileListView::entriesChanged, columnsChange, qOverload<>(&QTimer::start));
-    Overlays = new OverlayGroup(p);
-    Overlays->hide();
 
     // Captions shortened to fit their boxes show their full words as tooltips.
     const std::pair<QWidget *, QString> fullWords[] = {
@@ -265,7 +258,7 @@ void TForm1::buildControls()
         {SpeedButton9, tr("清图", "full words")},          {SpeedButton5, tr("说明", "full words")},
         {CheckBox2, tr("总在最前", "full words")},          {CheckBox7, tr("局部图", "full words")},
         {Label4, tr("左上", "full words")},               {Label5, tr("边长", "full words")},
-        {SelectionBox, tr("取点", "full words")},         {TrailColourBox, tr("迹", "full words")},
+        {OptionsBox, tr("扩展选项", "full words")},
     };
     for (const auto &[control, words] : fullWords)
         FullWords::attach(control, words);
@@ -299,28 +292,19 @@ void TForm1::setTabOrder()
 
 // The window and the panel follow the inset group: with the group hidden
 // they end just below "局部图", and the list follows the window's height.
-// The selection's group, when shown, stands below whatever is there, and
-// the trail and colour group below that. A window at its designed size
-// follows the groups; one the user made larger keeps its size.
+// The extended options, when open, stand at the window's right, as high as
+// the window and at least as high as they need. A window at its designed
+// size follows them; one the user made larger keeps its size.
 void TForm1::fitToContents()
 {
-    int height = GroupBox1->isVisibleTo(Panel1) ? PanelHeightWithInset : PanelHeightWithoutInset;
-    if (Selection->isVisibleTo(Panel1)) {
-        Selection->setGeometry(1, height, PanelWidth - 2, SelectionGroupHeight);
-        height += SelectionGroupHeight + 1;
+    QSize designed(ClientWidth, GroupBox1->isVisibleTo(Panel1) ? PanelHeightWithInset : PanelHeightWithoutInset);
+    if (Options->isVisibleTo(this)) {
+        const QSize options = Options->sizeHint();
+        designed = QSize(designed.width() + options.width(), std::max(designed.height(), options.height()));
     }
-    if (TrailColour->isVisibleTo(Panel1)) {
-        TrailColour->setGeometry(1, height, PanelWidth - 2, TrailColourGroupHeight);
-        height += TrailColourGroupHeight + 1;
-    }
-    if (Overlays->isVisibleTo(Panel1)) {
-        Overlays->setGeometry(1, height, PanelWidth - 2, OverlayGroupHeight);
-        height += OverlayGroupHeight + 1;
-    }
-    const QSize designed(ClientWidth, height);
     const bool atDesignedSize = !m_designedSize.isValid() || size() == m_designedSize;
     m_designedSize = designed;
-    Panel1->resize(PanelWidth, height);
+    Panel1->resize(PanelWidth, designed.height());
     setMinimumSize(designed);
     resize(atDesignedSize ? designed : size().expandedTo(designed));
     placeListAndPanel();
@@ -328,9 +312,12 @@ void TForm1::fitToContents()
 
 void TForm1::placeListAndPanel()
 {
-    const int listWidth = std::max(width(), ClientWidth) - PanelWidth;
+    const int optionsWidth = Options->isVisibleTo(this) ? Options->sizeHint().width() : 0;
+    const int height = std::max(this->height(), m_designedSize.height());
+    const int listWidth = std::max(width(), m_designedSize.width()) - PanelWidth - optionsWidth;
     Panel1->move(listWidth, 0);
-    ListView1->setGeometry(0, 0, listWidth, std::max(height(), m_designedSize.height()));
+    Options->setGeometry(listWidth + PanelWidth, 0, optionsWidth, height);
+    ListView1->setGeometry(0, 0, listWidth, height);
 }
 
 void TForm1::resizeEvent(QResizeEvent *event)
@@ -377,10 +364,9 @@ void TForm1::connectHandlers()
     ErrorReport::connect(CheckBox5, &QCheckBox::clicked, this, [this] { CheckBox5Click(); });
     ErrorReport::connect(CheckBox6, &QCheckBox::clicked, this, [this] { CheckBox6Click(); });
     ErrorReport::connect(CheckBox7, &QCheckBox::clicked, this, [this] { CheckBox7Click(); });
-    ErrorReport::connect(SelectionBox, &QCheckBox::clicked, this, [this] { SelectionBoxClick(); });
+    ErrorReport::connect(OptionsBox, &QCheckBox::clicked, this, [this] { OptionsBoxClick(); });
     ErrorReport::connect(Selection, &SelectionGroup::selectionChanged, this, [this] { SelectionChange(); });
     ErrorReport::connect(Selection, &SelectionGroup::fitClicked, this, [this] { FitClick(); });
-    ErrorReport::connect(TrailColourBox, &QCheckBox::clicked, this, [this] { TrailColourBoxClick(); });
     ErrorReport::connect(TrailColour, &TrailColourGroup::settingsChanged, this, [this] { ResetPending = 1; });
 }
 
@@ -590,24 +576,17 @@ void TForm1::CheckBox7Click()
     ResetPending = 1;
 }
 
-// The selection changes what a drawing plots, so the next one starts fresh.
-void TForm1::SelectionBoxClick()
+// The selection, the trails and colours change what a drawing plots, so the
+// next one starts fresh.
+void TForm1::OptionsBoxClick()
 {
-    Selection->setVisible(SelectionBox->isChecked());
+    Options->setVisible(OptionsBox->isChecked());
+    AppSettings::setOptionsShown(OptionsBox->isChecked());
     fitToContents();
     ResetPending = 1;
 }
 
 void TForm1::SelectionChange() { ResetPending = 1; }
-
-// Trails and colours change the whole picture, so the next drawing starts fresh.
-void TForm1::TrailColourBoxClick()
-{
-    TrailColour->setVisible(TrailColourBox->isChecked());
-    Overlays->setVisible(TrailColourBox->isChecked());
-    fitToContents();
-    ResetPending = 1;
-}
 
 void TForm1::FitClick()
 {
@@ -817,14 +796,14 @@ PanelTexts TForm1::panelTexts() const
     t.LXELEdit = LXELEdit->text();
     t.LYSLEdit = LYSLEdit->text();
     t.LYELEdit = LYELEdit->text();
-    Selection->fillTexts(t, SelectionBox->isChecked());
+    Selection->fillTexts(t, OptionsBox->isChecked());
     return t;
 }
 
 TrailColourSettings TForm1::trailColour() const
 {
-    TrailColourSettings s = TrailColour->settings(TrailColourBox->isChecked());
-    s.overlays = Overlays->settings(TrailColourBox->isChecked());
+    TrailColourSettings s = TrailColour->settings(OptionsBox->isChecked());
+    s.overlays = Overlays->settings(OptionsBox->isChecked());
     return s;
 }
 

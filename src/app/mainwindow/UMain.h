@@ -23,6 +23,7 @@ class QLineEdit;
 class QToolButton;
 class SelectionGroup;
 class TrailColourGroup;
+class OptionsPanel;
 class OverlayGroup;
 class SnapshotWriter;
 class TForm2;
@@ -85,15 +86,14 @@ public:
     QCheckBox *CheckBox6;
     QCheckBox *CheckBox7;
     QToolButton *SpeedButton9;
-    // Shows the point selection's group, below the panel (and the inset's
-    // group); only while it is checked do drawings take its selection.
-    QCheckBox *SelectionBox;
+    // Opens the extended options beside the panel; only while it is checked
+    // do drawings take their values. The next start opens them as they
+    // were left.
+    QCheckBox *OptionsBox;
+    OptionsPanel *Options;
+    // The extended options' groups.
     SelectionGroup *Selection;
-    // Shows the trail and colour group, below the selection's; only while it
-    // is checked do drawings take its settings.
-    QCheckBox *TrailColourBox;
     TrailColourGroup *TrailColour;
-    // What is drawn over the picture; it opens with the trail group.
     OverlayGroup *Overlays;
 
     std::int32_t StopFlag = 0;
@@ -144,9 +144,8 @@ public:
     void CheckBox5Click();
     void CheckBox6Click();
     void CheckBox7Click();
-    void SelectionBoxClick();
+    void OptionsBoxClick();
     void SelectionChange();
-    void TrailColourBoxClick();
     // "适合": the X and Y ranges set to the data of the listed files.
     void FitClick();
 
@@ -193,7 +192,8 @@ private:
     void setTabOrder();
     void fitToContents();
     // The list takes whatever the window has beyond the panel, which keeps
-    // its designed size on the right.
+    // its designed size on the right, or beside the extended options, which
+    // stand at the right and take the window's height.
     void placeListAndPanel();
     void applyPresets(const QList<QPair<QLineEdit *, QString>> &presets, bool checked);
     bool askToCreate(const QString &fileName);

@@ -262,22 +262,38 @@
     </message>
 </context>
 <context>
-    <name>SelectionGroup</name>
-    <message>
-        <source>取点参数</source>
-        <translation>Point selection</translation>
-    </message>
+    <name>OptionTexts</name>
     <message>
         <source>首步</source>
         <translation>Start</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>point</translation>
+    </message>
+    <message>
+        <source>首步：第 0 步画文件的第几个点</source>
+        <translation>First step: the file&apos;s point drawn at step 0</translation>
     </message>
     <message>
         <source>步距</source>
         <translation>Stride</translation>
     </message>
     <message>
+        <source>点/步</source>
+        <translation>points/step</translation>
+    </message>
+    <message>
+        <source>步距：第 s 步画文件的第 首步 + s × 步距 个点</source>
+        <translation>Step stride: step s draws the file&apos;s point first step + s × stride</translation>
+    </message>
+    <message>
         <source>平面</source>
         <translation>Plane</translation>
+    </message>
+    <message>
+        <source>平面：画出的两个坐标，横轴为第一个；范围和球心都用这两个坐标</source>
+        <translation>Plane: the two coordinates plotted, the first across; the ranges and the sphere&apos;s centre are given in them</translation>
     </message>
     <message>
         <source>适合</source>
@@ -288,28 +304,123 @@
         <translation>Set the X and Y ranges to the points the listed files draw: a 5% margin, and one data unit as long on both axes</translation>
     </message>
     <message>
-        <source>首步</source>
-        <comment>full words</comment>
-        <translation>First step: the file&apos;s point drawn at step 0</translation>
-    </message>
-    <message>
-        <source>步距</source>
-        <comment>full words</comment>
-        <translation>Step stride: step s draws the file&apos;s point first step + s × stride</translation>
-    </message>
-    <message>
-        <source>平面</source>
-        <comment>full words</comment>
-        <translation>Plane: the two coordinates plotted; the sphere&apos;s centre is given in them</translation>
-    </message>
-    <message>
         <source>展开</source>
         <translation>Unwrap</translation>
     </message>
     <message>
-        <source>展开</source>
-        <comment>full words</comment>
+        <source>展开：没有镜像标记的周期性文件（dump、扩展 XYZ、H5MD）按每步的盒子以最小镜像展开</source>
         <translation>Unwrap: periodic dumps, extended XYZ and H5MD files without image flags are unwrapped by the minimum image from each step&apos;s box</translation>
+    </message>
+    <message>
+        <source>尾迹</source>
+        <translation>Trail</translation>
+    </message>
+    <message>
+        <source>步</source>
+        <translation>steps</translation>
+    </message>
+    <message>
+        <source>尾迹：每个点留下的步数；0 为整条路径</source>
+        <translation>Trail: the steps each point stays; 0, the whole path</translation>
+    </message>
+    <message>
+        <source>渐隐</source>
+        <translation>Fade</translation>
+    </message>
+    <message>
+        <source>渐隐：点随着在尾迹中变老而淡向底下的颜色</source>
+        <translation>Fade: points fade toward what lies beneath them as they age</translation>
+    </message>
+    <message>
+        <source>标头</source>
+        <translation>Head</translation>
+    </message>
+    <message>
+        <source>标头：每条轨迹当前的点画成一个圆点</source>
+        <translation>Head: each trajectory&apos;s current point marked with a dot</translation>
+    </message>
+    <message>
+        <source>着色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>着色：颜色表示文件、步、速度、数据的 z 坐标，或数据的一列</source>
+        <translation>Colour by: the file, the step, the speed, the data&apos;s z coordinate, or a column of the data</translation>
+    </message>
+    <message>
+        <source>色图</source>
+        <translation>Map</translation>
+    </message>
+    <message>
+        <source>色图：所着色的量的颜色映射</source>
+        <translation>Colour map of the quantity</translation>
+    </message>
+    <message>
+        <source>范围</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>范围：色图两端的量值；两格都空时用绘图自己的范围</source>
+        <translation>Range: the quantity&apos;s values at the map&apos;s ends; both empty, the drawing&apos;s own</translation>
+    </message>
+    <message>
+        <source>标题</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>标题：画在图的上边</source>
+        <translation>Title: drawn in the picture&apos;s top margin</translation>
+    </message>
+    <message>
+        <source>时标</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>时标：含一个数字占位符（%f、%.Nf、%g、%.Ng、%e、%.Ne）的文字，%% 为百分号；空则不画</source>
+        <translation>Time label: a text with one number placeholder (%f, %.Nf, %g, %.Ng, %e, %.Ne), %% for a percent sign; empty, none is drawn</translation>
+    </message>
+    <message>
+        <source>时步</source>
+        <translation>dt</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>时步：文件相邻两点之间的秒数</source>
+        <translation>Time step: seconds between two points of the files</translation>
+    </message>
+    <message>
+        <source>色标</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>色标：色标（或图例）所在的角</source>
+        <translation>Key: the corner of the colour bar or the legend</translation>
+    </message>
+    <message>
+        <source>图例</source>
+        <translation>Legend</translation>
+    </message>
+    <message>
+        <source>图例：按文件着色时，画出各文件的颜色和名字</source>
+        <translation>Legend: the files&apos; colours and names, when colour tells the files apart</translation>
+    </message>
+    <message>
+        <source>盒</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>盒：所列第一个有周期盒的文件的盒子，画成所显示那一步的样子</source>
+        <translation>Box: the periodic box of the first listed file that has one, as it is at the step shown</translation>
+    </message>
+</context>
+<context>
+    <name>SelectionGroup</name>
+    <message>
+        <source>取点参数</source>
+        <translation>Point selection</translation>
     </message>
 </context>
 <context>
@@ -317,60 +428,6 @@
     <message>
         <source>标注</source>
         <translation>Labels</translation>
-    </message>
-    <message>
-        <source>标题</source>
-        <translation>Title</translation>
-    </message>
-    <message>
-        <source>时标</source>
-        <translation>Time</translation>
-    </message>
-    <message>
-        <source>时步</source>
-        <translation>dt</translation>
-    </message>
-    <message>
-        <source>图例</source>
-        <translation>Legend</translation>
-    </message>
-    <message>
-        <source>盒</source>
-        <translation>Box</translation>
-    </message>
-    <message>
-        <source>盒</source>
-        <comment>full words</comment>
-        <translation>Box: the periodic box of the first listed file that has one, as it is at the step shown</translation>
-    </message>
-    <message>
-        <source>色标</source>
-        <translation>Key</translation>
-    </message>
-    <message>
-        <source>标题</source>
-        <comment>full words</comment>
-        <translation>Title: drawn in the picture&apos;s top margin</translation>
-    </message>
-    <message>
-        <source>时标</source>
-        <comment>full words</comment>
-        <translation>Time label: a text with one number placeholder (%f, %.Nf, %g, %.Ng, %e, %.Ne), %% for a percent sign</translation>
-    </message>
-    <message>
-        <source>时步</source>
-        <comment>full words</comment>
-        <translation>Time step: seconds between two points of the files</translation>
-    </message>
-    <message>
-        <source>图例</source>
-        <comment>full words</comment>
-        <translation>Legend: the files&apos; colours and names, when colour tells the files apart</translation>
-    </message>
-    <message>
-        <source>色标</source>
-        <comment>full words</comment>
-        <translation>Key: the corner of the colour bar or the legend</translation>
     </message>
     <message>
         <source>&apos;%1&apos; is not a positive number of seconds</source>
@@ -382,60 +439,6 @@
     <message>
         <source>尾迹与颜色</source>
         <translation>Trail and colour</translation>
-    </message>
-    <message>
-        <source>尾迹</source>
-        <translation>Trail</translation>
-    </message>
-    <message>
-        <source>渐隐</source>
-        <translation>Fade</translation>
-    </message>
-    <message>
-        <source>着色</source>
-        <translation>Colour</translation>
-    </message>
-    <message>
-        <source>标头</source>
-        <translation>Head</translation>
-    </message>
-    <message>
-        <source>色图</source>
-        <translation>Map</translation>
-    </message>
-    <message>
-        <source>范围</source>
-        <translation>Range</translation>
-    </message>
-    <message>
-        <source>尾迹</source>
-        <comment>full words</comment>
-        <translation>Trail: the steps each point stays; 0, the whole path</translation>
-    </message>
-    <message>
-        <source>渐隐</source>
-        <comment>full words</comment>
-        <translation>Fade: points fade toward the background as they age</translation>
-    </message>
-    <message>
-        <source>标头</source>
-        <comment>full words</comment>
-        <translation>Head: each trajectory&apos;s current point marked with a dot</translation>
-    </message>
-    <message>
-        <source>着色</source>
-        <comment>full words</comment>
-        <translation>Colour by: the file, the step, the speed or the data&apos;s z coordinate</translation>
-    </message>
-    <message>
-        <source>色图</source>
-        <comment>full words</comment>
-        <translation>Colour map of the quantity</translation>
-    </message>
-    <message>
-        <source>范围</source>
-        <comment>full words</comment>
-        <translation>Range: the quantity&apos;s values at the map&apos;s ends; both empty, the drawing&apos;s own</translation>
     </message>
 </context>
 <context>
@@ -482,24 +485,6 @@
 </context>
 <context>
     <name>TForm1</name>
-    <message>
-        <source>取点</source>
-        <translation>Points</translation>
-    </message>
-    <message>
-        <source>迹</source>
-        <translation>T</translation>
-    </message>
-    <message>
-        <source>迹</source>
-        <comment>full words</comment>
-        <translation>Trail, colour and labels: how long points stay, what colour means, and what is drawn over the picture</translation>
-    </message>
-    <message>
-        <source>取点</source>
-        <comment>full words</comment>
-        <translation>Points: which points of each file are drawn, and in which plane</translation>
-    </message>
     <message>
         <source>选择正确的数据文件，否则也许要完完的！一切后果概不负责！</source>
         <translation>Choose proper data files, or it may all end badly! No responsibility is taken for the consequences!</translation>
@@ -728,6 +713,15 @@
         <translation>%1
 This file does not exist.
 Do you want to create it?</translation>
+    </message>
+    <message>
+        <source>扩展选项</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>扩展选项</source>
+        <comment>full words</comment>
+        <translation>Options: the point selection, trail and colour, and labels, beside the panel; drawings take them while they are open</translation>
     </message>
 </context>
 </TS>

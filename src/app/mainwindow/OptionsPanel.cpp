@@ -1,0 +1,20 @@
+#include "OptionsPanel.h"
+
+#include "OverlayGroup.h"
+#include "SelectionGroup.h"
+#include "TrailColourGroup.h"
+
+#include <QVBoxLayout>
+
+OptionsPanel::OptionsPanel(QWidget *parent)
+    : QFrame(parent), Selection(new SelectionGroup(this)), TrailColour(new TrailColourGroup(this)),
+      Overlays(new OverlayGroup(this))
+{
+    setObjectName(QStringLiteral("OptionsPanel"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(2, 0, 2, 2);
+    column->setSpacing(2);
+    for (QWidget *group : std::initializer_list<QWidget *>{Selection, TrailColour, Overlays})
+        column->addWidget(group);
+    column->addStretch(1);
+}
