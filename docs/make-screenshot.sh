@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Makes the README's pictures with the program itself: the demo beam with the
 # magnified inset, drawn by the batch mode as "全绘" draws it with "束流" and
-# "局部图" checked; the main window in each language; and both windows as a
-# newcomer sees them after clicking "全绘" on the demo beam. The last two are
-# photographed from the running program on a virtual X display (needs xvfb,
-# xdotool and imagemagick).
+# "局部图" checked; the main window in each language, closed and with the
+# extended options open; and both windows as a newcomer sees them after
+# clicking "全绘" on the demo beam. The windows are photographed from the
+# running program on a virtual X display (needs xvfb, xdotool, imagemagick
+# and, for the options, openbox).
 #
 #     docs/make-screenshot.sh
 #
@@ -24,6 +25,9 @@ fi
 demo=$(mktemp -d /tmp/vellisk-demo.XXXXXX)
 trap 'rm -rf "$demo"' EXIT
 cp examples/*.dat "$demo"
+# The windows start as at a first start: whether the extended options were
+# left open is kept in the configuration, and this one is fresh.
+export XDG_CONFIG_HOME="$demo/config"
 # shellcheck disable=SC2016 # expanded by the inner shell
 xvfb-run -a -s "-screen 0 800x600x24" bash -euc '
   for language in zh en; do
@@ -32,6 +36,31 @@ xvfb-run -a -s "-screen 0 800x600x24" bash -euc '
     window=$(xdotool search --sync --onlyvisible --name "^Vellisk\(V2\.01\)")
     sleep 1 # let the list and the panel settle
     import -window "$window" "docs/main-$language.png"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+  done' shoot "$vellisk" "$demo"
+
+# The main window with the extended options opened by their check box, in
+# each language, under a window manager as on a desktop. Their state is kept
+# in a configuration of their own, so the other pictures start closed.
+# shellcheck disable=SC2016 # expanded by the inner shell
+XDG_CONFIG_HOME="$demo/options-config" xvfb-run -a -s "-screen 0 900x700x24" bash -euc '
+  openbox >/dev/null 2>&1 &
+  for language in zh en; do
+    "$1" --lang "$language" "$2"/*.dat &
+    pid=$!
+    window=$(xdotool search --sync --onlyvisible --name "^Vellisk\(V2\.01\)")
+    sleep 1
+    # Its box: the panel starts 219 pixels from the left, the box 74 further
+    # in, 330 down. Clicked until the window has widened: a click while the
+    # window manager still places the window is lost.
+    for _ in 1 2 3 4 5; do
+      width=$(xdotool getwindowgeometry "$window" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+      [ "$width" -gt 372 ] && break
+      xdotool mousemove --window "$window" 299 337 click 1
+      sleep 1
+    done
+    import -window "$window" "docs/options-$language.png"
     kill "$pid"
     wait "$pid" 2>/dev/null || true
   done' shoot "$vellisk" "$demo"

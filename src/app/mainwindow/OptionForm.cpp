@@ -54,8 +54,12 @@ QLabel *OptionForm::addField(const char *name, QWidget *field, std::initializer_
     caption->setToolTip(texts.tip);
     caption->setBuddy(field);
     fit(field, texts.sample, texts.tip);
+    // A free text takes the row; any other field its own width, the rest
+    // of the row left free.
+    auto *edit = qobject_cast<QLineEdit *>(field);
+    const bool takesTheRow = edit && texts.sample.isEmpty();
     auto *row = new QHBoxLayout;
-    row->addWidget(field, texts.sample.isEmpty() ? 1 : 0);
+    row->addWidget(field, takesTheRow ? 1 : 0);
     for (QWidget *w : beside)
         row->addWidget(w);
     if (!texts.unit.isEmpty()) {
@@ -63,7 +67,7 @@ QLabel *OptionForm::addField(const char *name, QWidget *field, std::initializer_
         unit->setToolTip(texts.tip);
         row->addWidget(unit);
     }
-    if (!texts.sample.isEmpty() || beside.size() > 0)
+    if (!takesTheRow)
         row->addStretch(1);
     m_form->addRow(caption, row);
     return caption;
