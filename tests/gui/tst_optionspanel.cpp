@@ -55,6 +55,7 @@ private slots:
     void textsAreTheOptions_data();
     void textsAreTheOptions();
     void growsWithTheWindow();
+    void widensForALongColumnName();
     void nextStartOpensItAsLeft();
 
 private:
@@ -195,6 +196,24 @@ void TestOptionsPanel::growsWithTheWindow()
     clickCheckBox(f.OptionsBox);
     QCOMPARE(f.size(), designed + QSize(100, 150));
     QCOMPARE(f.Panel1->geometry().right(), f.width() - 1);
+    QVERIFY(app.reports.isEmpty());
+}
+
+// 着色 offers the data's columns as the list changes: a long name widens
+// the box, and the window makes room for it.
+void TestOptionsPanel::widensForALongColumnName()
+{
+    AppFixture app;
+    TForm1 &f = *app.form1;
+    open(f);
+    const int width = f.width();
+    QComboBox *box = f.TrailColour->ColourByBox;
+    f.TrailColour->setDataColumns({QStringLiteral("velocity_magnitude_averaged")});
+    QTRY_VERIFY(f.width() > width);
+    QVERIFY(box->width() >= box->sizeHint().width());
+    QVERIFY(f.rect().contains(f.Options->geometry()));
+    QCOMPARE(f.Options->geometry().right(), f.width() - 1);
+    QVERIFY(f.TrailColour->rect().contains(box->geometry()));
     QVERIFY(app.reports.isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "SelectionGroup.h"
 #include "TrailColourGroup.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 OptionsPanel::OptionsPanel(QWidget *parent)
@@ -17,4 +18,17 @@ OptionsPanel::OptionsPanel(QWidget *parent)
     for (QWidget *group : std::initializer_list<QWidget *>{Selection, TrailColour, Overlays})
         column->addWidget(group);
     column->addStretch(1);
+}
+
+bool OptionsPanel::event(QEvent *event)
+{
+    const bool handled = QFrame::event(event);
+    // A group asking for other room reaches its parent as a layout request.
+    if (event->type() == QEvent::LayoutRequest && sizeHint() != m_needed) {
+        const bool first = !m_needed.isValid();
+        m_needed = sizeHint();
+        if (!first)
+            emit neededSizeChanged();
+    }
+    return handled;
 }

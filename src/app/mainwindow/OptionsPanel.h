@@ -19,4 +19,15 @@ public:
     SelectionGroup *Selection;
     TrailColourGroup *TrailColour;
     OverlayGroup *Overlays;
+
+signals:
+    // The room the groups need changed (着色 offered a long column name):
+    // the window makes it.
+    void neededSizeChanged();
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    QSize m_needed;
 };

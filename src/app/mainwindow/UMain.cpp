@@ -365,6 +365,7 @@ void TForm1::connectHandlers()
     ErrorReport::connect(CheckBox6, &QCheckBox::clicked, this, [this] { CheckBox6Click(); });
     ErrorReport::connect(CheckBox7, &QCheckBox::clicked, this, [this] { CheckBox7Click(); });
     ErrorReport::connect(OptionsBox, &QCheckBox::clicked, this, [this] { OptionsBoxClick(); });
+    ErrorReport::connect(Options, &OptionsPanel::neededSizeChanged, this, [this] { fitToContents(); });
     ErrorReport::connect(Selection, &SelectionGroup::selectionChanged, this, [this] { SelectionChange(); });
     ErrorReport::connect(Selection, &SelectionGroup::fitClicked, this, [this] { FitClick(); });
     ErrorReport::connect(TrailColour, &TrailColourGroup::settingsChanged, this, [this] { ResetPending = 1; });
