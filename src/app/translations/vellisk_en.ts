@@ -265,7 +265,7 @@
     <name>OptionTexts</name>
     <message>
         <source>首步</source>
-        <translation>Start</translation>
+        <translation>First step</translation>
     </message>
     <message>
         <source>点</source>
@@ -277,7 +277,7 @@
     </message>
     <message>
         <source>步距</source>
-        <translation>Stride</translation>
+        <translation>Step stride</translation>
     </message>
     <message>
         <source>点/步</source>
