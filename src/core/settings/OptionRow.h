@@ -34,8 +34,10 @@ struct OptionRow
     const char *captionZh = "";   // the panel's caption, "" where none
     const char *captionEn = "";
     // The caption's full words in English where the caption is short; the
-    // Chinese caption is its own full words.
+    // Chinese caption is its own full words, unless the option says more
+    // of itself in a tooltip (the extended options all do).
     const char *tooltipEn = nullptr;
+    const char *tooltipZh = nullptr;
     Type type = Type::Flag;
     double least = 0;        // Integer, Whole, Seconds
     double most = 0;         // Whole, Seconds
@@ -45,6 +47,7 @@ struct OptionRow
     QString PanelTexts::*field = nullptr;
     QString (*defaultText)() = nullptr;
     const char *unit = "";              // "" where none
+    const char *unitZh = "";            // the panel's, in Chinese
     const char *valueName = nullptr;    // what --help shows after the name; null for a flag
     // The help text: {default} stands for the default, {choices} for the
     // choices joined by ", ".
@@ -70,8 +73,10 @@ struct OptionRow
     QString caption(bool english) const { return QString::fromUtf8(english ? captionEn : captionZh); }
     QString tooltip(bool english) const
     {
-        return english && tooltipEn ? QString::fromUtf8(tooltipEn) : caption(english);
+        const char *own = english ? tooltipEn : tooltipZh;
+        return own ? QString::fromUtf8(own) : caption(english);
     }
+    QString unitText(bool english) const { return QString::fromUtf8(english ? unit : unitZh); }
     bool hasDefault() const { return field != nullptr || defaultText != nullptr; }
     QString defaultValue() const;
     // The help text with its default and choices filled in.

@@ -38,6 +38,7 @@ private slots:
     void givenValuesReachTheirViews();
     void modelTellsEachChange();
     void shownRowsHaveBothCaptions();
+    void extendedOptionsExplainThemselves();
 };
 
 void TestDrawingSettings::mistakesAreUsageErrors_data()
@@ -176,6 +177,19 @@ void TestDrawingSettings::shownRowsHaveBothCaptions()
         QCOMPARE(row.caption(true).isEmpty(), row.caption(false).isEmpty());
         if (row.preset != OptionRow::Preset::None)
             QVERIFY2(!row.caption(false).isEmpty() && !row.tooltip(true).isEmpty(), row.name);
+    }
+}
+
+// The extended options' tooltips say more than their captions, in both
+// languages, and a unit is given in both or in neither.
+void TestDrawingSettings::extendedOptionsExplainThemselves()
+{
+    const std::vector<const OptionRow *> rows = OptionTable::presetRows(OptionRow::Preset::Groups);
+    QVERIFY(rows.size() >= 16);
+    for (const OptionRow *row : rows) {
+        for (bool english : {false, true})
+            QVERIFY2(row->tooltip(english).size() > row->caption(english).size() + 2, row->name);
+        QCOMPARE(row->unitText(true).isEmpty(), row->unitText(false).isEmpty());
     }
 }
 
