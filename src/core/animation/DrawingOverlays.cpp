@@ -82,6 +82,15 @@ std::shared_ptr<const PictureOverlays> show(AnimationHost &host, const DrawingSe
     }
     if (look.overlays.box)
         overlays->setBoxLines(boxLines(host, setup));
+    if (look.overlays.insetFrame && inset) {
+        // The region's corners as the main field maps them; far off the
+        // picture, none.
+        const InsetParameters &p = setup.inset.parameters();
+        const auto topLeft = setup.plot.map(p.lxs, p.lye);
+        const auto bottomRight = setup.plot.map(p.lxe, p.lys);
+        overlays->setInsetFrame(topLeft && bottomRight ? std::optional(QRect(*topLeft, *bottomRight).normalized())
+                                                       : std::nullopt);
+    }
     if (quantity && !quantity->categories().isEmpty()) {
         std::vector<PictureOverlays::Entry> categories;
         for (qsizetype i = 0; i < quantity->categories().size(); ++i)

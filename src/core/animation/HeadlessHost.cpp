@@ -7,7 +7,10 @@
 #include <chrono>
 #include <thread>
 
-HeadlessHost::HeadlessHost(const Settings &settings, const QStringList &files) : m_settings(settings), m_files(files) {}
+HeadlessHost::HeadlessHost(const Settings &settings, const QStringList &files)
+    : m_settings(settings), m_files(files), m_picture(settings.pictureSize)
+{
+}
 
 void HeadlessHost::draw() { DrawCommands::DrawAll(*this, m_settings.beam); }
 

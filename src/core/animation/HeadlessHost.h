@@ -31,6 +31,8 @@ public:
         bool everyStep = false;
         // Trails and what colour shows.
         TrailColourSettings look;
+        // The picture's own size (PictureLayout lays it out).
+        QSize pictureSize{PictureSurface::DefaultWidth, PictureSurface::DefaultHeight};
     };
 
     HeadlessHost(const Settings &settings, const QStringList &files);

@@ -22,6 +22,9 @@ std::optional<FilmSettings> film(const DrawingSettings &s)
     settings.every = s.integer(QStringLiteral("every"));
     if (s.isGiven(QStringLiteral("scale")))
         settings.scale = s.integer(QStringLiteral("scale"));
+    else if (s.isGiven(QStringLiteral("picture-size")))
+        settings.scale = 1; // the picture is drawn at the size asked for
+
     if (const std::optional<QSize> size = s.frameSize()) {
         if (format->evenSides() && (size->width() % 2 != 0 || size->height() % 2 != 0))
             throw UsageError(QStringLiteral("--size: %1x%2 has an odd side; .mp4 and .webm films need even sides")

@@ -79,6 +79,7 @@ int run(const DrawingSettings &given, const QStringList &names, QTextStream &err
                            "need .mp4 or .webm")
                 .arg(filmSettings->fileName));
     settings.insetOn = given.isOn(QStringLiteral("inset"));
+    settings.pictureSize = given.pictureSize();
     settings.extraName = given.text(QStringLiteral("extra-name"));
     settings.snapshotsOn = given.isGiven(QStringLiteral("snapshots"));
     // Below 1 the panel counts an interval as 1; here it is a mistake.

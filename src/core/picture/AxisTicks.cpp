@@ -2,6 +2,7 @@
 
 #include "FieldConversion.h"
 #include "PanelTexts.h"
+#include "PictureLayout.h"
 #include "PixelMath.h"
 
 #include <algorithm>
@@ -51,9 +52,10 @@ struct Stretch
 
 Stretch stretchOf(AxisTicks::Axis axis, QSize picture)
 {
+    const int offset = AxisTicks::axisOffset(picture);
     if (axis == AxisTicks::Axis::X)
-        return {AxisTicks::AxisOffset, Extended(picture.width())};
-    return {AxisTicks::AxisOffset, Extended(picture.height() - AxisTicks::AxisOffset)};
+        return {Extended(offset), Extended(picture.width())};
+    return {Extended(offset), Extended(picture.height() - offset)};
 }
 
 // The frame's own eleven labels, or none when one of them lies beyond the
@@ -63,10 +65,13 @@ std::vector<AxisTicks::Label> specifiedLabels(AxisTicks::Axis axis, float start,
 {
     std::vector<AxisTicks::Label> labels;
     const float height = float(picture.height());
+    const PictureLayout layout(picture);
+    const int indent = layout.scaled(AxisTicks::LabelIndent);
     for (int i = 1; i <= SpecifiedCount; ++i) {
         const Extended offset = Extended(i * 0.1) * scale;
-        const auto corner = axis == AxisTicks::Axis::X ? AxisTicks::specifiedXCorner(i, scale, height)
-                                                       : AxisTicks::specifiedYCorner(i, scale, height);
+        const auto corner = axis == AxisTicks::Axis::X
+                                ? AxisTicks::specifiedXCorner(i, scale, height, AxisTicks::axisOffset(picture), indent)
+                                : AxisTicks::specifiedYCorner(i, scale, height, indent);
         if (!corner)
             return {};
         const Extended value = Extended(start) + i * 0.1;
@@ -156,10 +161,10 @@ std::vector<AxisTicks::Label> steppedLabels(AxisTicks::Axis axis, float start, f
         QPoint corner;
         if (axis == AxisTicks::Axis::X) {
             const int left = int(std::lround(double(tick) - glyphs.width() / 2.0));
-            corner = QPoint(left - glyphs.x(), picture.height() - AxisTicks::AxisOffset);
+            corner = QPoint(left - glyphs.x(), picture.height() - AxisTicks::axisOffset(picture));
         } else {
             const int top = int(std::lround(double(tick) - glyphs.height() / 2.0));
-            corner = QPoint(5, top - metrics.ascent() - glyphs.y());
+            corner = QPoint(PictureLayout(picture).scaled(AxisTicks::LabelIndent), top - metrics.ascent() - glyphs.y());
         }
         const QRect ink = glyphs.translated(corner.x(), corner.y() + metrics.ascent());
         if (whole.contains(ink) && !touchesAny(ink, keepClear, gap))
@@ -221,21 +226,23 @@ AxisTicks::AxisTicks(Axis axis, float start, float end, float scale, QSize pictu
     }
 }
 
-std::optional<QPoint> AxisTicks::specifiedXCorner(int i, float kx, float height)
+int AxisTicks::axisOffset(QSize picture) { return PictureLayout(picture).scaled(AxisOffset); }
+
+std::optional<QPoint> AxisTicks::specifiedXCorner(int i, float kx, float height, int offset, int indent)
 {
-    const auto column = truncate(Extended(i * 0.1) * kx - 5);
-    const auto row = truncate(Extended(height) - AxisOffset);
+    const auto column = truncate(Extended(i * 0.1) * kx - indent);
+    const auto row = truncate(Extended(height) - offset);
     if (!column || !row)
         return std::nullopt;
     return QPoint(*column, *row);
 }
 
-std::optional<QPoint> AxisTicks::specifiedYCorner(int i, float ky, float height)
+std::optional<QPoint> AxisTicks::specifiedYCorner(int i, float ky, float height, int indent)
 {
-    const auto row = truncate(Extended(height) - Extended(i * 0.1) * ky - 5);
+    const auto row = truncate(Extended(height) - Extended(i * 0.1) * ky - indent);
     if (!row)
         return std::nullopt;
-    return QPoint(5, *row);
+    return QPoint(indent, *row);
 }
 
 QString AxisTicks::specifiedText(long double value)

@@ -58,8 +58,11 @@ public:
     // The frame's own labels: the corner of the i-th x and y label (none when
     // it lies beyond the 32-bit range), and a label's text: fixed-point with
     // one decimal, three significant digits.
-    static std::optional<QPoint> specifiedXCorner(int i, float kx, float height);
-    static std::optional<QPoint> specifiedYCorner(int i, float ky, float height);
+    // On a picture of another size than the designed one, the lengths are
+    // the layout's (PictureLayout), given as `offset` and `indent`.
+    static std::optional<QPoint> specifiedXCorner(int i, float kx, float height, int offset = AxisOffset,
+                                                  int indent = LabelIndent);
+    static std::optional<QPoint> specifiedYCorner(int i, float ky, float height, int indent = LabelIndent);
     static QString specifiedText(long double value);
 
     // A label of the stepped kind: the value n × mantissa × 10^exponent
@@ -70,6 +73,11 @@ public:
     // The frame's fixed places: the axes are drawn 10 pixels in from the
     // left and bottom edges.
     static constexpr int AxisOffset = 10;
+    // The y labels stand this far from the left edge, the x labels this far
+    // left of their value.
+    static constexpr int LabelIndent = 5;
+    // The axes' offset on a picture of the given size.
+    static int axisOffset(QSize picture);
 
 private:
     std::vector<Label> m_labels;

@@ -23,12 +23,15 @@ struct OverlaySettings
     // The periodic box of the first listed file that has one, as it is at
     // the step shown, projected onto the plane.
     bool box = false;
+    // An outline round the inset, and a rectangle round the region of the
+    // main field that it magnifies.
+    bool insetFrame = false;
 
     bool hasTimeLabel() const { return !timeFormat.isEmpty(); }
     // Nothing that could ever be drawn over a picture.
     bool isDefault() const
     {
-        return title.isEmpty() && !hasTimeLabel() && !legend && !box && corner == Corner::TopRight;
+        return title.isEmpty() && !hasTimeLabel() && !legend && !box && !insetFrame && corner == Corner::TopRight;
     }
 
     // "top-right", "top-left", "bottom-right", "bottom-left", "none".

@@ -1,6 +1,7 @@
 #include "PictureOverlays.h"
 
 #include "AxisTicks.h"
+#include "PictureLayout.h"
 #include "PlotFrame.h"
 
 #include <QFontMetrics>
@@ -11,21 +12,33 @@
 
 namespace {
 
-constexpr int KeyPadding = 4;
-constexpr int KeyMargin = 4;    // between a key and the picture's edge or the inset
-constexpr int KeyLeft = 50;     // left keys keep clear of the y axis's labels
-constexpr int BarWidth = 12;
-constexpr int BarHeight = 128;
-constexpr int TickLength = 3;
-constexpr int SwatchSide = 9;
+// The keys' and texts' lengths, as designed and scaled with the picture.
+struct Lengths
+{
+    explicit Lengths(QSize picture)
+        : layout(picture), keyPadding(layout.scaled(4)), keyMargin(layout.scaled(4)), keyLeft(layout.scaled(50)),
+          barWidth(layout.scaled(12)), barHeight(layout.scaled(128)), tickLength(layout.scaled(3)),
+          swatchSide(layout.scaled(9)), gap(layout.scaled(2))
+    {
+    }
+    PictureLayout layout;
+    int keyPadding;
+    int keyMargin; // between a key and the picture's edge or the inset
+    int keyLeft;   // left keys keep clear of the y axis's labels
+    int barWidth;
+    int barHeight;
+    int tickLength;
+    int swatchSide;
+    int gap;       // around texts
+};
 constexpr QRgb OverlayInk = 0xFF000000;
 constexpr QRgb OverlayPaper = 0xFFFFFFFF;
 
 // The frame labels' face, unsmoothed: the same pixels everywhere, and no
 // in-between colours (a GIF's palette holds only the drawing's).
-QFont overlayFont()
+QFont overlayFont(QSize picture)
 {
-    QFont font = PlotFrame::labelFont();
+    QFont font = PlotFrame::labelFont(picture);
     font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
@@ -84,6 +97,13 @@ std::vector<std::pair<double, QString>> barLabels(double low, double high)
     }
 }
 
+// The white a margin text is written on, so that it reads over whatever
+// was drawn there.
+QRect backingOf(const QFontMetrics &metrics, const PictureOverlays::Text &t, int gap)
+{
+    return QRect(t.corner, QSize(metrics.horizontalAdvance(t.text), metrics.height())).adjusted(-gap, 0, gap, 0);
+}
+
 QString withoutFolder(const QString &name) { return name.section(QLatin1Char('/'), -1); }
 
 } // namespace
@@ -112,6 +132,16 @@ void PictureOverlays::setEntries(const std::vector<Entry> &entries)
 void PictureOverlays::setBoxLines(std::vector<std::vector<QLine>> linesByStep)
 {
     m_boxLines = std::move(linesByStep);
+    placeKeys();
+}
+
+void PictureOverlays::setInsetFrame(const std::optional<QRect> &region)
+{
+    m_insetFrame = m_inset.has_value();
+    // Cut to a picture's breadth around the picture: its edges beyond stay
+    // off the picture, and its sides within the integers.
+    const QRect around(-m_picture.width(), -m_picture.height(), 3 * m_picture.width(), 3 * m_picture.height());
+    m_insetRegion = region ? std::optional(*region & around) : std::nullopt;
     placeKeys();
 }
 
@@ -146,39 +176,54 @@ QString PictureOverlays::timeText(int step) const
 
 std::vector<PictureOverlays::Text> PictureOverlays::marginTexts(int step) const
 {
-    const QFontMetrics metrics(overlayFont());
+    const Lengths l(m_picture);
+    const QFontMetrics metrics(overlayFont(m_picture));
+    const int row = l.layout.scaled(1);
     std::vector<Text> texts;
+    std::optional<Text> time;
+    if (const QString text = timeText(step); !text.isEmpty())
+        time = textAt(metrics, text, QPoint(l.keyLeft, row));
     if (!m_settings.title.isEmpty()) {
-        const int width = metrics.horizontalAdvance(m_settings.title);
-        texts.push_back(textAt(metrics, m_settings.title, QPoint((m_picture.width() - width) / 2, 1)));
+        QString title = m_settings.title;
+        int left = (m_picture.width() - metrics.horizontalAdvance(title)) / 2;
+        // A title that would run into the time label starts after it, cut
+        // short where the rest of the row cannot hold it.
+        const int after = time ? backingOf(metrics, *time, l.gap).right() + 1 + l.gap : 0;
+        if (time && left < after) {
+            left = after;
+            title = metrics.elidedText(title, Qt::ElideRight, m_picture.width() - l.gap - left);
+        }
+        if (!title.isEmpty())
+            texts.push_back(textAt(metrics, title, QPoint(left, row)));
     }
-    if (const QString time = timeText(step); !time.isEmpty())
-        texts.push_back(textAt(metrics, time, QPoint(KeyLeft, 1)));
+    if (time)
+        texts.push_back(*time);
     return texts;
 }
 
 QRect PictureOverlays::placed(QSize size) const
 {
-    const QFontMetrics metrics(overlayFont());
-    const int topMost = (m_settings.title.isEmpty() && !m_time ? 0 : metrics.height() + 2) + KeyMargin;
-    const int bottomMost = m_picture.height() - AxisTicks::AxisOffset - KeyMargin;
+    const Lengths l(m_picture);
+    const QFontMetrics metrics(overlayFont(m_picture));
+    const int topMost = (m_settings.title.isEmpty() && !m_time ? 0 : metrics.height() + l.gap) + l.keyMargin;
+    const int bottomMost = m_picture.height() - AxisTicks::axisOffset(m_picture) - l.keyMargin;
     const OverlaySettings::Corner corner = m_settings.corner;
     const bool right = corner == OverlaySettings::Corner::TopRight || corner == OverlaySettings::Corner::BottomRight ||
                        corner == OverlaySettings::Corner::None;
     const bool top = corner != OverlaySettings::Corner::BottomRight && corner != OverlaySettings::Corner::BottomLeft;
-    const int x = right ? m_picture.width() - KeyMargin - size.width() : KeyLeft;
+    const int x = right ? m_picture.width() - l.keyMargin - size.width() : l.keyLeft;
     const int y = top ? topMost : bottomMost - size.height();
     QRect box(QPoint(x, y), size);
     if (m_inset && box.intersects(*m_inset)) {
         // Off the inset: below (or above) it, else beside it.
         QRect moved = box;
-        moved.moveTop(top ? m_inset->bottom() + 1 + KeyMargin : m_inset->top() - KeyMargin - size.height());
+        moved.moveTop(top ? m_inset->bottom() + 1 + l.keyMargin : m_inset->top() - l.keyMargin - size.height());
         if (moved.top() < topMost || moved.bottom() >= bottomMost) {
             moved = box;
             if (right)
-                moved.moveRight(m_inset->left() - 1 - KeyMargin);
+                moved.moveRight(m_inset->left() - 1 - l.keyMargin);
             else
-                moved.moveLeft(m_inset->right() + 1 + KeyMargin);
+                moved.moveLeft(m_inset->right() + 1 + l.keyMargin);
         }
         box = moved;
     }
@@ -187,37 +232,39 @@ QRect PictureOverlays::placed(QSize size) const
 
 PictureOverlays::Key PictureOverlays::colourBarKey(const Scale &scale) const
 {
-    const QFontMetrics metrics(overlayFont());
+    const Lengths l(m_picture);
+    const QFontMetrics metrics(overlayFont(m_picture));
     const int lineHeight = metrics.height();
     Key key;
-    key.bar = QRect(KeyPadding, KeyPadding + lineHeight + 2 + lineHeight / 2, BarWidth, BarHeight);
-    key.texts.push_back(textAt(metrics, scale.name, QPoint(KeyPadding, KeyPadding)));
+    key.bar = QRect(l.keyPadding, l.keyPadding + lineHeight + l.gap + lineHeight / 2, l.barWidth, l.barHeight);
+    key.texts.push_back(textAt(metrics, scale.name, QPoint(l.keyPadding, l.keyPadding)));
     int width = metrics.horizontalAdvance(scale.name);
-    const int labelLeft = key.bar.right() + 1 + TickLength + 2;
+    const int labelLeft = key.bar.right() + 1 + l.tickLength + l.gap;
     const double span = scale.high - scale.low;
     for (const auto &[value, text] : barLabels(scale.low, scale.high)) {
         // The highest value at the top row, the lowest at the bottom row.
         const double place = span > 0 ? (scale.high - value) / span : 0.5;
-        const double row = key.bar.top() + place * (BarHeight - 1);
+        const double row = key.bar.top() + place * (l.barHeight - 1);
         key.texts.push_back(textCentredOn(metrics, text, labelLeft, row));
-        width = std::max(width, labelLeft - KeyPadding + metrics.horizontalAdvance(text));
+        width = std::max(width, labelLeft - l.keyPadding + metrics.horizontalAdvance(text));
     }
-    key.box = QRect(0, 0, KeyPadding + width + KeyPadding, key.bar.bottom() + 1 + lineHeight / 2 + KeyPadding);
+    key.box = QRect(0, 0, l.keyPadding + width + l.keyPadding, key.bar.bottom() + 1 + lineHeight / 2 + l.keyPadding);
     return key;
 }
 
 PictureOverlays::Key PictureOverlays::legendKey(const std::vector<Entry> &entries) const
 {
-    const QFontMetrics metrics(overlayFont());
+    const Lengths l(m_picture);
+    const QFontMetrics metrics(overlayFont(m_picture));
     const int lineHeight = metrics.height();
     const int shown = std::min(int(entries.size()), MaxLegendEntries);
-    const int textLeft = KeyPadding + SwatchSide + 4;
+    const int textLeft = l.keyPadding + l.swatchSide + l.layout.scaled(4);
     const int widest = m_picture.width() / 3;
     Key key;
     int width = 0;
     for (int i = 0; i < shown; ++i) {
-        const int top = KeyPadding + i * lineHeight;
-        key.swatches.push_back(QRect(KeyPadding, top + (lineHeight - SwatchSide) / 2, SwatchSide, SwatchSide));
+        const int top = l.keyPadding + i * lineHeight;
+        key.swatches.push_back(QRect(l.keyPadding, top + (lineHeight - l.swatchSide) / 2, l.swatchSide, l.swatchSide));
         const QString &full = entries[std::size_t(i)].name;
         const QString name = metrics.elidedText(m_categories ? full : withoutFolder(full), Qt::ElideMiddle, widest);
         key.texts.push_back(textAt(metrics, name, QPoint(textLeft, top)));
@@ -226,11 +273,11 @@ PictureOverlays::Key PictureOverlays::legendKey(const std::vector<Entry> &entrie
     int lines = shown;
     if (int(entries.size()) > shown) {
         const QString more = QString::fromUtf8("\u2026 and %1 more").arg(entries.size() - std::size_t(shown));
-        key.texts.push_back(textAt(metrics, more, QPoint(KeyPadding, KeyPadding + shown * lineHeight)));
-        width = std::max(width, KeyPadding + metrics.horizontalAdvance(more));
+        key.texts.push_back(textAt(metrics, more, QPoint(l.keyPadding, l.keyPadding + shown * lineHeight)));
+        width = std::max(width, l.keyPadding + metrics.horizontalAdvance(more));
         ++lines;
     }
-    key.box = QRect(0, 0, width + KeyPadding, KeyPadding + lines * lineHeight + KeyPadding);
+    key.box = QRect(0, 0, width + l.keyPadding, l.keyPadding + lines * lineHeight + l.keyPadding);
     return key;
 }
 
@@ -265,7 +312,8 @@ void PictureOverlays::placeKeys()
             s.translate(shift);
         (m_scale ? m_colourBar : m_legend) = std::move(key);
     }
-    m_active = !m_settings.title.isEmpty() || m_time || m_colourBar || m_legend || !m_boxLines.empty();
+    m_active = !m_settings.title.isEmpty() || m_time || m_colourBar || m_legend || !m_boxLines.empty() ||
+               m_insetFrame;
 }
 
 void PictureOverlays::paint(QImage &picture, int step) const
@@ -278,6 +326,7 @@ void PictureOverlays::paint(QImage &picture, int step) const
 
 void PictureOverlays::paint(QPainter &painter, int step) const
 {
+    const Lengths l(m_picture);
     if (!m_active)
         return;
     painter.save();
@@ -294,7 +343,26 @@ void PictureOverlays::paint(QPainter &painter, int step) const
         painter.drawLines(m_boxLines[boxStep].data(), int(m_boxLines[boxStep].size()));
         painter.restore();
     }
-    painter.setFont(overlayFont());
+    if (m_insetFrame) {
+        // Outlines inside the boxes they frame, as wide as the frame's lines.
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        const int line = l.layout.scaled(1);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(Qt::NoPen);
+        const auto outline = [&](const QRect &r) {
+            for (const QRect &side : {QRect(r.left(), r.top(), r.width(), line),
+                                      QRect(r.left(), r.bottom() + 1 - line, r.width(), line),
+                                      QRect(r.left(), r.top(), line, r.height()),
+                                      QRect(r.right() + 1 - line, r.top(), line, r.height())})
+                painter.fillRect(side, QColor::fromRgb(OverlayInk));
+        };
+        outline(*m_inset);
+        if (m_insetRegion)
+            outline(*m_insetRegion);
+        painter.restore();
+    }
+    painter.setFont(overlayFont(m_picture));
     const QFontMetrics metrics = painter.fontMetrics();
     const QSize textRoom(m_picture.width(), metrics.height() * 2);
     auto write = [&](const Text &t) {
@@ -302,9 +370,7 @@ void PictureOverlays::paint(QPainter &painter, int step) const
         painter.drawText(QRect(t.corner, textRoom), Qt::AlignLeft | Qt::AlignTop, t.text);
     };
     for (const Text &t : marginTexts(step)) {
-        // On white, so it reads over whatever was drawn there.
-        painter.fillRect(QRect(t.corner, QSize(metrics.horizontalAdvance(t.text), metrics.height())).adjusted(-2, 0, 2, 0),
-                         QColor::fromRgb(OverlayPaper));
+        painter.fillRect(backingOf(metrics, t, l.gap), QColor::fromRgb(OverlayPaper));
         write(t);
     }
     for (const std::optional<Key> *key : {&m_colourBar, &m_legend}) {
@@ -327,7 +393,7 @@ void PictureOverlays::paint(QPainter &painter, int step) const
         // A tick from the bar to each value's label.
         for (std::size_t i = 1; i < m_colourBar->texts.size(); ++i) {
             const int row = m_colourBar->texts[i].ink.center().y();
-            painter.drawLine(bar.right() + 1, row, bar.right() + TickLength, row);
+            painter.drawLine(bar.right() + 1, row, bar.right() + l.tickLength, row);
         }
     }
     if (m_legend) {
@@ -344,10 +410,15 @@ QRegion PictureOverlays::area() const
         return region;
     if (!m_boxLines.empty())
         return QRegion(QRect(QPoint(0, 0), m_picture));
+    if (m_insetFrame) {
+        region += *m_inset;
+        if (m_insetRegion)
+            region += *m_insetRegion;
+    }
     if (!m_settings.title.isEmpty() || m_time) {
         // The margin's texts on their white backing; a time grows and shrinks.
-        const QFontMetrics metrics(overlayFont());
-        region += QRect(0, 0, m_picture.width(), 1 + metrics.height() * 2);
+        const QFontMetrics metrics(overlayFont(m_picture));
+        region += QRect(0, 0, m_picture.width(), PictureLayout(m_picture).scaled(1) + metrics.height() * 2);
     }
     for (const std::optional<Key> *key : {&m_colourBar, &m_legend}) {
         if (*key)

@@ -93,6 +93,11 @@ public:
     // step without a box; past the last, the last one); drawn beneath the
     // texts and keys, off the inset.
     void setBoxLines(std::vector<std::vector<QLine>> linesByStep);
+    // The inset's outline, and `region` (the part of the main field the
+    // inset magnifies, in picture pixels; none: off the 32-bit range) in a
+    // rectangle; both beneath the texts and keys.
+    void setInsetFrame(const std::optional<QRect> &region);
+    const std::optional<QRect> &insetRegion() const { return m_insetRegion; }
     // Colour shows these categories: their legend in the colour bar's
     // place (unless its corner is none), names as given.
     void setCategories(const std::vector<Entry> &categories);
@@ -143,6 +148,8 @@ private:
     std::vector<Entry> m_entries;
     bool m_categories = false;
     std::vector<std::vector<QLine>> m_boxLines;
+    bool m_insetFrame = false;
+    std::optional<QRect> m_insetRegion;
     std::optional<Key> m_colourBar;
     std::optional<Key> m_legend;
     LeftOut m_leftOut = LeftOut::Nothing;

@@ -3,6 +3,7 @@
 #include "AxisTicks.h"
 #include "FieldConversion.h"
 #include "InsetMap.h"
+#include "PictureLayout.h"
 #include "PictureSurface.h"
 #include "PixelMath.h"
 #include "PlotMap.h"
@@ -25,11 +26,11 @@ constexpr QRgb Black = 0xFF000000;
 
 // An ellipse outline inside the box from (l, t) to (r, b), right and bottom
 // edges excluded: Qt's outline covers x to x + width, both included.
-void ellipse(QPainter &p, const std::optional<Box> &b)
+void ellipse(QPainter &p, const std::optional<Box> &b, int width)
 {
     if (!b)
         return;
-    p.setPen(QPen(QColor::fromRgb(Blue), 1));
+    p.setPen(QPen(QColor::fromRgb(Blue), width));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRect(b->left, b->top, b->right - b->left - 1, b->bottom - b->top - 1));
 }
@@ -69,14 +70,9 @@ std::optional<Box> insetCircleBox(const InsetMap &inset, float sx, float sy, flo
     return box(il, it, Extended(il) + 2 * Extended(sr) * inset.ikx(), Extended(it) + 2 * Extended(sr) * inset.iky());
 }
 
-QFont labelFont()
-{
-    // The system's default face follows the language (a CJK face under a
-    // Chinese or Japanese locale, with other digits set lower).
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(11);
-    return font;
-}
+QFont labelFont() { return labelFont(QSize(PictureSurface::DefaultWidth, PictureSurface::DefaultHeight)); }
+
+QFont labelFont(QSize picture) { return PictureLayout(picture).labelFont(); }
 
 Ticks ticks(const QFontMetrics &metrics, QSize picture, const PlotMap &plot, float xs, float xe, float ys, float ye)
 {
@@ -111,25 +107,27 @@ void paint(QPainter &painter, QSize size, const PanelTexts &texts, bool insetOn,
     // A pixel's outline on the image covers the pixel right of and below
     // its coordinates; a vector stroke is centred on them, so it is moved
     // to the pixels' middles to cover the same pixels.
+    const PictureLayout layout(size);
+    const int line = layout.scaled(1);
     painter.save();
     if (strokes == Strokes::Centred)
         painter.translate(0.5, 0.5);
-    ellipse(painter, sphereBox(plot, xs, ys, sx, sy, sr));
+    ellipse(painter, sphereBox(plot, xs, ys, sx, sy, sr), line);
 
     if (insetOn)
-        ellipse(painter, insetCircleBox(InsetMap(w, texts.insetParameters()), sx, sy, sr));
+        ellipse(painter, insetCircleBox(InsetMap(w, texts.insetParameters()), sx, sy, sr), line);
 
-    painter.setPen(QPen(QColor::fromRgb(Black), 1));
-    const int offset = AxisTicks::AxisOffset;
+    painter.setPen(QPen(QColor::fromRgb(Black), line));
+    const int offset = AxisTicks::axisOffset(size);
     const int axisRow = size.height() - offset;
     lineTo(painter, QPoint(offset, offset), QPoint(offset, axisRow));
     lineTo(painter, QPoint(offset, axisRow), QPoint(size.width(), axisRow));
     painter.restore();
 
     painter.setPen(QPen(QColor::fromRgb(Black), 1));
-    painter.setFont(labelFont());
+    painter.setFont(layout.labelFont());
     const Ticks frameTicks = ticks(painter.fontMetrics(), size, plot, xs, xe, ys, ye);
-    const QRect textBox(0, 0, 200, 40);
+    const QRect textBox(0, 0, layout.scaled(200), layout.scaled(40));
     for (const AxisTicks *axis : {&frameTicks.y, &frameTicks.x})
         for (const AxisTicks::Label &l : axis->labels())
             painter.drawText(textBox.translated(l.corner), Qt::AlignLeft | Qt::AlignTop, l.text);

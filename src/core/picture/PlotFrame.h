@@ -45,8 +45,10 @@ std::optional<Box> sphereBox(const PlotMap &plot, float xs, float ys, float sx, 
 std::optional<Box> insetCircleBox(const InsetMap &inset, float sx, float sy, float sr);
 
 // The labels' face: DejaVu Sans at 11 pixels, named outright so that the
-// picture is the same under every language.
+// picture is the same under every language; on a picture of another size,
+// at the layout's height (PictureLayout).
 QFont labelFont();
+QFont labelFont(QSize picture);
 
 // The tick labels of both axes as the frame draws them, measured with the
 // label font's metrics: the y axis's first, then the x axis's, which keep

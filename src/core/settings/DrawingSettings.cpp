@@ -183,8 +183,8 @@ void DrawingSettings::checkRanges() const
         }
     };
     // In the order the drawing would meet them.
-    const float width = PictureSurface::DefaultWidth;
-    const float height = PictureSurface::DefaultHeight;
+    const float width = float(pictureSize().width());
+    const float height = float(pictureSize().height());
     const float side = FieldConversion::toDecimal(text(QStringLiteral("inset-side")));
     const auto inset = [&](float a, float b) { return InsetMap::scale(side, a, b, width); };
     check("x-start", "x-end", [&](float a, float b) { return PlotMap::scale(width, a, b); });
@@ -223,6 +223,7 @@ TrailColourSettings DrawingSettings::trailColour() const
     OverlaySettings::cornerNamed(text(QStringLiteral("colorbar")), o.corner);
     o.legend = isOn(QStringLiteral("legend"));
     o.box = isOn(QStringLiteral("box"));
+    o.insetFrame = isOn(QStringLiteral("inset-frame"));
     return s;
 }
 
@@ -238,6 +239,13 @@ std::optional<QSize> DrawingSettings::frameSize() const
     if (!isGiven(QStringLiteral("size")))
         return std::nullopt;
     return FrameSizeText::parse(text(QStringLiteral("size")));
+}
+
+QSize DrawingSettings::pictureSize() const
+{
+    if (!isGiven(QStringLiteral("picture-size")))
+        return QSize(PictureSurface::DefaultWidth, PictureSurface::DefaultHeight);
+    return FrameSizeText::parse(text(QStringLiteral("picture-size"))).value();
 }
 
 int DrawingSettings::integer(const QString &name) const

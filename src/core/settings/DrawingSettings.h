@@ -65,6 +65,8 @@ public:
     std::optional<ColumnChoice> columns() const;
     // The frame size asked for, when --size is given.
     std::optional<QSize> frameSize() const;
+    // The picture's own size: --picture-size, or the designed one.
+    QSize pictureSize() const;
     // An integer-valued option's value (given or default).
     int integer(const QString &name) const;
     // A number of seconds (given or default).

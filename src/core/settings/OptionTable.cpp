@@ -252,6 +252,11 @@ const std::vector<OptionRow> &table()
         {.name = "inset", .captionZh = "局部图", .captionEn = "Inset", .tooltipEn = "Show a magnified inset",
          .help = "Draw the magnified inset (局部图).",
          .problemWith = flagProblem},
+        {.name = "inset-frame", .captionZh = "局部框", .captionEn = "Inset frame",
+         .tooltipEn = "Inset frame: an outline round the inset and a rectangle round the region it magnifies",
+         .help = "Outline the inset and mark the region it magnifies with a rectangle on the main field.",
+         .preset = Preset::Groups, .problemWith = flagProblem, .needs = {"inset"},
+         .needsMessage = "--%1 frames the magnified inset: give --inset too"},
 
         // Snapshots, strides and speed. The panel's fields have defaults of
         // their own; on the command line an option left out is off.
@@ -440,6 +445,15 @@ const std::vector<OptionRow> &table()
                  ".webm, 1 for .gif and --picture).",
          .problemWith = wholeProblem, .needs = {"video", "picture"}, .conflicts = {"size"},
          .conflictsMessage = "--%1 and --%2 cannot be combined: --size chooses the enlargement"},
+        {.name = "picture-size", .captionZh = "画幅", .captionEn = "Picture size",
+         .tooltipEn = "Picture size: the whole picture drawn at W x H pixels, its frame, labels and keys laid out "
+                      "and scaled for it; empty, the designed 810 x 683",
+         .type = Type::Pair, .valueName = "WxH",
+         .help = "Draw the picture W x H pixels (default 810x683): the frame, the sphere, the labels and what is "
+                 "drawn over the picture laid out for that size, text and keys scaled with it (e.g. 1920x1080 for "
+                 "a film; even sides for .mp4 and .webm). Films and --picture are then not enlarged unless --scale "
+                 "or --size asks.",
+         .preset = Preset::Groups, .problemWith = sizeProblem},
         {.name = "size", .type = Type::Pair, .valueName = "WxH",
          .help = "Make the film, --picture and the snapshots W x H pixels, the picture enlarged by the largest whole "
                  "factor that fits and centred (e.g. 1920x1080; even sides for .mp4 and .webm).",
