@@ -179,22 +179,45 @@ std::vector<PictureOverlays::Text> PictureOverlays::marginTexts(int step) const
     const Lengths l(m_picture);
     const QFontMetrics metrics(overlayFont(m_picture));
     const int row = l.layout.scaled(1);
+    // The columns of the row the inset covers, with a gap each side.
+    std::optional<std::pair<int, int>> inset;
+    if (m_inset && m_inset->intersects(QRect(0, row, m_picture.width(), metrics.height())))
+        inset = {m_inset->left() - l.gap, m_inset->right() + l.gap};
+    const auto free = [&](const Text &t) {
+        const QRect b = backingOf(metrics, t, l.gap);
+        return !inset || b.right() < inset->first || b.left() > inset->second;
+    };
+
     std::vector<Text> texts;
     std::optional<Text> time;
-    if (const QString text = timeText(step); !text.isEmpty())
+    if (const QString text = timeText(step); !text.isEmpty()) {
         time = textAt(metrics, text, QPoint(l.keyLeft, row));
+        if (!free(*time))
+            time = textAt(metrics, text, QPoint(inset->second + 1 + l.gap, row));
+    }
     if (!m_settings.title.isEmpty()) {
-        QString title = m_settings.title;
-        int left = (m_picture.width() - metrics.horizontalAdvance(title)) / 2;
-        // A title that would run into the time label starts after it, cut
-        // short where the rest of the row cannot hold it.
-        const int after = time ? backingOf(metrics, *time, l.gap).right() + 1 + l.gap : 0;
-        if (time && left < after) {
-            left = after;
-            title = metrics.elidedText(title, Qt::ElideRight, m_picture.width() - l.gap - left);
+        const int width = metrics.horizontalAdvance(m_settings.title);
+        Text title = textAt(metrics, m_settings.title, QPoint((m_picture.width() - width) / 2, row));
+        const int after = time ? backingOf(metrics, *time, l.gap).right() + 1 : 0;
+        if (backingOf(metrics, title, l.gap).left() < after || !free(title)) {
+            // It would run into the time label or the inset: centred in the
+            // widest stretch of the row left free, cut short where that
+            // cannot hold it.
+            std::vector<std::pair<int, int>> stretches = {{after, m_picture.width()}};
+            if (inset) {
+                stretches = {{after, std::min(inset->first, m_picture.width())},
+                             {std::max(after, inset->second + 1), m_picture.width()}};
+            }
+            const auto widest = *std::max_element(stretches.begin(), stretches.end(), [](auto a, auto b) {
+                return a.second - a.first < b.second - b.first;
+            });
+            const int room = widest.second - widest.first - 2 * l.gap;
+            const QString text = metrics.elidedText(m_settings.title, Qt::ElideRight, std::max(room, 0));
+            const int left = widest.first + l.gap + std::max(0, room - metrics.horizontalAdvance(text)) / 2;
+            title = textAt(metrics, text, QPoint(left, row));
         }
-        if (!title.isEmpty())
-            texts.push_back(textAt(metrics, title, QPoint(left, row)));
+        if (!title.text.isEmpty())
+            texts.push_back(title);
     }
     if (time)
         texts.push_back(*time);

@@ -1,10 +1,11 @@
 // Pictures of any size: what is drawn over them (title, time label, colour
-// bar or legend) never overlaps itself or the frame's labels and stays on
-// the picture, at the designed size and the sizes of screens and films; a
+// bar or legend) never overlaps itself, the inset or the frame's labels and
+// stays on the picture, at the designed size and the sizes of screens and films; a
 // full-HD picture's labels read from the back of a room; the designed size
 // and smaller ones keep the designed lengths.
 
 #include "TestProgram.h"
+#include "InsetMap.h"
 #include "PanelTexts.h"
 #include "PictureLayout.h"
 #include "PictureOverlays.h"
@@ -85,13 +86,17 @@ void TestPictureLayout::overlaysNeverOverlap_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("legend");
     QTest::addColumn<OverlaySettings::Corner>("corner");
+    QTest::addColumn<bool>("inset");
     const QList<QSize> sizes = {{810, 683}, {1280, 720}, {1920, 1080}, {3840, 2160}};
     for (const QSize &size : sizes) {
         const QString s = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-        QTest::newRow(qPrintable(s + " colour bar, top right")) << size << false << OverlaySettings::Corner::TopRight;
-        QTest::newRow(qPrintable(s + " colour bar, top left")) << size << false << OverlaySettings::Corner::TopLeft;
-        QTest::newRow(qPrintable(s + " legend, bottom left")) << size << true << OverlaySettings::Corner::BottomLeft;
-        QTest::newRow(qPrintable(s + " legend, bottom right")) << size << true << OverlaySettings::Corner::BottomRight;
+        using C = OverlaySettings::Corner;
+        QTest::newRow(qPrintable(s + " colour bar, top right")) << size << false << C::TopRight << false;
+        QTest::newRow(qPrintable(s + " colour bar, top left")) << size << false << C::TopLeft << false;
+        QTest::newRow(qPrintable(s + " legend, bottom left")) << size << true << C::BottomLeft << false;
+        QTest::newRow(qPrintable(s + " legend, bottom right")) << size << true << C::BottomRight << false;
+        QTest::newRow(qPrintable(s + " colour bar below the inset")) << size << false << C::TopRight << true;
+        QTest::newRow(qPrintable(s + " legend beside the inset")) << size << true << C::BottomRight << true;
     }
 }
 
@@ -100,21 +105,26 @@ void TestPictureLayout::overlaysNeverOverlap()
     QFETCH(QSize, size);
     QFETCH(bool, legend);
     QFETCH(OverlaySettings::Corner, corner);
+    QFETCH(bool, inset);
+    // The panel's inset, at the top right a quarter of the width wide.
+    const QRect square = InsetMap(float(size.width()), PanelTexts().insetParameters()).square().toAlignedRect();
     OverlaySettings settings;
     settings.title = LongTitle;
     settings.timeFormat = QStringLiteral("t = %.3f s");
     settings.dt = 0.001;
     settings.corner = corner;
     settings.legend = legend;
-    PictureOverlays overlays(settings, size);
+    PictureOverlays overlays(settings, size, 0, 1, inset ? std::optional(square) : std::nullopt);
     if (legend)
         overlays.setEntries({{"/data/beam-a.dat", 0x0000FF}, {"/data/beam-b.dat", 0x00FF00}, {"/data/c.dat", 0xFF}});
     else
         overlays.setScale({"speed", ColourMap(), 0, 3});
     QCOMPARE(overlays.leftOut(), PictureOverlays::LeftOut::Nothing);
 
-    const std::vector<Named> drawn = overlayBoxes(overlays, size);
+    std::vector<Named> drawn = overlayBoxes(overlays, size);
     QCOMPARE(drawn.size(), std::size_t(3)); // title, time, key
+    if (inset)
+        drawn.push_back({QStringLiteral("inset"), square});
     const std::vector<Named> labels = labelInks(size);
     QVERIFY(labels.size() >= 8);
     const QRect picture(QPoint(0, 0), size);
@@ -127,6 +137,15 @@ void TestPictureLayout::overlaysNeverOverlap()
     }
     // The title moved, not dropped: it still starts with its first words.
     QVERIFY(overlays.marginTexts(800).front().text.startsWith(LongTitle.left(12)));
+
+    // Without a time label to move past, the title still keeps off the inset.
+    if (inset) {
+        settings.timeFormat.clear();
+        const PictureOverlays titleOnly(settings, size, 0, 1, square);
+        const std::vector<Named> alone = overlayBoxes(titleOnly, size);
+        QCOMPARE(alone.size(), std::size_t(1));
+        QVERIFY2(!alone.front().box.intersects(square), qPrintable(name(alone.front())));
+    }
 }
 
 void TestPictureLayout::fullHdLabelsReadFromAfar()
