@@ -451,8 +451,7 @@ const std::vector<OptionRow> &table()
          .type = Type::Pair, .valueName = "WxH",
          .help = "Draw the picture W x H pixels (default 810x683): the frame, the sphere, the labels and what is "
                  "drawn over the picture laid out for that size, text and keys scaled with it (e.g. 1920x1080 for "
-                 "a film; even sides for .mp4 and .webm). Films and --picture are then not enlarged unless --scale "
-                 "or --size asks.",
+                 "a film). Films and --picture are then not enlarged unless --scale or --size asks.",
          .preset = Preset::Groups, .problemWith = sizeProblem},
         {.name = "size", .type = Type::Pair, .valueName = "WxH",
          .help = "Make the film, --picture and the snapshots W x H pixels, the picture enlarged by the largest whole "
