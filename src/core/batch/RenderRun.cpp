@@ -78,6 +78,11 @@ int run(const DrawingSettings &given, const QStringList &names, QTextStream &err
             QStringLiteral("--video %1: a GIF holds the file colours only; colour by a quantity or fading trails "
                            "need .mp4 or .webm")
                 .arg(filmSettings->fileName));
+    if (filmSettings && FilmFormat::of(filmSettings->fileName).paletted() &&
+        given.isGiven(QStringLiteral("background-image")))
+        throw UsageError(QStringLiteral("--video %1: a GIF holds the file colours only; a background image needs .mp4 "
+                                        "or .webm")
+                             .arg(filmSettings->fileName));
     settings.insetOn = given.isOn(QStringLiteral("inset"));
     settings.pictureSize = given.pictureSize();
     settings.extraName = given.text(QStringLiteral("extra-name"));

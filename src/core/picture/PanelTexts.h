@@ -32,6 +32,10 @@ struct PanelTexts
     QString PlaneBox = QStringLiteral("xy");
     // Whether periodic many-particle files are unwrapped (a check box).
     bool Unwrap = false;
+    // A still picture under the tracks and its place in data units
+    // (BackgroundImage); empty: none, and the image's pixel coordinates.
+    QString BackgroundImage;
+    QString ImageExtent;
 
     // The inset fields in the order the animations read them.
     InsetParameters insetParameters() const;

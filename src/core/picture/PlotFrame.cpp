@@ -1,6 +1,7 @@
 #include "PlotFrame.h"
 
 #include "AxisTicks.h"
+#include "BackgroundImage.h"
 #include "FieldConversion.h"
 #include "InsetMap.h"
 #include "PictureLayout.h"
@@ -103,6 +104,8 @@ void paint(QPainter &painter, QSize size, const PanelTexts &texts, bool insetOn,
     const float sr = toDecimal(texts.SREdit);
     const float sx = toDecimal(texts.SXEdit);
     const float sy = toDecimal(texts.SYEdit);
+    if (!texts.BackgroundImage.isEmpty())
+        BackgroundImage(texts.BackgroundImage, texts.ImageExtent).paint(painter, plot, xs, ys);
 
     // A pixel's outline on the image covers the pixel right of and below
     // its coordinates; a vector stroke is centred on them, so it is moved

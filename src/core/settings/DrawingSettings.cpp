@@ -201,6 +201,8 @@ PanelTexts DrawingSettings::panelTexts() const
             t.*row.field = text(row.optionName());
     }
     t.Unwrap = isOn(QStringLiteral("unwrap"));
+    t.BackgroundImage = text(QStringLiteral("background-image"));
+    t.ImageExtent = text(QStringLiteral("image-extent"));
     return t;
 }
 

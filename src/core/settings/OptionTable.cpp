@@ -1,5 +1,6 @@
 #include "OptionTable.h"
 
+#include "BackgroundImage.h"
 #include "ColourMap.h"
 #include "ColourRange.h"
 #include "ColumnChoice.h"
@@ -157,6 +158,20 @@ Problem sizeProblem(const OptionRow &, const QString &text)
     return QStringLiteral("'%1' is not WIDTHxHEIGHT, each a whole number from 1 to %2")
         .arg(text)
         .arg(FrameSizeText::MaxSide);
+}
+
+Problem fileNameProblem(const OptionRow &, const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("no file named");
+    return std::nullopt;
+}
+
+Problem extentProblem(const OptionRow &, const QString &text)
+{
+    if (BackgroundImage::parseExtent(text))
+        return std::nullopt;
+    return QStringLiteral("'%1' is not X0,X1,Y0,Y1, four numbers with X0 and X1 apart, Y0 and Y1 apart").arg(text);
 }
 
 Problem columnsProblem(const OptionRow &, const QString &text)
@@ -445,6 +460,15 @@ const std::vector<OptionRow> &table()
                  ".webm, 1 for .gif and --picture).",
          .problemWith = wholeProblem, .needs = {"video", "picture"}, .conflicts = {"size"},
          .conflictsMessage = "--%1 and --%2 cannot be combined: --size chooses the enlargement"},
+        {.name = "background-image", .type = Type::File, .valueName = "file",
+         .help = "A still image under the tracks (PNG, JPEG, BMP, the first page of a TIFF), laid as --image-extent "
+                 "says; every picture, snapshot, film frame and vector figure of the drawing has it, and trails fade "
+                 "toward it.",
+         .problemWith = fileNameProblem},
+        {.name = "image-extent", .type = Type::Text, .valueName = "X0,X1,Y0,Y1",
+         .help = "Where the background image lies in data units: its left and right edges at X0 and X1, its top and "
+                 "bottom rows at Y0 and Y1 (default: its own pixel coordinates, y down, as trackers write them).",
+         .problemWith = extentProblem, .needs = {"background-image"}},
         {.name = "picture-size", .captionZh = "画幅", .captionEn = "Picture size",
          .tooltipEn = "Picture size: the whole picture drawn at W x H pixels, its frame, labels and keys laid out "
                       "and scaled for it; empty, the designed 810 x 683",
