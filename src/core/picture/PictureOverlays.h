@@ -27,7 +27,9 @@ class QPainter;
 // copy (or a frame being encoded), never into the drawing's own pixels, so
 // that trails, the player's log and picking see only trajectory writes.
 // Everything lies inside the picture; the colour bar and the legend stay off
-// the inset. Their text is the frame labels' face without smoothing, so a
+// the inset, and a title that would run into the time label or the inset
+// moves to the widest stretch of the top row left free. Lengths and text
+// scale with the picture (PictureLayout). Their text is the frame labels' face without smoothing, so a
 // picture is the same on every system and adds no colours of its own.
 class PictureOverlays
 {
