@@ -82,6 +82,7 @@ OPTIONS = {
     "plane xz": {"plane": "xz", "fit": True},
     "time label": {"time_label": "t = %.2f s", "dt": 0.01, "trail": 10},
     "size": {"size": (1000, 800), "inset": True},
+    "picture size, inset frame": {"picture_size": (1280, 720), "inset": True, "inset_frame": True, "title": "T"},
     "scale, first step, stride": {"scale": 2, "first_step": 5, "step_stride": 3},
 }
 

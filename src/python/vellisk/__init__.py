@@ -33,6 +33,9 @@ _ARRAY_NAME = "array"
 _one_run = threading.Lock()
 # Set by each function itself, never by the caller.
 _OWN_OPTIONS = {"render", "picture", "video", "snapshots", "lang"}
+# How a tuple's parts are joined: sizes "WxH", an extent "X0,X1,Y0,Y1",
+# anything else "A:B".
+_JOINED_BY = {"size": "x", "picture-size": "x", "image-extent": ","}
 
 
 def _option_pairs(options):
@@ -48,7 +51,7 @@ def _option_pairs(options):
         if value is True:
             value = ""
         elif isinstance(value, (tuple, list)):
-            value = ("x" if name == "size" else ":").join(str(v) for v in value)
+            value = _JOINED_BY.get(name, ":").join(str(v) for v in value)
         pairs.append((name, str(value)))
     return pairs
 
