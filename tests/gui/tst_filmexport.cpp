@@ -181,6 +181,7 @@ private slots:
     void heldStepIsWhatIsSavedAndFilmed_data();
     void heldStepIsWhatIsSavedAndFilmed();
     void screenSizeFilm();
+    void pictureSizeFilm();
 };
 
 void TestFilmExport::equalsRender_data()
@@ -598,6 +599,44 @@ void TestFilmExport::screenSizeFilm()
     QCOMPARE(QSize(info.width, info.height), QSize(1920, 1080));
     // The choice is offered again.
     QCOMPARE(FilmExportDialog(nullptr).frameSize(), QSize(1920, 1080));
+}
+
+// A picture size in the dialog draws the film's pictures at that size, as
+// --picture-size does: the film is that size, neither scaled nor framed.
+void TestFilmExport::pictureSizeFilm()
+{
+    ModalScript script;
+    script.expect([this](QWidget *w) { return w == film->FileDialog; },
+                  [this](QWidget *w) {
+                      auto *dialog = static_cast<QFileDialog *>(w);
+                      dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path("p.gif"));
+                      dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
+                  });
+    bool othersOff = false;
+    script.expect([this](QWidget *w) { return w == film->OptionsDialog; },
+                  [&othersOff](QWidget *w) {
+                      auto *dialog = static_cast<FilmExportDialog *>(w);
+                      dialog->EveryBox->setValue(400);
+                      dialog->ScaleBox->setValue(2);
+                      dialog->PictureSizeBox->setCurrentIndex(dialog->PictureSizeBox->findData(QSize(1280, 720)));
+                      othersOff = !dialog->ScaleBox->isEnabled() && !dialog->SizeBox->isEnabled();
+                      dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                  });
+    m_app->form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_app->form2.get()));
+    QSignalSpy ended(film, &FilmExport::ended);
+    clickExport();
+    QVERIFY(script.finished());
+    QVERIFY(ended.wait(120000));
+    QCOMPARE(m_app->reports, QStringList());
+    QVERIFY(othersOff);
+    const FilmInfo info = readFilm(path("p.gif"));
+    QCOMPARE(QSize(info.width, info.height), QSize(1280, 720));
+    // The choice is offered again; the designed size is the first offer.
+    FilmExportDialog again(nullptr);
+    QCOMPARE(again.pictureSize(), QSize(1280, 720));
+    QCOMPARE(again.PictureSizeBox->itemData(0).toSize(), QSize());
+    FilmExportDialog::settings().remove(QStringLiteral("FilmExport/pictureSize"));
 }
 
 VELLISK_TEST_MAIN(TestFilmExport)

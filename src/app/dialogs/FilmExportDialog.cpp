@@ -61,11 +61,22 @@ FilmExportDialog::FilmExportDialog(QWidget *parent) : QDialog(parent)
     SizeBox = new QComboBox(this);
     SizeBox->setObjectName(QStringLiteral("SizeBox"));
     SizeBox->addItem(tr("图的大小 × 放大"), QSize());
-    for (const QSize size : {QSize(1280, 720), QSize(1920, 1080), QSize(3840, 2160)})
-        SizeBox->addItem(QStringLiteral("%1 × %2").arg(size.width()).arg(size.height()), size);
-    // A screen size sets the enlargement itself: the largest whole one that fits.
-    ErrorReport::connect(SizeBox, &QComboBox::currentIndexChanged, this,
-                         [this] { ScaleBox->setEnabled(!frameSize().isValid()); });
+    PictureSizeBox = new QComboBox(this);
+    PictureSizeBox->setObjectName(QStringLiteral("PictureSizeBox"));
+    PictureSizeBox->addItem(tr("设计的 810 × 683"), QSize());
+    for (const QSize size : {QSize(1280, 720), QSize(1920, 1080), QSize(3840, 2160)}) {
+        const QString text = QStringLiteral("%1 × %2").arg(size.width()).arg(size.height());
+        SizeBox->addItem(text, size);
+        PictureSizeBox->addItem(text, size);
+    }
+    // A screen size sets the enlargement itself: the largest whole one that
+    // fits; a picture drawn at a film's size is the film's size.
+    const auto enable = [this] {
+        SizeBox->setEnabled(!pictureSize().isValid());
+        ScaleBox->setEnabled(!pictureSize().isValid() && !frameSize().isValid());
+    };
+    ErrorReport::connect(SizeBox, &QComboBox::currentIndexChanged, this, enable);
+    ErrorReport::connect(PictureSizeBox, &QComboBox::currentIndexChanged, this, enable);
     StepsLabel = new QLabel(this);
     StepsLabel->setObjectName(QStringLiteral("StepsLabel"));
     LengthLabel = new QLabel(this);
@@ -76,9 +87,13 @@ FilmExportDialog::FilmExportDialog(QWidget *parent) : QDialog(parent)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Tab runs through the fields as it did before the picture size came,
+    // then reaches it after Cancel.
+    QWidget::setTabOrder(buttons->button(QDialogButtonBox::Cancel), PictureSizeBox);
     auto *form = new QFormLayout(this);
     form->addRow(tr("帧率"), FpsBox);
     form->addRow(tr("帧间隔"), EveryBox);
+    form->addRow(tr("画幅"), PictureSizeBox);
     form->addRow(tr("放大"), ScaleBox);
     form->addRow(tr("大小"), SizeBox);
     form->addRow(tr("步"), StepsLabel);
@@ -90,6 +105,9 @@ FilmExportDialog::FilmExportDialog(QWidget *parent) : QDialog(parent)
     EveryBox->setValue(stored.value(QStringLiteral("FilmExport/every"), wholeDefaultOf("every")).toInt());
     const int sizeIndex = SizeBox->findData(stored.value(QStringLiteral("FilmExport/size"), QSize()).toSize());
     SizeBox->setCurrentIndex(std::max(sizeIndex, 0));
+    const int pictureIndex =
+        PictureSizeBox->findData(stored.value(QStringLiteral("FilmExport/pictureSize"), QSize()).toSize());
+    PictureSizeBox->setCurrentIndex(std::max(pictureIndex, 0));
     setDrawings({PointsPerTrajectory}, -1);
 }
 
@@ -140,7 +158,8 @@ void FilmExportDialog::remember() const
     stored.setValue(QStringLiteral("FilmExport/every"), every());
     if (!m_scaleKey.isEmpty())
         stored.setValue(m_scaleKey, scale());
-    stored.setValue(QStringLiteral("FilmExport/size"), frameSize());
+    stored.setValue(QStringLiteral("FilmExport/size"), SizeBox->currentData().toSize());
+    stored.setValue(QStringLiteral("FilmExport/pictureSize"), pictureSize());
 }
 
 QSettings FilmExportDialog::settings() { return AppSettings::stored(); }
@@ -148,4 +167,5 @@ QSettings FilmExportDialog::settings() { return AppSettings::stored(); }
 int FilmExportDialog::fps() const { return FpsBox->value(); }
 int FilmExportDialog::every() const { return EveryBox->value(); }
 int FilmExportDialog::scale() const { return ScaleBox->value(); }
-QSize FilmExportDialog::frameSize() const { return SizeBox->currentData().toSize(); }
+QSize FilmExportDialog::frameSize() const { return pictureSize().isValid() ? QSize() : SizeBox->currentData().toSize(); }
+QSize FilmExportDialog::pictureSize() const { return PictureSizeBox->currentData().toSize(); }

@@ -10,7 +10,8 @@ class QComboBox;
 class QLabel;
 class QSpinBox;
 
-// The film's frame rate, frame interval and scale or screen size, asked for
+// The film's frame rate, frame interval, the picture's own size and the scale
+// or screen size, asked for
 // in one small dialog that also tells which steps the film covers; what was
 // chosen last is offered again, also in later runs.
 class FilmExportDialog : public QDialog
@@ -36,12 +37,18 @@ public:
     int scale() const;
     // The screen size chosen, or an empty size for the picture enlarged by scale().
     QSize frameSize() const;
+    // The size the whole picture is drawn at (PictureLayout), or an empty
+    // size for the designed one. Chosen, it is the film's size: neither
+    // the scale nor a screen size applies.
+    QSize pictureSize() const;
 
     QSpinBox *FpsBox;
     QSpinBox *EveryBox;
     QSpinBox *ScaleBox;
     // The picture's own size enlarged by ScaleBox, or a screen size.
     QComboBox *SizeBox;
+    // The picture drawn at the designed size, or at a film's size.
+    QComboBox *PictureSizeBox;
     QLabel *StepsLabel;
     // The film's frames and seconds at the rate and interval chosen.
     QLabel *LengthLabel;

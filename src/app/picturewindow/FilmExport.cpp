@@ -147,6 +147,10 @@ void FilmExport::start()
     input.film.every = OptionsDialog->every();
     input.film.scale = OptionsDialog->scale();
     input.film.size = OptionsDialog->frameSize();
+    if (const QSize picture = OptionsDialog->pictureSize(); picture.isValid()) {
+        input.settings.pictureSize = picture;
+        input.film.scale = 1;
+    }
     input.lastStep = lastStep;
     if (input.files.isEmpty())
         throw VelliskError(QStringLiteral("No data files to film"));

@@ -147,6 +147,14 @@
         <translation>Picture size × scale</translation>
     </message>
     <message>
+        <source>设计的 810 × 683</source>
+        <translation>Designed 810 × 683</translation>
+    </message>
+    <message>
+        <source>画幅</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
         <source>大小</source>
         <translation>Size</translation>
     </message>
