@@ -3,7 +3,8 @@
 // shown over the picture at the step shown, live or rewound, and saved with
 // it, while the picture itself (what the player logs and picks) stays the
 // drawing's own; a reset drops them; bad values are reported; "默认"
-// restores the defaults; the captions read in English.
+// restores the defaults; the captions read in English; the inset's frame
+// shows with the inset.
 
 #include "TestProgram.h"
 #include "AppFixture.h"
@@ -11,6 +12,8 @@
 #include "GuiDrive.h"
 #include "Language.h"
 #include "OverlayGroup.h"
+#include "InsetMap.h"
+#include "PanelTexts.h"
 #include "PictureOverlays.h"
 #include "TrailColourGroup.h"
 
@@ -44,6 +47,7 @@ private slots:
     void presetsRestoreTheDefaults();
     void englishCaptions();
     void aLegendWithoutRoomIsTold();
+    void insetFrameIsShownWithTheInset();
 
 private:
     OverlayGroup &group() { return *form().Overlays; }
@@ -162,12 +166,15 @@ void TestOverlayPanel::presetsRestoreTheDefaults()
     click(group().LegendBox);
     click(group().BoxBox);
     QVERIFY(form().trailColour().overlays.box);
+    click(group().InsetFrameBox);
+    QVERIFY(form().trailColour().overlays.insetFrame);
     group().CornerBox->setCurrentText("bottom-left");
     QVERIFY(!form().trailColour().overlays.isDefault());
 
     click(form().CheckBox1);
     QVERIFY(form().trailColour().overlays.isDefault());
     QVERIFY(!group().BoxBox->isChecked() && !group().BoxBox->isEnabled());
+    QVERIFY(!group().InsetFrameBox->isChecked() && !group().InsetFrameBox->isEnabled());
     QCOMPARE(group().DtEdit->text(), QStringLiteral("1"));
     for (QLineEdit *e : {group().TitleEdit, group().TimeEdit, group().DtEdit})
         QVERIFY(e->isReadOnly());
@@ -192,14 +199,37 @@ void TestOverlayPanel::englishCaptions()
     QCOMPARE(group().LegendBox->text(), QStringLiteral("Legend"));
     QVERIFY(group().TimeLabel->toolTip().contains(QStringLiteral("%.Nf")));
     QCOMPARE(group().BoxBox->text(), QStringLiteral("Box"));
+    QCOMPARE(group().InsetFrameBox->text(), QStringLiteral("Inset frame"));
     // The check boxes' captions fit beside their boxes.
-    for (QCheckBox *box : {group().LegendBox, group().BoxBox}) {
+    for (QCheckBox *box : {group().LegendBox, group().BoxBox, group().InsetFrameBox}) {
         QStyleOptionButton opt;
         opt.initFrom(box);
         opt.text = box->text();
         const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, box);
         QVERIFY(box->fontMetrics().horizontalAdvance(opt.text) <= contents.width());
     }
+}
+
+// The inset's frame and the rectangle round the region it magnifies are
+// shown over the picture with the inset, and not in the drawing's pixels.
+void TestOverlayPanel::insetFrameIsShownWithTheInset()
+{
+    listTwoRows();
+    showGroup();
+    click(form().CheckBox7);
+    click(group().InsetFrameBox);
+    drawAll();
+    const QRect square = InsetMap(810, PanelTexts().insetParameters()).square().toAlignedRect();
+    const QImage shown = onScreen();
+    const QImage drawn = Form2->Image1->surface().image();
+    for (const QPoint at : {QPoint(square.left(), square.center().y()), QPoint(square.center().x(), square.bottom())}) {
+        QCOMPARE(shown.pixel(at), qRgb(0, 0, 0));
+        QVERIFY(drawn.pixel(at) != qRgb(0, 0, 0));
+    }
+    // Without the inset there is no frame.
+    click(form().CheckBox7);
+    drawAll();
+    QVERIFY(onScreen().pixel(square.left(), square.center().y()) != qRgb(0, 0, 0));
 }
 
 VELLISK_TEST_MAIN(TestOverlayPanel)

@@ -40,6 +40,8 @@ OverlayGroup::OverlayGroup(QWidget *parent) : QGroupBox(tr("标注"), parent)
     LegendBox->setObjectName(QStringLiteral("LegendBox"));
     BoxBox = new QCheckBox(this);
     BoxBox->setObjectName(QStringLiteral("BoxBox"));
+    InsetFrameBox = new QCheckBox(this);
+    InsetFrameBox->setObjectName(QStringLiteral("InsetFrameBox"));
 
     OptionForm form(this);
     TitleLabel = form.addField("title", TitleEdit);
@@ -47,6 +49,7 @@ OverlayGroup::OverlayGroup(QWidget *parent) : QGroupBox(tr("标注"), parent)
     DtLabel = form.addField("dt", DtEdit);
     CornerLabel = form.addField("colorbar", CornerBox);
     form.addChecks({{"legend", LegendBox}, {"box", BoxBox}});
+    form.addChecks({{"inset-frame", InsetFrameBox}});
 
     auto *decimal = new KeyFilter(KeyFilter::DecimalKeys, this);
     decimal->install(DtEdit);
@@ -69,6 +72,7 @@ OverlaySettings OverlayGroup::settings(bool inUse) const
     OverlaySettings::cornerNamed(CornerBox->currentText(), s.corner);
     s.legend = LegendBox->isChecked();
     s.box = BoxBox->isChecked();
+    s.insetFrame = InsetFrameBox->isChecked();
     return s;
 }
 
@@ -82,9 +86,10 @@ void OverlayGroup::applyPresets(bool checked)
         CornerBox->setCurrentText(OverlaySettings::nameOf(defaults.corner));
         LegendBox->setChecked(defaults.legend);
         BoxBox->setChecked(defaults.box);
+        InsetFrameBox->setChecked(defaults.insetFrame);
     }
     for (QLineEdit *e : {TitleEdit, TimeEdit, DtEdit})
         FieldLock::setLocked(e, checked);
-    for (QWidget *w : std::initializer_list<QWidget *>{CornerBox, LegendBox, BoxBox})
+    for (QWidget *w : std::initializer_list<QWidget *>{CornerBox, LegendBox, BoxBox, InsetFrameBox})
         w->setEnabled(!checked);
 }

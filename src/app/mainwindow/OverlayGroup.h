@@ -32,6 +32,9 @@ public:
     QCheckBox *LegendBox;
     // The periodic box of the data (--box).
     QCheckBox *BoxBox;
+    // The inset's outline and the region it magnifies (--inset-frame),
+    // drawn while the inset is shown.
+    QCheckBox *InsetFrameBox;
 
     // The group's settings; the defaults while the group is not in use. A
     // time format without exactly one number placeholder, or a step that is

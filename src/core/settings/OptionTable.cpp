@@ -269,6 +269,7 @@ const std::vector<OptionRow> &table()
          .problemWith = flagProblem},
         {.name = "inset-frame", .captionZh = "局部框", .captionEn = "Inset frame",
          .tooltipEn = "Inset frame: an outline round the inset and a rectangle round the region it magnifies",
+         .tooltipZh = "局部框：局部图的边框，以及主图上它所放大区域的矩形",
          .help = "Outline the inset and mark the region it magnifies with a rectangle on the main field.",
          .preset = Preset::Groups, .problemWith = flagProblem, .needs = {"inset"},
          .needsMessage = "--%1 frames the magnified inset: give --inset too"},
@@ -469,14 +470,11 @@ const std::vector<OptionRow> &table()
          .help = "Where the background image lies in data units: its left and right edges at X0 and X1, its top and "
                  "bottom rows at Y0 and Y1 (default: its own pixel coordinates, y down, as trackers write them).",
          .problemWith = extentProblem, .needs = {"background-image"}},
-        {.name = "picture-size", .captionZh = "画幅", .captionEn = "Picture size",
-         .tooltipEn = "Picture size: the whole picture drawn at W x H pixels, its frame, labels and keys laid out "
-                      "and scaled for it; empty, the designed 810 x 683",
-         .type = Type::Pair, .valueName = "WxH",
+        {.name = "picture-size", .type = Type::Pair, .valueName = "WxH",
          .help = "Draw the picture W x H pixels (default 810x683): the frame, the sphere, the labels and what is "
                  "drawn over the picture laid out for that size, text and keys scaled with it (e.g. 1920x1080 for "
                  "a film). Films and --picture are then not enlarged unless --scale or --size asks.",
-         .preset = Preset::Groups, .problemWith = sizeProblem},
+         .problemWith = sizeProblem},
         {.name = "size", .type = Type::Pair, .valueName = "WxH",
          .help = "Make the film, --picture and the snapshots W x H pixels, the picture enlarged by the largest whole "
                  "factor that fits and centred (e.g. 1920x1080; even sides for .mp4 and .webm).",
