@@ -462,7 +462,7 @@ const std::vector<OptionRow> &table()
          .problemWith = wholeProblem, .needs = {"video", "picture"}, .conflicts = {"size"},
          .conflictsMessage = "--%1 and --%2 cannot be combined: --size chooses the enlargement"},
         {.name = "background-image", .type = Type::File, .valueName = "file",
-         .help = "A still image under the tracks (PNG, JPEG, BMP, the first page of a TIFF), laid as --image-extent "
+         .help = "A still image under the tracks (PNG, JPEG or BMP), laid as --image-extent "
                  "says; every picture, snapshot, film frame and vector figure of the drawing has it, and trails fade "
                  "toward it.",
          .problemWith = fileNameProblem},
