@@ -39,9 +39,12 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 #include <QToolButton>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace tst_filmexport {
@@ -146,6 +149,33 @@ class TestFilmExport : public QObject, protected ShownWindows
                           dialog->ScaleBox->setValue(scale);
                           dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
                       });
+    }
+
+    // Films the list to `name` at a frame every 400 steps, the options
+    // dialog set by `choose` before OK; waits for the film's end.
+    void filmWithOptions(const QString &name, const std::function<void(FilmExportDialog *)> &choose)
+    {
+        ModalScript script;
+        script.expect([this](QWidget *w) { return w == film->FileDialog; },
+                      [this, name](QWidget *w) {
+                          auto *dialog = static_cast<QFileDialog *>(w);
+                          dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path(name));
+                          dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
+                      });
+        script.expect([this](QWidget *w) { return w == film->OptionsDialog; },
+                      [&choose](QWidget *w) {
+                          auto *dialog = static_cast<FilmExportDialog *>(w);
+                          dialog->EveryBox->setValue(400);
+                          choose(dialog);
+                          dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                      });
+        m_app->form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app->form2.get()));
+        QSignalSpy ended(film, &FilmExport::ended);
+        clickExport();
+        QVERIFY(script.finished());
+        QVERIFY(ended.wait(120000));
+        QCOMPARE(m_app->reports, QStringList());
     }
 
     void listFixture()
@@ -570,30 +600,12 @@ void TestFilmExport::heldStepIsWhatIsSavedAndFilmed()
 // A screen size in the dialog makes the film that size, as --size does.
 void TestFilmExport::screenSizeFilm()
 {
-    ModalScript script;
-    script.expect([this](QWidget *w) { return w == film->FileDialog; },
-                  [this](QWidget *w) {
-                      auto *dialog = static_cast<QFileDialog *>(w);
-                      dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path("s.mp4"));
-                      dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
-                  });
     bool scaleOff = false;
-    script.expect([this](QWidget *w) { return w == film->OptionsDialog; },
-                  [&scaleOff](QWidget *w) {
-                      auto *dialog = static_cast<FilmExportDialog *>(w);
-                      dialog->EveryBox->setValue(400);
-                      QCOMPARE(dialog->SizeBox->count(), 4);
-                      dialog->SizeBox->setCurrentIndex(dialog->SizeBox->findData(QSize(1920, 1080)));
-                      scaleOff = !dialog->ScaleBox->isEnabled();
-                      dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-                  });
-    m_app->form2->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_app->form2.get()));
-    QSignalSpy ended(film, &FilmExport::ended);
-    clickExport();
-    QVERIFY(script.finished());
-    QVERIFY(ended.wait(120000));
-    QCOMPARE(m_app->reports, QStringList());
+    filmWithOptions("s.mp4", [&scaleOff](FilmExportDialog *dialog) {
+        QCOMPARE(dialog->SizeBox->count(), 4);
+        dialog->SizeBox->setCurrentIndex(dialog->SizeBox->findData(QSize(1920, 1080)));
+        scaleOff = !dialog->ScaleBox->isEnabled();
+    });
     QVERIFY(scaleOff);
     const FilmInfo info = readFilm(path("s.mp4"));
     QCOMPARE(QSize(info.width, info.height), QSize(1920, 1080));
@@ -605,30 +617,12 @@ void TestFilmExport::screenSizeFilm()
 // --picture-size does: the film is that size, neither scaled nor framed.
 void TestFilmExport::pictureSizeFilm()
 {
-    ModalScript script;
-    script.expect([this](QWidget *w) { return w == film->FileDialog; },
-                  [this](QWidget *w) {
-                      auto *dialog = static_cast<QFileDialog *>(w);
-                      dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path("p.gif"));
-                      dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
-                  });
     bool othersOff = false;
-    script.expect([this](QWidget *w) { return w == film->OptionsDialog; },
-                  [&othersOff](QWidget *w) {
-                      auto *dialog = static_cast<FilmExportDialog *>(w);
-                      dialog->EveryBox->setValue(400);
-                      dialog->ScaleBox->setValue(2);
-                      dialog->PictureSizeBox->setCurrentIndex(dialog->PictureSizeBox->findData(QSize(1280, 720)));
-                      othersOff = !dialog->ScaleBox->isEnabled() && !dialog->SizeBox->isEnabled();
-                      dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-                  });
-    m_app->form2->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_app->form2.get()));
-    QSignalSpy ended(film, &FilmExport::ended);
-    clickExport();
-    QVERIFY(script.finished());
-    QVERIFY(ended.wait(120000));
-    QCOMPARE(m_app->reports, QStringList());
+    filmWithOptions("p.gif", [&othersOff](FilmExportDialog *dialog) {
+        dialog->ScaleBox->setValue(2);
+        dialog->PictureSizeBox->setCurrentIndex(dialog->PictureSizeBox->findData(QSize(1280, 720)));
+        othersOff = !dialog->ScaleBox->isEnabled() && !dialog->SizeBox->isEnabled();
+    });
     QVERIFY(othersOff);
     const FilmInfo info = readFilm(path("p.gif"));
     QCOMPARE(QSize(info.width, info.height), QSize(1280, 720));
