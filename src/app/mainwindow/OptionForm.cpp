@@ -1,5 +1,6 @@
 #include "OptionForm.h"
 
+#include "FieldBindings.h"
 #include "OptionTexts.h"
 
 #include <QCheckBox>
@@ -50,6 +51,8 @@ void OptionForm::fit(QWidget *field, const QString &sample, const QString &tip)
 QLabel *OptionForm::addField(const char *name, QWidget *field, std::initializer_list<QWidget *> beside)
 {
     const OptionTexts texts = OptionTexts::of(name);
+    if (field->property("option").isNull())
+        FieldBindings::mark(field, name);
     auto *caption = new QLabel(texts.caption, m_group);
     caption->setToolTip(texts.tip);
     caption->setBuddy(field);
@@ -77,6 +80,8 @@ QLabel *OptionForm::addRange(const char *name, QLineEdit *low, QLineEdit *high)
 {
     const OptionTexts texts = OptionTexts::of(name);
     fit(high, texts.sample, texts.tip);
+    FieldBindings::mark(low, name, 0);
+    FieldBindings::mark(high, name, 1);
     return addField(name, low, {new QLabel(QStringLiteral("–"), m_group), high});
 }
 
@@ -85,6 +90,7 @@ void OptionForm::addChecks(std::initializer_list<std::pair<const char *, QCheckB
     auto *row = new QHBoxLayout;
     for (const auto &[name, box] : boxes) {
         const OptionTexts texts = OptionTexts::of(name);
+        FieldBindings::mark(box, name);
         box->setText(texts.caption);
         box->setToolTip(texts.tip);
         row->addWidget(box);

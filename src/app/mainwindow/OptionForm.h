@@ -13,7 +13,8 @@ class QWidget;
 
 // The rows of a group of the extended options panel: a caption, the field
 // (and what stands beside it), its unit, each with the option's tooltip
-// (OptionTexts). A field with a sample value is made as wide as the sample
+// (OptionTexts). Each field is marked as showing its option, for the
+// bindings to the drawing's settings (FieldBindings). A field with a sample value is made as wide as the sample
 // needs and no wider; one without takes what its row leaves.
 class OptionForm
 {

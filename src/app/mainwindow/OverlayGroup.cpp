@@ -1,5 +1,6 @@
 #include "OverlayGroup.h"
 
+#include "DrawingSettings.h"
 #include "FieldConversion.h"
 #include "FieldLock.h"
 #include "KeyFilter.h"
@@ -55,39 +56,28 @@ OverlayGroup::OverlayGroup(QWidget *parent) : QGroupBox(tr("标注"), parent)
     decimal->install(DtEdit);
 }
 
-OverlaySettings OverlayGroup::settings(bool inUse) const
+OverlaySettings OverlayGroup::fromFields(const DrawingSettings &fields)
 {
     OverlaySettings s;
-    if (!inUse)
-        return s;
-    s.title = TitleEdit->text();
-    s.timeFormat = TimeEdit->text();
+    s.title = fields.text(QStringLiteral("title"));
+    s.timeFormat = fields.text(QStringLiteral("time-label"));
     if (s.hasTimeLabel()) {
         if (const auto problem = TimeLabel::problemWith(s.timeFormat))
             throw VelliskError(*problem);
-        s.dt = FieldConversion::toDecimal(DtEdit->text());
+        const QString dt = fields.text(QStringLiteral("dt"));
+        s.dt = FieldConversion::toDecimal(dt);
         if (!(s.dt > 0))
-            throw VelliskError(tr("'%1' is not a positive number of seconds").arg(DtEdit->text()));
+            throw VelliskError(tr("'%1' is not a positive number of seconds").arg(dt));
     }
-    OverlaySettings::cornerNamed(CornerBox->currentText(), s.corner);
-    s.legend = LegendBox->isChecked();
-    s.box = BoxBox->isChecked();
-    s.insetFrame = InsetFrameBox->isChecked();
+    OverlaySettings::cornerNamed(fields.text(QStringLiteral("colorbar")), s.corner);
+    s.legend = fields.isOn(QStringLiteral("legend"));
+    s.box = fields.isOn(QStringLiteral("box"));
+    s.insetFrame = fields.isOn(QStringLiteral("inset-frame"));
     return s;
 }
 
 void OverlayGroup::applyPresets(bool checked)
 {
-    if (checked) {
-        const OverlaySettings defaults;
-        TitleEdit->setText(defaults.title);
-        TimeEdit->setText(defaults.timeFormat);
-        DtEdit->setText(defaultDtText());
-        CornerBox->setCurrentText(OverlaySettings::nameOf(defaults.corner));
-        LegendBox->setChecked(defaults.legend);
-        BoxBox->setChecked(defaults.box);
-        InsetFrameBox->setChecked(defaults.insetFrame);
-    }
     for (QLineEdit *e : {TitleEdit, TimeEdit, DtEdit})
         FieldLock::setLocked(e, checked);
     for (QWidget *w : std::initializer_list<QWidget *>{CornerBox, LegendBox, BoxBox, InsetFrameBox})

@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 
+class DrawingSettings;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -36,10 +37,10 @@ public:
     // drawn while the inset is shown.
     QCheckBox *InsetFrameBox;
 
-    // The group's settings; the defaults while the group is not in use. A
-    // time format without exactly one number placeholder, or a step that is
-    // not a positive number, throws naming the problem.
-    OverlaySettings settings(bool inUse) const;
+    // The settings the group's fields give, as `fields` holds their texts.
+    // A time format without exactly one number placeholder, or a step that
+    // is not a positive number, throws naming the problem.
+    static OverlaySettings fromFields(const DrawingSettings &fields);
 
     // The main presets ("默认"), as the other groups take them.
     void applyPresets(bool checked);

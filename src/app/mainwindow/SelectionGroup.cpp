@@ -61,24 +61,8 @@ SelectionGroup::SelectionGroup(QWidget *parent) : QGroupBox(tr("取点参数"), 
     connect(FitButton, &QToolButton::clicked, this, &SelectionGroup::fitClicked);
 }
 
-void SelectionGroup::fillTexts(PanelTexts &texts, bool inUse) const
-{
-    if (!inUse)
-        return;
-    texts.FirstStepEdit = FirstStepEdit->text();
-    texts.StepStrideEdit = StepStrideEdit->text();
-    texts.PlaneBox = PlaneBox->currentText();
-    texts.Unwrap = UnwrapBox->isChecked();
-}
-
 void SelectionGroup::applyPresets(bool checked)
 {
-    if (checked) {
-        FirstStepEdit->setText(defaults.FirstStepEdit);
-        StepStrideEdit->setText(defaults.StepStrideEdit);
-        PlaneBox->setCurrentText(defaults.PlaneBox);
-        UnwrapBox->setChecked(defaults.Unwrap);
-    }
     FieldLock::setLocked(FirstStepEdit, checked);
     FieldLock::setLocked(StepStrideEdit, checked);
     PlaneBox->setEnabled(!checked);

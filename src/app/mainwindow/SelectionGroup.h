@@ -2,7 +2,6 @@
 
 #include <QGroupBox>
 
-struct PanelTexts;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -33,13 +32,9 @@ public:
     // minimum image from each step's box.
     QCheckBox *UnwrapBox;
 
-    // The selection's texts into the panel's; the defaults while the group
-    // is not in use.
-    void fillTexts(PanelTexts &texts, bool inUse) const;
-
-    // The main presets ("默认"): checked writes 0, 1 and xy and locks the
-    // fields, "适合" included, since it would change the locked ranges;
-    // unchecked unlocks them, their values staying.
+    // The main presets ("默认"), whose values the window writes: checked
+    // locks the fields, "适合" included, since it would change the locked
+    // ranges; unchecked unlocks them.
     void applyPresets(bool checked);
 
 signals:

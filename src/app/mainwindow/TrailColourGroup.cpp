@@ -1,6 +1,7 @@
 #include "TrailColourGroup.h"
 
 #include "ColourRange.h"
+#include "DrawingSettings.h"
 #include "FieldConversion.h"
 #include "FieldLock.h"
 #include "KeyFilter.h"
@@ -73,21 +74,22 @@ TrailColourGroup::TrailColourGroup(QWidget *parent) : QGroupBox(tr("尾迹与颜
         connect(c, &QComboBox::currentIndexChanged, this, &TrailColourGroup::settingsChanged);
 }
 
-TrailColourSettings TrailColourGroup::settings(bool inUse) const
+TrailColourSettings TrailColourGroup::fromFields(const DrawingSettings &fields)
 {
     TrailColourSettings s;
-    if (!inUse)
-        return s;
-    s.trail.length = FieldConversion::toInteger(TrailEdit->text());
-    s.trail.fade = FadeBox->isChecked();
-    s.trail.head = HeadBox->isChecked();
-    s.colourBy = ColourByBox->currentText();
-    if (const auto map = ColourMap::named(MapBox->currentText()))
+    s.trail.length = FieldConversion::toInteger(fields.text(QStringLiteral("trail")));
+    s.trail.fade = fields.isOn(QStringLiteral("fade"));
+    s.trail.head = fields.isOn(QStringLiteral("head"));
+    s.colourBy = fields.text(QStringLiteral("color-by"));
+    if (const auto map = ColourMap::named(fields.text(QStringLiteral("colormap"))))
         s.colourMap = *map;
-    // Both ends empty: the drawing's own range; otherwise a range as
-    // --color-range takes it.
-    if (!RangeLowEdit->text().isEmpty() || !RangeHighEdit->text().isEmpty())
-        s.range = ColourRange::fromEnds(RangeLowEdit->text(), RangeHighEdit->text());
+    // Both ends empty: not given, the drawing's own range; otherwise a range
+    // as --color-range takes it. The first end keeps a separator pasted in.
+    if (fields.isGiven(QStringLiteral("color-range"))) {
+        const QString ends = fields.text(QStringLiteral("color-range"));
+        const qsizetype at = ends.lastIndexOf(QLatin1Char(':'));
+        s.range = ColourRange::fromEnds(ends.left(at), ends.mid(at + 1));
+    }
     return s;
 }
 
@@ -99,28 +101,20 @@ void TrailColourGroup::setDataColumns(const QStringList &columns)
             items.append(c);
     }
     const QString current = ColourByBox->currentText();
+    const int kept = int(items.indexOf(current));
     {
         const QSignalBlocker quiet(ColourByBox);
         ColourByBox->clear();
         ColourByBox->addItems(items);
-        ColourByBox->setCurrentIndex(std::max(int(items.indexOf(current)), 0));
+        ColourByBox->setCurrentIndex(kept >= 0 ? kept : -1);
     }
-    if (ColourByBox->currentText() != current)
-        emit settingsChanged();
+    // A choice no longer offered falls back to the first, told as any change.
+    if (kept < 0)
+        ColourByBox->setCurrentIndex(0);
 }
 
 void TrailColourGroup::applyPresets(bool checked)
 {
-    if (checked) {
-        const TrailColourSettings defaults;
-        TrailEdit->setText(QString::number(defaults.trail.length));
-        FadeBox->setChecked(defaults.trail.fade);
-        HeadBox->setChecked(defaults.trail.head);
-        ColourByBox->setCurrentText(defaults.colourBy);
-        MapBox->setCurrentText(ColourMap::nameOf(defaults.colourMap));
-        RangeLowEdit->clear();
-        RangeHighEdit->clear();
-    }
     for (QLineEdit *e : {TrailEdit, RangeLowEdit, RangeHighEdit})
         FieldLock::setLocked(e, checked);
     for (QWidget *w : std::initializer_list<QWidget *>{FadeBox, HeadBox, ColourByBox, MapBox})

@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 
+class DrawingSettings;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -32,16 +33,16 @@ public:
     QLineEdit *RangeLowEdit;
     QLineEdit *RangeHighEdit;
 
-    // The group's settings; the defaults while the group is not in use. A
-    // field that is not a number throws, as the panel's other fields do.
-    TrailColourSettings settings(bool inUse) const;
+    // The settings the group's fields give, as `fields` holds their texts.
+    // A field that is not a number throws, as the panel's other fields do.
+    static TrailColourSettings fromFields(const DrawingSettings &fields);
 
     // The columns the listed data carries, offered in 着色 after the
     // built-in quantities. A choice that is still offered stays.
     void setDataColumns(const QStringList &columns);
 
-    // The main presets ("默认"): checked writes the defaults and locks the
-    // controls; unchecked unlocks them, their values staying.
+    // The main presets ("默认"), whose values the window writes: checked
+    // locks the controls; unchecked unlocks them.
     void applyPresets(bool checked);
 
 signals:

@@ -26,6 +26,8 @@
 #include "PanelWidgets.h"
 #include "NothingDrawnNotes.h"
 #include "OptionTable.h"
+#include "DrawingSettingsModel.h"
+#include "FieldBindings.h"
 #include "FigureOfDrawing.h"
 #include "PictureSaveDialog.h"
 #include "PictureOverlays.h"
@@ -65,24 +67,6 @@ namespace {
 
 // The default of the option a field shows, from the one table of options.
 QString defaultOf(const char *option) { return OptionTable::row(QString::fromLatin1(option)).defaultValue(); }
-
-// The fields a 默认 box restores, in the order it writes them back, each
-// with its option's default. `fields` names the field that shows each
-// option; the table says which options the box restores.
-QList<QPair<QLineEdit *, QString>> presetsOf(OptionRow::Preset preset,
-                                            std::initializer_list<std::pair<const char *, QLineEdit *>> fields)
-{
-    QList<QPair<QLineEdit *, QString>> presets;
-    for (const auto &[option, field] : fields) {
-        const OptionRow &row = OptionTable::row(QString::fromLatin1(option));
-        if (row.preset != preset)
-            throw VelliskError(QStringLiteral("--%1 is no preset of this box").arg(row.optionName()));
-        presets.append({field, row.defaultValue()});
-    }
-    if (std::size_t(presets.size()) != OptionTable::presetRows(preset).size())
-        throw VelliskError(QStringLiteral("A preset of the box is shown by no field"));
-    return presets;
-}
 
 constexpr int ClientWidth = 372;
 constexpr int ListWidth = 219;
@@ -136,6 +120,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window), m_snapshotWriter(
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     buildControls();
+    bindFields();
     setTabOrder();
     fitToContents();
     // Handlers are connected after the default texts are in place: none runs
@@ -514,44 +499,26 @@ void TForm1::SLEditChange() { ReloadPending = 1; }
 void TForm1::SeEditChange() { Run.SnapshotInterval = FieldConversion::toInteger(SeEdit->text()); }
 void TForm1::LEditChange() { Run.FileStride = FieldConversion::toInteger(LEdit->text()); }
 
-void TForm1::applyPresets(const QList<QPair<QLineEdit *, QString>> &presets, bool checked)
+void TForm1::applyPresets(OptionRow::Preset preset, bool checked)
 {
-    for (const auto &[field, text] : presets) {
+    for (FieldBindings *b : {m_panelBindings.get(), m_optionBindings.get()}) {
         if (checked)
-            PanelWidgets::setText(field, text);
+            b->restoreDefaults(preset);
+        b->lock(preset, checked);
     }
-    for (const auto &[field, text] : presets)
-        FieldLock::setLocked(field, checked);
 }
 
 void TForm1::CheckBox1Click()
 {
-    applyPresets(presetsOf(OptionRow::Preset::Panel, {{"x-start", XSLEdit},
-                                                      {"x-end", XELEdit},
-                                                      {"y-start", YSLEdit},
-                                                      {"y-end", YELEdit},
-                                                      {"sphere-x", SXEdit},
-                                                      {"sphere-y", SYEdit},
-                                                      {"sphere-radius", SREdit},
-                                                      {"snapshots", SeEdit},
-                                                      {"speed", LabeledEdit4}}),
-                 CheckBox1->isChecked());
-    Selection->applyPresets(CheckBox1->isChecked());
-    TrailColour->applyPresets(CheckBox1->isChecked());
-    Overlays->applyPresets(CheckBox1->isChecked());
+    const bool checked = CheckBox1->isChecked();
+    applyPresets(OptionRow::Preset::Panel, checked);
+    applyPresets(OptionRow::Preset::Groups, checked);
+    Selection->applyPresets(checked);
+    TrailColour->applyPresets(checked);
+    Overlays->applyPresets(checked);
 }
 
-void TForm1::CheckBox6Click()
-{
-    applyPresets(presetsOf(OptionRow::Preset::Inset, {{"inset-left", LXEdit},
-                                                      {"inset-top", LYEdit},
-                                                      {"inset-side", SLEdit},
-                                                      {"inset-x-start", LXSLEdit},
-                                                      {"inset-y-start", LYSLEdit},
-                                                      {"inset-x-end", LXELEdit},
-                                                      {"inset-y-end", LYELEdit}}),
-                 CheckBox6->isChecked());
-}
+void TForm1::CheckBox6Click() { applyPresets(OptionRow::Preset::Inset, CheckBox6->isChecked()); }
 
 void TForm1::CheckBox2Click()
 {
@@ -613,8 +580,8 @@ void TForm1::SpeedButton3Click()
             return;
     }
     Form2->ResetPicture();
-    if (DrawCommands::setDelayFromSpeed(LabeledEdit4->text(), Run.DelayMs))
-        LabeledEdit4->setText(defaultOf("speed"));
+    if (DrawCommands::setDelayFromSpeed(m_settings->settings().text(QStringLiteral("speed")), Run.DelayMs))
+        m_settings->clear(QStringLiteral("speed"));
     DrawCommands::DrawAll(host(), CheckBox3->isChecked());
 }
 
@@ -780,38 +747,56 @@ WindowsHost &TForm1::host() const
 
 void TForm1::clearStopFlag() { StopFlag = m_closed ? 1 : 0; }
 
-PanelTexts TForm1::panelTexts() const
+void TForm1::bindFields()
 {
-    PanelTexts t;
-    t.XSLEdit = XSLEdit->text();
-    t.XELEdit = XELEdit->text();
-    t.YSLEdit = YSLEdit->text();
-    t.YELEdit = YELEdit->text();
-    t.SXEdit = SXEdit->text();
-    t.SYEdit = SYEdit->text();
-    t.SREdit = SREdit->text();
-    t.LXEdit = LXEdit->text();
-    t.LYEdit = LYEdit->text();
-    t.SLEdit = SLEdit->text();
-    t.LXSLEdit = LXSLEdit->text();
-    t.LXELEdit = LXELEdit->text();
-    t.LYSLEdit = LYSLEdit->text();
-    t.LYELEdit = LYELEdit->text();
-    Selection->fillTexts(t, OptionsBox->isChecked());
-    return t;
+    // In the order the 默认 boxes write them back.
+    const std::pair<const char *, QWidget *> shown[] = {
+        {"x-start", XSLEdit},        {"x-end", XELEdit},          {"y-start", YSLEdit},
+        {"y-end", YELEdit},          {"sphere-x", SXEdit},        {"sphere-y", SYEdit},
+        {"sphere-radius", SREdit},   {"snapshots", SeEdit},       {"speed", LabeledEdit4},
+        {"inset-left", LXEdit},      {"inset-top", LYEdit},       {"inset-side", SLEdit},
+        {"inset-x-start", LXSLEdit}, {"inset-y-start", LYSLEdit}, {"inset-x-end", LXELEdit},
+        {"inset-y-end", LYELEdit},   {"inset", CheckBox7},        {"stride", LEdit},
+        {"extra-name", SaveEdit},
+    };
+    for (const auto &[name, field] : shown)
+        FieldBindings::mark(field, name);
+    m_settings = new DrawingSettingsModel(this);
+    m_panelBindings = std::make_unique<FieldBindings>(Panel1, *m_settings, FieldBindings::Cursor::AtStart);
+    m_optionBindings = std::make_unique<FieldBindings>(Options, *m_settings, FieldBindings::Cursor::AtEnd);
+    // What a 默认 box restores is the table's to say, and a field shows each.
+    for (const OptionRow::Preset preset : {OptionRow::Preset::Panel, OptionRow::Preset::Inset, OptionRow::Preset::Groups}) {
+        for (const OptionRow *row : OptionTable::presetRows(preset)) {
+            if (!m_panelBindings->binds(row->optionName()) && !m_optionBindings->binds(row->optionName()))
+                throw VelliskError(QStringLiteral("--%1 is restored by a preset but shown by no field").arg(row->optionName()));
+        }
+    }
 }
+
+DrawingSettings TForm1::takenSettings() const
+{
+    DrawingSettings s = m_settings->settings();
+    if (!OptionsBox->isChecked()) {
+        for (const QString &name : m_optionBindings->names())
+            s.clear(name);
+    }
+    return s;
+}
+
+PanelTexts TForm1::panelTexts() const { return takenSettings().panelTexts(); }
 
 TrailColourSettings TForm1::trailColour() const
 {
-    TrailColourSettings s = TrailColour->settings(OptionsBox->isChecked());
-    s.overlays = Overlays->settings(OptionsBox->isChecked());
+    const DrawingSettings fields = takenSettings();
+    TrailColourSettings s = TrailColourGroup::fromFields(fields);
+    s.overlays = OverlayGroup::fromFields(fields);
     return s;
 }
 
 bool TForm1::beamOn() const { return CheckBox3->isChecked(); }
-bool TForm1::insetShown() const { return CheckBox7->isChecked(); }
+bool TForm1::insetShown() const { return m_settings->settings().isOn(QStringLiteral("inset")); }
 bool TForm1::snapshotsOn() const { return CheckBox4->isChecked(); }
-QString TForm1::extraName() const { return SaveEdit->text(); }
+QString TForm1::extraName() const { return m_settings->settings().text(QStringLiteral("extra-name")); }
 
 void TForm1::setDrawCommandsEnabled(bool enabled)
 {

@@ -2,6 +2,7 @@
 
 #include "EntryIntake.h"
 #include "EventWait.h"
+#include "OptionRow.h"
 #include "PanelFields.h"
 #include "PictureSaveDialog.h"
 #include "PointSelection.h"
@@ -13,6 +14,9 @@
 #include <cstdint>
 #include <memory>
 
+class DrawingSettings;
+class DrawingSettingsModel;
+class FieldBindings;
 class FileListView;
 class LabeledEdit;
 class QCheckBox;
@@ -158,7 +162,11 @@ public:
     // closed, the stop stays set.
     void clearStopFlag();
 
-    // PanelFields
+    // What the fields say, kept as the user types: the panel's and the
+    // extended options' fields, each bound to its option.
+    const DrawingSettingsModel &drawingSettings() const { return *m_settings; }
+
+    // PanelFields, from the fields' settings
     PanelTexts panelTexts() const override;
     bool beamOn() const override;
     bool insetShown() const override;
@@ -195,7 +203,14 @@ private:
     // its designed size on the right, or beside the extended options, which
     // stand at the right and take the window's height.
     void placeListAndPanel();
-    void applyPresets(const QList<QPair<QLineEdit *, QString>> &presets, bool checked);
+    // Every field bound to its option in the drawing's settings.
+    void bindFields();
+    // The settings a drawing takes now: the extended options at their
+    // defaults while their panel is closed.
+    DrawingSettings takenSettings() const;
+    // A 默认 box: checked, the options it restores back to their defaults,
+    // fields and settings; their fields locked while it is checked.
+    void applyPresets(OptionRow::Preset preset, bool checked);
     bool askToCreate(const QString &fileName);
     // "打开", "存图" and "全绘" enabled or disabled, in this order.
     void setDrawCommandsEnabled(bool enabled);
@@ -210,6 +225,9 @@ private:
     // Where the drawings wait for loads and snapshot files; it outlives the writer.
     EventWait m_wait;
     std::unique_ptr<SnapshotWriter> m_snapshotWriter;
+    DrawingSettingsModel *m_settings = nullptr;
+    std::unique_ptr<FieldBindings> m_panelBindings;
+    std::unique_ptr<FieldBindings> m_optionBindings;
     std::unique_ptr<WindowsHost> m_host;
     TForm2 *m_pictureWindow = nullptr;
 };

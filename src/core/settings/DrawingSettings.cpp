@@ -96,6 +96,18 @@ bool DrawingSettings::set(const QString &name, const QString &value)
     return true;
 }
 
+bool DrawingSettings::setText(const QString &name, const QString &text)
+{
+    const std::size_t i = indexOf(name);
+    std::optional<QString> given;
+    if (text != OptionTable::rows()[i].defaultValue())
+        given = text;
+    if (m_given[i] == given)
+        return false;
+    m_given[i] = std::move(given);
+    return true;
+}
+
 bool DrawingSettings::clear(const QString &name)
 {
     const std::size_t i = indexOf(name);

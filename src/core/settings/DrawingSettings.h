@@ -40,6 +40,11 @@ public:
     bool set(const QString &name, const QString &value);
     // Back to the default, not given.
     bool clear(const QString &name);
+    // A field's text as typed, unchecked: whoever draws converts it when it
+    // reads it and reports a text that does not convert as the fields do.
+    // The default's text leaves the option not given, as the command line
+    // leaves it out. True when it changed the value.
+    bool setText(const QString &name, const QString &text);
 
     bool isGiven(const QString &name) const;
     // The value given, or the default.

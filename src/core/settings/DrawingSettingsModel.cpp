@@ -16,6 +16,12 @@ void DrawingSettingsModel::clear(const QString &name)
         emit changed(name);
 }
 
+void DrawingSettingsModel::setText(const QString &name, const QString &text)
+{
+    if (m_settings.setText(name, text))
+        emit changed(name);
+}
+
 void DrawingSettingsModel::assign(const DrawingSettings &settings)
 {
     const DrawingSettings old = std::exchange(m_settings, settings);

@@ -18,6 +18,8 @@ public:
     // Checked as DrawingSettings::set; `changed` only when the value did.
     void set(const QString &name, const QString &value);
     void clear(const QString &name);
+    // A field's text, unchecked, as DrawingSettings::setText.
+    void setText(const QString &name, const QString &text);
     // All of them at once: `changed` for each option whose text differs.
     void assign(const DrawingSettings &settings);
 
