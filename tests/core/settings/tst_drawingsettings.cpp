@@ -37,6 +37,7 @@ private slots:
     void defaultsAreTheValueTypes();
     void givenValuesReachTheirViews();
     void modelTellsEachChange();
+    void fieldTextsAreKeptAsTyped();
     void shownRowsHaveBothCaptions();
     void extendedOptionsExplainThemselves();
 };
@@ -167,6 +168,25 @@ void TestDrawingSettings::modelTellsEachChange()
     model.clear(QStringLiteral("fade"));
     model.clear(QStringLiteral("fade"));
     QCOMPARE(changed.size(), 1);
+}
+
+// A field's text is kept unchecked, for the drawing to report; the
+// default's own text leaves the option not given.
+void TestDrawingSettings::fieldTextsAreKeptAsTyped()
+{
+    DrawingSettingsModel model;
+    QSignalSpy changed(&model, &DrawingSettingsModel::changed);
+    model.setText(QStringLiteral("x-start"), QStringLiteral("1-"));
+    QCOMPARE(model.settings().text(QStringLiteral("x-start")), QString("1-"));
+    QVERIFY(model.settings().isGiven(QStringLiteral("x-start")));
+    model.setText(QStringLiteral("x-start"), QStringLiteral("1-"));
+    QCOMPARE(changed.size(), 1);
+    model.setText(QStringLiteral("x-start"), PanelTexts().XSLEdit);
+    QVERIFY(!model.settings().isGiven(QStringLiteral("x-start")));
+    QCOMPARE(changed.size(), 2);
+    model.setText(QStringLiteral("color-range"), QString());
+    QCOMPARE(changed.size(), 2);
+    QVERIFY_THROWS_EXCEPTION(UsageError, model.setText(QStringLiteral("lang"), QStringLiteral("en")));
 }
 
 // A field shown in the windows is captioned in both languages, as the
