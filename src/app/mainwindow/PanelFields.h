@@ -8,7 +8,9 @@
 
 // What a drawing reads of the main window's panel, as the fields and check
 // boxes say at the moment it asks: at a drawing's start and at each frame
-// reset. Whoever draws or films reads the panel through this, never its
+// reset. The fields' texts come from the drawing's settings they are bound
+// to (FieldBindings), which hold what the fields say and do not change when
+// read. Whoever draws or films reads the panel through this, never its
 // controls.
 class PanelFields
 {

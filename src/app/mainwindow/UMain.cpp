@@ -11,7 +11,6 @@
 #include "ColumnsOffer.h"
 #include "ErrorReport.h"
 #include "FieldConversion.h"
-#include "FieldLock.h"
 #include "FileDrop.h"
 #include "FileListView.h"
 #include "FilmExport.h"
