@@ -184,7 +184,9 @@ std::optional<std::shared_ptr<ParticleTables>> FrameAnswer::tables(const char *d
             broken();
         if (record == Record::Frame) {
             FrameHead head{};
-            cursor.take(head);
+            // A head cut short takes nothing: reading on would add empty frames forever.
+            if (!cursor.take(head))
+                broken();
             // GROMACS counts atoms in an int.
             if (head.atoms < 0 || head.atoms > std::numeric_limits<std::int32_t>::max())
                 broken();
