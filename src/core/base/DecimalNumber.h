@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -49,8 +50,7 @@ inline const Char *match(const Char *s, Parts &parts)
     using detail::isDigit;
     parts = Parts();
     parts.negative = *s == '-';
-    if (*s == '+' || *s == '-')
-        ++s;
+    s += *s == '+' || *s == '-'; // no branch: see toFloat
     s = detail::takeDigits(s, parts);
     if (*s == '.') {
         const std::int64_t before = parts.digits;
@@ -77,16 +77,18 @@ inline const Char *match(const Char *s, Parts &parts)
     return s;
 }
 
-// The number rounded once to the nearest float, when that can be decided
-// from the 64-bit mantissa and an exact power of ten; nothing (the caller
-// converts the full text) for more than 19 digits, exponents beyond +-27 and
-// the rare results below. Three ways, the cheapest that is exact:
+namespace detail {
+
+// toFloat's exact ways, for what its multiply leaves undecided: nothing (the
+// caller converts the full text) for more than 19 digits, exponents beyond
+// +-27 and the rare results below; else the cheapest that is exact:
 // - mantissa and power both exact floats: one float operation rounds once;
 // - both exact doubles: the double result is rounded once, and rounding it
 //   again to float can only go wrong when it lies exactly halfway between
 //   two floats (then nothing);
 // - else in extended precision, with the same halfway rule.
-inline std::optional<float> toFloat(const Parts &parts)
+// Out of line, so that toFloat stays small enough to inline.
+[[gnu::noinline]] inline std::optional<float> toFloatExactly(const Parts &parts)
 {
     static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended precision");
     if (parts.digits > 19 || parts.exponent < -27 || parts.exponent > 27)
@@ -127,6 +129,39 @@ inline std::optional<float> toFloat(const Parts &parts)
         magnitude = static_cast<float>(v);
     }
     return parts.negative ? -magnitude : magnitude;
+}
+
+} // namespace detail
+
+// The number rounded once to the nearest float, when that can be decided
+// from the 64-bit mantissa and an exact power of ten; nothing when the
+// caller must convert the full text. A fraction of up to 16 digits (as files
+// write them) is first tried with a multiply by the double nearest 10^-k, a
+// fraction of a division's time: m * fl(10^-k), rounded, lies within
+// 2^-52 of the value relative to it, under two units in the last place of
+// a double of the value's binade; unless it lies within a few such units of
+// a point halfway between two floats (its low 29 bits near 100...0), the
+// value and it round to the same float. The rest: detail::toFloatExactly.
+inline std::optional<float> toFloat(const Parts &parts)
+{
+    const std::uint64_t mantissa = parts.mantissa;
+    const std::int64_t exponent = parts.exponent;
+    if (parts.digits <= 19 && exponent < 0 && exponent >= -22 && mantissa <= (std::uint64_t(1) << 53)) {
+        static constexpr double reciprocals[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                                 1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+                                                 1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+        const double v = double(std::int64_t(mantissa)) * reciprocals[-exponent];
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        constexpr std::uint64_t halfway = std::uint64_t(1) << 28, margin = 4;
+        if ((bits & ((std::uint64_t(1) << 29) - 1)) - (halfway - margin) > 2 * margin) {
+            // The sign set without a branch: signs in data files follow no
+            // pattern a predictor could learn.
+            const std::uint32_t sign = std::uint32_t(parts.negative) << 31;
+            return std::bit_cast<float>(std::bit_cast<std::uint32_t>(float(v)) | sign);
+        }
+    }
+    return detail::toFloatExactly(parts);
 }
 
 } // namespace DecimalNumber

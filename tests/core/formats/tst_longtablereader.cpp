@@ -67,6 +67,7 @@ private slots:
     void extraColumns();
     void selection();
     void blockBoundaries();
+    void float32Exactness_data();
     void float32Exactness();
     void columnChoice_data();
     void columnChoice();
@@ -517,12 +518,24 @@ void LongTableReaderTest::blockBoundaries()
     }
 }
 
-// Every decimal text of the float32 test set gives its exact float bits, as
+void LongTableReaderTest::float32Exactness_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("least");
+    QTest::newRow("published set") << "float32-decimal/cases.txt" << 15000;
+    QTest::newRow("edges of the quick ways") << "float32-edges/cases.txt" << 4000;
+}
+
+// Every decimal text of the float32 test sets gives its exact float bits, as
 // .dat files read it: short texts, 20 and more digits, ties, subnormals,
-// values beyond the range.
+// values beyond the range; and at the edges of the quick ways of rounding
+// (mantissas about 2^24 and 2^53, the ends of the exact powers of ten,
+// texts at and a few units off a point halfway between two floats).
 void LongTableReaderTest::float32Exactness()
 {
-    QFile cases(QStringLiteral(VELLISK_TEST_DATA "/float32-decimal/cases.txt"));
+    QFETCH(QString, file);
+    QFETCH(int, least);
+    QFile cases(QStringLiteral(VELLISK_TEST_DATA "/") + file);
     QVERIFY(cases.open(QIODevice::ReadOnly));
     QByteArray table = "id,step,x,y\n";
     std::vector<quint32> want;
@@ -533,9 +546,11 @@ void LongTableReaderTest::float32Exactness()
         if (line.isEmpty() || space < 0)
             continue;
         want.push_back(line.left(space).toUInt(nullptr, 16));
-        table += QByteArray::number(id++) + ",0," + line.mid(space + 1) + ",-" + line.mid(space + 1) + "\n";
+        const QByteArray text = line.mid(space + 1);
+        const QByteArray negated = text.startsWith('-') ? text.mid(1) : "-" + text;
+        table += QByteArray::number(id++) + ",0," + text + "," + negated + "\n";
     }
-    QVERIFY(want.size() > 15000);
+    QVERIFY(want.size() > std::size_t(least));
     const auto t = readTable(table);
     QCOMPARE(t->particleCount(), std::int64_t(want.size()));
     for (std::size_t i = 0; i < want.size(); ++i) {
