@@ -35,6 +35,7 @@ private slots:
     void decimalAccepted();
     void decimalRefused_data();
     void decimalRefused();
+    void decimalRoundsOnceToNearestFloat_data();
     void decimalRoundsOnceToNearestFloat();
     void decimalIgnoresCommaLocale();
 
@@ -179,11 +180,21 @@ void TestFieldConversion::decimalRefused()
              QStringLiteral("'%1' is not a valid floating point value").arg(text));
 }
 
+void TestFieldConversion::decimalRoundsOnceToNearestFloat_data()
+{
+    QTest::addColumn<QString>("cases");
+    QTest::addColumn<int>("least");
+    QTest::newRow("published set") << "float32-decimal/cases.txt" << 15000;
+    QTest::newRow("edges of the quick ways") << "float32-edges/cases.txt" << 4000;
+}
+
 void TestFieldConversion::decimalRoundsOnceToNearestFloat()
 {
+    QFETCH(QString, cases);
+    QFETCH(int, least);
     // Fields share the data files' rule: the text goes straight to the nearest
     // float, never through double first.
-    QFile file(QStringLiteral(VELLISK_TEST_DATA "/float32-decimal/cases.txt"));
+    QFile file(QStringLiteral(VELLISK_TEST_DATA "/") + cases);
     QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(file.fileName()));
     int checked = 0;
     while (!file.atEnd()) {
@@ -201,7 +212,7 @@ void TestFieldConversion::decimalRoundsOnceToNearestFloat()
                                  .arg(expected, 8, 16, QLatin1Char('0'))));
         ++checked;
     }
-    QVERIFY(checked > 15000);
+    QVERIFY(checked > least);
 }
 
 void TestFieldConversion::decimalIgnoresCommaLocale()
