@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const StepSelection selection{data[0] % 3, 1 + data[0] / 3 % 3, 1 + data[0] / 9 % 4};
     // The answer lies page-aligned in the program: here, in memory of its own size.
     std::vector<float> aligned((size - 1 + sizeof(float) - 1) / sizeof(float));
-    std::memcpy(aligned.data(), data + 1, size - 1);
+    if (size > 1) // an empty vector's data() may be null, which memcpy may not take
+        std::memcpy(aligned.data(), data + 1, size - 1);
     try {
         const FrameAnswer::Names names{QStringLiteral("GROMACS XTC"), QStringLiteral("position"), QStringLiteral("GROMACS")};
         FrameAnswer::tables(reinterpret_cast<const char *>(aligned.data()), size - 1, QStringLiteral("fuzz.xtc"), names,
