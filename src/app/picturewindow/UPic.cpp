@@ -104,7 +104,7 @@ void TForm2::pictureWasReset()
                      toDecimal(texts.XELEdit), toDecimal(texts.YSLEdit), toDecimal(texts.YELEdit));
         if (Form1->CheckBox7->isChecked())
             inset.emplace(float(surface.width()), texts.insetParameters());
-        selection = PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox, texts.Unwrap);
+        selection = PointSelection::fromTexts(texts, texts.Unwrap);
     } catch (const VelliskError &) {
     }
     m_player->pictureReset(plot, inset, selection);

@@ -50,7 +50,7 @@ void DrawAll(AnimationHost &host, bool beam)
         }
         const PanelTexts texts = host.panelTexts();
         const PointSelection selection =
-            PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox, texts.Unwrap);
+            PointSelection::fromTexts(texts, texts.Unwrap);
         s.QuantityRange = QuantityColours::rangeOver(files, PointsPerTrajectory, selection,
                                                      *QuantitySource::named(look.colourBy, selection, files),
                                                      LandsOnPicture::ofPanel(host));

@@ -19,7 +19,7 @@ DrawingSetup DrawingSetup::read(AnimationHost &host)
     const float h = float(picture.height());
     PlotMap plot(w, h, s.XStart, s.XEnd, s.YStart, s.YEnd);
     InsetMap inset(w, texts.insetParameters());
-    return {plot, inset, PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox, texts.Unwrap)};
+    return {plot, inset, PointSelection::fromTexts(texts, texts.Unwrap)};
 }
 
 NothingDrawnReason::LandsInside DrawingSetup::landsInside(bool insetOn, QSize picture) const

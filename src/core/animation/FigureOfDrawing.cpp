@@ -122,7 +122,7 @@ VectorFigure figure(AnimationHost &host, bool beam)
     const FigurePlacement placement(plot, inset, insetOn, size);
     const auto onPicture = LandsOnPicture::of(plot, inset, insetOn, size);
     const PointSelection selection =
-        PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox, texts.Unwrap);
+        PointSelection::fromTexts(texts, texts.Unwrap);
     const std::vector<FigureEntry> entries = entriesDrawn(host, beam);
 
     TrailColourSettings look = host.trailColour();

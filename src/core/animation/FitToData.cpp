@@ -14,7 +14,7 @@ std::optional<RangeFit::Ranges> fit(AnimationHost &host, bool beam)
 {
     const PanelTexts texts = host.panelTexts();
     const PointSelection selection =
-        PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox, texts.Unwrap);
+        PointSelection::fromTexts(texts, texts.Unwrap);
     QStringList files;
     for (int p = 0; p < host.entryCount(); ++p)
         files.append(host.entryCaption(p));

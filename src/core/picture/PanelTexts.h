@@ -18,6 +18,8 @@ struct PanelTexts
     QString SXEdit = QStringLiteral("0.75");
     QString SYEdit = QStringLiteral("0.5");
     QString SREdit = QStringLiteral("0.032");
+    // The sphere's z, which only a view (ViewProjection) shows.
+    QString SZEdit = QStringLiteral("0");
     QString LXEdit = QStringLiteral("0.75");
     QString LYEdit = QStringLiteral("0.0");
     QString SLEdit = QStringLiteral("0.25");
@@ -36,6 +38,12 @@ struct PanelTexts
     // (BackgroundImage); empty: none, and the image's pixel coordinates.
     QString BackgroundImage;
     QString ImageExtent;
+    // A view instead of the plane: "azimuth,elevation" in degrees, empty for
+    // the plane; the perspective distance, empty for none; whether the
+    // sphere hides what lies behind it (ViewProjection).
+    QString ViewEdit;
+    QString PerspectiveEdit;
+    bool HideBehindSphere = false;
 
     // The inset fields in the order the animations read them.
     InsetParameters insetParameters() const;

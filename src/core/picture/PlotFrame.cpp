@@ -8,6 +8,7 @@
 #include "PictureSurface.h"
 #include "PixelMath.h"
 #include "PlotMap.h"
+#include "ViewProjection.h"
 
 #include <QPainter>
 
@@ -51,6 +52,28 @@ void lineTo(QPainter &p, QPoint from, QPoint to)
     if (from == to)
         return;
     p.drawLine(from, to - step);
+}
+
+// The data's axes as the view turns them, from a point above the frame's
+// corner: where the view has no tick labels, they tell its direction.
+void axisTriad(QPainter &p, QPoint corner, const ViewProjection &view, const PictureLayout &layout)
+{
+    const int reach = layout.scaled(24), margin = layout.scaled(12), gap = layout.scaled(8);
+    const QPointF origin(corner.x() + reach + margin, corner.y() - reach - margin);
+    const QFontMetrics metrics = p.fontMetrics();
+    const char names[] = {'x', 'y', 'z'};
+    for (int axis = 0; axis < 3; ++axis) {
+        const QPointF d = view.axisDirection(axis);
+        const QPointF tip(origin.x() + reach * d.x(), origin.y() - reach * d.y());
+        p.drawLine(origin.toPoint(), tip.toPoint());
+        // The name just beyond the tip, or beside the origin for an axis seen end on.
+        const double along = std::hypot(d.x(), d.y());
+        const QPointF out = along > 0.2 ? QPointF(d.x() / along, -d.y() / along) : QPointF(0.7, 0.7);
+        const QString name = QString(QLatin1Char(names[axis]));
+        const QRect ink = metrics.boundingRect(name);
+        const QPointF centre = tip + out * double(gap);
+        p.drawText(QPointF(centre.x() - ink.width() / 2.0, centre.y() + metrics.ascent() / 2.0 - 1), name);
+    }
 }
 
 } // namespace
@@ -101,11 +124,17 @@ void paint(QPainter &painter, QSize size, const PanelTexts &texts, bool insetOn,
     const float ys = toDecimal(texts.YSLEdit);
     const float ye = toDecimal(texts.YELEdit);
     const PlotMap plot(w, h, xs, xe, ys, ye);
-    const float sr = toDecimal(texts.SREdit);
-    const float sx = toDecimal(texts.SXEdit);
-    const float sy = toDecimal(texts.SYEdit);
+    float sr = toDecimal(texts.SREdit);
+    float sx = toDecimal(texts.SXEdit);
+    float sy = toDecimal(texts.SYEdit);
     if (!texts.BackgroundImage.isEmpty())
         BackgroundImage(texts.BackgroundImage, texts.ImageExtent).paint(painter, plot, xs, ys);
+    // In a view the sphere is the circle it is seen as.
+    const ViewProjection view = ViewProjection::fromTexts(texts);
+    if (view.isView()) {
+        const ViewProjection::Circle seen = view.sphereCircle();
+        sx = seen.x, sy = seen.y, sr = seen.radius;
+    }
 
     // A pixel's outline on the image covers the pixel right of and below
     // its coordinates; a vector stroke is centred on them, so it is moved
@@ -129,6 +158,10 @@ void paint(QPainter &painter, QSize size, const PanelTexts &texts, bool insetOn,
 
     painter.setPen(QPen(QColor::fromRgb(Black), 1));
     painter.setFont(layout.labelFont());
+    if (view.isView() && !view.isAxisView()) {
+        axisTriad(painter, QPoint(offset, axisRow), view, layout);
+        return;
+    }
     const Ticks frameTicks = ticks(painter.fontMetrics(), size, plot, xs, xe, ys, ye);
     const QRect textBox(0, 0, layout.scaled(200), layout.scaled(40));
     for (const AxisTicks *axis : {&frameTicks.y, &frameTicks.x})

@@ -1,6 +1,7 @@
 #include "PointSelection.h"
 
 #include "FieldConversion.h"
+#include "PanelTexts.h"
 #include "VelliskError.h"
 
 #include <algorithm>
@@ -57,5 +58,12 @@ PointSelection PointSelection::fromTexts(const QString &firstStep, const QString
     if (!p)
         throw VelliskError(QStringLiteral("'%1' is not a plane: xy, xz or yz").arg(plane));
     s.plane = *p;
+    return s;
+}
+
+PointSelection PointSelection::fromTexts(const PanelTexts &texts, bool unwrap)
+{
+    PointSelection s = fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox, unwrap);
+    s.view = ViewProjection::fromTexts(texts);
     return s;
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "ViewProjection.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+
+struct PanelTexts;
 
 // Which points of a trajectory file a drawing takes and which two of their
 // coordinates it plots: drawing step s takes the file's point
@@ -20,8 +24,11 @@ struct PointSelection
     // Whether many-particle files of a periodic box without image flags are
     // unwrapped by the minimum image.
     bool unwrap = false;
+    // A view from any direction instead of the plane: the points are
+    // projected as they are read, and the plane is not used.
+    ViewProjection view = ViewProjection();
 
-    bool isDefault() const { return firstStep == 0 && stride == 1 && plane == Plane::XY; }
+    bool isDefault() const { return firstStep == 0 && stride == 1 && plane == Plane::XY && !view.isView(); }
     bool takesEveryPoint() const { return firstStep == 0 && stride == 1; }
 
     // The file's own number (from 0) of the point drawn at a step.
@@ -42,6 +49,8 @@ struct PointSelection
     // other than xy, xz or yz is an error.
     static PointSelection fromTexts(const QString &firstStep, const QString &stride, const QString &plane,
                                     bool unwrap = false);
+    // The same from all the panel's texts, the view included.
+    static PointSelection fromTexts(const PanelTexts &texts, bool unwrap);
 
     friend bool operator==(const PointSelection &, const PointSelection &) = default;
 };

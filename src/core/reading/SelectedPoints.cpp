@@ -46,6 +46,11 @@ int SelectedPoints::nextParticlePoint(float &h, float &v, float &third)
         h = v = std::numeric_limits<float>::quiet_NaN();
         return 2;
     }
+    if (m_selection.view.isView()) {
+        m_selection.view.project(p[0], p[1], p[2], h, v);
+        third = p[2];
+        return 3;
+    }
     switch (m_selection.plane) {
     case PointSelection::Plane::XY:
         h = p[0], v = p[1], third = p[2];

@@ -7,13 +7,15 @@
 #include <QString>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 class ParticleTables;
 
 // The points of one trajectory file as a drawing takes them: step by step
 // the selection's points (those between are read and passed over), each as
-// the two coordinates of the plotted plane and the third. Every path that
+// the two coordinates of the plotted plane and the third (in a view, the
+// point's projection and its z). Every path that
 // draws, picks or fits points reads them here, so that all of them see the
 // same points. With the default selection it is the reader itself: the
 // same numbers, stored the same way.
@@ -45,6 +47,12 @@ public:
         if (m_toPass > 0)
             passOver();
         m_toPass = m_selection.stride - 1;
+        if (m_selection.view.isView()) {
+            m_reader->ReadPoint(m_point[0], m_point[1], m_point[2]);
+            m_selection.view.project(m_point[0], m_point[1], m_point[2], h, v);
+            third = m_point[2];
+            return;
+        }
         switch (m_selection.plane) {
         case PointSelection::Plane::XY:
             m_reader->ReadPoint(h, v, third);
@@ -75,7 +83,9 @@ public:
     // plotted coordinates: a point a row of TrajectoryTables holds there.
     bool plottedRead(int read) const
     {
-        return m_reader && m_selection.plane == PointSelection::Plane::XY ? read >= 2 : read == 3;
+        const bool xyOnly =
+            m_selection.view.isView() ? !m_selection.view.needsZ() : m_selection.plane == PointSelection::Plane::XY;
+        return m_reader && xyOnly ? read >= 2 : read == 3;
     }
 
     TrajectoryReader::State state() const { return m_reader ? m_reader->state() : m_particleState; }
@@ -94,4 +104,8 @@ private:
     TrajectoryReader::State m_particleState = TrajectoryReader::State::Ended;
     PointSelection m_selection;
     std::int64_t m_toPass; // points to pass over before the next one taken
+    // In a view, the data's point as last read: a number not read keeps its
+    // value, as the plane's destinations do.
+    float m_point[3] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN(),
+                        std::numeric_limits<float>::quiet_NaN()};
 };

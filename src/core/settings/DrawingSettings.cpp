@@ -215,6 +215,7 @@ PanelTexts DrawingSettings::panelTexts() const
     t.Unwrap = isOn(QStringLiteral("unwrap"));
     t.BackgroundImage = text(QStringLiteral("background-image"));
     t.ImageExtent = text(QStringLiteral("image-extent"));
+    t.HideBehindSphere = isOn(QStringLiteral("hide-behind-sphere"));
     return t;
 }
 

@@ -13,6 +13,7 @@
 #include "TimeLabel.h"
 #include "TrailColourSettings.h"
 #include "VelliskError.h"
+#include "ViewProjection.h"
 
 #include <cmath>
 #include <limits>
@@ -105,6 +106,22 @@ Problem planeProblem(const OptionRow &, const QString &text)
     if (PointSelection::planeNamed(text))
         return std::nullopt;
     return QStringLiteral("'%1' is not xy, xz or yz").arg(text);
+}
+
+Problem viewProblem(const OptionRow &, const QString &text)
+{
+    if (ViewProjection::anglesNamed(text))
+        return std::nullopt;
+    return QStringLiteral("'%1' is not AZIMUTH,ELEVATION in degrees, the elevation from -90 to 90").arg(text);
+}
+
+Problem distanceProblem(const OptionRow &row, const QString &text)
+{
+    if (Problem p = decimalProblem(row, text))
+        return p;
+    if (FieldConversion::toDecimal(text) > 0)
+        return std::nullopt;
+    return QStringLiteral("'%1' is not a positive distance").arg(text.trimmed());
 }
 
 Problem oneOf(const OptionRow &row, const QString &text, bool known)
@@ -330,6 +347,26 @@ const std::vector<OptionRow> &table()
                  "H5MD with box/edges) by the minimum image from each step's box; image flags always unwrap.",
          .modes = BothModes, .preset = Preset::Groups, .problemWith = flagProblem, .needs = {"periodic"},
          .needsMessage = "--%1 unwraps periodic boxes: it needs a dump, XYZ or H5MD file among the files"},
+        {.name = "view", .captionZh = "视图", .captionEn = "View",
+         .tooltipEn = "View: the data seen from a direction (azimuth, elevation in degrees) instead of a plane",
+         .type = Type::Text, .field = &PanelTexts::ViewEdit, .valueName = "AZIMUTH,ELEVATION",
+         .help = "Show the data seen from a direction instead of a plane (视图): the azimuth turns the eye about z "
+                 "(0: from -y, 90: from +x), the elevation lifts it (90: from +z); 0,90 is the xy plane, 0,0 xz and "
+                 "90,0 yz. The ranges are the picture's; a view that is not a plane shows an axis triad instead of "
+                 "tick labels.",
+         .problemWith = viewProblem},
+        {.name = "perspective", .captionZh = "透视", .captionEn = "Persp.", .tooltipEn = "Perspective distance",
+         .type = Type::Decimal, .field = &PanelTexts::PerspectiveEdit, .valueName = Number,
+         .help = "In a view, the eye's distance from the origin: nearer points look larger (without it, none).",
+         .problemWith = distanceProblem, .needs = {"view"}},
+        {.name = "sphere-z", .captionZh = "球心z", .captionEn = "Ctr z", .tooltipEn = "Sphere centre z",
+         .type = Type::Decimal, .field = &PanelTexts::SZEdit, .valueName = Number,
+         .help = "z of the sphere's centre, which a view shows (default {default}).", .problemWith = decimalProblem,
+         .needs = {"view"}},
+        {.name = "hide-behind-sphere", .captionZh = "遮挡", .captionEn = "Hide",
+         .tooltipEn = "Hide behind sphere: in a view, the sphere hides the points behind it",
+         .help = "In a view, the sphere hides the points behind it (遮挡).", .problemWith = flagProblem,
+         .needs = {"view"}},
         {.name = "fit", .captionZh = "适合", .captionEn = "Fit",
          .tooltipEn = "Fit: set the X and Y ranges to the points the listed files draw: a 5% margin, and one data "
                       "unit as long on both axes",
