@@ -6,7 +6,7 @@ PointSelection PanelFields::panelSelection() const
 {
     const PanelTexts texts = panelTexts();
     try {
-        return PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox, texts.Unwrap);
+        return PointSelection::fromTexts(texts, texts.Unwrap);
     } catch (const VelliskError &) {
         return {};
     }

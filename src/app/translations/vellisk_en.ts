@@ -275,6 +275,14 @@
         <source>取点参数</source>
         <translation>Point selection</translation>
     </message>
+    <message>
+        <source>平面</source>
+        <translation>Planes</translation>
+    </message>
+    <message>
+        <source>3-D</source>
+        <translation>3-D</translation>
+    </message>
 </context>
 <context>
     <name>OverlayGroup</name>
