@@ -5,6 +5,7 @@
 #include "PointLimit.h"
 #include "FilmFormat.h"
 #include "FilmRecorder.h"
+#include "OrbitFilm.h"
 #include "OptionTable.h"
 
 #include <QComboBox>
@@ -77,12 +78,22 @@ FilmExportDialog::FilmExportDialog(QWidget *parent) : QDialog(parent)
     };
     ErrorReport::connect(SizeBox, &QComboBox::currentIndexChanged, this, enable);
     ErrorReport::connect(PictureSizeBox, &QComboBox::currentIndexChanged, this, enable);
+    OrbitBox = new QSpinBox(this);
+    OrbitBox->setObjectName(QStringLiteral("OrbitBox"));
+    OrbitBox->setRange(0, 3600);
+    OrbitBox->setSuffix(tr(" 度"));
+    OrbitBox->setSpecialValueText(tr("不转"));
+    OrbitBox->setEnabled(false);
     StepsLabel = new QLabel(this);
     StepsLabel->setObjectName(QStringLiteral("StepsLabel"));
     LengthLabel = new QLabel(this);
     LengthLabel->setObjectName(QStringLiteral("LengthLabel"));
     ErrorReport::connect(FpsBox, &QSpinBox::valueChanged, this, [this] { showLength(); });
     ErrorReport::connect(EveryBox, &QSpinBox::valueChanged, this, [this] { showLength(); });
+    ErrorReport::connect(OrbitBox, &QSpinBox::valueChanged, this, [this] {
+        EveryBox->setEnabled(orbit() == 0);
+        showLength();
+    });
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -96,6 +107,7 @@ FilmExportDialog::FilmExportDialog(QWidget *parent) : QDialog(parent)
     form->addRow(tr("画幅"), PictureSizeBox);
     form->addRow(tr("放大"), ScaleBox);
     form->addRow(tr("大小"), SizeBox);
+    form->addRow(tr("转动"), OrbitBox);
     form->addRow(tr("步"), StepsLabel);
     form->addRow(tr("长度"), LengthLabel);
     form->addRow(buttons);
@@ -126,7 +138,8 @@ void FilmExportDialog::showLength()
     FilmSettings film;
     film.fps = fps();
     film.every = every();
-    const std::int64_t frames = FilmRecorder::framesOfFilm(m_drawings, m_lastStep, film);
+    const std::int64_t frames =
+        orbit() != 0 ? OrbitFilm::framesOf(orbit()) : FilmRecorder::framesOfFilm(m_drawings, m_lastStep, film);
     LengthLabel->setText(tr("%1 帧，%2 秒").arg(frames).arg(double(frames) / film.fps, 0, 'f', 1));
 }
 
@@ -166,6 +179,14 @@ QSettings FilmExportDialog::settings() { return AppSettings::stored(); }
 
 int FilmExportDialog::fps() const { return FpsBox->value(); }
 int FilmExportDialog::every() const { return EveryBox->value(); }
+int FilmExportDialog::orbit() const { return OrbitBox->isEnabled() ? OrbitBox->value() : 0; }
+
+void FilmExportDialog::setOrbitOffered(bool offered)
+{
+    OrbitBox->setEnabled(offered);
+    EveryBox->setEnabled(orbit() == 0);
+    showLength();
+}
 int FilmExportDialog::scale() const { return ScaleBox->value(); }
 QSize FilmExportDialog::frameSize() const { return pictureSize().isValid() ? QSize() : SizeBox->currentData().toSize(); }
 QSize FilmExportDialog::pictureSize() const { return PictureSizeBox->currentData().toSize(); }

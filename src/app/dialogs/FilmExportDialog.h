@@ -26,6 +26,8 @@ public:
     // The film covers drawings of these steps (as DrawingLength::ofRun
     // gives them), each from step 0 to lastStep, or whole for -1.
     void setDrawings(const std::vector<int> &drawings, int lastStep);
+    // Whether the drawing is a view, which a film can turn (OrbitBox).
+    void setOrbitOffered(bool offered);
     // Remembers the values for the next time.
     void remember() const;
 
@@ -34,6 +36,8 @@ public:
 
     int fps() const;
     int every() const;
+    // Degrees the film turns the view through; 0: the drawing as it grows.
+    int orbit() const;
     int scale() const;
     // The screen size chosen, or an empty size for the picture enlarged by scale().
     QSize frameSize() const;
@@ -49,6 +53,8 @@ public:
     QComboBox *SizeBox;
     // The picture drawn at the designed size, or at a film's size.
     QComboBox *PictureSizeBox;
+    // "转动": a film that turns the view about z, a frame a degree.
+    QSpinBox *OrbitBox;
     QLabel *StepsLabel;
     // The film's frames and seconds at the rate and interval chosen.
     QLabel *LengthLabel;

@@ -128,6 +128,7 @@ void FilmExport::start()
         entries.append(m_host.entryCaption(p));
     OptionsDialog->setDrawings(
         DrawingLength::ofRun(entries, beam, m_host.runState().FileStride, fields.panelSelection()), lastStep);
+    OptionsDialog->setOrbitOffered(!fields.panelTexts().ViewEdit.trimmed().isEmpty());
     BoxOwner::keepAbove(*OptionsDialog);
     if (OptionsDialog->exec() != QDialog::Accepted)
         return;
@@ -145,6 +146,7 @@ void FilmExport::start()
     input.film.fileName = fileName;
     input.film.fps = OptionsDialog->fps();
     input.film.every = OptionsDialog->every();
+    input.film.orbitDegrees = OptionsDialog->orbit();
     input.film.scale = OptionsDialog->scale();
     input.film.size = OptionsDialog->frameSize();
     if (const QSize picture = OptionsDialog->pictureSize(); picture.isValid()) {

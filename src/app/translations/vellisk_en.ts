@@ -178,6 +178,18 @@
         <source>%1 帧，%2 秒</source>
         <translation>%1 frames, %2 s</translation>
     </message>
+    <message>
+        <source> 度</source>
+        <translation> degrees</translation>
+    </message>
+    <message>
+        <source>不转</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>转动</source>
+        <translation>Orbit</translation>
+    </message>
 </context>
 <context>
     <name>NothingDrawnNotes</name>

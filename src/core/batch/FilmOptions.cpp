@@ -1,6 +1,7 @@
 #include "FilmOptions.h"
 
 #include "DrawingSettings.h"
+#include "FieldConversion.h"
 #include "ScreenFit.h"
 #include "UsageError.h"
 
@@ -9,8 +10,11 @@ namespace FilmOptions {
 std::optional<FilmSettings> film(const DrawingSettings &s)
 {
     // What each option needs, and each value, the settings have checked.
-    if (!s.isGiven(QStringLiteral("video")))
+    if (!s.isGiven(QStringLiteral("video"))) {
+        if (s.isGiven(QStringLiteral("orbit")))
+            throw UsageError(QStringLiteral("--orbit turns a film's view: give --video too"));
         return std::nullopt;
+    }
     FilmSettings settings;
     settings.fileName = s.text(QStringLiteral("video"));
     const std::optional<FilmFormat> format = FilmFormat::fromFileName(settings.fileName);
@@ -33,6 +37,8 @@ std::optional<FilmSettings> film(const DrawingSettings &s)
         settings.size = *size;
     }
     settings.holdSeconds = s.seconds(QStringLiteral("hold"));
+    if (s.isGiven(QStringLiteral("orbit")))
+        settings.orbitDegrees = FieldConversion::toDecimal(s.text(QStringLiteral("orbit")));
     return settings;
 }
 

@@ -11,6 +11,7 @@
 #include "FilmFormat.h"
 #include "FilmOptions.h"
 #include "FilmedDrawing.h"
+#include "OrbitFilm.h"
 #include "FitToData.h"
 #include "InterruptCleanup.h"
 #include "NamedFiles.h"
@@ -153,7 +154,7 @@ int run(const DrawingSettings &given, const QStringList &names, QTextStream &err
         DrawCommands::setDelayFromSpeed(speed, host.Run.DelayMs);
     // The film starts from the fresh picture; a GIF's colours are checked here.
     std::optional<FilmedDrawing> film;
-    if (filmSettings)
+    if (filmSettings && filmSettings->orbitDegrees == 0)
         film.emplace(host, *filmSettings);
 
     // A drawing that cannot take all of its files' steps says so.
@@ -268,6 +269,25 @@ int run(const DrawingSettings &given, const QStringList &names, QTextStream &err
             else
                 PictureWriter::write(out, picture, std::get<PictureWriter::Format>(format));
         }
+    }
+    // An orbit's frames are drawn afresh, once the drawing's own picture
+    // is written.
+    if (filmSettings && filmSettings->orbitDegrees != 0) {
+        // The drawing has told what it drew; the frames tell nothing more.
+        host.onStep = nullptr;
+        host.onFiles = nullptr;
+        host.onNothingDrawn = nullptr;
+        host.onLeftOut = nullptr;
+        OrbitFilm orbit(host, *filmSettings);
+        std::int64_t frame = 0;
+        RenderProgress orbitProgress(
+            [&] { return QStringLiteral("orbit frame %1/%2").arg(frame).arg(orbit.plannedFrames()); });
+        orbit.draw([&] {
+            ++frame;
+            orbitProgress.update();
+            return true;
+        });
+        orbit.finish();
     }
     return taken.leftOut ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 #include "FilmJob.h"
 
 #include "FilmedDrawing.h"
+#include "OrbitFilm.h"
 #include "VelliskError.h"
 
 FilmJob::FilmJob(Input input) : m_input(std::move(input)), m_thread([this] { run(); }) {}
@@ -24,6 +25,42 @@ void FilmJob::publish(std::int64_t done, std::int64_t total)
     m_progress.total = total;
 }
 
+void FilmJob::filmDrawing(HeadlessHost &host)
+{
+    FilmedDrawing film(host, m_input.film);
+    const std::int64_t total = film.plannedFrames();
+    publish(0, total);
+    host.onStep = [&](long long) {
+        if (m_cancelled)
+            host.StopFlag = 1;
+        publish(film.framesTaken(), total);
+    };
+    host.draw();
+    if (!m_cancelled) {
+        film.finish();
+        publish(total, total);
+    }
+}
+
+void FilmJob::filmOrbit(HeadlessHost &host)
+{
+    OrbitFilm orbit(host, m_input.film);
+    const std::int64_t total = orbit.plannedFrames();
+    publish(0, total);
+    host.onStep = [&](long long) {
+        if (m_cancelled)
+            host.StopFlag = 1;
+    };
+    const bool drawn = orbit.draw([&] {
+        publish(orbit.framesTaken(), total);
+        return !m_cancelled;
+    });
+    if (drawn && !m_cancelled) {
+        orbit.finish();
+        publish(total, total);
+    }
+}
+
 void FilmJob::run()
 {
     QString error;
@@ -32,19 +69,10 @@ void FilmJob::run()
         host.Run.FileStride = m_input.fileStride;
         host.lastStep = m_input.lastStep;
         host.resetPicture();
-        FilmedDrawing film(host, m_input.film);
-        const std::int64_t total = film.plannedFrames();
-        publish(0, total);
-        host.onStep = [&](long long) {
-            if (m_cancelled)
-                host.StopFlag = 1;
-            publish(film.framesTaken(), total);
-        };
-        host.draw();
-        if (!m_cancelled) {
-            film.finish();
-            publish(total, total);
-        }
+        if (m_input.film.orbitDegrees != 0)
+            filmOrbit(host);
+        else
+            filmDrawing(host);
     } catch (...) {
         error = VelliskError::currentMessage();
         if (error.isEmpty())

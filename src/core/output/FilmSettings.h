@@ -19,6 +19,10 @@ struct FilmSettings
     // whole factor that fits and centred (ScreenFit); empty for none.
     QSize size;
     double holdSeconds = 1.0;
+    // A film that turns the view evenly through this many degrees about z,
+    // a frame a degree, each the drawing's end picture; 0: the drawing as
+    // it grows (OrbitFilm).
+    double orbitDegrees = 0;
 
     int scaleFor(const FilmFormat &format) const { return scale > 0 ? scale : format.defaultScale(); }
     // The last frame is repeated this many times.

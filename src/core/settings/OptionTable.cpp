@@ -516,6 +516,11 @@ const std::vector<OptionRow> &table()
          .help = "Make the film, --picture and the snapshots W x H pixels, the picture enlarged by the largest whole "
                  "factor that fits and centred (e.g. 1920x1080; even sides for .mp4 and .webm).",
          .problemWith = sizeProblem, .needs = {"video", "picture", "snapshots"}},
+        {.name = "orbit", .type = Type::Decimal, .unit = "degrees", .valueName = "DEGREES",
+         .help = "Film: turn the view evenly through DEGREES about z, a frame a degree, each the end picture at its "
+                 "view, instead of filming the drawing as it grows.",
+         .problemWith = decimalProblem, .needs = {"view"}, .conflicts = {"every"},
+         .conflictsMessage = "--%1 films a frame a degree: it cannot be combined with --%2"},
         {.name = "hold", .type = Type::Seconds, .least = 0, .most = 3600,
          .defaultText = [] { return QStringLiteral("1"); },
          .unit = "s", .valueName = "S", .help = "Film: seconds the last frame stays, 0 for none (default {default}).",
