@@ -72,7 +72,9 @@ void axisTriad(QPainter &p, QPoint corner, const ViewProjection &view, const Pic
         const QString name = QString(QLatin1Char(names[axis]));
         const QRect ink = metrics.boundingRect(name);
         const QPointF centre = tip + out * double(gap);
-        p.drawText(QPointF(centre.x() - ink.width() / 2.0, centre.y() + metrics.ascent() / 2.0 - 1), name);
+        // At a whole pixel, so that a name's ink is the same wherever it
+        // stands (a GIF's palette holds the first frame's colours).
+        p.drawText(QPointF(centre.x() - ink.width() / 2.0, centre.y() + metrics.ascent() / 2.0 - 1).toPoint(), name);
     }
 }
 

@@ -1,0 +1,107 @@
+// A film that turns the view: a frame a degree, frame k the end picture at
+// the view turned by k / n of the orbit, the last one held; an orbit needs
+// a view to turn.
+
+#include "TestProgram.h"
+#include "FilmReader.h"
+#include "HeadlessHost.h"
+#include "OrbitFilm.h"
+#include "TestFiles.h"
+#include "VelliskError.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace tst_orbitfilm {
+
+namespace {
+
+QString helixFile(const QTemporaryDir &dir)
+{
+    QByteArray text;
+    for (int k = 0; k < 801; ++k) {
+        const double t = k / 800.0;
+        text += QByteArray::number(0.75 + 0.3 * std::cos(t * 12), 'g', 9) + ' ' +
+                QByteArray::number(0.75 + 0.3 * std::sin(t * 12), 'g', 9) + ' ' + QByteArray::number(t - 0.5, 'g', 9) +
+                '\n';
+    }
+    const QString file = dir.filePath("helix.dat");
+    writeFile(file, text);
+    return file;
+}
+
+HeadlessHost::Settings viewSettings(const QString &view)
+{
+    HeadlessHost::Settings s;
+    s.texts.ViewEdit = view;
+    return s;
+}
+
+QImage endPicture(const QString &view, const QString &file)
+{
+    HeadlessHost host(viewSettings(view), {file});
+    host.resetPicture();
+    host.draw();
+    return host.shownPicture().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class TestOrbitFilm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void framesTurnTheView();
+    void anOrbitNeedsAView();
+};
+
+void TestOrbitFilm::framesTurnTheView()
+{
+    QTemporaryDir dir;
+    const QString file = helixFile(dir);
+    HeadlessHost host(viewSettings("10,30"), {file});
+    host.resetPicture();
+    FilmSettings film;
+    film.fileName = dir.filePath("orbit.gif");
+    film.fps = 10;
+    film.holdSeconds = 0.2; // two frames more
+    film.orbitDegrees = -4;
+    try {
+        OrbitFilm orbit(host, film);
+        QCOMPARE(orbit.plannedFrames(), 6);
+        QVERIFY(orbit.draw([] { return true; }));
+        orbit.finish();
+    } catch (const VelliskError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+
+    std::vector<QImage> frames;
+    readFilm(film.fileName, [&](const AVFrame &f) { frames.push_back(rgbOf(f)); });
+    QCOMPARE(int(frames.size()), 6);
+    const char *views[] = {"10,30", "9,30", "8,30", "7,30"};
+    for (int k = 0; k < 4; ++k)
+        QCOMPARE(frames[std::size_t(k)], endPicture(views[k], file));
+    QVERIFY(frames[0] != frames[1]);
+    QCOMPARE(frames[5], frames[3]);
+}
+
+void TestOrbitFilm::anOrbitNeedsAView()
+{
+    QTemporaryDir dir;
+    HeadlessHost host(HeadlessHost::Settings(), {helixFile(dir)});
+    host.resetPicture();
+    FilmSettings film;
+    film.fileName = dir.filePath("orbit.gif");
+    film.orbitDegrees = 90;
+    OrbitFilm orbit(host, film);
+    QCOMPARE(orbit.plannedFrames(), 90 + film.holdFrames());
+    QVERIFY_THROWS_EXCEPTION(VelliskError, orbit.draw([] { return true; }));
+}
+
+VELLISK_TEST_MAIN(TestOrbitFilm)
+
+} // namespace tst_orbitfilm
+
+#include "tst_orbitfilm.moc"
