@@ -49,6 +49,12 @@ ViewProjection::ViewProjection(double azimuth, double elevation, double distance
     std::copy(right, right + 3, m_right);
     std::copy(up, up + 3, m_up);
     std::copy(eye, eye + 3, m_eye);
+    m_quick = m_distance <= 0 && !m_hide && right[0] != 0 && right[1] != 0 && up[0] != 0 && up[1] != 0 && up[2] != 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i < 2)
+            m_quickRight[i] = double(right[i]);
+        m_quickUp[i] = double(up[i]);
+    }
     const Extended c[3] = {sphere.x, sphere.y, sphere.z};
     m_centre[0] = dot(m_right, c);
     m_centre[1] = dot(m_up, c);
@@ -132,6 +138,19 @@ bool ViewProjection::hidden(Extended u, Extended w, Extended d) const
     const Extended root = std::sqrt(disc);
     const Extended first = (-b - root) / (2 * a), last = (-b + root) / (2 * a);
     return last > 0 && first < 1;
+}
+
+void ViewProjection::projectExtended(float x, float y, float z, float &h, float &v) const
+{
+    const Extended p[3] = {x, y, z};
+    const Extended u = dot(m_right, p);
+    const Extended w = dot(m_up, p);
+    if (m_distance <= 0 && !m_hide) {
+        h = PixelMath::roundOnce(u);
+        v = PixelMath::roundOnce(w);
+        return;
+    }
+    projectDeep(u, w, dot(m_eye, p), h, v);
 }
 
 void ViewProjection::projectDeep(Extended u, Extended w, Extended d, float &h, float &v) const

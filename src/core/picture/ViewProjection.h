@@ -75,18 +75,25 @@ public:
     // The picture's coordinates of a data point; NaN (nothing drawn) when
     // the sphere hides it, it lies behind the eye or a coordinate taking
     // part is not a number. Inline: it runs for every point read.
-    void project(float x, float y, float z, float &h, float &v) const
+    [[gnu::always_inline]] void project(float x, float y, float z, float &h, float &v) const
     {
-        using PixelMath::Extended;
-        const Extended p[3] = {x, y, z};
-        const Extended u = dot(m_right, p);
-        const Extended w = dot(m_up, p);
-        if (m_distance <= 0 && !m_hide) {
-            h = PixelMath::roundOnce(u);
-            v = PixelMath::roundOnce(w);
-            return;
+        // In doubles first: where the double's error bound cannot change
+        // the float the extended evaluation rounds to, that float is known.
+        if (m_quick) {
+            const double dx = x, dy = y, dz = z;
+            const double u0 = m_quickRight[0] * dx, u1 = m_quickRight[1] * dy;
+            const double w0 = m_quickUp[0] * dx, w1 = m_quickUp[1] * dy, w2 = m_quickUp[2] * dz;
+            const double u = u0 + u1, w = w0 + w1 + w2;
+            const double eu = (std::fabs(u0) + std::fabs(u1)) * QuickError;
+            const double ew = (std::fabs(w0) + std::fabs(w1) + std::fabs(w2)) * QuickError;
+            const float fu = float(u - eu), fw = float(w - ew);
+            if (fu == float(u + eu) && fw == float(w + ew)) [[likely]] {
+                h = fu;
+                v = fw;
+                return;
+            }
         }
-        projectDeep(u, w, dot(m_eye, p), h, v);
+        projectExtended(x, y, z, h, v);
     }
 
     Circle sphereCircle() const;
@@ -108,10 +115,21 @@ private:
                 s += c[i] * p[i];
         return s;
     }
+    // The projection evaluated in extended precision.
+    void projectExtended(float x, float y, float z, float &h, float &v) const;
     void projectDeep(PixelMath::Extended u, PixelMath::Extended w, PixelMath::Extended d, float &h, float &v) const;
     // The point (u, w, d) in view coordinates, d toward the eye.
     bool hidden(PixelMath::Extended u, PixelMath::Extended w, PixelMath::Extended d) const;
 
+    // Bounds the difference between the double evaluation and the extended
+    // one, relative to the sum of the terms' sizes: the doubles' rounding of
+    // the factors, products and sums, with room to spare.
+    static constexpr double QuickError = 0x1p-48;
+    // The double evaluation is tried for a view without perspective or
+    // hiding whose factors are all nonzero (no unused coordinate).
+    bool m_quick = false;
+    double m_quickRight[2] = {0, 0};
+    double m_quickUp[3] = {0, 0, 0};
     bool m_on = false;
     double m_azimuth = 0;
     double m_elevation = 90;
