@@ -585,6 +585,17 @@ void TForm1::SpeedButton3Click()
     DrawCommands::DrawAll(host(), CheckBox3->isChecked());
 }
 
+void TForm1::settleView(std::optional<ViewProjection::Angles> angles)
+{
+    SelectionBox->setChecked(true);
+    if (angles)
+        Selection->showView(angles->azimuth, angles->elevation);
+    else
+        Selection->ViewBox->setCurrentIndex(0);
+    ResetPending = 1;
+    SpeedButton3Click();
+}
+
 void TForm1::SpeedButton7Click()
 {
     clearStopFlag();

@@ -11,6 +11,7 @@
 #include "OwnEntriesHost.h"
 #include "ParticleEntry.h"
 #include "PictureProbe.h"
+#include "PictureTurn.h"
 #include "PictureZoom.h"
 #include "PlayerControls.h"
 #include "PlotFrame.h"
@@ -58,6 +59,18 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     Form1->pictureWindowMade(*this);
     resize(PictureSurface::DefaultWidth, PictureSurface::DefaultHeight + ToolBar->sizeHint().height());
     m_zoom = new PictureZoom(Image1, this);
+    m_turn = new PictureTurn(
+        Image1, {.texts = [] { return Form1->panelTexts(); },
+                 .entries = [] { return Form1->host().entryCaptions(); },
+                 .colours =
+                     [] {
+                         std::vector<QRgb> colours;
+                         for (int e = 0; e < Form1->host().entryCount(); ++e)
+                             colours.push_back(toRgb(Form1->host().runState().colourOf(e)));
+                         return colours;
+                     },
+                 .insetShown = [] { return Form1->host().insetShown(); },
+                 .settle = [](std::optional<ViewProjection::Angles> a) { Form1->settleView(a); }});
     ErrorReport::guard([this] { FormCreate(); });
 }
 

@@ -14,6 +14,7 @@ class FilmExport;
 class ListLegend;
 class NothingDrawnNotes;
 class PictureProbe;
+class PictureTurn;
 class PictureZoom;
 class PlayerControls;
 
@@ -37,6 +38,7 @@ public:
     PictureProbe *probe() const { return m_probe; }
     // Ctrl++, Ctrl+- and Ctrl+0: the window's size for each whole zoom.
     PictureZoom *zoom() const { return m_zoom; }
+    PictureTurn *turn() const { return m_turn; }
     ListLegend *legend() const { return m_legend; }
     // The word on files that drew nothing, in the list and on the status line.
     NothingDrawnNotes *nothingDrawn() const { return m_nothingDrawn; }
@@ -73,6 +75,7 @@ private:
     PlayerControls *m_playerControls;
     PictureProbe *m_probe;
     PictureZoom *m_zoom;
+    PictureTurn *m_turn;
     ListLegend *m_legend;
     NothingDrawnNotes *m_nothingDrawn;
     bool m_keepShowError = false;
