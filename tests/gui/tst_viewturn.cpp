@@ -2,7 +2,8 @@
 // it by half a degree a pixel from the plane's own view and follows the
 // mouse from the points in memory; letting go settles the panel's 视图 at
 // the angles and draws the view anew, where picking names the trajectory
-// under the mouse; a double-click returns to the plane's very picture.
+// under the mouse; the wheel brings the eye nearer and takes it away again;
+// a double-click returns to the plane's very picture.
 
 #include "TestProgram.h"
 #include "AppFixture.h"
@@ -15,6 +16,7 @@
 
 #include <QComboBox>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <cmath>
@@ -88,6 +90,24 @@ void TestViewTurn::dragTurnsTheView()
     // Turning on from the view: the elevation stops at 90.
     drag(middle, QPointF(-10, 30));
     QCOMPARE(form().panelTexts().ViewEdit, QStringLiteral("345,90"));
+
+    // A notch of the wheel in: the eye at four picture widths (4 × 1.1),
+    // settled once the wheel rests; many notches out: no perspective.
+    const QImage fromAbove = picture().copy();
+    const auto turnWheel = [&](int notches) {
+        QWheelEvent e(middle, Form2->Image1->mapToGlobal(middle), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Form2->Image1, &e);
+    };
+    turnWheel(1);
+    QVERIFY(picture() != fromAbove);
+    QCOMPARE(form().panelTexts().PerspectiveEdit, QString());
+    QTRY_COMPARE(form().Selection->ViewAnglesEdit->text(), QStringLiteral("345,90,4.4"));
+    QCOMPARE(form().panelTexts().PerspectiveEdit, QStringLiteral("4.4"));
+    QCOMPARE(form().panelTexts().ViewEdit, QStringLiteral("345,90"));
+    turnWheel(-20);
+    QTRY_COMPARE(form().Selection->ViewAnglesEdit->text(), QStringLiteral("345,90"));
+    QCOMPARE(form().panelTexts().PerspectiveEdit, QString());
 
     // A double-click returns to the plane.
     send(QEvent::MouseButtonDblClick, middle, Qt::LeftButton);

@@ -585,11 +585,11 @@ void TForm1::SpeedButton3Click()
     DrawCommands::DrawAll(host(), CheckBox3->isChecked());
 }
 
-void TForm1::settleView(std::optional<ViewProjection::Angles> angles)
+void TForm1::settleView(const std::optional<ViewProjection> &view)
 {
     SelectionBox->setChecked(true);
-    if (angles)
-        Selection->showView(angles->azimuth, angles->elevation);
+    if (view)
+        Selection->showView(*view);
     else
         Selection->ViewBox->setCurrentIndex(0);
     ResetPending = 1;

@@ -122,9 +122,9 @@ public:
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();
-    // A view turned in the picture settles at these angles (the selection
-    // group shown, 视图 3-D), or returns to the plane; then draws anew.
-    void settleView(std::optional<ViewProjection::Angles> angles);
+    // A view turned in the picture settles there (the selection group
+    // shown, 视图 3-D), or returns to the plane (none); then draws anew.
+    void settleView(const std::optional<ViewProjection> &view);
     void SpeedButton4Click();
     void SpeedButton5Click();
     void SpeedButton6Click();

@@ -70,7 +70,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
                          return colours;
                      },
                  .insetShown = [] { return Form1->host().insetShown(); },
-                 .settle = [](std::optional<ViewProjection::Angles> a) { Form1->settleView(a); }});
+                 .settle = [](const std::optional<ViewProjection> &view) { Form1->settleView(view); }});
     ErrorReport::guard([this] { FormCreate(); });
 }
 
