@@ -85,7 +85,11 @@ void TestViewTurn::dragTurnsTheView()
     // Picking names the helix at a pixel of its colour.
     const QList<Pixel> drawn = changedPixels(frame());
     QVERIFY(!drawn.isEmpty());
-    QVERIFY(Form2->probe()->describe(drawn[drawn.size() / 2].at).contains(QStringLiteral("helix.dat")));
+    const QString described = Form2->probe()->describe(drawn[drawn.size() / 2].at);
+    QVERIFY2(described.contains(QStringLiteral("helix.dat")), qPrintable(described));
+    // The view's own coordinates are named so, the data's z beside them.
+    QVERIFY2(described.startsWith(QStringLiteral("u = ")) && described.contains(QStringLiteral(", z = ")),
+             qPrintable(described));
 
     // Turning on from the view: the elevation stops at 90.
     drag(middle, QPointF(-10, 30));

@@ -94,9 +94,9 @@ PictureProbe::Description PictureProbe::describeParts(QPoint pixel) const
     if (const auto p = log.pick(pixel)) {
         const PointSelection &s = p->selection;
         // In the xy plane the numbers stand in the file's order; in another
-        // they are named, the plotted two first.
+        // plane or a view they are named, the plotted two first.
         const QString coordinates =
-            s.plane == PointSelection::Plane::XY
+            s.plane == PointSelection::Plane::XY && !s.view.isView()
                 ? QStringLiteral("%1, %2, %3").arg(asRead(p->x), asRead(p->y), asRead(p->z))
                 : QStringLiteral("%1 = %2, %3 = %4, %5 = %6")
                       .arg(s.horizontalName(), asRead(p->x), s.verticalName(), asRead(p->y), s.thirdName(),

@@ -37,9 +37,9 @@ void ViewPoints::draw(QImage &image, const PlotMap &plot, const ViewProjection &
                 const float *q = p + std::size_t(s) * 3;
                 view.project(q[0], q[1], q[2], h, v);
                 if (const auto pixel = grid.pixel(h, v)) {
-                    // A trajectory's steps come in order: its later write is the later one.
-                    keys[std::size_t(pixel->y()) * std::size_t(size.width()) + std::size_t(pixel->x())] =
-                        std::uint32_t(std::size_t(s) * n + t + 1);
+                    // A later trajectory's earlier step comes before this one's later step.
+                    std::uint32_t &key = keys[std::size_t(pixel->y()) * std::size_t(size.width()) + std::size_t(pixel->x())];
+                    key = std::max(key, std::uint32_t(std::size_t(s) * n + t + 1));
                 }
             };
             for (int s = 0; s < m_steps; s += every)
@@ -54,7 +54,10 @@ void ViewPoints::draw(QImage &image, const PlotMap &plot, const ViewProjection &
     drawPart(0);
     for (std::thread &w : workers)
         w.join();
-    // The latest of all threads' writes, by rows of the picture in parallel.
+    // The latest of all threads' writes, by rows of the picture in parallel,
+    // on an image of its own: a shared one would be copied by whichever
+    // thread first asked for a row.
+    image.detach();
     const auto merge = [&](int part) {
         const int top = size.height() * part / parts, bottom = size.height() * (part + 1) / parts;
         for (int y = top; y < bottom; ++y) {

@@ -29,9 +29,17 @@ Names namesOf(PointSelection::Plane plane)
 
 } // namespace
 
-QString PointSelection::horizontalName() const { return QString(QLatin1Char(namesOf(plane).horizontal)); }
-QString PointSelection::verticalName() const { return QString(QLatin1Char(namesOf(plane).vertical)); }
-QString PointSelection::thirdName() const { return QString(QLatin1Char(namesOf(plane).third)); }
+// A view's picture shows its own two coordinates, u across and v up; the
+// third kept is the data's z.
+QString PointSelection::horizontalName() const
+{
+    return QString(QLatin1Char(view.isView() ? 'u' : namesOf(plane).horizontal));
+}
+QString PointSelection::verticalName() const
+{
+    return QString(QLatin1Char(view.isView() ? 'v' : namesOf(plane).vertical));
+}
+QString PointSelection::thirdName() const { return QString(QLatin1Char(view.isView() ? 'z' : namesOf(plane).third)); }
 
 QString PointSelection::nameOf(Plane plane)
 {

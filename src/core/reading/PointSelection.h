@@ -35,7 +35,8 @@ struct PointSelection
     std::int64_t pointAt(int step) const { return std::int64_t(firstStep) + std::int64_t(step) * stride; }
 
     // The coordinates' names: the plotted horizontal one, the plotted
-    // vertical one and the third ("x", "z" and "y" for the xz plane).
+    // vertical one and the third ("x", "z" and "y" for the xz plane; "u",
+    // "v" and "z" for a view).
     QString horizontalName() const;
     QString verticalName() const;
     QString thirdName() const;

@@ -45,6 +45,7 @@ class TestViewPoints : public QObject
 private slots:
     void endPictureAsTheBeamDraws_data();
     void endPictureAsTheBeamDraws();
+    void laterStepOverEarlierTrajectory();
     void quickProjectionAsExtended();
 };
 
@@ -108,6 +109,30 @@ void TestViewPoints::endPictureAsTheBeamDraws()
     QImage expectedTurning = drawn;
     everySecond.draw(expectedTurning, plot, projection, colours, 1);
     QVERIFY(turning == expectedTurning);
+}
+
+// Trajectory 0 reaches a pixel at step 5, trajectory 1 the same pixel at
+// step 2: the beam draws step by step, so trajectory 0's colour shows, on
+// one thread as on two.
+void TestViewPoints::laterStepOverEarlierTrajectory()
+{
+    ViewPoints points(2, 6);
+    for (std::size_t t = 0; t < 2; ++t)
+        for (int k = 0; k < 6; ++k) {
+            float *p = points.points(t) + 3 * k;
+            const bool meeting = (t == 0 && k == 5) || (t == 1 && k == 2);
+            p[0] = meeting ? 0.5f : 0.3f + 0.1f * float(t);
+            p[1] = meeting ? 0.5f : 0.3f + 0.05f * float(k);
+            p[2] = 0;
+        }
+    const PlotMap plot(100, 100, 0, 1, 0, 1);
+    const std::vector<QRgb> colours = {0xFFFF0000, 0xFF00FF00};
+    for (int threads : {1, 2}) {
+        QImage image(100, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        points.draw(image, plot, ViewProjection(0, 90), colours, threads);
+        QCOMPARE(image.pixel(*plot.map(0.5f, 0.5f)), colours[0]);
+    }
 }
 
 // Coordinates of every size and sign, and views at many angles: the
