@@ -4,6 +4,8 @@
 #include "OrbitFilm.h"
 #include "VelliskError.h"
 
+#include <functional>
+
 FilmJob::FilmJob(Input input) : m_input(std::move(input)), m_thread([this] { run(); }) {}
 
 FilmJob::~FilmJob()
@@ -25,42 +27,6 @@ void FilmJob::publish(std::int64_t done, std::int64_t total)
     m_progress.total = total;
 }
 
-void FilmJob::filmDrawing(HeadlessHost &host)
-{
-    FilmedDrawing film(host, m_input.film);
-    const std::int64_t total = film.plannedFrames();
-    publish(0, total);
-    host.onStep = [&](long long) {
-        if (m_cancelled)
-            host.StopFlag = 1;
-        publish(film.framesTaken(), total);
-    };
-    host.draw();
-    if (!m_cancelled) {
-        film.finish();
-        publish(total, total);
-    }
-}
-
-void FilmJob::filmOrbit(HeadlessHost &host)
-{
-    OrbitFilm orbit(host, m_input.film);
-    const std::int64_t total = orbit.plannedFrames();
-    publish(0, total);
-    host.onStep = [&](long long) {
-        if (m_cancelled)
-            host.StopFlag = 1;
-    };
-    const bool drawn = orbit.draw([&] {
-        publish(orbit.framesTaken(), total);
-        return !m_cancelled;
-    });
-    if (drawn && !m_cancelled) {
-        orbit.finish();
-        publish(total, total);
-    }
-}
-
 void FilmJob::run()
 {
     QString error;
@@ -69,10 +35,36 @@ void FilmJob::run()
         host.Run.FileStride = m_input.fileStride;
         host.lastStep = m_input.lastStep;
         host.resetPicture();
-        if (m_input.film.orbitDegrees != 0)
-            filmOrbit(host);
-        else
-            filmDrawing(host);
+        // Either film: its frames published as they are taken, finished
+        // unless cancelled.
+        const auto make = [&](auto &film, const std::function<bool()> &draw) {
+            const std::int64_t total = film.plannedFrames();
+            publish(0, total);
+            host.onStep = [&](long long) {
+                if (m_cancelled)
+                    host.StopFlag = 1;
+                publish(film.framesTaken(), total);
+            };
+            if (draw() && !m_cancelled) {
+                film.finish();
+                publish(total, total);
+            }
+        };
+        if (m_input.film.orbitDegrees != 0) {
+            OrbitFilm orbit(host, m_input.film);
+            make(orbit, [&] {
+                return orbit.draw([&] {
+                    publish(orbit.framesTaken(), orbit.plannedFrames());
+                    return !m_cancelled;
+                });
+            });
+        } else {
+            FilmedDrawing film(host, m_input.film);
+            make(film, [&] {
+                host.draw();
+                return true;
+            });
+        }
     } catch (...) {
         error = VelliskError::currentMessage();
         if (error.isEmpty())

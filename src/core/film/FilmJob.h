@@ -57,10 +57,6 @@ public:
 
 private:
     void run();
-    // The drawing filmed as it grows, or the view turned about its end
-    // picture.
-    void filmDrawing(HeadlessHost &host);
-    void filmOrbit(HeadlessHost &host);
     void publish(std::int64_t done, std::int64_t total);
 
     const Input m_input;
