@@ -11,6 +11,7 @@
 #include "FilmWriter.h"
 #include "GuiDrive.h"
 #include "OverlayGroup.h"
+#include "SelectionGroup.h"
 #include "TrailColourGroup.h"
 #include "ModalScript.h"
 #include "Player.h"
@@ -212,6 +213,7 @@ private slots:
     void heldStepIsWhatIsSavedAndFilmed();
     void screenSizeFilm();
     void pictureSizeFilm();
+    void orbitFromTheDialog();
 };
 
 void TestFilmExport::equalsRender_data()
@@ -631,6 +633,53 @@ void TestFilmExport::pictureSizeFilm()
     QCOMPARE(again.pictureSize(), QSize(1280, 720));
     QCOMPARE(again.PictureSizeBox->itemData(0).toSize(), QSize());
     FilmExportDialog::settings().remove(QStringLiteral("FilmExport/pictureSize"));
+}
+
+// A drawing seen in a view is offered 转动: the film turns the view a frame
+// a degree, the frame interval set aside; a plane is not offered it.
+void TestFilmExport::orbitFromTheDialog()
+{
+    m_app->form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_app->form2.get()));
+    for (const bool view : {false, true}) {
+        if (view) {
+            f->OptionsBox->click();
+            f->Selection->ViewBox->setCurrentIndex(1);
+            f->Selection->ViewAnglesEdit->setText(QStringLiteral("30,20"));
+        }
+        ModalScript script;
+        script.expect([this](QWidget *w) { return w == film->FileDialog; },
+                      [this](QWidget *w) {
+                          auto *dialog = static_cast<QFileDialog *>(w);
+                          dialog->selectNameFilter(QStringLiteral("GIF (*.gif)"));
+                          emit dialog->filterSelected(QStringLiteral("GIF (*.gif)"));
+                          dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path("orbit"));
+                          dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
+                      });
+        bool offered = !view;
+        script.expect([this](QWidget *w) { return w == film->OptionsDialog; },
+                      [&offered, view](QWidget *w) {
+                          auto *dialog = static_cast<FilmExportDialog *>(w);
+                          offered = dialog->OrbitBox->isEnabled();
+                          dialog->FpsBox->setValue(10);
+                          dialog->OrbitBox->setValue(3);
+                          if (view)
+                              QCOMPARE(dialog->EveryBox->isEnabled(), false);
+                          dialog->findChild<QDialogButtonBox *>()->button(
+                              view ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+                      });
+        clickExport();
+        QVERIFY(script.finished());
+        QCOMPARE(offered, view);
+    }
+    QSignalSpy ended(film, &FilmExport::ended);
+    QVERIFY(ended.wait(120000));
+    QCOMPARE(m_app->reports, QStringList());
+    // Three turning frames and a second's hold at 10 frames a second.
+    std::vector<QImage> frames;
+    readFilm(path("orbit.gif"), [&](const AVFrame &frame) { frames.push_back(rgbOf(frame)); });
+    QCOMPARE(int(frames.size()), 3 + 10);
+    QVERIFY(frames[0] != frames[1] && frames[1] != frames[2]);
 }
 
 VELLISK_TEST_MAIN(TestFilmExport)
