@@ -8,7 +8,9 @@
 #include "OrbitFilm.h"
 #include "OptionTable.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -84,16 +86,17 @@ FilmExportDialog::FilmExportDialog(QWidget *parent) : QDialog(parent)
     OrbitBox->setSuffix(tr(" 度"));
     OrbitBox->setSpecialValueText(tr("不转"));
     OrbitBox->setEnabled(false);
+    OrbitGrowingBox = new QCheckBox(tr("随步"), this);
+    OrbitGrowingBox->setObjectName(QStringLiteral("OrbitGrowingBox"));
+    OrbitGrowingBox->setEnabled(false);
     StepsLabel = new QLabel(this);
     StepsLabel->setObjectName(QStringLiteral("StepsLabel"));
     LengthLabel = new QLabel(this);
     LengthLabel->setObjectName(QStringLiteral("LengthLabel"));
     ErrorReport::connect(FpsBox, &QSpinBox::valueChanged, this, [this] { showLength(); });
     ErrorReport::connect(EveryBox, &QSpinBox::valueChanged, this, [this] { showLength(); });
-    ErrorReport::connect(OrbitBox, &QSpinBox::valueChanged, this, [this] {
-        EveryBox->setEnabled(orbit() == 0);
-        showLength();
-    });
+    ErrorReport::connect(OrbitBox, &QSpinBox::valueChanged, this, [this] { showOrbit(); });
+    ErrorReport::connect(OrbitGrowingBox, &QCheckBox::toggled, this, [this] { showOrbit(); });
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -107,7 +110,10 @@ FilmExportDialog::FilmExportDialog(QWidget *parent) : QDialog(parent)
     form->addRow(tr("画幅"), PictureSizeBox);
     form->addRow(tr("放大"), ScaleBox);
     form->addRow(tr("大小"), SizeBox);
-    form->addRow(tr("转动"), OrbitBox);
+    auto *orbitRow = new QHBoxLayout;
+    orbitRow->addWidget(OrbitBox, 1);
+    orbitRow->addWidget(OrbitGrowingBox);
+    form->addRow(tr("转动"), orbitRow);
     form->addRow(tr("步"), StepsLabel);
     form->addRow(tr("长度"), LengthLabel);
     form->addRow(buttons);
@@ -138,8 +144,8 @@ void FilmExportDialog::showLength()
     FilmSettings film;
     film.fps = fps();
     film.every = every();
-    const std::int64_t frames =
-        orbit() != 0 ? OrbitFilm::framesOf(orbit()) : FilmRecorder::framesOfFilm(m_drawings, m_lastStep, film);
+    const std::int64_t frames = orbit() != 0 && !orbitGrowing() ? OrbitFilm::framesOf(orbit())
+                                                                 : FilmRecorder::framesOfFilm(m_drawings, m_lastStep, film);
     LengthLabel->setText(tr("%1 帧，%2 秒").arg(frames).arg(double(frames) / film.fps, 0, 'f', 1));
 }
 
@@ -181,10 +187,20 @@ int FilmExportDialog::fps() const { return FpsBox->value(); }
 int FilmExportDialog::every() const { return EveryBox->value(); }
 int FilmExportDialog::orbit() const { return OrbitBox->isEnabled() ? OrbitBox->value() : 0; }
 
-void FilmExportDialog::setOrbitOffered(bool offered)
+bool FilmExportDialog::orbitGrowing() const { return OrbitGrowingBox->isEnabled() && OrbitGrowingBox->isChecked(); }
+
+void FilmExportDialog::setOrbitOffered(bool offered, bool beam)
 {
     OrbitBox->setEnabled(offered);
-    EveryBox->setEnabled(orbit() == 0);
+    m_beam = beam;
+    showOrbit();
+}
+
+void FilmExportDialog::showOrbit()
+{
+    OrbitGrowingBox->setEnabled(orbit() != 0 && m_beam);
+    // A whole orbit takes a frame a degree, not a frame every N steps.
+    EveryBox->setEnabled(orbit() == 0 || orbitGrowing());
     showLength();
 }
 int FilmExportDialog::scale() const { return ScaleBox->value(); }

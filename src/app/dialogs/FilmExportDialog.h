@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QSpinBox;
@@ -26,8 +27,9 @@ public:
     // The film covers drawings of these steps (as DrawingLength::ofRun
     // gives them), each from step 0 to lastStep, or whole for -1.
     void setDrawings(const std::vector<int> &drawings, int lastStep);
-    // Whether the drawing is a view, which a film can turn (OrbitBox).
-    void setOrbitOffered(bool offered);
+    // Whether the drawing is a view, which a film can turn (OrbitBox), and
+    // a beam, which can grow as it turns (OrbitGrowingBox).
+    void setOrbitOffered(bool offered, bool beam);
     // Remembers the values for the next time.
     void remember() const;
 
@@ -38,6 +40,8 @@ public:
     int every() const;
     // Degrees the film turns the view through; 0: the drawing as it grows.
     int orbit() const;
+    // Whether the turning film grows with the steps too.
+    bool orbitGrowing() const;
     int scale() const;
     // The screen size chosen, or an empty size for the picture enlarged by scale().
     QSize frameSize() const;
@@ -55,6 +59,8 @@ public:
     QComboBox *PictureSizeBox;
     // "转动": a film that turns the view about z, a frame a degree.
     QSpinBox *OrbitBox;
+    // "随步": the beam grows with the steps as the view turns.
+    QCheckBox *OrbitGrowingBox;
     QLabel *StepsLabel;
     // The film's frames and seconds at the rate and interval chosen.
     QLabel *LengthLabel;
@@ -64,8 +70,10 @@ protected:
 
 private:
     void showLength();
+    void showOrbit();
 
     QString m_scaleKey;
     std::vector<int> m_drawings;
     int m_lastStep = -1;
+    bool m_beam = true;
 };

@@ -128,7 +128,7 @@ void FilmExport::start()
         entries.append(m_host.entryCaption(p));
     OptionsDialog->setDrawings(
         DrawingLength::ofRun(entries, beam, m_host.runState().FileStride, fields.panelSelection()), lastStep);
-    OptionsDialog->setOrbitOffered(!fields.panelTexts().ViewEdit.trimmed().isEmpty());
+    OptionsDialog->setOrbitOffered(!fields.panelTexts().ViewEdit.trimmed().isEmpty(), beam);
     BoxOwner::keepAbove(*OptionsDialog);
     if (OptionsDialog->exec() != QDialog::Accepted)
         return;
@@ -147,6 +147,7 @@ void FilmExport::start()
     input.film.fps = OptionsDialog->fps();
     input.film.every = OptionsDialog->every();
     input.film.orbitDegrees = OptionsDialog->orbit();
+    input.film.orbitGrowing = OptionsDialog->orbitGrowing();
     input.film.scale = OptionsDialog->scale();
     input.film.size = OptionsDialog->frameSize();
     if (const QSize picture = OptionsDialog->pictureSize(); picture.isValid()) {

@@ -190,6 +190,10 @@
         <source>转动</source>
         <translation>Orbit</translation>
     </message>
+    <message>
+        <source>随步</source>
+        <translation>Growing</translation>
+    </message>
 </context>
 <context>
     <name>NothingDrawnNotes</name>

@@ -83,9 +83,10 @@ public:
     QString extraName() const override { return m_settings.extraName; }
     void setDrawCommandsEnabled(bool) override {}
     void pause(std::int32_t milliseconds) override;
+    // A drawing that stops at a step leaves that step's picture, not the end's.
     bool onlyEndPictureMatters() const override
     {
-        return !m_settings.everyStep && !m_settings.snapshotsOn && film == nullptr && Run.DelayMs <= 0;
+        return !m_settings.everyStep && !m_settings.snapshotsOn && film == nullptr && Run.DelayMs <= 0 && lastStep < 0;
     }
     void filesDrawn(std::size_t done, std::size_t total) override
     {

@@ -37,8 +37,14 @@ std::optional<FilmSettings> film(const DrawingSettings &s)
         settings.size = *size;
     }
     settings.holdSeconds = s.seconds(QStringLiteral("hold"));
-    if (s.isGiven(QStringLiteral("orbit")))
+    if (s.isGiven(QStringLiteral("orbit"))) {
         settings.orbitDegrees = FieldConversion::toDecimal(s.text(QStringLiteral("orbit")));
+        settings.orbitGrowing = s.isOn(QStringLiteral("orbit-growing"));
+        // An orbit of whole trajectories takes a frame a degree, not steps.
+        if (s.isGiven(QStringLiteral("every")) && !settings.orbitGrowing)
+            throw UsageError(QStringLiteral("--every: an orbit of whole trajectories films a frame a degree; "
+                                            "--orbit-growing takes a frame every N steps"));
+    }
     return settings;
 }
 

@@ -11,9 +11,11 @@ class HeadlessHost;
 // A film that turns the view: frame k is the drawing's end picture (the
 // trajectories drawn whole) with the view's azimuth turned by k / n of the
 // orbit's degrees, n frames in all, one for each whole degree (at least
-// two), then the last frame held. The host's texts must give a view; each
-// frame is drawn afresh on the host, so its picture is the last frame's
-// afterwards.
+// two), then the last frame held. Growing, frame k is the beam drawn up to
+// the k-th step a film takes (0, every, 2 every, ... and the last), n the
+// frames the film of the drawing has. The host's texts must give a view;
+// each frame is drawn afresh on the host, so its picture is the last
+// frame's afterwards.
 class OrbitFilm
 {
 public:
@@ -32,6 +34,8 @@ public:
 private:
     HeadlessHost &m_host;
     FilmSettings m_settings;
+    int m_steps = 0; // a growing beam's steps
+    int m_every = 1; // and the steps between its frames
     std::int64_t m_frames;
     std::optional<FilmRecorder> m_recorder;
 };

@@ -21,8 +21,10 @@ struct FilmSettings
     double holdSeconds = 1.0;
     // A film that turns the view evenly through this many degrees about z,
     // a frame a degree, each the drawing's end picture; 0: the drawing as
-    // it grows (OrbitFilm).
+    // it grows (OrbitFilm). With orbitGrowing the beam grows as well, its
+    // frames the steps `every` takes, the view turning from frame to frame.
     double orbitDegrees = 0;
+    bool orbitGrowing = false;
 
     int scaleFor(const FilmFormat &format) const { return scale > 0 ? scale : format.defaultScale(); }
     // The last frame is repeated this many times.

@@ -518,9 +518,13 @@ const std::vector<OptionRow> &table()
          .problemWith = sizeProblem, .needs = {"video", "picture", "snapshots"}},
         {.name = "orbit", .type = Type::Decimal, .unit = "degrees", .valueName = "DEGREES",
          .help = "Film: turn the view evenly through DEGREES about z, a frame a degree, each the end picture at its "
-                 "view, instead of filming the drawing as it grows.",
-         .problemWith = decimalProblem, .needs = {"view"}, .conflicts = {"every"},
-         .conflictsMessage = "--%1 films a frame a degree: it cannot be combined with --%2"},
+                 "view, instead of filming the drawing as it grows (--every is then for --orbit-growing).",
+         .problemWith = decimalProblem, .needs = {"view"}},
+        {.name = "orbit-growing",
+         .help = "With --orbit: the beam grows with the steps as the film without it does (a frame every --every "
+                 "steps), the view turning evenly from frame to frame.",
+         .problemWith = flagProblem, .needs = {"orbit"}, .conflicts = {"one-by-one"},
+         .conflictsMessage = "--%1 grows a beam: it cannot be combined with --%2"},
         {.name = "hold", .type = Type::Seconds, .least = 0, .most = 3600,
          .defaultText = [] { return QStringLiteral("1"); },
          .unit = "s", .valueName = "S", .help = "Film: seconds the last frame stays, 0 for none (default {default}).",

@@ -39,9 +39,10 @@ HeadlessHost::Settings viewSettings(const QString &view)
     return s;
 }
 
-QImage endPicture(const QString &view, const QString &file)
+QImage endPicture(const QString &view, const QString &file, int lastStep = -1)
 {
     HeadlessHost host(viewSettings(view), {file});
+    host.lastStep = lastStep;
     host.resetPicture();
     host.draw();
     return host.shownPicture().convertToFormat(QImage::Format_RGB32);
@@ -54,6 +55,7 @@ class TestOrbitFilm : public QObject
     Q_OBJECT
 private slots:
     void framesTurnTheView();
+    void growingFramesFollowTheSteps();
     void anOrbitNeedsAView();
 };
 
@@ -85,6 +87,34 @@ void TestOrbitFilm::framesTurnTheView()
         QCOMPARE(frames[std::size_t(k)], endPicture(views[k], file));
     QVERIFY(frames[0] != frames[1]);
     QCOMPARE(frames[5], frames[3]);
+}
+
+// Growing: a frame every 400 steps (0, 400, 800), the beam drawn up to
+// that step at the view turned by a third of the orbit each frame.
+void TestOrbitFilm::growingFramesFollowTheSteps()
+{
+    QTemporaryDir dir;
+    const QString file = helixFile(dir);
+    HeadlessHost host(viewSettings("10,30"), {file});
+    host.resetPicture();
+    FilmSettings film;
+    film.fileName = dir.filePath("orbit.gif");
+    film.fps = 10;
+    film.holdSeconds = 0;
+    film.every = 400;
+    film.orbitDegrees = 30;
+    film.orbitGrowing = true;
+    OrbitFilm orbit(host, film);
+    QCOMPARE(orbit.plannedFrames(), 3);
+    QVERIFY(orbit.draw([] { return true; }));
+    orbit.finish();
+    std::vector<QImage> frames;
+    readFilm(film.fileName, [&](const AVFrame &f) { frames.push_back(rgbOf(f)); });
+    QCOMPARE(int(frames.size()), 3);
+    const char *views[] = {"10,30", "20,30", "30,30"};
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(frames[std::size_t(k)], endPicture(views[k], file, 400 * k));
+    QVERIFY(frames[1] != endPicture(views[1], file));
 }
 
 void TestOrbitFilm::anOrbitNeedsAView()
