@@ -76,7 +76,7 @@ void TestViewTurn::dragTurnsTheView()
     send(QEvent::MouseButtonRelease, middle + QPointF(40, -20), Qt::NoButton);
     // From above (0, 90): right 40 pixels turns the data 20° right, up 20
     // lowers the eye 10°.
-    QVERIFY(form().SelectionBox->isChecked());
+    QVERIFY(form().OptionsBox->isChecked());
     QCOMPARE(form().Selection->ViewBox->currentIndex(), 1);
     QCOMPARE(form().panelTexts().ViewEdit, QStringLiteral("340,80"));
     const QImage turned = picture().copy();

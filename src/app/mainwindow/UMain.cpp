@@ -587,7 +587,9 @@ void TForm1::SpeedButton3Click()
 
 void TForm1::settleView(const std::optional<ViewProjection> &view)
 {
-    SelectionBox->setChecked(true);
+    // The view is one of the extended options: they open to show it.
+    if (!OptionsBox->isChecked())
+        OptionsBox->click();
     if (view)
         Selection->showView(*view);
     else

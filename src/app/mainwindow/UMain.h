@@ -122,8 +122,8 @@ public:
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();
-    // A view turned in the picture settles there (the selection group
-    // shown, 视图 3-D), or returns to the plane (none); then draws anew.
+    // A view turned in the picture settles there (the extended options
+    // open, 视图 3-D), or returns to the plane (none); then draws anew.
     void settleView(const std::optional<ViewProjection> &view);
     void SpeedButton4Click();
     void SpeedButton5Click();
