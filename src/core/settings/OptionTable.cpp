@@ -348,7 +348,9 @@ const std::vector<OptionRow> &table()
          .modes = BothModes, .preset = Preset::Groups, .problemWith = flagProblem, .needs = {"periodic"},
          .needsMessage = "--%1 unwraps periodic boxes: it needs a dump, XYZ or H5MD file among the files"},
         {.name = "view", .captionZh = "视图", .captionEn = "View",
-         .tooltipEn = "View: the data seen from a direction (azimuth, elevation in degrees) instead of a plane",
+         .tooltipEn = "View: planes, or the data seen from a direction in 3-D: azimuth,elevation in degrees, and a "
+                      "third number for the perspective distance, as the wheel on the picture sets it",
+         .tooltipZh = "视图：平面，或从一个方向看的 3-D：方位角,仰角（度），第三个数是透视距离（图上滚轮所设）",
          .type = Type::Text, .field = &PanelTexts::ViewEdit, .valueName = "AZIMUTH,ELEVATION",
          .help = "Show the data seen from a direction instead of a plane (视图): the azimuth turns the eye about z "
                  "(0: from -y, 90: from +x), the elevation lifts it (90: from +z); 0,90 is the xy plane, 0,0 xz and "
@@ -365,6 +367,7 @@ const std::vector<OptionRow> &table()
          .needs = {"view"}},
         {.name = "hide-behind-sphere", .captionZh = "遮挡", .captionEn = "Hide",
          .tooltipEn = "Hide behind sphere: in a view, the sphere hides the points behind it",
+         .tooltipZh = "遮挡：在视图中，球挡住它后面的点",
          .help = "In a view, the sphere hides the points behind it (遮挡).", .problemWith = flagProblem,
          .needs = {"view"}},
         {.name = "fit", .captionZh = "适合", .captionEn = "Fit",
