@@ -79,6 +79,9 @@ void TestViewTurn::dragTurnsTheView()
     QVERIFY(form().OptionsBox->isChecked());
     QCOMPARE(form().Selection->ViewBox->currentIndex(), 1);
     QCOMPARE(form().panelTexts().ViewEdit, QStringLiteral("340,80"));
+    AppFixture::typeInto(form().Selection->SphereZEdit, "0.25");
+    QCOMPARE(form().panelTexts().SZEdit, QStringLiteral("0.25"));
+    form().Selection->SphereZEdit->setText(QStringLiteral("0"));
     const QImage turned = picture().copy();
     QVERIFY(turned != plane);
 

@@ -266,7 +266,7 @@ void TForm1::setTabOrder()
                                     CheckBox5, LEdit,   LXEdit,   SLEdit,  LXSLEdit,  LXELEdit, LYELEdit,
                                     LYSLEdit, LYEdit,   CheckBox6, CheckBox7, Selection->FirstStepEdit,
                                     Selection->StepStrideEdit, Selection->PlaneBox, Selection->UnwrapBox, Selection->ViewBox,
-                                    Selection->ViewAnglesEdit, Selection->HideBox,
+                                    Selection->ViewAnglesEdit, Selection->SphereZEdit, Selection->HideBox,
                                     TrailColour->TrailEdit, TrailColour->FadeBox, TrailColour->ColourByBox,
                                     TrailColour->HeadBox, TrailColour->MapBox, TrailColour->RangeLowEdit,
                                     TrailColour->RangeHighEdit, Overlays->TitleEdit, Overlays->TimeEdit,
