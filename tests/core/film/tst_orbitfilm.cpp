@@ -59,34 +59,48 @@ private slots:
     void anOrbitNeedsAView();
 };
 
+namespace {
+
+// The orbit of the helix from (10, 30) as a GIF at 10 frames a second:
+// the frames it planned and those read back.
+struct Orbit
+{
+    std::int64_t planned = 0;
+    std::vector<QImage> frames;
+};
+Orbit orbitOf(const QTemporaryDir &dir, const QString &file, FilmSettings film)
+{
+    HeadlessHost host(viewSettings("10,30"), {file});
+    host.resetPicture();
+    film.fileName = dir.filePath("orbit.gif");
+    film.fps = 10;
+    Orbit made;
+    OrbitFilm orbit(host, film);
+    made.planned = orbit.plannedFrames();
+    if (!orbit.draw([] { return true; }))
+        return made;
+    orbit.finish();
+    readFilm(film.fileName, [&](const AVFrame &f) { made.frames.push_back(rgbOf(f)); });
+    return made;
+}
+
+} // namespace
+
 void TestOrbitFilm::framesTurnTheView()
 {
     QTemporaryDir dir;
     const QString file = helixFile(dir);
-    HeadlessHost host(viewSettings("10,30"), {file});
-    host.resetPicture();
     FilmSettings film;
-    film.fileName = dir.filePath("orbit.gif");
-    film.fps = 10;
     film.holdSeconds = 0.2; // two frames more
     film.orbitDegrees = -4;
-    try {
-        OrbitFilm orbit(host, film);
-        QCOMPARE(orbit.plannedFrames(), 6);
-        QVERIFY(orbit.draw([] { return true; }));
-        orbit.finish();
-    } catch (const VelliskError &e) {
-        QFAIL(qPrintable(e.message()));
-    }
-
-    std::vector<QImage> frames;
-    readFilm(film.fileName, [&](const AVFrame &f) { frames.push_back(rgbOf(f)); });
-    QCOMPARE(int(frames.size()), 6);
+    const Orbit orbit = orbitOf(dir, file, film);
+    QCOMPARE(orbit.planned, 6);
+    QCOMPARE(int(orbit.frames.size()), 6);
     const char *views[] = {"10,30", "9,30", "8,30", "7,30"};
     for (int k = 0; k < 4; ++k)
-        QCOMPARE(frames[std::size_t(k)], endPicture(views[k], file));
-    QVERIFY(frames[0] != frames[1]);
-    QCOMPARE(frames[5], frames[3]);
+        QCOMPARE(orbit.frames[std::size_t(k)], endPicture(views[k], file));
+    QVERIFY(orbit.frames[0] != orbit.frames[1]);
+    QCOMPARE(orbit.frames[5], orbit.frames[3]);
 }
 
 // Growing: a frame every 400 steps (0, 400, 800), the beam drawn up to
@@ -95,26 +109,18 @@ void TestOrbitFilm::growingFramesFollowTheSteps()
 {
     QTemporaryDir dir;
     const QString file = helixFile(dir);
-    HeadlessHost host(viewSettings("10,30"), {file});
-    host.resetPicture();
     FilmSettings film;
-    film.fileName = dir.filePath("orbit.gif");
-    film.fps = 10;
     film.holdSeconds = 0;
     film.every = 400;
     film.orbitDegrees = 30;
     film.orbitGrowing = true;
-    OrbitFilm orbit(host, film);
-    QCOMPARE(orbit.plannedFrames(), 3);
-    QVERIFY(orbit.draw([] { return true; }));
-    orbit.finish();
-    std::vector<QImage> frames;
-    readFilm(film.fileName, [&](const AVFrame &f) { frames.push_back(rgbOf(f)); });
-    QCOMPARE(int(frames.size()), 3);
+    const Orbit orbit = orbitOf(dir, file, film);
+    QCOMPARE(orbit.planned, 3);
+    QCOMPARE(int(orbit.frames.size()), 3);
     const char *views[] = {"10,30", "20,30", "30,30"};
     for (int k = 0; k < 3; ++k)
-        QCOMPARE(frames[std::size_t(k)], endPicture(views[k], file, 400 * k));
-    QVERIFY(frames[1] != endPicture(views[1], file));
+        QCOMPARE(orbit.frames[std::size_t(k)], endPicture(views[k], file, 400 * k));
+    QVERIFY(orbit.frames[1] != endPicture(views[1], file));
 }
 
 void TestOrbitFilm::anOrbitNeedsAView()
