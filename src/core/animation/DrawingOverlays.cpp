@@ -18,7 +18,8 @@ namespace DrawingOverlays {
 namespace {
 
 // The outline of the periodic box of the first listed file that has one, at
-// each drawing step: its twelve edges projected onto the plotted plane.
+// each drawing step: its twelve edges projected onto the plotted plane, or
+// seen in the view.
 std::vector<std::vector<QLine>> boxLines(AnimationHost &host, const DrawingSetup &setup)
 {
     const PointSelection &selection = setup.selection;
@@ -39,6 +40,12 @@ std::vector<std::vector<QLine>> boxLines(AnimationHost &host, const DrawingSetup
                 for (int c = 0; c < 3; ++c)
                     p[c] = cell->origin()[std::size_t(c)] + i * cell->edge(0)[std::size_t(c)]
                            + j * cell->edge(1)[std::size_t(c)] + k * cell->edge(2)[std::size_t(c)];
+                if (selection.view.isView()) {
+                    // Seen in a view, as its points are.
+                    float h, v;
+                    selection.view.project(float(p[0]), float(p[1]), float(p[2]), h, v);
+                    return setup.plot.map(h, v);
+                }
                 return setup.plot.map(float(p[across]), float(p[up]));
             };
             for (int axis = 0; axis < 3; ++axis) {

@@ -46,6 +46,7 @@ private slots:
     void onlyPeriodicDirectionsUnwrap();
     void checkTellsTheUnwrapping();
     void boxIsDrawnAsAtTheStepShown();
+    void boxIsSeenInTheView();
     void badLatticeStopsOnlyUnwrapping_data();
     void badLatticeStopsOnlyUnwrapping();
     void badH5mdBoxStopsOnlyUnwrapping();
@@ -212,6 +213,25 @@ void UnwrapTest::boxIsDrawnAsAtTheStepShown()
     // The trajectory is drawn as without the box.
     QCOMPARE(withBox.pixel(150, 532), without.pixel(150, 532));
     QVERIFY(without.pixel(150, 532) != qRgb(255, 255, 255));
+}
+
+// In a view the box is seen as its points are: from -y (0,0) its edges
+// run along x and z, not along x and y as in the xy plane.
+void UnwrapTest::boxIsSeenInTheView()
+{
+    const QString dump = m_dir.filePath(QStringLiteral("tall.dump"));
+    QVERIFY(writeFile(dump, "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp pp\n"
+                            "100 300\n100 300\n100 200\nITEM: ATOMS id x y z\n1 150.5 150.5 150.5\n"));
+    const QStringList world{"--x-start", "0", "--x-end", "810", "--y-start", "0", "--y-end", "683"};
+    const QString boxed = m_dir.filePath(QStringLiteral("seen.png"));
+    QCOMPARE(render(QStringList{dump, "--box", "--view", "0,0", "--picture", boxed} + world), 0);
+    const QImage withBox(boxed);
+    const QRgb ink = qRgb(0, 0, 0);
+    // Its top edge at z = 200 and its right edge at x = 300, from z = 100.
+    QCOMPARE(withBox.pixel(200, 483), ink);
+    QCOMPARE(withBox.pixel(300, 550), ink);
+    // Not where y = 300 would put it.
+    QVERIFY(withBox.pixel(200, 383) != ink);
 }
 
 // A Lattice= or pbc= that cannot be read is a fault, with its line, when
