@@ -182,9 +182,12 @@ void TestView::craftedPointsOnTheirPixels_data()
     QTest::addColumn<double>("azimuth");
     QTest::addColumn<double>("elevation");
     QTest::addColumn<bool>("hide");
-    QTest::newRow("turned, the sphere hiding") << 30.0 << 20.0 << true;
-    QTest::newRow("turned, the sphere not hiding") << 30.0 << 20.0 << false;
-    QTest::newRow("from below") << 200.0 << -55.0 << true;
+    QTest::addColumn<double>("distance"); // of the eye; 0: no perspective
+    QTest::newRow("turned, the sphere hiding") << 30.0 << 20.0 << true << 0.0;
+    QTest::newRow("turned, the sphere not hiding") << 30.0 << 20.0 << false << 0.0;
+    QTest::newRow("from below") << 200.0 << -55.0 << true << 0.0;
+    QTest::newRow("in perspective, the sphere hiding") << 30.0 << 20.0 << true << 5.0;
+    QTest::newRow("in perspective, the sphere not hiding") << 120.0 << 40.0 << false << 5.0;
 }
 
 // Points made from chosen projections: on the edges between pixels (their
@@ -196,6 +199,7 @@ void TestView::craftedPointsOnTheirPixels()
     QFETCH(double, azimuth);
     QFETCH(double, elevation);
     QFETCH(bool, hide);
+    QFETCH(double, distance);
     const Turn turn(azimuth, elevation);
     const long double radius = 0.1L;
     const long double centre[3] = {Turn::along(turn.right, 0.75f, 0.5f, 0.25f),
@@ -204,6 +208,8 @@ void TestView::craftedPointsOnTheirPixels()
     PanelTexts texts = viewTexts(QStringLiteral("%1,%2").arg(azimuth).arg(elevation));
     texts.SXEdit = "0.75", texts.SYEdit = "0.5", texts.SZEdit = "0.25", texts.SREdit = "0.1";
     texts.HideBehindSphere = hide;
+    if (distance > 0)
+        texts.PerspectiveEdit = QString::number(distance);
     const PlotMap plot(810, 683, 0.2f, 1.3f, 0.2f, 1.3f);
 
     QByteArray text;
@@ -218,8 +224,11 @@ void TestView::craftedPointsOnTheirPixels()
             ++hidden;
             return;
         }
-        const float ph = float(Turn::along(turn.right, p[0], p[1], p[2]));
-        const float pv = float(Turn::along(turn.up, p[0], p[1], p[2]));
+        // Nearer points look larger: by D / (D - depth) with the eye at D.
+        const long double f =
+            distance > 0 ? distance / (distance - Turn::along(turn.eye, p[0], p[1], p[2])) : 1.0L;
+        const float ph = float(Turn::along(turn.right, p[0], p[1], p[2]) * f);
+        const float pv = float(Turn::along(turn.up, p[0], p[1], p[2]) * f);
         if (const auto pixel = plot.map(ph, pv); pixel && QRect(0, 0, 810, 683).contains(*pixel))
             expected.insert(*pixel);
     };
@@ -234,9 +243,19 @@ void TestView::craftedPointsOnTheirPixels()
     }
     // Inside the sphere's circle, well clear of its outline: behind it and
     // in front of it.
+    // In perspective, on the ways from the eye through the sphere, beyond
+    // it and before it.
     for (int i = 0; i < 12; ++i) {
         const long double a = i * Pi / 6, s = 0.06L * (i % 3 + 1) / 3;
         const long double h = centre[0] + s * std::cos(a), v = centre[1] + s * std::sin(a);
+        if (distance > 0) {
+            const auto along = [&](long double k, bool behind) {
+                add(k * h, k * v, distance + k * (centre[2] - distance), behind);
+            };
+            along(1.3L, true);
+            along(0.7L, false);
+            continue;
+        }
         add(h, v, centre[2] - 0.3L, true);
         add(h, v, centre[2] + radius + 0.05L, false);
     }
