@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ViewProjection.h"
+#include "SharedView.h"
 
 #include <QString>
 
@@ -26,7 +26,7 @@ struct PointSelection
     bool unwrap = false;
     // A view from any direction instead of the plane: the points are
     // projected as they are read, and the plane is not used.
-    ViewProjection view = ViewProjection();
+    SharedView view = SharedView();
 
     bool isDefault() const { return firstStep == 0 && stride == 1 && plane == Plane::XY && !view.isView(); }
     bool takesEveryPoint() const { return firstStep == 0 && stride == 1; }
