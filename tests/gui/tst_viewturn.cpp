@@ -109,12 +109,13 @@ void TestViewTurn::dragTurnsTheView()
     turnWheel(1);
     QVERIFY(picture() != fromAbove);
     QCOMPARE(form().panelTexts().PerspectiveEdit, QString());
-    QTRY_COMPARE(form().Selection->ViewAnglesEdit->text(), QStringLiteral("345,90,4.4"));
+    QTRY_COMPARE(form().Selection->PerspectiveEdit->text(), QStringLiteral("4.4"));
     QCOMPARE(form().panelTexts().PerspectiveEdit, QStringLiteral("4.4"));
     QCOMPARE(form().panelTexts().ViewEdit, QStringLiteral("345,90"));
     turnWheel(-20);
-    QTRY_COMPARE(form().Selection->ViewAnglesEdit->text(), QStringLiteral("345,90"));
+    QTRY_COMPARE(form().Selection->PerspectiveEdit->text(), QString());
     QCOMPARE(form().panelTexts().PerspectiveEdit, QString());
+    QCOMPARE(form().panelTexts().ViewEdit, QStringLiteral("345,90"));
 
     // A double-click returns to the plane.
     send(QEvent::MouseButtonDblClick, middle, Qt::LeftButton);

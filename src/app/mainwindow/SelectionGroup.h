@@ -44,8 +44,6 @@ public:
     QLineEdit *PerspectiveEdit;
     QLineEdit *SphereZEdit;
     QCheckBox *HideBox;
-    // The sphere's z, which a view shows (球心z).
-    QLineEdit *SphereZEdit;
 
     // Shows the view (3-D) at its angles and perspective distance, as a
     // turn in the picture does.

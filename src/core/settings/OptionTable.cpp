@@ -348,16 +348,19 @@ const std::vector<OptionRow> &table()
          .modes = BothModes, .preset = Preset::Groups, .problemWith = flagProblem, .needs = {"periodic"},
          .needsMessage = "--%1 unwraps periodic boxes: it needs a dump, XYZ or H5MD file among the files"},
         {.name = "view", .captionZh = "视图", .captionEn = "View",
-         .tooltipEn = "View: planes, or the data seen from a direction in 3-D: azimuth,elevation in degrees, and a "
-                      "third number for the perspective distance, as the wheel on the picture sets it",
-         .tooltipZh = "视图：平面，或从一个方向看的 3-D：方位角,仰角（度），第三个数是透视距离（图上滚轮所设）",
+         .tooltipEn = "View: the data seen from a direction, azimuth,elevation in degrees (empty: the plane); a drag "
+                      "on the picture turns it",
+         .tooltipZh = "视图：从一个方向看数据，方位角,仰角（度）（空：平面）；在图上拖动可转动",
          .type = Type::Text, .field = &PanelTexts::ViewEdit, .valueName = "AZIMUTH,ELEVATION",
          .help = "Show the data seen from a direction instead of a plane (视图): the azimuth turns the eye about z "
                  "(0: from -y, 90: from +x), the elevation lifts it (90: from +z); 0,90 is the xy plane, 0,0 xz and "
                  "90,0 yz. The ranges are the picture's; a view that is not a plane shows an axis triad instead of "
                  "tick labels.",
          .problemWith = viewProblem},
-        {.name = "perspective", .captionZh = "透视", .captionEn = "Persp.", .tooltipEn = "Perspective distance",
+        {.name = "perspective", .captionZh = "透视", .captionEn = "Persp.",
+         .tooltipEn = "Perspective: the eye's distance from the origin in a view (empty: none); the wheel on the "
+                      "picture sets it",
+         .tooltipZh = "透视：视图中眼睛到原点的距离（空：无）；图上滚轮可设",
          .type = Type::Decimal, .field = &PanelTexts::PerspectiveEdit, .valueName = Number,
          .help = "In a view, the eye's distance from the origin: nearer points look larger (without it, none).",
          .problemWith = distanceProblem, .needs = {"view"}},
