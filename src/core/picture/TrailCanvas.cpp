@@ -67,7 +67,16 @@ struct ShortFade
 
 // A loop made for the vector units, in a copy for processors with AVX2
 // beside the one for any; GCC at -O2 vectorises only the cheapest loops.
-#if defined(__clang__)
+// ThreadSanitizer's runtime is not yet set up when the loader runs the
+// copies' resolver, which then crashes the program: one copy there.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VELLISK_ONE_COPY 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(VELLISK_ONE_COPY)
+#define VECTORISED_WHERE_ABLE
+#elif defined(__clang__)
 #define VECTORISED_WHERE_ABLE [[gnu::target_clones("avx2", "default")]]
 #else
 #define VECTORISED_WHERE_ABLE                                                                                          \
