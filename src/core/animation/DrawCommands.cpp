@@ -73,9 +73,10 @@ std::vector<PictureOverlays::Entry> legendEntries(AnimationHost &host)
 {
     std::vector<PictureOverlays::Entry> named;
     ParticleEntry::DrawableCheck drawable;
+    const auto palette = host.panelTexts().Field.palette();
     for (int p = 0; p < host.entryCount(); ++p) {
         if (QString caption = host.entryCaption(p); drawable(caption))
-            named.push_back({std::move(caption), paletteColour(p)});
+            named.push_back({std::move(caption), palette[std::size_t(p % 8)]});
     }
     return named;
 }

@@ -14,6 +14,7 @@ DrawingSetup DrawingSetup::read(AnimationHost &host)
     s.XEnd = toDecimal(texts.XELEdit);
     s.YStart = toDecimal(texts.YSLEdit);
     s.YEnd = toDecimal(texts.YELEdit);
+    s.Palette = texts.Field.palette();
     const PictureSurface &picture = host.picture();
     const float w = float(picture.width());
     const float h = float(picture.height());

@@ -21,6 +21,8 @@ struct RunState
     std::int32_t FileStride = 0;
     std::int32_t FileNumber = 0;
     std::array<BgrColour, ColourSlots> FileColours{};
+    // The file colours on the field drawn: FilePalette on the white field.
+    std::array<BgrColour, 8> Palette = FilePalette;
     float XStart = 0.0f;
     float XEnd = 0.0f;
     float YStart = 0.0f;
@@ -38,7 +40,7 @@ struct RunState
     // smaller numbers keep theirs.
     BgrColour assignColour(std::int64_t n)
     {
-        const BgrColour c = paletteColour(n);
+        const BgrColour c = paletteEntry(n);
         if (n >= 0 && n < ColourSlots)
             FileColours[static_cast<std::size_t>(n)] = c;
         return c;
@@ -47,6 +49,7 @@ struct RunState
     {
         if (n >= 0 && n < ColourSlots)
             return FileColours[static_cast<std::size_t>(n)];
-        return paletteColour(n);
+        return paletteEntry(n);
     }
+    BgrColour paletteEntry(std::int64_t n) const { return Palette[static_cast<std::size_t>(((n % 8) + 8) % 8)]; }
 };

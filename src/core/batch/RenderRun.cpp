@@ -145,6 +145,8 @@ int run(const DrawingSettings &given, const QStringList &names, QTextStream &err
         texts.XELEdit = ranges.x.endText;
         texts.YSLEdit = ranges.y.startText;
         texts.YELEdit = ranges.y.endText;
+        if (given.isOn(QStringLiteral("invert-y")))
+            std::swap(texts.YSLEdit, texts.YELEdit);
         host.setTexts(texts);
     }
 

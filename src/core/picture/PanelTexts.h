@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FieldLook.h"
 #include "InsetMap.h"
 
 #include <QString>
@@ -44,6 +45,8 @@ struct PanelTexts
     QString ViewEdit;
     QString PerspectiveEdit;
     bool HideBehindSphere = false;
+    // The field's background, sphere and axis titles.
+    FieldLook Field;
 
     // The inset fields in the order the animations read them.
     InsetParameters insetParameters() const;

@@ -12,6 +12,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 using FieldConversion::toDecimal;
@@ -24,7 +25,6 @@ namespace PlotFrame {
 namespace {
 
 constexpr QRgb Blue = 0xFF0000FF;
-constexpr QRgb Black = 0xFF000000;
 
 // An ellipse outline inside the box from (l, t) to (r, b), right and bottom
 // edges excluded: Qt's outline covers x to x + width, both included.
@@ -114,7 +114,9 @@ void paint(QPainter &painter, QSize size, const PanelTexts &texts, bool insetOn,
 {
     const float w = float(size.width());
     const float h = float(size.height());
-    painter.fillRect(QRect(0, 0, size.width(), size.height()), Qt::white);
+    const FieldLook &look = texts.Field;
+    painter.fillRect(QRect(0, 0, size.width(), size.height()), QColor::fromRgb(look.background));
+    const QColor ink = QColor::fromRgb(look.ink());
 
     // The inset's placement fields are checked first, inset shown or not.
     toDecimal(texts.LYEdit);
@@ -146,19 +148,20 @@ void paint(QPainter &painter, QSize size, const PanelTexts &texts, bool insetOn,
     painter.save();
     if (strokes == Strokes::Centred)
         painter.translate(0.5, 0.5);
-    ellipse(painter, sphereBox(plot, xs, ys, sx, sy, sr), line);
+    if (look.sphere)
+        ellipse(painter, sphereBox(plot, xs, ys, sx, sy, sr), line);
 
-    if (insetOn)
+    if (insetOn && look.sphere)
         ellipse(painter, insetCircleBox(InsetMap(w, texts.insetParameters()), sx, sy, sr), line);
 
-    painter.setPen(QPen(QColor::fromRgb(Black), line));
+    painter.setPen(QPen(ink, line));
     const int offset = AxisTicks::axisOffset(size);
     const int axisRow = size.height() - offset;
     lineTo(painter, QPoint(offset, offset), QPoint(offset, axisRow));
     lineTo(painter, QPoint(offset, axisRow), QPoint(size.width(), axisRow));
     painter.restore();
 
-    painter.setPen(QPen(QColor::fromRgb(Black), 1));
+    painter.setPen(QPen(ink, 1));
     painter.setFont(layout.labelFont());
     if (view.isView() && !view.isAxisView()) {
         axisTriad(painter, QPoint(offset, axisRow), view, layout);
@@ -169,6 +172,32 @@ void paint(QPainter &painter, QSize size, const PanelTexts &texts, bool insetOn,
     for (const AxisTicks *axis : {&frameTicks.y, &frameTicks.x})
         for (const AxisTicks::Label &l : axis->labels())
             painter.drawText(textBox.translated(l.corner), Qt::AlignLeft | Qt::AlignTop, l.text);
+    for (const AxisTitle &t : axisTitles(painter.fontMetrics(), size, look, frameTicks))
+        painter.drawText(t.box, Qt::AlignLeft | Qt::AlignTop, t.text);
+}
+
+std::vector<AxisTitle> axisTitles(const QFontMetrics &metrics, QSize picture, const FieldLook &look,
+                                  const Ticks &frameTicks)
+{
+    // Inside the field at the far end of each axis, as on a physicist's
+    // sketch: the frame's margins hold the tick labels alone.
+    std::vector<AxisTitle> titles;
+    const int offset = AxisTicks::axisOffset(picture);
+    const int gap = PictureLayout(picture).scaled(3);
+    if (!look.xTitle.isEmpty()) {
+        const QSize s = metrics.size(Qt::TextSingleLine, look.xTitle);
+        titles.push_back({look.xTitle, QRect(QPoint(picture.width() - gap - s.width(),
+                                                     picture.height() - offset - gap - s.height()), s)});
+    }
+    if (!look.yTitle.isEmpty()) {
+        const QSize s = metrics.size(Qt::TextSingleLine, look.yTitle);
+        // Right of the y labels, which stand across the axis.
+        int left = offset + gap;
+        for (const AxisTicks::Label &l : frameTicks.y.labels())
+            left = std::max(left, l.ink.right() + 1 + gap);
+        titles.push_back({look.yTitle, QRect(QPoint(left, gap), s)});
+    }
+    return titles;
 }
 
 void draw(PictureSurface &picture, const PanelTexts &texts, bool insetOn)

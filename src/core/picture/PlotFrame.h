@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AxisTicks.h"
+#include "FieldLook.h"
 #include "PanelTexts.h"
 
 #include <QFont>
@@ -8,6 +9,7 @@
 #include <QSize>
 
 #include <optional>
+#include <vector>
 
 class InsetMap;
 class PlotMap;
@@ -15,7 +17,8 @@ class PlotMap;
 class PictureSurface;
 class QPainter;
 
-// The plot frame that a picture reset draws: white field, sphere circle, the
+// The plot frame that a picture reset draws: the field (white by default),
+// sphere circle, the
 // sphere's circle in the inset, two axes and their labels (AxisTicks).
 namespace PlotFrame {
 
@@ -59,5 +62,17 @@ struct Ticks
     AxisTicks x;
 };
 Ticks ticks(const QFontMetrics &metrics, QSize picture, const PlotMap &plot, float xs, float xe, float ys, float ye);
+
+// The axes' titles as the frame draws them: the x axis's right-aligned just
+// above its right end, the y axis's at its top end right of the y labels;
+// none for an empty title.
+struct AxisTitle
+{
+    QString text;
+    QRect box;
+};
+std::vector<AxisTitle> axisTitles(const QFontMetrics &metrics, QSize picture, const FieldLook &look,
+                                  const Ticks &frameTicks);
+
 
 } // namespace PlotFrame

@@ -14,6 +14,8 @@
 #include "UsageError.h"
 #include "VelliskError.h"
 
+#include <QColor>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -216,6 +218,13 @@ PanelTexts DrawingSettings::panelTexts() const
     t.BackgroundImage = text(QStringLiteral("background-image"));
     t.ImageExtent = text(QStringLiteral("image-extent"));
     t.HideBehindSphere = isOn(QStringLiteral("hide-behind-sphere"));
+    t.Field.background = QColor::fromString(text(QStringLiteral("background")).trimmed()).rgb();
+    t.Field.sphere = !isOn(QStringLiteral("no-sphere"));
+    t.Field.xTitle = text(QStringLiteral("x-title"));
+    t.Field.yTitle = text(QStringLiteral("y-title"));
+    // Turned over, the range's start maps to the top row: a reversed range.
+    if (isOn(QStringLiteral("invert-y")))
+        std::swap(t.YSLEdit, t.YELEdit);
     return t;
 }
 

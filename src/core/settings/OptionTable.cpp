@@ -15,6 +15,8 @@
 #include "VelliskError.h"
 #include "ViewProjection.h"
 
+#include <QColor>
+
 #include <cmath>
 #include <limits>
 
@@ -166,6 +168,13 @@ Problem colourRangeProblem(const OptionRow &, const QString &text)
     return QStringLiteral("'%1' is not two numbers A:B with A below B").arg(text);
 }
 
+Problem colourProblem(const OptionRow &, const QString &text)
+{
+    if (QColor::isValidColorName(text.trimmed()))
+        return std::nullopt;
+    return QStringLiteral("'%1' is not a colour (a name such as black, or #RRGGBB)").arg(text);
+}
+
 Problem timeLabelProblem(const OptionRow &, const QString &text) { return TimeLabel::problemWith(text); }
 
 Problem sizeProblem(const OptionRow &, const QString &text)
@@ -290,6 +299,31 @@ const std::vector<OptionRow> &table()
          .help = "Outline the inset and mark the region it magnifies with a rectangle on the main field.",
          .preset = Preset::Groups, .problemWith = flagProblem, .needs = {"inset"},
          .needsMessage = "--%1 frames the magnified inset: give --inset too"},
+
+        // The field itself: its background, the sphere, the axes.
+        {.name = "background", .captionZh = "底色", .captionEn = "Background",
+         .tooltipEn = "Background: the field's colour; the file colours keep their contrast on it",
+         .type = Type::Text, .defaultText = [] { return QStringLiteral("white"); }, .valueName = "colour",
+         .help = "The field's colour, a name (black) or #RRGGBB (default {default}); axes and labels turn white on a "
+                 "dark one, and file colours too close to it are moved until they stand out (contrast 3:1).",
+         .problemWith = colourProblem},
+        {.name = "no-sphere", .captionZh = "无球", .captionEn = "No sphere",
+         .tooltipEn = "No sphere: leave the sphere's circle out of the picture",
+         .help = "Leave the sphere's circle (and its circle in the inset) out.", .problemWith = flagProblem},
+        {.name = "x-title", .captionZh = "X标题", .captionEn = "X title",
+         .tooltipEn = "X title: the x axis's name and unit, drawn at its right end", .type = Type::Text,
+         .defaultText = [] { return QString(); }, .valueName = "text",
+         .help = "The x axis's title with its unit, e.g. \"x (mm)\", drawn above the axis's right end."},
+        {.name = "y-title", .captionZh = "Y标题", .captionEn = "Y title",
+         .tooltipEn = "Y title: the y axis's name and unit, drawn at its top end", .type = Type::Text,
+         .defaultText = [] { return QString(); }, .valueName = "text",
+         .help = "The y axis's title with its unit, e.g. \"y (px)\", drawn beside the axis's top end."},
+        {.name = "invert-y", .captionZh = "Y向下", .captionEn = "Y down",
+         .tooltipEn = "Y down: image coordinates, the y range's start at the top",
+         .help = "Image coordinates: y grows downward, the y range's start at the top.", .problemWith = flagProblem,
+         .conflicts = {"inset"},
+         .conflictsMessage = "--%1 turns the main field over; the inset keeps y upward: it cannot be combined with "
+                             "--%2"},
 
         // Snapshots, strides and speed. The panel's fields have defaults of
         // their own; on the command line an option left out is off.
