@@ -7,6 +7,7 @@
 #include "DrawingSettings.h"
 #include "DrawingSettingsModel.h"
 #include "OptionTable.h"
+#include "PlotMap.h"
 #include "UsageError.h"
 
 #include <QSignalSpy>
@@ -38,6 +39,7 @@ private slots:
     void givenValuesReachTheirViews();
     void modelTellsEachChange();
     void fieldTextsAreKeptAsTyped();
+    void fieldOptionsReachTheFrame();
     void shownRowsHaveBothCaptions();
     void extendedOptionsExplainThemselves();
 };
@@ -80,6 +82,12 @@ void TestDrawingSettings::mistakesAreUsageErrors_data()
         << QStringList{"inset-y-start", "0", "inset-y-end", "1e-38"} << none
         << "--inset-y-start and --inset-y-end are too close together: the picture's scale over them is beyond "
            "single precision";
+    QTest::newRow("not a colour") << QStringList{"background", "nope"} << none
+                                  << "--background: 'nope' is not a colour (a name such as black, or #RRGGBB)";
+    QTest::newRow("a colour by its hex") << QStringList{"background", " #102030 "} << none << QString();
+    QTest::newRow("y down with the inset")
+        << QStringList{"invert-y", "", "inset", ""} << none
+        << "--invert-y turns the main field over; the inset keeps y upward: it cannot be combined with --inset";
     QTest::newRow("the last given holds") << QStringList{"trail", "-1", "trail", "5"} << none << QString();
 }
 
@@ -141,6 +149,31 @@ void TestDrawingSettings::givenValuesReachTheirViews()
     QCOMPARE(s.frameSize(), std::optional(QSize(64, 48)));
     // What was given is all that is kept: built again from it, the same.
     QCOMPARE(DrawingSettings::fromOptions(s.options(), files), s);
+}
+
+void TestDrawingSettings::fieldOptionsReachTheFrame()
+{
+    const PanelTexts plain = DrawingSettings().panelTexts();
+    QCOMPARE(plain.Field, FieldLook());
+    const DrawingSettings s = DrawingSettings::fromOptions(
+        pairsOf({"background", "black", "no-sphere", "", "x-title", "x (mm)", "y-title", "y (px)", "invert-y", "",
+                 "y-start", "0", "y-end", "480"}));
+    const PanelTexts texts = s.panelTexts();
+    QCOMPARE(texts.Field.background, QRgb(0xFF000000));
+    QVERIFY(!texts.Field.sphere);
+    QCOMPARE(texts.Field.xTitle, QString("x (mm)"));
+    QCOMPARE(texts.Field.yTitle, QString("y (px)"));
+    // y down: the range's start on the top row, its end on the bottom one,
+    // each point on the row mirrored from where y up puts it.
+    const PlotMap down(810, 683, 0, 810, texts.YSLEdit.toFloat(), texts.YELEdit.toFloat());
+    const PlotMap up(810, 683, 0, 810, 0, 480);
+    QCOMPARE(down.map(5, 0)->y(), 0);
+    QCOMPARE(down.map(5, 479.9f)->y(), 682);
+    for (const float y : {10.5f, 100.25f, 240.0f, 333.3f})
+        QVERIFY(std::abs(double(down.rowValue(y, 480) + up.rowValue(y, 0)) - 683) < 1e-3);
+    // Turned off, the range stands as given.
+    const DrawingSettings off = DrawingSettings::fromOptions(pairsOf({"invert-y", "false", "y-start", "0"}));
+    QCOMPARE(off.panelTexts().YSLEdit, QString("0"));
 }
 
 void TestDrawingSettings::modelTellsEachChange()
