@@ -103,7 +103,7 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
     // A particle's snapshots carry its name, so that no two entries share any.
     const std::optional<ParticleEntry> particle = ParticleEntry::parse(fileName);
     const QString snapshotBase = particle ? particle->snapshotBase() : fileName;
-    DrawingRecorder recording(host, setup, host.insetShown(), !stoppedAlready, look.trail, steps);
+    DrawingRecorder recording(host, setup, host.insetShown(), !stoppedAlready, look.trail, steps, look.marks);
     const std::uint32_t trajectory =
         recording.log() ? recording.log()->addFileTrajectory(fileName, entryId, setup.selection) : 0;
     if (recording.log() && quantity)
@@ -139,7 +139,7 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
         const DrawingLog::PointRef ref = DrawingLog::ref(trajectory, step);
         if (recording.draw(setup.plot.mapFrom(x, y, s.XStart, s.YStart), colour, ref))
             drewInside = true;
-        if (host.insetShown() && setup.inset.contains(x, y) && recording.draw(setup.inset.map(x, y), colour, ref))
+        if (host.insetShown() && setup.inset.contains(x, y) && recording.draw(setup.inset.map(x, y), colour, ref, true))
             drewInside = true;
         if (host.snapshotsOn() && s.SnapshotInterval < 1)
             s.SnapshotInterval = 1;
@@ -229,7 +229,9 @@ void DrawBeam(AnimationHost &host)
         },
         beam->files, steps);
     DrawingSnapshots snapshots(host, overlays);
-    DrawingRecorder recording(host, setup, insetOn, true, look.trail, steps);
+    DrawingRecorder recording(host, setup, insetOn, true, look.trail, steps, look.marks);
+    // Wide marks reach the picture from points just off it.
+    const bool wide = recording.marksWide();
     std::uint32_t firstTrajectory = 0;
     if (log)
         firstTrajectory = log->addBeamRows(beam, beam->files, insetOn ? 2 : 1, quantity);
@@ -268,12 +270,12 @@ void DrawBeam(AnimationHost &host)
                     quantity ? quantity->colour(std::size_t(r), step) : beam->rows[std::size_t(r)].colour;
                 const DrawingLog::PointRef ref = DrawingLog::ref(firstTrajectory + std::uint32_t(r), step);
                 // A store only where a pixel is set anyway: no load in the loop.
-                if (recording.draw(pixels, plotGrid.pixel(x, y), colour, ref))
+                if (recording.draw(pixels, wide ? setup.plot.map(x, y) : plotGrid.pixel(x, y), colour, ref))
                     drewInside[std::size_t(r)] = 1;
                 else if (recording.marksHeads())
                     recording.beside(setup.plot.map(x, y), colour, ref);
                 if (insetGrid && setup.inset.contains(x, y)) {
-                    if (recording.draw(pixels, insetGrid->pixel(x, y), colour, ref))
+                    if (recording.draw(pixels, wide ? setup.inset.map(x, y) : insetGrid->pixel(x, y), colour, ref, true))
                         drewInside[std::size_t(r)] = 1;
                     else if (recording.marksHeads())
                         recording.beside(setup.inset.map(x, y), colour, ref);

@@ -5,8 +5,8 @@
 #include "PictureSurface.h"
 
 DrawingRecorder::DrawingRecorder(AnimationHost &host, const DrawingSetup &setup, bool insetOn, bool logged,
-                                 const TrailStyle &trail, int steps)
-    : m_picture(host.picture()), m_trail(trail)
+                                 const TrailStyle &trail, int steps, const MarkStyle &marks)
+    : m_picture(host.picture()), m_trail(trail), m_marks(marks)
 {
     if (trail.needsCanvas())
         m_canvas.emplace(m_picture.image(), trail, steps);
@@ -25,8 +25,12 @@ DrawingRecorder::~DrawingRecorder()
         m_log->endRecording(m_picture);
 }
 
-bool DrawingRecorder::draw(const std::optional<QPoint> &p, BgrColour colour, DrawingLog::PointRef ref)
+bool DrawingRecorder::draw(const std::optional<QPoint> &p, BgrColour colour, DrawingLog::PointRef ref, bool inset)
 {
+    if (marksWide()) {
+        PixelBatch batch(m_picture);
+        return drawMark(p, ref, inset, [&](QPoint q) { return pixel(batch, q, colour, ref); });
+    }
     const bool set = m_log ? m_log->draw(m_picture, p, colour, ref) : m_picture.setPixel(p, colour);
     if (set && m_canvas)
         m_canvas->written(*p, colour, int(ref.step));

@@ -2,6 +2,8 @@
 
 #include "DrawingLog.h"
 #include "FilePalette.h"
+#include "MarkChains.h"
+#include "MarkPen.h"
 #include "PixelBatch.h"
 #include "TrailCanvas.h"
 #include "TrailStyle.h"
@@ -24,23 +26,33 @@ public:
     // A drawing that is not `logged` leaves the log as it was. Trails of any
     // but the whole path, fading or heads are kept per pixel from the picture
     // as the drawing starts; they follow the drawing's `steps`.
+    // Marks other than single pixels draw each point's square and its line
+    // from the point before.
     DrawingRecorder(AnimationHost &host, const DrawingSetup &setup, bool insetOn, bool logged, const TrailStyle &trail,
-                    int steps);
+                    int steps, const MarkStyle &marks = {});
     ~DrawingRecorder();
     DrawingRecorder(const DrawingRecorder &) = delete;
     DrawingRecorder &operator=(const DrawingRecorder &) = delete;
 
     DrawingLog *log() const { return m_log; }
-    // Whether the point was on the picture, and so drawn. With heads marked,
-    // a point just off it still shows the part of its dot that is on it.
-    bool draw(const std::optional<QPoint> &p, BgrColour colour, DrawingLog::PointRef ref);
+    // Whether the point was on the picture, and so drawn (with wide marks:
+    // whether any pixel of its mark was). With heads marked, a point just
+    // off it still shows the part of its dot that is on it. The inset's
+    // points are joined among themselves.
+    bool draw(const std::optional<QPoint> &p, BgrColour colour, DrawingLog::PointRef ref, bool inset = false);
     // Whether heads are marked: a point that draw() finds off the picture
     // through a grid, which knows no pixels beyond it, is then given to
     // beside() with its pixel from the mapping itself.
     bool marksHeads() const { return m_trail.head; }
     void beside(const std::optional<QPoint> &p, BgrColour colour, DrawingLog::PointRef ref);
-    bool draw(PixelBatch &batch, const std::optional<QPoint> &p, BgrColour colour, DrawingLog::PointRef ref)
+    // Whether points are marked wider than their pixel: the caller then
+    // gives pixels off the picture too, which a mark may reach.
+    bool marksWide() const { return !m_marks.style().isDefault(); }
+    bool draw(PixelBatch &batch, const std::optional<QPoint> &p, BgrColour colour, DrawingLog::PointRef ref,
+              bool inset = false)
     {
+        if (marksWide())
+            return drawMark(p, ref, inset, [&](QPoint q) { return pixel(batch, q, colour, ref); });
         const bool set = m_log ? m_log->draw(batch, p, colour, ref) : batch.set(p, colour);
         if (set && m_canvas)
             m_canvas->written(*p, colour, int(ref.step));
@@ -54,9 +66,36 @@ public:
     void catchUp();
 
 private:
+    bool pixel(PixelBatch &batch, QPoint q, BgrColour colour, DrawingLog::PointRef ref)
+    {
+        const bool set = m_log ? m_log->draw(batch, q, colour, ref) : batch.set(q, colour);
+        if (set && m_canvas)
+            m_canvas->written(q, colour, int(ref.step));
+        return set;
+    }
+    // The point's line from the one before (when lines are drawn) and its
+    // square, each pixel through `set`; whether any was on the picture.
+    template <typename Set>
+    bool drawMark(const std::optional<QPoint> &p, DrawingLog::PointRef ref, bool inset, Set &&set)
+    {
+        if (!p)
+            return false;
+        bool any = false;
+        const auto put = [&](QPoint q) { any = set(q) || any; };
+        const MarkStyle &style = m_marks.style();
+        if (style.lines) {
+            if (const std::optional<QPoint> from = m_chains.advance(ref.trajectory, inset, ref.step, *p))
+                m_marks.line(*from, *p, put);
+        }
+        m_marks.point(*p, put);
+        return any;
+    }
+
     DrawingLog *m_log = nullptr;
     PictureSurface &m_picture;
     TrailStyle m_trail;
     std::optional<TrailCanvas> m_canvas;
     int m_behind = -1; // the last step passed without its frame, -1 for none
+    MarkPen m_marks;
+    MarkChains m_chains;
 };

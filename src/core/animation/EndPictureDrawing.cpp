@@ -25,7 +25,7 @@ bool fits(AnimationHost &host, EndPicture::Order order)
 {
     const TrailColourSettings look = host.trailColour();
     return !host.drawingLog() && host.onlyEndPictureMatters() && EndPicture::fits(order, host.entryCount(), Steps) &&
-           look.byFile() && EndPicture::draws(order, look.trail);
+           look.byFile() && look.marks.isDefault() && EndPicture::draws(order, look.trail);
 }
 
 void draw(AnimationHost &host, const DrawingSetup &setup, EndPicture::Order order,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColourMap.h"
+#include "MarkStyle.h"
 #include "OverlaySettings.h"
 #include "TrailStyle.h"
 
@@ -13,6 +14,8 @@
 struct TrailColourSettings
 {
     TrailStyle trail;
+    // Each point's square, and the lines joining a trajectory's points.
+    MarkStyle marks;
     // "file", "step", "speed", "z" (the data's z, in every plane) or the
     // name of a quantity that the data carries.
     QString colourBy = QStringLiteral("file");
@@ -24,5 +27,5 @@ struct TrailColourSettings
     OverlaySettings overlays;
 
     bool byFile() const { return colourBy == QLatin1String("file"); }
-    bool isDefault() const { return !trail.needsCanvas() && byFile(); }
+    bool isDefault() const { return !trail.needsCanvas() && byFile() && marks.isDefault(); }
 };

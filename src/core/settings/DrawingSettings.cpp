@@ -234,6 +234,9 @@ TrailColourSettings DrawingSettings::trailColour() const
     s.trail.length = integer(QStringLiteral("trail"));
     s.trail.fade = isOn(QStringLiteral("fade"));
     s.trail.head = isOn(QStringLiteral("head"));
+    s.marks.pointSize = integer(QStringLiteral("point-size"));
+    s.marks.lines = isOn(QStringLiteral("lines"));
+    s.marks.lineWidth = integer(QStringLiteral("line-width"));
     s.colourBy = text(QStringLiteral("color-by")).trimmed();
     s.colourMap = ColourMap::named(text(QStringLiteral("colormap"))).value();
     if (isGiven(QStringLiteral("color-range"))) {

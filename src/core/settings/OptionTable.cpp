@@ -6,6 +6,7 @@
 #include "ColumnChoice.h"
 #include "FieldConversion.h"
 #include "FrameSizeText.h"
+#include "MarkStyle.h"
 #include "OverlaySettings.h"
 #include "PixelScale.h"
 #include "PointLimit.h"
@@ -217,6 +218,9 @@ QStringList planes()
         names << PointSelection::nameOf(plane);
     return names;
 }
+
+// The widest point or line, in pixels.
+constexpr int MarkLargest = 32;
 
 // What --help shows after the option of a decimal field.
 constexpr const char *Number = "number";
@@ -444,6 +448,22 @@ const std::vector<OptionRow> &table()
          .tooltipZh = "标头：每条轨迹当前的点画成一个圆点",
          .help = "Mark each trajectory's current point with a 3 x 3 dot.", .preset = Preset::Groups,
          .problemWith = flagProblem},
+        {.name = "point-size", .captionZh = "点大小", .captionEn = "Point",
+         .tooltipEn = "Point size: each point a square of N x N pixels", .type = Type::Whole, .least = 1,
+         .most = MarkLargest, .defaultText = [] { return QString::number(MarkStyle().pointSize); }, .unit = "pixels",
+         .valueName = "N",
+         .help = "Draw each point as a square of N x N pixels, 1 to 32 (default {default}); vector figures too.",
+         .preset = Preset::Groups, .problemWith = wholeProblem},
+        {.name = "lines", .captionZh = "连线", .captionEn = "Lines",
+         .tooltipEn = "Lines: each point joined to the one before it on its trajectory",
+         .help = "Join each point to the one before it on its trajectory (the inset's among themselves): a straight "
+                 "line of pixels on pictures, films and snapshots, a smooth line in vector figures.",
+         .preset = Preset::Groups, .problemWith = flagProblem},
+        {.name = "line-width", .captionZh = "线宽", .captionEn = "Width",
+         .tooltipEn = "Line width: the lines' width in pixels", .type = Type::Whole, .least = 1, .most = MarkLargest,
+         .defaultText = [] { return QString::number(MarkStyle().lineWidth); }, .unit = "pixels", .valueName = "W",
+         .help = "The lines' width, 1 to 32 pixels (default {default}).", .preset = Preset::Groups,
+         .problemWith = wholeProblem, .needs = {"lines"}},
         {.name = "color-by", .captionZh = "着色", .captionEn = "Colour",
          .tooltipEn = "Colour by: the file, the step, the speed, the data's z coordinate, or a column of the data",
          .tooltipZh = "着色：颜色表示文件、步、速度、数据的 z 坐标，或数据的一列",
