@@ -111,8 +111,10 @@ VectorFigure figure(AnimationHost &host, bool beam)
     const QSize size = host.picture().image().size();
     const bool insetOn = host.insetShown();
     // The log knows every pixel drawn and by whom, drops and nested drawings
-    // included.
-    if (const DrawingLog *log = host.drawingLog())
+    // included; wide marks log their squares' and lines' pixels, not the
+    // points, so their figure is drawn from the files' points.
+    const MarkStyle marks = host.trailColour().marks;
+    if (const DrawingLog *log = host.drawingLog(); log && marks.isDefault())
         return VectorFigure(size, texts, insetOn, log->figureTrajectories());
 
     const float w = float(size.width());
@@ -179,7 +181,7 @@ VectorFigure figure(AnimationHost &host, bool beam)
         if (look.trail.head)
             placement.addHeads(t, px, py, colourAt(readStep));
     }
-    return VectorFigure(size, texts, insetOn, trajectories);
+    return VectorFigure(size, texts, insetOn, trajectories, look.marks);
 }
 
 } // namespace FigureOfDrawing

@@ -20,11 +20,30 @@ namespace {
 class FigurePathBuilder
 {
 public:
-    explicit FigurePathBuilder(std::vector<VectorFigure::Path> &paths) : m_paths(paths), m_first(paths.size()) {}
+    // Marks other than single pixels: `width` the stroke, `joinAll` every
+    // point joined to the one before, touching or not.
+    FigurePathBuilder(std::vector<VectorFigure::Path> &paths, int width = 1, bool joinAll = false)
+        : m_paths(paths), m_first(paths.size()), m_width(width), m_joinAll(joinAll)
+    {
+    }
 
     void add(const std::vector<FigureTrajectory::Point> &line)
     {
         for (const FigureTrajectory::Point &p : line) {
+            if (m_joinAll && !m_chain.empty()) {
+                if (p.colour == m_colour) {
+                    if (p.pixel != m_chain.back())
+                        m_chain.push_back(p.pixel);
+                    continue;
+                }
+                // At a change of colour the line to the point is the old
+                // colour's, and the new colour's starts there: unbroken.
+                m_chain.push_back(p.pixel);
+                flush();
+                m_chain.push_back(p.pixel);
+                m_colour = p.colour;
+                continue;
+            }
             if (!m_chain.empty() && p.colour == m_colour) {
                 const QPoint last = m_chain.back();
                 const QPoint step = p.pixel - last;
@@ -84,7 +103,7 @@ private:
             if (m_paths[i].colour == colour)
                 return m_paths[i].path;
         }
-        m_paths.push_back({QPainterPath(), colour});
+        m_paths.push_back({QPainterPath(), colour, m_width, m_joinAll});
         return m_paths.back().path;
     }
 
@@ -93,7 +112,24 @@ private:
     std::vector<QPoint> m_chain;
     QPoint m_lastStep; // from the chain's last pixel but one to its last
     BgrColour m_colour = 0;
+    int m_width;
+    bool m_joinAll;
 };
+
+// Each point's square of side n: a stroke of width n, square-capped, of
+// almost no length, centred where the picture's square is (a pixel's
+// middle for an odd side, its bottom-right corner for an even one).
+void addSquares(std::vector<VectorFigure::Path> &paths, const std::vector<FigureTrajectory::Point> &points, int side)
+{
+    const qreal shift = side % 2 == 1 ? 0.5 : 1.0;
+    for (const FigureTrajectory::Point &p : points) {
+        if (paths.empty() || paths.back().colour != p.colour || paths.back().smooth || paths.back().width != side)
+            paths.push_back({QPainterPath(), p.colour, side, false});
+        const QPointF centre(p.pixel.x() + shift, p.pixel.y() + shift);
+        paths.back().path.moveTo(centre);
+        paths.back().path.lineTo(centre + QPointF(1.0 / 128, 0));
+    }
+}
 
 } // namespace
 
@@ -111,15 +147,30 @@ std::optional<VectorFigure::Format> VectorFigure::formatOfName(const QString &fi
 }
 
 VectorFigure::VectorFigure(QSize size, const PanelTexts &texts, bool insetOn,
-                           const std::vector<FigureTrajectory> &trajectories)
+                           const std::vector<FigureTrajectory> &trajectories, const MarkStyle &marks)
     : m_size(size), m_texts(texts), m_insetOn(insetOn)
 {
     for (const FigureTrajectory &t : trajectories) {
-        FigurePathBuilder builder(m_paths);
-        builder.add(t.plot);
-        builder.add(t.inset);
+        if (marks.isDefault()) {
+            FigurePathBuilder builder(m_paths);
+            builder.add(t.plot);
+            builder.add(t.inset);
+            for (const FigureTrajectory::Point &head : t.heads)
+                builder.addHead(head);
+            continue;
+        }
+        if (marks.lines) {
+            FigurePathBuilder lines(m_paths, marks.lineWidth, true);
+            lines.add(t.plot);
+            lines.add(t.inset);
+        }
+        if (marks.pointSize > 1 || !marks.lines) {
+            addSquares(m_paths, t.plot, marks.pointSize);
+            addSquares(m_paths, t.inset, marks.pointSize);
+        }
+        FigurePathBuilder heads(m_paths);
         for (const FigureTrajectory::Point &head : t.heads)
-            builder.addHead(head);
+            heads.addHead(head);
     }
 }
 
@@ -128,7 +179,8 @@ void VectorFigure::paint(QPainter &painter) const
     PlotFrame::paint(painter, m_size, m_texts, m_insetOn, PlotFrame::Strokes::Centred);
     painter.setBrush(Qt::NoBrush);
     for (const Path &p : m_paths) {
-        QPen pen(QColor::fromRgb(toRgb(p.colour)), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+        QPen pen(QColor::fromRgb(toRgb(p.colour)), p.width, Qt::SolidLine, p.smooth ? Qt::RoundCap : Qt::SquareCap,
+                 p.smooth ? Qt::RoundJoin : Qt::MiterJoin);
         pen.setCosmetic(false);
         painter.setPen(pen);
         painter.drawPath(p.path);

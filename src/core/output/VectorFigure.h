@@ -2,6 +2,7 @@
 
 #include "FigureTrajectory.h"
 #include "FilePalette.h"
+#include "MarkStyle.h"
 #include "PanelTexts.h"
 #include "PictureOverlays.h"
 
@@ -21,7 +22,9 @@ class QPainter;
 // middles, stroked one pixel wide with square ends so that they cover the
 // picture's own pixels. A trajectory is one path in its colour (its heads'
 // dots included); where its colour changes from point to point, one path
-// per colour.
+// per colour. Marks other than single pixels are drawn alike: each point a
+// square of its size, and with lines every point joined to the one before,
+// by a smooth line of the lines' width with round joins.
 class VectorFigure
 {
 public:
@@ -30,12 +33,16 @@ public:
     static std::optional<Format> formatOfName(const QString &fileName);
 
     // A figure of the given size, its frame from the panel's fields.
-    VectorFigure(QSize size, const PanelTexts &texts, bool insetOn, const std::vector<FigureTrajectory> &trajectories);
+    VectorFigure(QSize size, const PanelTexts &texts, bool insetOn, const std::vector<FigureTrajectory> &trajectories,
+                 const MarkStyle &marks = {});
 
     struct Path
     {
         QPainterPath path;
         BgrColour colour;
+        int width = 1;
+        // A line through points rather than through touching pixels.
+        bool smooth = false;
     };
     // In drawing order: later paths lie over earlier ones.
     const std::vector<Path> &paths() const { return m_paths; }
