@@ -3,6 +3,7 @@
 #include "AnimationHost.h"
 #include "BeamLoad.h"
 #include "CommandsDisabled.h"
+#include "DensityColours.h"
 #include "DrawCommands.h"
 #include "DrawingLength.h"
 #include "DrawingLog.h"
@@ -37,7 +38,8 @@ constexpr int Steps = PointsPerTrajectory;
 std::unique_ptr<QuantitySource> quantitySource(const TrailColourSettings &settings, const PointSelection &selection,
                                                const QStringList &entries)
 {
-    return settings.byFile() ? nullptr : QuantitySource::named(settings.colourBy, selection, entries);
+    return settings.byFile() || settings.byDensity() ? nullptr
+                                                      : QuantitySource::named(settings.colourBy, selection, entries);
 }
 
 // A drawing about to start brings the picture back to its live state first.
@@ -88,7 +90,7 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
     // A file drawn among others that carry the quantity has none of its own.
     // A quantity the data carries is looked for among the entries; the
     // built-in ones need none.
-    const bool carried = !look.byFile() && !QuantitySource::isBuiltIn(look.colourBy);
+    const bool carried = !look.byFile() && !look.byDensity() && !QuantitySource::isBuiltIn(look.colourBy);
     if (const auto source =
             quantitySource(look, setup.selection, carried ? QStringList{fileName} + host.entryCaptions() : QStringList()))
         quantity = std::make_shared<const QuantityColours>(
@@ -97,7 +99,8 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
     const int steps = DrawingLength::of({fileName}, setup.selection);
     const auto overlays = DrawingOverlays::show(
         host, setup, look, quantity.get(),
-        [&] { return s.LegendEntries ? *s.LegendEntries : DrawCommands::legendEntries(host); }, {fileName}, steps);
+        [&] { return s.LegendEntries ? *s.LegendEntries : DrawCommands::legendEntries(host); }, {fileName}, steps,
+        s.Density.get());
     SelectedPoints reader(fileName, setup.selection);
     DrawingSnapshots snapshots(host, overlays);
     // A particle's snapshots carry its name, so that no two entries share any.
@@ -133,14 +136,22 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
             z = read >= 3 ? s.ZValue : UnreadCoordinate;
         }
         // A point kept from an earlier step keeps that step's quantity.
-        const BgrColour colour = quantity ? quantity->colour(0, readStep) : s.colourOf(s.FileNumber);
+        BgrColour colour = quantity ? quantity->colour(0, readStep) : s.colourOf(s.FileNumber);
         if (DrawingLog *log = recording.log())
             log->recordFilePoint(trajectory, step, readStep, x, y, z, colour);
         const DrawingLog::PointRef ref = DrawingLog::ref(trajectory, step);
-        if (recording.draw(setup.plot.mapFrom(x, y, s.XStart, s.YStart), colour, ref))
+        const std::optional<QPoint> pixel = setup.plot.mapFrom(x, y, s.XStart, s.YStart);
+        if (s.Density)
+            colour = s.Density->next(pixel);
+        if (recording.draw(pixel, colour, ref))
             drewInside = true;
-        if (host.insetShown() && setup.inset.contains(x, y) && recording.draw(setup.inset.map(x, y), colour, ref, true))
-            drewInside = true;
+        if (host.insetShown() && setup.inset.contains(x, y)) {
+            const std::optional<QPoint> inInset = setup.inset.map(x, y);
+            if (s.Density)
+                colour = s.Density->next(inInset);
+            if (recording.draw(inInset, colour, ref, true))
+                drewInside = true;
+        }
         if (host.snapshotsOn() && s.SnapshotInterval < 1)
             s.SnapshotInterval = 1;
         const bool snapshot = host.snapshotsOn() && step % s.SnapshotInterval == 0;
@@ -219,6 +230,21 @@ void DrawBeam(AnimationHost &host)
     const PixelGrid plotGrid = setup.plot.grid(picture.image().size());
     const std::optional<PixelGrid> insetGrid =
         insetOn ? std::optional(setup.inset.grid(picture.image().size())) : std::nullopt;
+    // Coloured by density, the points are counted once ahead for the range.
+    std::optional<DensityColours> density;
+    if (look.byDensity()) {
+        density.emplace(picture.image().size(), ColourMap(look.colourMap), look.densityLog, look.range);
+        for (int step = 0; step < steps; ++step) {
+            for (std::size_t r = 0; r < beam->rows.size(); ++r) {
+                const float x = beam->points.x(r, step);
+                const float y = beam->points.y(r, step);
+                density->countAhead(plotGrid.pixel(x, y));
+                if (insetGrid && setup.inset.contains(x, y))
+                    density->countAhead(insetGrid->pixel(x, y));
+            }
+        }
+        density->fix();
+    }
     const auto overlays = DrawingOverlays::show(
         host, setup, look, quantity.get(),
         [&] {
@@ -227,7 +253,7 @@ void DrawBeam(AnimationHost &host)
                 named.push_back({beam->files[qsizetype(r)], beam->rows[r].colour});
             return named;
         },
-        beam->files, steps);
+        beam->files, steps, density ? &*density : nullptr);
     DrawingSnapshots snapshots(host, overlays);
     DrawingRecorder recording(host, setup, insetOn, true, look.trail, steps, look.marks);
     // Wide marks reach the picture from points just off it.
@@ -266,16 +292,22 @@ void DrawBeam(AnimationHost &host)
                     continue;
                 const float x = beam->points.x(std::size_t(r), step);
                 const float y = beam->points.y(std::size_t(r), step);
-                const BgrColour colour =
+                BgrColour colour =
                     quantity ? quantity->colour(std::size_t(r), step) : beam->rows[std::size_t(r)].colour;
                 const DrawingLog::PointRef ref = DrawingLog::ref(firstTrajectory + std::uint32_t(r), step);
+                const std::optional<QPoint> pixel = wide ? setup.plot.map(x, y) : plotGrid.pixel(x, y);
+                if (density)
+                    colour = density->next(pixel);
                 // A store only where a pixel is set anyway: no load in the loop.
-                if (recording.draw(pixels, wide ? setup.plot.map(x, y) : plotGrid.pixel(x, y), colour, ref))
+                if (recording.draw(pixels, pixel, colour, ref))
                     drewInside[std::size_t(r)] = 1;
                 else if (recording.marksHeads())
                     recording.beside(setup.plot.map(x, y), colour, ref);
                 if (insetGrid && setup.inset.contains(x, y)) {
-                    if (recording.draw(pixels, wide ? setup.inset.map(x, y) : insetGrid->pixel(x, y), colour, ref, true))
+                    const std::optional<QPoint> inInset = wide ? setup.inset.map(x, y) : insetGrid->pixel(x, y);
+                    if (density)
+                        colour = density->next(inInset);
+                    if (recording.draw(pixels, inInset, colour, ref, true))
                         drewInside[std::size_t(r)] = 1;
                     else if (recording.marksHeads())
                         recording.beside(setup.inset.map(x, y), colour, ref);

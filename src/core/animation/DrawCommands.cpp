@@ -2,6 +2,8 @@
 
 #include "AnimationHost.h"
 #include "Animations.h"
+#include "DrawingLength.h"
+#include "DrawingSetup.h"
 #include "FieldConversion.h"
 #include "ParticleEntry.h"
 #include "NothingDrawnReason.h"
@@ -9,9 +11,43 @@
 #include "LandsOnPicture.h"
 #include "QuantityColours.h"
 #include "QuantitySource.h"
+#include "SelectedPoints.h"
 #include "VelliskError.h"
 
 namespace DrawCommands {
+
+namespace {
+
+// Files drawn one after another coloured by density: their points counted
+// ahead, each read as its own drawing reads it, for the range.
+std::shared_ptr<DensityColours> densityAhead(AnimationHost &host, const TrailColourSettings &look)
+{
+    const DrawingSetup setup = DrawingSetup::read(host);
+    const RunState &s = host.runState();
+    auto density = std::make_shared<DensityColours>(host.picture().image().size(), ColourMap(look.colourMap),
+                                                    look.densityLog, look.range);
+    ParticleEntry::DrawableCheck drawable;
+    for (int p = 0; p < host.entryCount(); ++p) {
+        const QString caption = host.entryCaption(p);
+        if (!drawable(caption))
+            continue;
+        SelectedPoints reader(caption, setup.selection);
+        float x = UnreadCoordinate;
+        float y = UnreadCoordinate;
+        float z = UnreadCoordinate;
+        const int steps = DrawingLength::of({caption}, setup.selection);
+        for (int step = 0; step < steps; ++step) {
+            reader.nextCounted(x, y, z);
+            density->countAhead(setup.plot.mapFrom(x, y, s.XStart, s.YStart));
+            if (host.insetShown() && setup.inset.contains(x, y))
+                density->countAhead(setup.inset.map(x, y));
+        }
+    }
+    density->fix();
+    return density;
+}
+
+} // namespace
 
 bool setDelayFromSpeed(const QString &speedText, std::int32_t &delayMs)
 {
@@ -41,7 +77,10 @@ void DrawAll(AnimationHost &host, bool beam)
     RunState &s = host.runState();
     const TrailColourSettings look = host.trailColour();
     s.QuantityRange.reset();
-    if (!look.byFile() && !look.range) {
+    s.Density.reset();
+    if (look.byDensity())
+        s.Density = densityAhead(host, look);
+    else if (!look.byFile() && !look.range) {
         QStringList files;
         ParticleEntry::DrawableCheck drawable;
         for (int p = 0; p < host.entryCount(); ++p) {
@@ -67,6 +106,7 @@ void DrawAll(AnimationHost &host, bool beam)
     }
     s.QuantityRange.reset();
     s.LegendEntries.reset();
+    s.Density.reset();
 }
 
 std::vector<PictureOverlays::Entry> legendEntries(AnimationHost &host)

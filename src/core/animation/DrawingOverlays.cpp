@@ -1,6 +1,7 @@
 #include "DrawingOverlays.h"
 
 #include "AnimationHost.h"
+#include "DensityColours.h"
 #include "DrawingSetup.h"
 #include "ParticleStore.h"
 #include "ParticleTables.h"
@@ -74,7 +75,7 @@ std::vector<std::vector<QLine>> boxLines(AnimationHost &host, const DrawingSetup
 std::shared_ptr<const PictureOverlays> show(AnimationHost &host, const DrawingSetup &setup,
                                             const TrailColourSettings &look, const QuantityColours *quantity,
                                             const std::function<std::vector<PictureOverlays::Entry>()> &entries,
-                                            const QStringList &drawn, int steps)
+                                            const QStringList &drawn, int steps, const DensityColours *density)
 {
     const QSize size = host.picture().image().size();
     const std::optional<QRect> inset =
@@ -98,7 +99,9 @@ std::shared_ptr<const PictureOverlays> show(AnimationHost &host, const DrawingSe
         overlays->setInsetFrame(topLeft && bottomRight ? std::optional(QRect(*topLeft, *bottomRight).normalized())
                                                        : std::nullopt);
     }
-    if (quantity && !quantity->categories().isEmpty()) {
+    if (density) {
+        overlays->setScale(density->scale());
+    } else if (quantity && !quantity->categories().isEmpty()) {
         std::vector<PictureOverlays::Entry> categories;
         for (qsizetype i = 0; i < quantity->categories().size(); ++i)
             categories.push_back({quantity->categories()[i], quantity->colourOf(double(i))});

@@ -10,6 +10,7 @@
 #include <vector>
 
 class AnimationHost;
+class DensityColours;
 class QuantityColours;
 struct DrawingSetup;
 
@@ -20,10 +21,11 @@ namespace DrawingOverlays {
 // the colour bar of its quantity, or the legend of its files; the time label
 // of the `steps` steps of the entries drawn, by their files' own times where
 // they tell them; the outline of the periodic box of the first listed file
-// that has one.
+// that has one. Coloured by density, the colour bar is its counts'.
 std::shared_ptr<const PictureOverlays> show(AnimationHost &host, const DrawingSetup &setup,
                                             const TrailColourSettings &look, const QuantityColours *quantity,
                                             const std::function<std::vector<PictureOverlays::Entry>()> &entries,
-                                            const QStringList &drawn, int steps);
+                                            const QStringList &drawn, int steps,
+                                            const DensityColours *density = nullptr);
 
 } // namespace DrawingOverlays

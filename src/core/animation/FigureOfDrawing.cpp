@@ -14,6 +14,7 @@
 #include "QuantitySource.h"
 #include "SelectedPoints.h"
 #include "TrailCanvas.h"
+#include "VelliskError.h"
 #include "TrajectoryTables.h"
 
 #include <algorithm>
@@ -113,6 +114,9 @@ VectorFigure figure(AnimationHost &host, bool beam)
     // The log knows every pixel drawn and by whom, drops and nested drawings
     // included; wide marks log their squares' and lines' pixels, not the
     // points, so their figure is drawn from the files' points.
+    if (host.trailColour().byDensity())
+        throw VelliskError(QStringLiteral("A vector figure draws lines, not counts per pixel: save a density "
+                                          "picture as .png, .jpg or .bmp"));
     const MarkStyle marks = host.trailColour().marks;
     if (const DrawingLog *log = host.drawingLog(); log && marks.isDefault())
         return VectorFigure(size, texts, insetOn, log->figureTrajectories());

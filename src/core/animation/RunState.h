@@ -1,10 +1,12 @@
 #pragma once
 
+#include "DensityColours.h"
 #include "FilePalette.h"
 #include "PictureOverlays.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -34,6 +36,9 @@ struct RunState
     // While files are drawn one after another with a legend, its entries,
     // worked out once for the run rather than at every file.
     std::optional<std::vector<PictureOverlays::Entry>> LegendEntries;
+    // While files are drawn one after another coloured by density, the
+    // counts of all of them on the one picture.
+    std::shared_ptr<DensityColours> Density;
 
     // Colour of file number (or list position) n. Numbers beyond the table are
     // drawn in their palette colour without being stored, so the slots of

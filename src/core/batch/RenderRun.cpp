@@ -109,7 +109,7 @@ int run(const DrawingSettings &given, const QStringList &names, QTextStream &err
         throw VelliskError(QStringLiteral("No data files to render"));
     // A quantity to colour by that no entry carries is a mistake in the
     // command line, told with the quantities the entries do carry.
-    if (!settings.look.byFile()) {
+    if (!settings.look.byFile() && !settings.look.byDensity()) {
         std::unique_ptr<QuantitySource> source;
         try {
             source = QuantitySource::named(settings.look.colourBy, selection, files);

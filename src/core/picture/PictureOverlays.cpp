@@ -61,6 +61,24 @@ PictureOverlays::Text textCentredOn(const QFontMetrics &metrics, const QString &
 // The colour bar's labels: the multiples of a step of 1, 2 or 5 times a
 // power of ten within the range, the finest step that gives three to five;
 // else the range's ends and middle.
+// A logarithmic bar's labels: its ends and the powers of ten between them,
+// none closer than a third of a decade to another.
+std::vector<std::pair<double, QString>> logBarLabels(double low, double high)
+{
+    std::vector<std::pair<double, QString>> labels{{low, QString::number(low, 'g', 6)}};
+    const auto farFromLast = [&](double v) { return std::log10(v / labels.back().first) > 1.0 / 3; };
+    for (double power = std::pow(10.0, std::ceil(std::log10(low))); power < high; power *= 10) {
+        if (farFromLast(power))
+            labels.emplace_back(power, QString::number(power, 'g', 6));
+    }
+    if (high > low) {
+        if (!farFromLast(high) && labels.size() > 1)
+            labels.pop_back();
+        labels.emplace_back(high, QString::number(high, 'g', 6));
+    }
+    return labels;
+}
+
 std::vector<std::pair<double, QString>> barLabels(double low, double high)
 {
     if (!(high > low))
@@ -263,10 +281,12 @@ PictureOverlays::Key PictureOverlays::colourBarKey(const Scale &scale) const
     key.texts.push_back(textAt(metrics, scale.name, QPoint(l.keyPadding, l.keyPadding)));
     int width = metrics.horizontalAdvance(scale.name);
     const int labelLeft = key.bar.right() + 1 + l.tickLength + l.gap;
-    const double span = scale.high - scale.low;
-    for (const auto &[value, text] : barLabels(scale.low, scale.high)) {
+    const double span = scale.logarithmic ? std::log(scale.high / scale.low) : scale.high - scale.low;
+    for (const auto &[value, text] : scale.logarithmic ? logBarLabels(scale.low, scale.high)
+                                                       : barLabels(scale.low, scale.high)) {
         // The highest value at the top row, the lowest at the bottom row.
-        const double place = span > 0 ? (scale.high - value) / span : 0.5;
+        const double fromTop = scale.logarithmic ? std::log(scale.high / value) : scale.high - value;
+        const double place = span > 0 ? fromTop / span : 0.5;
         const double row = key.bar.top() + place * (l.barHeight - 1);
         key.texts.push_back(textCentredOn(metrics, text, labelLeft, row));
         width = std::max(width, labelLeft - l.keyPadding + metrics.horizontalAdvance(text));

@@ -41,6 +41,8 @@ public:
         ColourMap map;
         double low = 0;
         double high = 1;
+        // The map spans the logarithms of low and high (both positive).
+        bool logarithmic = false;
     };
     // A file as the legend names it, in its colour.
     struct Entry

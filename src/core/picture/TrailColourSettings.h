@@ -16,10 +16,13 @@ struct TrailColourSettings
     TrailStyle trail;
     // Each point's square, and the lines joining a trajectory's points.
     MarkStyle marks;
-    // "file", "step", "speed", "z" (the data's z, in every plane) or the
-    // name of a quantity that the data carries.
+    // "file", "step", "speed", "z" (the data's z, in every plane),
+    // "density" (the points per pixel) or the name of a quantity that the
+    // data carries.
     QString colourBy = QStringLiteral("file");
     ColourMap::Name colourMap = ColourMap::Name::Viridis;
+    // Density on a logarithmic scale rather than a linear one.
+    bool densityLog = false;
     // The quantity's range; none: the drawing's own minimum and maximum.
     std::optional<std::pair<double, double>> range;
     // What is drawn over the picture as it goes out: title, time label,
@@ -27,5 +30,6 @@ struct TrailColourSettings
     OverlaySettings overlays;
 
     bool byFile() const { return colourBy == QLatin1String("file"); }
+    bool byDensity() const { return colourBy == QLatin1String("density"); }
     bool isDefault() const { return !trail.needsCanvas() && byFile() && marks.isDefault(); }
 };

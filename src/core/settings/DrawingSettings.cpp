@@ -29,6 +29,8 @@ namespace {
 constexpr const char *Quantity = "quantity";
 constexpr const char *Table = "table";
 constexpr const char *Periodic = "periodic";
+// "density": --color-by density.
+constexpr const char *Density = "density";
 
 QString optionText(const char *name) { return QStringLiteral("--") + QString::fromLatin1(name); }
 
@@ -149,6 +151,8 @@ bool DrawingSettings::holds(const char *need, const QStringList &files) const
     if (std::strcmp(need, Quantity) == 0)
         return isGiven(QStringLiteral("color-by"))
                && text(QStringLiteral("color-by")).trimmed() != QLatin1String("file");
+    if (std::strcmp(need, Density) == 0)
+        return text(QStringLiteral("color-by")).trimmed() == QLatin1String("density");
     if (std::strcmp(need, Table) == 0 || std::strcmp(need, Periodic) == 0) {
         const bool table = std::strcmp(need, Table) == 0;
         return std::any_of(files.begin(), files.end(), [table](const QString &n) {
@@ -239,6 +243,7 @@ TrailColourSettings DrawingSettings::trailColour() const
     s.marks.lineWidth = integer(QStringLiteral("line-width"));
     s.colourBy = text(QStringLiteral("color-by")).trimmed();
     s.colourMap = ColourMap::named(text(QStringLiteral("colormap"))).value();
+    s.densityLog = text(QStringLiteral("density-scale")) == QLatin1String("log");
     if (isGiven(QStringLiteral("color-range"))) {
         const QStringList ends = text(QStringLiteral("color-range")).split(QLatin1Char(':'));
         s.range = ColourRange::fromEnds(ends.value(0), ends.value(1));

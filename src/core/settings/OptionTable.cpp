@@ -176,6 +176,13 @@ Problem colourProblem(const OptionRow &, const QString &text)
     return QStringLiteral("'%1' is not a colour (a name such as black, or #RRGGBB)").arg(text);
 }
 
+QStringList densityScales() { return {QStringLiteral("linear"), QStringLiteral("log")}; }
+
+Problem densityScaleProblem(const OptionRow &row, const QString &text)
+{
+    return oneOf(row, text, densityScales().contains(text));
+}
+
 Problem timeLabelProblem(const OptionRow &, const QString &text) { return TimeLabel::problemWith(text); }
 
 Problem sizeProblem(const OptionRow &, const QString &text)
@@ -437,41 +444,59 @@ const std::vector<OptionRow> &table()
          .defaultText = [] { return QString::number(TrailColourSettings().trail.length); }, .unit = "steps",
          .unitZh = "步", .valueName = "N",
          .help = "Keep each point for the last N steps only ({default}, the default: the whole path).",
-         .preset = Preset::Groups, .problemWith = integerProblem},
+         .preset = Preset::Groups, .problemWith = integerProblem, .conflicts = {"density"},
+         .conflictsMessage = "--%1 cannot be combined with --color-by density, which counts every point of the "
+                             "drawing on its one pixel"},
         {.name = "fade", .captionZh = "渐隐", .captionEn = "Fade",
          .tooltipEn = "Fade: points fade toward the background as they age",
          .tooltipZh = "渐隐：点随着在尾迹中变老而淡向底下的颜色",
          .help = "Fade each point toward the background as it ages within its trail.", .preset = Preset::Groups,
-         .problemWith = flagProblem},
+         .problemWith = flagProblem, .conflicts = {"density"},
+         .conflictsMessage = "--%1 cannot be combined with --color-by density, which counts every point of the "
+                             "drawing on its one pixel"},
         {.name = "head", .captionZh = "标头", .captionEn = "Head",
          .tooltipEn = "Head: each trajectory's current point marked with a dot",
          .tooltipZh = "标头：每条轨迹当前的点画成一个圆点",
          .help = "Mark each trajectory's current point with a 3 x 3 dot.", .preset = Preset::Groups,
-         .problemWith = flagProblem},
+         .problemWith = flagProblem, .conflicts = {"density"},
+         .conflictsMessage = "--%1 cannot be combined with --color-by density, which counts every point of the "
+                             "drawing on its one pixel"},
         {.name = "point-size", .captionZh = "点大小", .captionEn = "Point",
          .tooltipEn = "Point size: each point a square of N x N pixels", .type = Type::Whole, .least = 1,
          .most = MarkLargest, .defaultText = [] { return QString::number(MarkStyle().pointSize); }, .unit = "pixels",
          .valueName = "N",
          .help = "Draw each point as a square of N x N pixels, 1 to 32 (default {default}); vector figures too.",
-         .preset = Preset::Groups, .problemWith = wholeProblem},
+         .preset = Preset::Groups, .problemWith = wholeProblem, .conflicts = {"density"},
+         .conflictsMessage = "--%1 cannot be combined with --color-by density, which counts every point of the "
+                             "drawing on its one pixel"},
         {.name = "lines", .captionZh = "连线", .captionEn = "Lines",
          .tooltipEn = "Lines: each point joined to the one before it on its trajectory",
          .help = "Join each point to the one before it on its trajectory (the inset's among themselves): a straight "
                  "line of pixels on pictures, films and snapshots, a smooth line in vector figures.",
-         .preset = Preset::Groups, .problemWith = flagProblem},
+         .preset = Preset::Groups, .problemWith = flagProblem, .conflicts = {"density"},
+         .conflictsMessage = "--%1 cannot be combined with --color-by density, which counts every point of the "
+                             "drawing on its one pixel"},
         {.name = "line-width", .captionZh = "线宽", .captionEn = "Width",
          .tooltipEn = "Line width: the lines' width in pixels", .type = Type::Whole, .least = 1, .most = MarkLargest,
          .defaultText = [] { return QString::number(MarkStyle().lineWidth); }, .unit = "pixels", .valueName = "W",
          .help = "The lines' width, 1 to 32 pixels (default {default}).", .preset = Preset::Groups,
          .problemWith = wholeProblem, .needs = {"lines"}},
         {.name = "color-by", .captionZh = "着色", .captionEn = "Colour",
-         .tooltipEn = "Colour by: the file, the step, the speed, the data's z coordinate, or a column of the data",
-         .tooltipZh = "着色：颜色表示文件、步、速度、数据的 z 坐标，或数据的一列",
+         .tooltipEn = "Colour by: the file, the step, the speed, the data's z coordinate, the points per pixel "
+                      "(density), or a column of the data",
+         .tooltipZh = "着色：颜色表示文件、步、速度、数据的 z 坐标、每个像素的点数（density），或数据的一列",
          .type = Type::Text,
-         .defaultText = [] { return TrailColourSettings().colourBy; }, .valueName = "file|step|speed|z|NAME",
+         .defaultText = [] { return TrailColourSettings().colourBy; }, .valueName = "file|step|speed|z|density|NAME",
          .help = "What colour shows: file (default, the file colours), step, speed (distance to the previous point per "
-                 "step), z (the data's z, in every plane), or a quantity the data carries.",
+                 "step), z (the data's z, in every plane), density (how many points of the drawing fell in each "
+                 "pixel, the colour bar in counts), or a quantity the data carries.",
          .preset = Preset::Groups, .problemWith = colourByProblem},
+        {.name = "density-scale", .captionZh = "密度刻度", .captionEn = "Density",
+         .tooltipEn = "Density scale: counts mapped linearly or by their logarithm", .type = Type::Choice,
+         .defaultText = [] { return QStringLiteral("linear"); }, .valueName = "linear|log",
+         .help = "Colouring by density: the counts mapped linearly or by their logarithm (default {default}).",
+         .preset = Preset::Groups, .problemWith = densityScaleProblem, .choices = densityScales,
+         .needs = {"density"}, .needsMessage = "--%1 scales the counts of --color-by density: give that too"},
         {.name = "colormap", .captionZh = "色图", .captionEn = "Map", .tooltipEn = "Colour map of the quantity",
          .tooltipZh = "色图：所着色的量的颜色映射",
          .type = Type::Choice,

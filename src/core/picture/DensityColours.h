@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ColourMap.h"
+#include "FilePalette.h"
+#include "PictureOverlays.h"
+
+#include <QPoint>
+#include <QSize>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// Colour by density: each pixel in the colour of how many points of the
+// drawing fell in it so far, counted exactly. The map spans a range fixed
+// for the whole drawing (the one given, or 1 to the most points any pixel
+// gets by the drawing's end, which a first pass over the points counts), so
+// a point's colour is known when it is drawn: the last write of a pixel
+// shows its count, on every path and at every step of a film.
+class DensityColours
+{
+public:
+    DensityColours(QSize picture, ColourMap map, bool logarithmic,
+                   const std::optional<std::pair<double, double>> &range);
+
+    // The first pass: a point on pixel p (none or off the picture: nothing).
+    void countAhead(const std::optional<QPoint> &p)
+    {
+        if (const std::optional<std::size_t> i = indexOf(p))
+            ++m_counts[*i];
+    }
+    // Ends the first pass: the range is fixed, and the counts start again.
+    void fix();
+
+    // The drawing: a point on pixel p is counted, and the colour it is drawn
+    // in is its pixel's new count's. Off the picture it sets nothing.
+    BgrColour next(const std::optional<QPoint> &p)
+    {
+        const std::optional<std::size_t> i = indexOf(p);
+        return i ? colourOfCount(++m_counts[*i]) : 0;
+    }
+    BgrColour colourOfCount(std::uint32_t count) const;
+    std::uint32_t countAt(QPoint p) const { return m_counts[indexOf(p).value()]; }
+
+    // The colour bar: points per pixel over the range.
+    PictureOverlays::Scale scale() const;
+    double low() const { return m_low; }
+    double high() const { return m_high; }
+
+private:
+    std::optional<std::size_t> indexOf(const std::optional<QPoint> &p) const
+    {
+        if (!p || unsigned(p->x()) >= unsigned(m_width) || unsigned(p->y()) >= unsigned(m_height))
+            return std::nullopt;
+        return std::size_t(p->y()) * std::size_t(m_width) + std::size_t(p->x());
+    }
+
+    int m_width;
+    int m_height;
+    ColourMap m_map;
+    bool m_logarithmic;
+    std::optional<std::pair<double, double>> m_given;
+    double m_low = 1;
+    double m_high = 1;
+    std::vector<std::uint32_t> m_counts;
+};
