@@ -88,6 +88,22 @@ void TestDrawingSettings::mistakesAreUsageErrors_data()
     QTest::newRow("y down with the inset")
         << QStringList{"invert-y", "", "inset", ""} << none
         << "--invert-y turns the main field over; the inset keeps y upward: it cannot be combined with --inset";
+    QTest::newRow("density scale without density")
+        << QStringList{"density-scale", "log"} << none
+        << "--density-scale scales the counts of --color-by density: give that too";
+    QTest::newRow("unknown density scale") << QStringList{"color-by", "density", "density-scale", "cubic"} << none
+                                           << "--density-scale: 'cubic' is not one of linear, log";
+    for (const char *option : {"trail", "fade", "head", "lines", "point-size"})
+        QTest::addRow("density with --%s", option)
+            << QStringList{"color-by", "density", option, QString(option) == "trail" || QString(option) == "point-size" ? "2" : ""}
+            << none
+            << QString("--%1 cannot be combined with --color-by density, which counts every point of the drawing on "
+                       "its one pixel").arg(option);
+    QTest::newRow("density counts a quantity's map") << QStringList{"color-by", "density", "colormap", "turbo",
+                                                                    "color-range", "1:9"}
+                                                     << none << QString();
+    QTest::newRow("a line width needs lines") << QStringList{"line-width", "3"} << none
+                                              << "--line-width needs --lines";
     QTest::newRow("the last given holds") << QStringList{"trail", "-1", "trail", "5"} << none << QString();
 }
 
