@@ -1,0 +1,119 @@
+// Colouring by density against the plain beam, on the drawing path as
+// --render runs it (no window), for one dense beam: the whole drawing of the
+// end picture (load included: the plain beam draws it at once, density step
+// by step after counting the points ahead), and the time of one animation
+// step when every step is drawn (as a film or snapshots draw). The goal is
+// at most 1.3 times the plain beam's cost on both.
+//
+// Usage: bench_density [files, default 20000]
+
+#include "HeadlessHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// A dense beam: every file flows past the sphere within a tenth of the field.
+QStringList writeFiles(const QString &folder, int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QDir(folder).filePath(QString("d%1.dat").arg(i, 5, 10, QLatin1Char('0')));
+        QFile f(name);
+        if (!f.open(QIODevice::WriteOnly))
+            std::abort();
+        QByteArray text;
+        for (int k = 0; k < 801; ++k) {
+            const double x = 0.2 + 1.1 * k / 800.0;
+            const double y = 0.45 + 0.1 * double(i % 499) / 499.0 + 0.03 * std::sin(k * 0.02 + i * 0.1);
+            text += QByteArray::number(x, 'f', 6) + ' ' + QByteArray::number(y, 'f', 6) + " 0.5\n";
+        }
+        f.write(text);
+        names << name;
+    }
+    return names;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds of the whole drawing, and per step after the first (load
+// excluded) when every step is drawn.
+std::pair<double, double> drawingTime(const QStringList &files, const TrailColourSettings &look, bool everyStep)
+{
+    HeadlessHost::Settings s;
+    s.everyStep = everyStep;
+    s.look = look;
+    HeadlessHost host(s, files);
+    Clock::time_point first;
+    long long steps = 0;
+    host.onStep = [&](long long n) {
+        if (n == 1)
+            first = Clock::now();
+        steps = n;
+    };
+    const Clock::time_point start = Clock::now();
+    host.draw();
+    const Clock::time_point end = Clock::now();
+    const double whole = std::chrono::duration<double, std::milli>(end - start).count();
+    const double perStep =
+        steps > 1 ? std::chrono::duration<double, std::milli>(end - first).count() / double(steps - 1) : 0;
+    return {whole, perStep};
+}
+
+// The best of a few runs, so that other work on the machine counts least.
+std::pair<double, double> best(const QStringList &files, const TrailColourSettings &look, bool everyStep)
+{
+    std::pair<double, double> b{1e300, 1e300};
+    for (int run = 0; run < 3; ++run) {
+        const auto t = drawingTime(files, look, everyStep);
+        b = {std::min(b.first, t.first), std::min(b.second, t.second)};
+    }
+    return b;
+}
+
+const char *verdict(double ratio) { return ratio <= 1.3 ? "goal <= 1.3x: MET" : "goal <= 1.3x: MISSED"; }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
+    QTemporaryDir folder;
+    std::printf("writing %d trajectory files of 801 points...\n", count);
+    const QStringList files = writeFiles(folder.path(), count);
+
+    const TrailColourSettings plain;
+    TrailColourSettings density;
+    density.colourBy = QStringLiteral("density");
+    TrailColourSettings logDensity = density;
+    logDensity.densityLog = true;
+
+    const auto plainEnd = best(files, plain, false);
+    std::printf("the end picture, whole drawing with the load (--render --picture):\n");
+    std::printf("  %-36s %9.1f ms\n", "plain beam", plainEnd.first);
+    for (const auto &[name, look] : {std::pair("--color-by density", density),
+                                     std::pair("--color-by density --density-scale log", logDensity)}) {
+        const double t = best(files, look, false).first;
+        std::printf("  %-36s %9.1f ms  (%.2fx)   %s\n", name, t, t / plainEnd.first, verdict(t / plainEnd.first));
+    }
+    const auto plainSteps = best(files, plain, true);
+    std::printf("every step drawn (films, snapshots), one step after the load:\n");
+    std::printf("  %-36s %9.3f ms/step\n", "plain beam", plainSteps.second);
+    for (const auto &[name, look] : {std::pair("--color-by density", density),
+                                     std::pair("--color-by density --density-scale log", logDensity)}) {
+        const double t = best(files, look, true).second;
+        std::printf("  %-36s %9.3f ms/step  (%.2fx)   %s\n", name, t, t / plainSteps.second,
+                    verdict(t / plainSteps.second));
+    }
+    return 0;
+}
