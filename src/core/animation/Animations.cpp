@@ -230,20 +230,29 @@ void DrawBeam(AnimationHost &host)
     const PixelGrid plotGrid = setup.plot.grid(picture.image().size());
     const std::optional<PixelGrid> insetGrid =
         insetOn ? std::optional(setup.inset.grid(picture.image().size())) : std::nullopt;
-    // Coloured by density, the points are counted once ahead for the range.
+    // Per row, whether any of its points landed on the picture.
+    std::vector<std::uint8_t> drewInside(beam->rows.size(), 0);
+    // Coloured by density, the points are counted once ahead for the range;
+    // those counts are the end picture's, which is then drawn at once when
+    // nobody watches the steps.
     std::optional<DensityColours> density;
+    bool densityAtOnce = false;
     if (look.byDensity()) {
         density.emplace(picture.image().size(), ColourMap(look.colourMap), look.densityLog, look.range);
         for (int step = 0; step < steps; ++step) {
             for (std::size_t r = 0; r < beam->rows.size(); ++r) {
                 const float x = beam->points.x(r, step);
                 const float y = beam->points.y(r, step);
-                density->countAhead(plotGrid.pixel(x, y));
-                if (insetGrid && setup.inset.contains(x, y))
-                    density->countAhead(insetGrid->pixel(x, y));
+                if (density->countAhead(plotGrid.pixel(x, y)))
+                    drewInside[r] = 1;
+                if (insetGrid && setup.inset.contains(x, y) && density->countAhead(insetGrid->pixel(x, y)))
+                    drewInside[r] = 1;
             }
         }
         density->fix();
+        densityAtOnce = !log && host.onlyEndPictureMatters();
+        if (!densityAtOnce)
+            density->restart();
     }
     const auto overlays = DrawingOverlays::show(
         host, setup, look, quantity.get(),
@@ -261,9 +270,11 @@ void DrawBeam(AnimationHost &host)
     std::uint32_t firstTrajectory = 0;
     if (log)
         firstTrajectory = log->addBeamRows(beam, beam->files, insetOn ? 2 : 1, quantity);
-    // Per row, whether any of its points landed on the picture.
-    std::vector<std::uint8_t> drewInside(beam->rows.size(), 0);
-    int step = 0;
+    int step = densityAtOnce ? steps : 0;
+    if (densityAtOnce) {
+        PixelBatch pixels(picture);
+        density->paintCounts(pixels);
+    }
     for (; step < steps; ++step) {
         host.pumpMessages();
         host.pause(s.DelayMs);

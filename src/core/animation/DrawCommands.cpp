@@ -44,6 +44,7 @@ std::shared_ptr<DensityColours> densityAhead(AnimationHost &host, const TrailCol
         }
     }
     density->fix();
+    density->restart();
     return density;
 }
 

@@ -25,7 +25,9 @@ void DensityColours::fix()
         m_low = std::max(m_low, 1.0);
         m_high = std::max(m_high, m_low);
     }
-    std::fill(m_counts.begin(), m_counts.end(), 0);
+    m_colours.resize(std::size_t(most) + 1);
+    for (std::uint32_t c = 0; c <= most; ++c)
+        m_colours[c] = colourOfCount(c);
 }
 
 BgrColour DensityColours::colourOfCount(std::uint32_t count) const
@@ -39,3 +41,16 @@ PictureOverlays::Scale DensityColours::scale() const
 {
     return {QStringLiteral("points per pixel"), m_map, m_low, m_high, m_logarithmic && m_high > m_low};
 }
+
+void DensityColours::paintCounts(PixelBatch &pixels) const
+{
+    for (int y = 0; y < m_height; ++y) {
+        const std::uint32_t *row = m_counts.data() + std::size_t(y) * std::size_t(m_width);
+        for (int x = 0; x < m_width; ++x) {
+            if (row[x] > 0)
+                pixels.set(QPoint(x, y), row[x] < m_colours.size() ? m_colours[row[x]] : colourOfCount(row[x]));
+        }
+    }
+}
+
+void DensityColours::restart() { std::fill(m_counts.begin(), m_counts.end(), 0); }

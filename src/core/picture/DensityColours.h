@@ -3,6 +3,7 @@
 #include "ColourMap.h"
 #include "FilePalette.h"
 #include "PictureOverlays.h"
+#include "PixelBatch.h"
 
 #include <QPoint>
 #include <QSize>
@@ -24,21 +25,37 @@ public:
     DensityColours(QSize picture, ColourMap map, bool logarithmic,
                    const std::optional<std::pair<double, double>> &range);
 
-    // The first pass: a point on pixel p (none or off the picture: nothing).
-    void countAhead(const std::optional<QPoint> &p)
+    // The first pass: a point on pixel p (none or off the picture:
+    // nothing); whether it was on the picture.
+    bool countAhead(const std::optional<QPoint> &p)
     {
-        if (const std::optional<std::size_t> i = indexOf(p))
+        const std::optional<std::size_t> i = indexOf(p);
+        if (i)
             ++m_counts[*i];
+        return i.has_value();
     }
-    // Ends the first pass: the range is fixed, and the counts start again.
+    // Ends the first pass: the range is fixed.
     void fix();
+    // Each pixel a point fell in, in the colour of its count: the picture
+    // the drawing leaves, drawn at once after the first pass.
+    void paintCounts(PixelBatch &pixels) const;
+    // The counts start again, for the drawing step by step.
+    void restart();
 
     // The drawing: a point on pixel p is counted, and the colour it is drawn
     // in is its pixel's new count's. Off the picture it sets nothing.
     BgrColour next(const std::optional<QPoint> &p)
     {
-        const std::optional<std::size_t> i = indexOf(p);
-        return i ? colourOfCount(++m_counts[*i]) : 0;
+        if (!p)
+            return 0;
+        const unsigned x = unsigned(p->x());
+        const unsigned y = unsigned(p->y());
+        if (x >= unsigned(m_width) || y >= unsigned(m_height))
+            return 0;
+        const std::uint32_t count = ++m_counts[std::size_t(y) * unsigned(m_width) + x];
+        if (count < m_colours.size()) [[likely]]
+            return m_colours[count];
+        return colourOfCount(count);
     }
     BgrColour colourOfCount(std::uint32_t count) const;
     std::uint32_t countAt(QPoint p) const { return m_counts[indexOf(p).value()]; }
@@ -64,4 +81,7 @@ private:
     double m_low = 1;
     double m_high = 1;
     std::vector<std::uint32_t> m_counts;
+    // The colour of every count up to the most the first pass found: a
+    // lookup per point rather than a division (and a logarithm).
+    std::vector<BgrColour> m_colours;
 };
