@@ -1,5 +1,6 @@
 #include "OptionsPanel.h"
 
+#include "FieldGroup.h"
 #include "OverlayGroup.h"
 #include "SelectionGroup.h"
 #include "TrailColourGroup.h"
@@ -9,13 +10,13 @@
 
 OptionsPanel::OptionsPanel(QWidget *parent)
     : QFrame(parent), Selection(new SelectionGroup(this)), TrailColour(new TrailColourGroup(this)),
-      Overlays(new OverlayGroup(this))
+      Overlays(new OverlayGroup(this)), Field(new FieldGroup(this))
 {
     setObjectName(QStringLiteral("OptionsPanel"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(2, 0, 2, 2);
     column->setSpacing(2);
-    for (QWidget *group : std::initializer_list<QWidget *>{Selection, TrailColour, Overlays})
+    for (QWidget *group : std::initializer_list<QWidget *>{Selection, TrailColour, Overlays, Field})
         column->addWidget(group);
     column->addStretch(1);
 }

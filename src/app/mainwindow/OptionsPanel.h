@@ -2,12 +2,14 @@
 
 #include <QFrame>
 
+class FieldGroup;
 class OverlayGroup;
 class SelectionGroup;
 class TrailColourGroup;
 
 // The extended options, beside the panel: the point selection, the trail
-// and colour, and the labels drawn over the picture, one group under the
+// and colour, the labels drawn over the picture, and the field and the
+// points' marks, one group under the
 // other at the widths their values need. Its height follows the window;
 // what the groups leave free stays at the bottom.
 class OptionsPanel : public QFrame
@@ -19,6 +21,7 @@ public:
     SelectionGroup *Selection;
     TrailColourGroup *TrailColour;
     OverlayGroup *Overlays;
+    FieldGroup *Field;
 
 signals:
     // The room the groups need changed (着色 offered a long column name):

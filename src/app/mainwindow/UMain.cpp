@@ -11,6 +11,7 @@
 #include "ColumnsOffer.h"
 #include "ErrorReport.h"
 #include "FieldConversion.h"
+#include "FieldGroup.h"
 #include "FileDrop.h"
 #include "FileListView.h"
 #include "FilmExport.h"
@@ -212,6 +213,7 @@ void TForm1::buildControls()
     Selection = Options->Selection;
     TrailColour = Options->TrailColour;
     Overlays = Options->Overlays;
+    FieldMarks = Options->Field;
     // 着色 offers the columns of the listed data as the list changes: once
     // the change is complete, not at each of thousands of entries, and found
     // off the windows' thread.
@@ -271,7 +273,10 @@ void TForm1::setTabOrder()
                                     TrailColour->TrailEdit, TrailColour->FadeBox, TrailColour->ColourByBox,
                                     TrailColour->HeadBox, TrailColour->MapBox, TrailColour->RangeLowEdit,
                                     TrailColour->RangeHighEdit, Overlays->TitleEdit, Overlays->TimeEdit,
-                                    Overlays->DtEdit, Overlays->CornerBox, Overlays->LegendBox, Overlays->BoxBox, ListView1};
+                                    Overlays->DtEdit, Overlays->CornerBox, Overlays->LegendBox, Overlays->BoxBox,
+                                    FieldMarks->BackgroundEdit, FieldMarks->NoSphereBox, FieldMarks->InvertYBox,
+                                    FieldMarks->XTitleEdit, FieldMarks->YTitleEdit, FieldMarks->PointSizeEdit,
+                                    FieldMarks->LinesBox, FieldMarks->LineWidthEdit, ListView1};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -355,6 +360,7 @@ void TForm1::connectHandlers()
     ErrorReport::connect(Selection, &SelectionGroup::selectionChanged, this, [this] { SelectionChange(); });
     ErrorReport::connect(Selection, &SelectionGroup::fitClicked, this, [this] { FitClick(); });
     ErrorReport::connect(TrailColour, &TrailColourGroup::settingsChanged, this, [this] { ResetPending = 1; });
+    ErrorReport::connect(FieldMarks, &FieldGroup::settingsChanged, this, [this] { ResetPending = 1; });
 }
 
 void TForm1::bindKeys()
@@ -517,6 +523,7 @@ void TForm1::CheckBox1Click()
     Selection->applyPresets(checked);
     TrailColour->applyPresets(checked);
     Overlays->applyPresets(checked);
+    FieldMarks->applyPresets(checked);
 }
 
 void TForm1::CheckBox6Click() { applyPresets(OptionRow::Preset::Inset, CheckBox6->isChecked()); }
@@ -804,6 +811,7 @@ TrailColourSettings TForm1::trailColour() const
     const DrawingSettings fields = takenSettings();
     TrailColourSettings s = TrailColourGroup::fromFields(fields);
     s.overlays = OverlayGroup::fromFields(fields);
+    s.marks = FieldGroup::marksFromFields(fields);
     return s;
 }
 

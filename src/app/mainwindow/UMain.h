@@ -28,6 +28,7 @@ class QToolButton;
 class SelectionGroup;
 class TrailColourGroup;
 class OptionsPanel;
+class FieldGroup;
 class OverlayGroup;
 class SnapshotWriter;
 class TForm2;
@@ -99,6 +100,7 @@ public:
     SelectionGroup *Selection;
     TrailColourGroup *TrailColour;
     OverlayGroup *Overlays;
+    FieldGroup *FieldMarks = nullptr;
 
     std::int32_t StopFlag = 0;
     std::uint8_t ResetPending = 0;

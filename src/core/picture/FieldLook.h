@@ -14,12 +14,16 @@ struct FieldLook
 {
     static constexpr QRgb White = 0xFFFFFFFF;
 
-    QRgb background = White;
+    // A colour name (black) or #RRGGBB, read where the field is drawn, as
+    // the panel's other texts are.
+    QString backgroundName = QStringLiteral("white");
     bool sphere = true;
     // Each drawn at the far end of its axis, inside the field; empty: none.
     QString xTitle;
     QString yTitle;
 
+    // The background's colour; a name that is no colour throws.
+    QRgb background() const;
     // The axes, their labels and titles: black on a light field, white on
     // a dark one.
     QRgb ink() const;

@@ -115,7 +115,7 @@ void paint(QPainter &painter, QSize size, const PanelTexts &texts, bool insetOn,
     const float w = float(size.width());
     const float h = float(size.height());
     const FieldLook &look = texts.Field;
-    painter.fillRect(QRect(0, 0, size.width(), size.height()), QColor::fromRgb(look.background));
+    painter.fillRect(QRect(0, 0, size.width(), size.height()), QColor::fromRgb(look.background()));
     const QColor ink = QColor::fromRgb(look.ink());
 
     // The inset's placement fields are checked first, inset shown or not.

@@ -14,8 +14,6 @@
 #include "UsageError.h"
 #include "VelliskError.h"
 
-#include <QColor>
-
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -222,7 +220,7 @@ PanelTexts DrawingSettings::panelTexts() const
     t.BackgroundImage = text(QStringLiteral("background-image"));
     t.ImageExtent = text(QStringLiteral("image-extent"));
     t.HideBehindSphere = isOn(QStringLiteral("hide-behind-sphere"));
-    t.Field.background = QColor::fromString(text(QStringLiteral("background")).trimmed()).rgb();
+    t.Field.backgroundName = text(QStringLiteral("background")).trimmed();
     t.Field.sphere = !isOn(QStringLiteral("no-sphere"));
     t.Field.xTitle = text(QStringLiteral("x-title"));
     t.Field.yTitle = text(QStringLiteral("y-title"));

@@ -69,7 +69,7 @@ void TestFieldLook::paletteKeepsContrast()
 {
     QFETCH(QRgb, background);
     FieldLook look;
-    look.background = background;
+    look.backgroundName = QColor(background).name();
     const std::array<BgrColour, 8> palette = look.palette();
     if (background == FieldLook::White) {
         // Yellow and money green stay as they are on white.
@@ -110,7 +110,7 @@ void TestFieldLook::fieldDrawn()
     QFETCH(bool, insetOn);
     QFETCH(QRgb, ink);
     PanelTexts texts;
-    texts.Field.background = background;
+    texts.Field.backgroundName = QColor(background).name();
     texts.Field.sphere = sphere;
     PictureSurface s;
     s.fill(Qt::red);

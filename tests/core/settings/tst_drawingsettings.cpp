@@ -175,7 +175,7 @@ void TestDrawingSettings::fieldOptionsReachTheFrame()
         pairsOf({"background", "black", "no-sphere", "", "x-title", "x (mm)", "y-title", "y (px)", "invert-y", "",
                  "y-start", "0", "y-end", "480"}));
     const PanelTexts texts = s.panelTexts();
-    QCOMPARE(texts.Field.background, QRgb(0xFF000000));
+    QCOMPARE(texts.Field.background(), QRgb(0xFF000000));
     QVERIFY(!texts.Field.sphere);
     QCOMPARE(texts.Field.xTitle, QString("x (mm)"));
     QCOMPARE(texts.Field.yTitle, QString("y (px)"));
