@@ -98,22 +98,19 @@ int main(int argc, char **argv)
     TrailColourSettings logDensity = density;
     logDensity.densityLog = true;
 
-    const auto plainEnd = best(files, plain, false);
-    std::printf("the end picture, whole drawing with the load (--render --picture):\n");
-    std::printf("  %-36s %9.1f ms\n", "plain beam", plainEnd.first);
-    for (const auto &[name, look] : {std::pair("--color-by density", density),
-                                     std::pair("--color-by density --density-scale log", logDensity)}) {
-        const double t = best(files, look, false).first;
-        std::printf("  %-36s %9.1f ms  (%.2fx)   %s\n", name, t, t / plainEnd.first, verdict(t / plainEnd.first));
-    }
-    const auto plainSteps = best(files, plain, true);
-    std::printf("every step drawn (films, snapshots), one step after the load:\n");
-    std::printf("  %-36s %9.3f ms/step\n", "plain beam", plainSteps.second);
-    for (const auto &[name, look] : {std::pair("--color-by density", density),
-                                     std::pair("--color-by density --density-scale log", logDensity)}) {
-        const double t = best(files, look, true).second;
-        std::printf("  %-36s %9.3f ms/step  (%.2fx)   %s\n", name, t, t / plainSteps.second,
-                    verdict(t / plainSteps.second));
+    // The end picture's whole drawing, then a step of every step drawn.
+    for (const bool everyStep : {false, true}) {
+        const auto figure = [everyStep](const std::pair<double, double> &t) { return everyStep ? t.second : t.first; };
+        const char *unit = everyStep ? "ms/step" : "ms";
+        std::printf("%s\n", everyStep ? "every step drawn (films, snapshots), one step after the load:"
+                                      : "the end picture, whole drawing with the load (--render --picture):");
+        const double base = figure(best(files, plain, everyStep));
+        std::printf("  %-36s %9.3f %s\n", "plain beam", base, unit);
+        for (const auto &[name, look] : {std::pair("--color-by density", density),
+                                         std::pair("--color-by density --density-scale log", logDensity)}) {
+            const double t = figure(best(files, look, everyStep));
+            std::printf("  %-36s %9.3f %s  (%.2fx)   %s\n", name, t, unit, t / base, verdict(t / base));
+        }
     }
     return 0;
 }
