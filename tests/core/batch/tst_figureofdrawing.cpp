@@ -216,6 +216,8 @@ private slots:
     void init();
     void rasterisedFigureCoversThePicture_data();
     void rasterisedFigureCoversThePicture();
+    void wideMarksMatchThePicture_data();
+    void wideMarksMatchThePicture();
     void onePathPerTrajectoryDrawn_data();
     void onePathPerTrajectoryDrawn();
     void commandLineWritesFigures_data();
@@ -367,6 +369,56 @@ void TestFigureOfDrawing::rasterisedFigureCoversThePicture()
     // would still lie within one pixel, but smeared over twice the pixels.
     const int differ = drawn.differingOutside(rasterInk, nearFrame);
     QVERIFY2(differ * 20 <= drawn.count(), qPrintable(QStringLiteral("%1 of %2").arg(differ).arg(drawn.count())));
+}
+
+// A figure of wide marks: each point's square and the lines, rasterised,
+// lie on the picture's own pixels, from the log as from the files.
+void TestFigureOfDrawing::wideMarksMatchThePicture_data()
+{
+    QTest::addColumn<bool>("beam");
+    QTest::addColumn<bool>("inset");
+    QTest::addColumn<bool>("logged");
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<int>("lineWidth"); // 0: no lines
+    QTest::newRow("beam, points of 3") << true << false << false << 3 << 0;
+    QTest::newRow("one by one, points of 4, inset") << false << true << false << 4 << 0;
+    QTest::newRow("logged beam, points of 3") << true << true << true << 3 << 0;
+    QTest::newRow("beam, lines of 2") << true << false << false << 1 << 2;
+    QTest::newRow("one by one, lines and points, inset") << false << true << false << 3 << 1;
+}
+
+void TestFigureOfDrawing::wideMarksMatchThePicture()
+{
+    QFETCH(bool, beam);
+    QFETCH(bool, inset);
+    QFETCH(bool, logged);
+    QFETCH(int, pointSize);
+    QFETCH(int, lineWidth);
+    if (QStandardPaths::findExecutable(QStringLiteral("rsvg-convert")).isEmpty())
+        QSKIP("rsvg-convert (Debian librsvg2-bin) is not installed");
+    HeadlessHost::Settings s = settings();
+    s.beam = beam;
+    s.insetOn = inset;
+    s.look.marks = {pointSize, lineWidth > 0, std::max(lineWidth, 1)};
+    LoggedHost host(s, crafted(4), logged);
+    host.draw();
+    const QString svg = m_dir->filePath("marks.svg");
+    FigureOfDrawing::figure(host, beam).write(svg, VectorFigure::Format::Svg);
+    const QImage raster = rasterise(svg, m_dir->filePath("marks.png"));
+    QVERIFY(!raster.isNull());
+    PictureSurface frame;
+    PlotFrame::draw(frame, s.texts, inset);
+    const PixelMask drawn = differing(host.picture().image(), frame.image());
+    QVERIFY(drawn.count() > 1000);
+    const PixelMask rasterInk = inked(raster);
+    const PixelMask nearFrame = grown(inked(frame.image()), 2);
+    QCOMPARE(drawn.strayFrom(rasterInk, &nearFrame), QString());
+    QCOMPARE(rasterInk.strayFrom(drawn, &nearFrame), QString());
+    // Squares cover their very pixels; a smooth line and the integer one
+    // part ways on a few.
+    const int differ = drawn.differingOutside(rasterInk, nearFrame);
+    QVERIFY2(differ * (lineWidth > 0 ? 5 : 50) <= drawn.count(),
+             qPrintable(QStringLiteral("%1 of %2").arg(differ).arg(drawn.count())));
 }
 
 void TestFigureOfDrawing::onePathPerTrajectoryDrawn_data()
