@@ -45,6 +45,35 @@ public:
         m_first = std::min(m_first, pixel);
         m_end = std::max(m_end, pixel + 1);
     }
+    // One trail's plot points, steps [0, steps) of their columns and rows
+    // (PixelGrid::pixels), keyed from `key` by `keyStep` a step; only
+    // [firstKept, steps) are written. The same writes as write() of each, in
+    // one loop that keeps its bounds in registers. Returns whether any point
+    // has a pixel.
+    bool writeTrail(const int *columns, const int *rows, int steps, int firstKept, Key key, Key keyStep)
+    {
+        bool any = false;
+        for (int k = 0; k < firstKept && !any; ++k)
+            any = columns[k] >= 0 && rows[k] >= 0;
+        key += Key(std::max(firstKept, 0)) * keyStep;
+        Key *const written = keys();
+        std::size_t first = m_first;
+        std::size_t end = m_end;
+        for (int k = std::max(firstKept, 0); k < steps; ++k, key += keyStep) {
+            if (columns[k] < 0 || rows[k] < 0)
+                continue;
+            any = true;
+            if (unsigned(columns[k]) >= m_width || unsigned(rows[k]) >= m_height)
+                continue;
+            const std::size_t pixel = std::size_t(rows[k]) * m_width + std::size_t(columns[k]);
+            written[pixel] = std::max(written[pixel], key);
+            first = std::min(first, pixel);
+            end = std::max(end, pixel + 1);
+        }
+        m_first = first;
+        m_end = end;
+        return any;
+    }
     Key at(std::size_t pixel) const { return keys()[pixel]; }
     std::size_t first() const { return m_first; }
     std::size_t end() const { return m_end; }
@@ -64,12 +93,15 @@ private:
 struct ThreadWork
 {
     ThreadWork(int width, int height, int steps)
-        : writes(width, height), x(std::size_t(steps)), y(std::size_t(steps))
+        : writes(width, height), x(std::size_t(steps)), y(std::size_t(steps)), columns(std::size_t(steps)),
+          rows(std::size_t(steps))
     {
     }
     LatestWrites writes;
     std::vector<float> x;
     std::vector<float> y;
+    std::vector<int> columns;
+    std::vector<int> rows;
     // The last step's points just off the picture whose heads' dots reach
     // it, with their keys.
     std::vector<std::pair<Key, QPoint>> besideHeads;
@@ -133,6 +165,16 @@ std::optional<float> EndPicture::draw(PictureSurface &picture, const std::vector
             TrajectoryTables::readRow(entry.fileName, source, m_steps, x, y, nullptr, 1, m_selection);
         Key key = Key(entry.position) * 2 + 1;
         bool any = false;
+        if (!m_insetGrid && !m_trail.head) {
+            // The plot alone: most drawings, in a loop of their own.
+            m_plot.pixels(x, y, m_steps, mine.columns.data(), mine.rows.data());
+            any = mine.writes.writeTrail(mine.columns.data(), mine.rows.data(), m_steps, firstKept, key,
+                                         2 * positions);
+            drew = std::uint8_t(any);
+            if (!any)
+                seen = NothingDrawnReason::Seen::over(x, y, m_steps);
+            return z;
+        }
         for (int k = 0; k < m_steps; ++k, key += 2 * positions) {
             // Every step counts for whether the file drew anything; only the
             // steps still in the trail stay on the picture.

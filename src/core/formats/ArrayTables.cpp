@@ -1,8 +1,13 @@
 #include "ArrayTables.h"
 
+#include "ParallelParts.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <numeric>
+#include <vector>
 
 std::shared_ptr<ParticleTables> ArrayTables::view(const float *points, std::int64_t particles, std::int64_t steps,
                                                   std::int64_t particleStride, std::int64_t stepStride,
@@ -34,12 +39,21 @@ std::shared_ptr<ParticleTables> ArrayTables::view(const float *points, std::int6
         t->m_stepLabels.push_back(double(t->drawingStep(r)));
     // Along the axis whose points lie closer together: across the other,
     // every point would be a fetch from memory of its own.
-    std::int64_t gaps = 0;
+    // Every point is looked at: on every processor, each a band of the outer axis.
     const bool rowsInner = std::abs(t->m_rowStride) <= std::abs(particleStride);
-    for (std::int64_t i = 0; i < (rowsInner ? particles : t->m_rows); ++i) {
-        for (std::int64_t j = 0; j < (rowsInner ? t->m_rows : particles); ++j)
-            gaps += std::isnan((rowsInner ? t->point(j, i) : t->point(i, j))[0]) ? 1 : 0;
-    }
+    const std::int64_t outer = rowsInner ? particles : t->m_rows;
+    const std::int64_t inner = rowsInner ? t->m_rows : particles;
+    const int parts = int(std::clamp<std::int64_t>(outer, 1, parallelPartCount()));
+    std::vector<std::int64_t> gapsOf(std::size_t(parts), 0);
+    runParallelParts(parts, [&](int part) {
+        std::int64_t gaps = 0;
+        for (std::int64_t i = outer * part / parts; i < outer * (part + 1) / parts; ++i) {
+            for (std::int64_t j = 0; j < inner; ++j)
+                gaps += std::isnan((rowsInner ? t->point(j, i) : t->point(i, j))[0]) ? 1 : 0;
+        }
+        gapsOf[std::size_t(part)] = gaps;
+    });
+    const std::int64_t gaps = std::accumulate(gapsOf.begin(), gapsOf.end(), std::int64_t(0));
     ReadSummary &summary = t->m_summary;
     summary.format = format;
     summary.particles = particles;

@@ -44,6 +44,43 @@ public:
         return lookUp(u);
     }
 
+    // pixel() of x[0 .. count) into out, in one loop that keeps the axis in
+    // registers: the guesses of many points overlap.
+    void pixels(const float *x, int count, int *out) const
+    {
+        if (!m_guessing) {
+            for (int i = 0; i < count; ++i)
+                out[i] = exactPixel(x[i]);
+            return;
+        }
+        constexpr int Unconfirmed = -2;
+        const float *const edges = m_edges.data();
+        const double origin = m_origin;
+        const double scale = m_scale;
+        const double offset = m_offset;
+        const double extent = m_extent;
+        const float sign = m_increasing ? 1.0f : -1.0f;
+        bool unconfirmed = false;
+        for (int i = 0; i < count; ++i) {
+            const float u = sign * x[i];
+            const double guess = offset + (double(x[i]) - origin) * scale;
+            int c = Unconfirmed;
+            if (guess > -1.0 && guess < extent) {
+                const auto g = std::size_t(guess);
+                if (edges[g] <= u && u < edges[g + 1])
+                    c = int(g);
+            }
+            unconfirmed |= c == Unconfirmed;
+            out[i] = c;
+        }
+        if (!unconfirmed)
+            return;
+        for (int i = 0; i < count; ++i) {
+            if (out[i] == Unconfirmed)
+                out[i] = lookUp(sign * x[i]);
+        }
+    }
+
 private:
     int lookUp(float u) const;
     int exactPixel(float x) const;

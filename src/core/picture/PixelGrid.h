@@ -25,6 +25,14 @@ public:
         return QPoint(column, row);
     }
 
+    // The columns and rows of count points, -1 where pixel() gives none:
+    // pixel(x[i], y[i]) is (columns[i], rows[i]) when both are >= 0.
+    void pixels(const float *x, const float *y, int count, int *columns, int *rows) const
+    {
+        m_columns.pixels(x, count, columns);
+        m_rows.pixels(y, count, rows);
+    }
+
 private:
     PixelAxis m_columns;
     PixelAxis m_rows;

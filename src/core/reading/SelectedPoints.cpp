@@ -2,6 +2,8 @@
 
 #include "ParticleTables.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -63,6 +65,45 @@ int SelectedPoints::nextParticlePoint(float &h, float &v, float &third)
         break;
     }
     return 3;
+}
+
+bool SelectedPoints::nextParticleSteps(int points, float *x, float *y, float *z, std::size_t stride, float &lastZ)
+{
+    if (m_reader)
+        return false;
+    constexpr float Unread = std::numeric_limits<float>::quiet_NaN();
+    // One call for all the steps, not one a point: the steps of an entry
+    // drawn whole are read from its tables in one loop.
+    const int plane = int(m_selection.plane);
+    const auto [h, v, third] = plane == int(PointSelection::Plane::XY)   ? std::array{0, 1, 2}
+                               : plane == int(PointSelection::Plane::XZ) ? std::array{0, 2, 1}
+                                                                         : std::array{1, 2, 0};
+    const std::int64_t available = m_tables ? std::max<std::int64_t>(m_endRow - m_row, 0) : 0;
+    const int read = int(std::min<std::int64_t>(points, available));
+    std::size_t at = 0;
+    // A particle's rows lie evenly apart in either layout of the tables.
+    const float *const start = read > 0 ? m_tables->point(m_row, m_particle) : nullptr;
+    const std::ptrdiff_t rowStep = read > 1 ? m_tables->point(m_row + 1, m_particle) - start : 0;
+    for (int i = 0; i < read; ++i, at += stride) {
+        const float *const p = start + i * rowStep;
+        const bool point = !std::isnan(p[0]);
+        x[at] = point ? p[h] : Unread;
+        y[at] = point ? p[v] : Unread;
+        if (z)
+            z[at] = point ? p[third] : Unread;
+        // As next() stores it: into lastZ itself, or into z and kept when a number.
+        if (point && (!z || !std::isnan(p[third])))
+            lastZ = p[third];
+    }
+    for (int i = read; i < points; ++i, at += stride) {
+        x[at] = y[at] = Unread;
+        if (z)
+            z[at] = Unread;
+    }
+    m_row += read;
+    if (m_tables && m_row >= m_endRow)
+        m_particleState = TrajectoryReader::State::Ended;
+    return true;
 }
 
 void SelectedPoints::passOver()

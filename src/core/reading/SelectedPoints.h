@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -87,6 +88,12 @@ public:
             m_selection.view.isView() ? !m_selection.view.needsZ() : m_selection.plane == PointSelection::Plane::XY;
         return m_reader && xyOnly ? read >= 2 : read == 3;
     }
+
+    // A particle entry's next `points` steps at once, as that many next()
+    // calls store them into x[i * stride], y[i * stride] and, with z, each
+    // point's own z (NaN where it has none); lastZ gets the last z read.
+    // False, with nothing read, for a data file's points.
+    bool nextParticleSteps(int points, float *x, float *y, float *z, std::size_t stride, float &lastZ);
 
     TrajectoryReader::State state() const { return m_reader ? m_reader->state() : m_particleState; }
     const PointSelection &selection() const { return m_selection; }

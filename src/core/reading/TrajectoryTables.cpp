@@ -64,6 +64,11 @@ std::optional<float> TrajectoryTables::readRow(const QString &fileName, const En
     // The reader never stores NaN (text that is not a number stores 0), so a
     // z still NaN at the end was never stored.
     float lastZ = UnreadCoordinate;
+    if (reader.nextParticleSteps(std::max(points, 0), x, y, z, stride, lastZ)) {
+        if (std::isnan(lastZ))
+            return std::nullopt;
+        return lastZ;
+    }
     for (std::size_t at = 0, end = std::size_t(std::max(points, 0)) * stride; at < end; at += stride) {
         x[at] = y[at] = UnreadCoordinate;
         if (z) {
