@@ -159,6 +159,24 @@ void TestPixelGrid::sameAsTheMapping()
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
     QCOMPARE(inside > 0, someInside);
+
+    // The same points all at once (a trail's columns and rows) get the same pixels.
+    std::vector<float> batchX;
+    std::vector<float> batchY;
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        batchX.push_back(xs[i]), batchY.push_back(ys[i % ys.size()]);
+    for (std::size_t i = 0; i < ys.size(); ++i)
+        batchX.push_back(xs[(i * 7) % xs.size()]), batchY.push_back(ys[i]);
+    std::vector<int> columns(batchX.size());
+    std::vector<int> rows(batchX.size());
+    pixels.pixels(batchX.data(), batchY.data(), int(batchX.size()), columns.data(), rows.data());
+    for (std::size_t i = 0; i < batchX.size(); ++i) {
+        const std::optional<QPoint> one = pixels.pixel(batchX[i], batchY[i]);
+        const std::optional<QPoint> together =
+            columns[i] >= 0 && rows[i] >= 0 ? std::optional(QPoint(columns[i], rows[i])) : std::nullopt;
+        QVERIFY2(one == together, qPrintable(QStringLiteral("x %1 y %2").arg(double(batchX[i]), 0, 'g', 9)
+                                                 .arg(double(batchY[i]), 0, 'g', 9)));
+    }
 }
 
 VELLISK_TEST_MAIN(TestPixelGrid)
