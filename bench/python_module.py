@@ -6,7 +6,9 @@
       faster than matplotlib's scatter of the same points (s=1, Agg, 810x683)
   vellisk.film of a trackpy-like DataFrame (1000 particles x 801 frames,
       trail=30, fade=True)                              >= 10x faster per frame
-      than matplotlib's FuncAnimation with FFMpegWriter drawing the same trails
+      than matplotlib's FuncAnimation with FFMpegWriter drawing the same trails,
+      and within 1.1x of the encoder alone (the ffmpeg program encoding the
+      film's frames, read raw, with the same settings), in processor time
 
 Run from the source folder after scripts/build.sh release, on two cores:
   PYTHONPATH=build/release/src/python taskset -c 0,1 bench/python_module.py [matplotlib film frames]
@@ -15,6 +17,7 @@ compared per frame.
 """
 
 import os
+import resource
 import subprocess
 import sys
 import tempfile
@@ -32,6 +35,39 @@ def best(runs, work):
 
 def report(name, value, goal, met):
     print(f"{name}: {value} (goal {goal}): {'met' if met else 'NOT met'}")
+
+
+def processor_seconds(work):
+    """Wall and processor time of work() run in this process, its threads and
+    any programs it waits for."""
+    def used():
+        own = resource.getrusage(resource.RUSAGE_SELF)
+        children = resource.getrusage(resource.RUSAGE_CHILDREN)
+        return own.ru_utime + own.ru_stime + children.ru_utime + children.ru_stime
+    before = used()
+    start = time.perf_counter()
+    work()
+    return time.perf_counter() - start, used() - before
+
+
+def encoder_alone(film, folder):
+    """Wall and processor time of the ffmpeg program encoding the film's
+    frames, read raw, with the settings of the film's encoder, as
+    bench/side-by-side's floor does. A film of fading trails has no lossless
+    form (a GIF holds file colours only): its frames are taken decoded from
+    the film itself, CRF 18 from the very same pictures."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "side-by-side"))
+    from compare_films import floor_command
+    raw = os.path.join(folder, "frames.raw")
+    # The film is its pictures enlarged twice, pixel by pixel: one of each
+    # 2 x 2 is the picture's.
+    subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-i", film, "-vf",
+                    "scale=iw/2:ih/2:flags=neighbor,crop=810:683:0:0", "-f", "rawvideo", "-pix_fmt", "bgra", raw],
+                   check=True)
+    command = floor_command(raw, 2, os.path.join(folder, "floor.mp4"))
+    runs = [processor_seconds(lambda: subprocess.run(command, check=True)) for _ in range(2)]
+    os.remove(raw)
+    return min(runs, key=lambda r: r[1])
 
 
 def import_time():
@@ -76,9 +112,13 @@ def main():
     walk = (0.75 + np.cumsum(rng.normal(0, 0.002, (1000, 801, 2)), axis=1)).astype(np.float32)
     frame = pd.DataFrame({"particle": np.repeat(np.arange(1000), 801), "frame": np.tile(np.arange(801), 1000),
                           "x": walk[:, :, 0].ravel(), "y": walk[:, :, 1].ravel()})
+    # No last frame held: the encoder alone gets the drawing's frames only.
+    options = dict(trail=30, fade=True, hold=0)
     with tempfile.TemporaryDirectory() as folder:
         film = os.path.join(folder, "ours.mp4")
-        ours = best(1, lambda: vellisk.film(frame, film, trail=30, fade=True))
+        runs = [processor_seconds(lambda: vellisk.film(frame, film, **options)) for _ in range(2)]
+        ours, ours_cpu = min(runs, key=lambda r: r[1])
+        floor, floor_cpu = encoder_alone(film, folder)
 
         from matplotlib.animation import FFMpegWriter, FuncAnimation
         figure = plt.figure(figsize=(8.10, 6.83), dpi=100)
@@ -103,6 +143,8 @@ def main():
         plt.close(figure)
     per_frame = ours / 801
     print(f"vellisk.film DataFrame 1000 x 801, trail 30, fade: {ours:.2f} s, {per_frame * 1000:.1f} ms a frame")
+    report("  against the encoder alone", f"{ours_cpu / floor_cpu:.2f}x ({ours_cpu:.2f} s against {floor_cpu:.2f} s "
+           f"processor, {ours:.2f} s against {floor:.2f} s wall)", "<= 1.1x", ours_cpu / floor_cpu <= 1.1)
     report("  against matplotlib FuncAnimation + FFMpegWriter", f"{theirs / per_frame:.0f}x a frame "
            f"({theirs * 1000:.0f} ms a frame over {mpl_frames} frames)", ">= 10x", theirs / per_frame >= 10)
 
