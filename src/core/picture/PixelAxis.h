@@ -6,6 +6,10 @@
 #include <functional>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 // One axis of a world-to-pixel mapping, for drawing many points with it:
 // the pixel a coordinate falls in, among `extent` pixels, exactly as the
 // mapping's extended-precision value truncated toward zero gives it, without
@@ -61,7 +65,47 @@ public:
         const double extent = m_extent;
         const float sign = m_increasing ? 1.0f : -1.0f;
         bool unconfirmed = false;
-        for (int i = 0; i < count; ++i) {
+        int i = 0;
+#ifdef __SSE2__
+        // Four points at a time, each with the very operations of the loop
+        // below (IEEE double, no contraction): the same guesses, the same
+        // confirmations.
+        const __m128d originV = _mm_set1_pd(origin);
+        const __m128d scaleV = _mm_set1_pd(scale);
+        const __m128d offsetV = _mm_set1_pd(offset);
+        const __m128d lowV = _mm_set1_pd(-1.0);
+        const __m128d extentV = _mm_set1_pd(extent);
+        const __m128 signV = _mm_set1_ps(sign);
+        const __m128i unconfirmedV = _mm_set1_epi32(Unconfirmed);
+        __m128i anyUnconfirmed = _mm_setzero_si128();
+        // Every lane reads two edges: an axis of no pixels has but one.
+        for (; m_extent > 0 && i + 4 <= count; i += 4) {
+            const __m128 xs = _mm_loadu_ps(x + i);
+            const __m128 us = _mm_mul_ps(signV, xs);
+            const __m128d low = _mm_add_pd(offsetV, _mm_mul_pd(_mm_sub_pd(_mm_cvtps_pd(xs), originV), scaleV));
+            const __m128d high = _mm_add_pd(
+                offsetV, _mm_mul_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(xs, xs)), originV), scaleV));
+            // NaN is in no range.
+            const __m128d lowIn = _mm_and_pd(_mm_cmpgt_pd(low, lowV), _mm_cmplt_pd(low, extentV));
+            const __m128d highIn = _mm_and_pd(_mm_cmpgt_pd(high, lowV), _mm_cmplt_pd(high, extentV));
+            const __m128 inRange = _mm_shuffle_ps(_mm_castpd_ps(lowIn), _mm_castpd_ps(highIn), _MM_SHUFFLE(2, 0, 2, 0));
+            // Truncated toward zero, as the conversion to size_t does in range;
+            // out of range the index is 0, looked at and not taken.
+            const __m128i guesses = _mm_and_si128(
+                _mm_unpacklo_epi64(_mm_cvttpd_epi32(low), _mm_cvttpd_epi32(high)), _mm_castps_si128(inRange));
+            alignas(16) int g[4];
+            _mm_store_si128(reinterpret_cast<__m128i *>(g), guesses);
+            const __m128 below = _mm_setr_ps(edges[g[0]], edges[g[1]], edges[g[2]], edges[g[3]]);
+            const __m128 above = _mm_setr_ps(edges[g[0] + 1], edges[g[1] + 1], edges[g[2] + 1], edges[g[3] + 1]);
+            const __m128 confirmed = _mm_and_ps(inRange, _mm_and_ps(_mm_cmple_ps(below, us), _mm_cmplt_ps(us, above)));
+            const __m128i yes = _mm_castps_si128(confirmed);
+            anyUnconfirmed = _mm_or_si128(anyUnconfirmed, _mm_andnot_si128(yes, _mm_set1_epi32(-1)));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i),
+                             _mm_or_si128(_mm_and_si128(yes, guesses), _mm_andnot_si128(yes, unconfirmedV)));
+        }
+        unconfirmed = _mm_movemask_epi8(anyUnconfirmed) != 0;
+#endif
+        for (; i < count; ++i) {
             const float u = sign * x[i];
             const double guess = offset + (double(x[i]) - origin) * scale;
             int c = Unconfirmed;
