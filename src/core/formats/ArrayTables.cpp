@@ -39,11 +39,14 @@ std::shared_ptr<ParticleTables> ArrayTables::view(const float *points, std::int6
         t->m_stepLabels.push_back(double(t->drawingStep(r)));
     // Along the axis whose points lie closer together: across the other,
     // every point would be a fetch from memory of its own.
-    // Every point is looked at: on every processor, each a band of the outer axis.
+    // Every point is looked at, on every processor, each a band of the outer
+    // axis; only where the whole summary is asked for (a check's): a
+    // drawing never reads the count, and the pass would stream every point
+    // from memory once more than the drawing does.
     const bool rowsInner = std::abs(t->m_rowStride) <= std::abs(particleStride);
     const std::int64_t outer = rowsInner ? particles : t->m_rows;
     const std::int64_t inner = rowsInner ? t->m_rows : particles;
-    const int parts = int(std::clamp<std::int64_t>(outer, 1, parallelPartCount()));
+    const int parts = selection.countAll ? int(std::clamp<std::int64_t>(outer, 1, parallelPartCount())) : 0;
     std::vector<std::int64_t> gapsOf(std::size_t(parts), 0);
     runParallelParts(parts, [&](int part) {
         std::int64_t gaps = 0;

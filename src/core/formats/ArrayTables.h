@@ -12,8 +12,10 @@
 // particle is its place in the array (from 0), a drawing step its place
 // along the steps, NaN a point that is not there, as a table without a row.
 // The rows end after the last step where any particle has a point, as a
-// table's end after its last row. The caller keeps the points while the
-// tables exist.
+// table's end after its last row. The gaps (NaN points) are counted into
+// the summary when the selection asks for a whole summary (countAll, as a
+// check does), else left 0. The caller keeps the points while the tables
+// exist.
 class ArrayTables
 {
 public:

@@ -48,6 +48,8 @@ private slots:
     void pointsInPlace_data();
     void pointsInPlace();
     void memoryNamesAreFilesOfTheirOwnKind();
+    void gapsCountedForAWholeSummary_data();
+    void gapsCountedForAWholeSummary();
 };
 
 void ArrayTablesTest::pointsInPlace_data()
@@ -98,6 +100,34 @@ void ArrayTablesTest::pointsInPlace()
             QCOMPARE(point[2], value(p, k, 2));
         }
     }
+}
+
+void ArrayTablesTest::gapsCountedForAWholeSummary_data()
+{
+    QTest::addColumn<bool>("particlesOuter");
+    QTest::newRow("particles outermost") << true;
+    QTest::newRow("steps outermost") << false;
+}
+
+// Every NaN point among the rows counts, in whichever band of the array it
+// lies; a drawing's tables leave the count alone.
+void ArrayTablesTest::gapsCountedForAWholeSummary()
+{
+    QFETCH(bool, particlesOuter);
+    const std::int64_t particles = 9, steps = 7;
+    Layout l = layout(particles, steps, particlesOuter, steps);
+    const std::pair<std::int64_t, std::int64_t> holes[] = {{0, 3}, {4, 0}, {8, 6}, {8, 2}};
+    for (const auto &[p, k] : holes)
+        l.points[std::size_t(p * l.particleStride + k * l.stepStride)] = NaN;
+    StepSelection selection;
+    selection.countAll = true;
+    const auto counted =
+        ArrayTables::view(l.points.data(), particles, steps, l.particleStride, l.stepStride, selection, "array");
+    QCOMPARE(counted->summary().gaps, 4);
+    const auto drawn =
+        ArrayTables::view(l.points.data(), particles, steps, l.particleStride, l.stepStride, StepSelection{}, "array");
+    QCOMPARE(drawn->summary().gaps, 0);
+    QCOMPARE(drawn->rowCount(), steps);
 }
 
 // A registered name is read as a file of its own kind, and is no name of
