@@ -7,12 +7,18 @@
 #include "CraftedTrajectories.h"
 #include "FileGroups.h"
 #include "LoadControl.h"
+#include "ArrayTables.h"
+#include "MemoryTables.h"
+#include "ParticleEntry.h"
+#include "ParticleStore.h"
+#include "SelectedPoints.h"
 #include "TrajectoryReader.h"
 #include "TrajectoryTables.h"
 
 #include "../WorkGate.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,6 +76,8 @@ private slots:
     void cancelledLoadTakesNoFurtherFile_data();
     void cancelledLoadTakesNoFurtherFile();
     void byteOrderMarkIsNoPartOfARow();
+    void particleRowsAsTheirPointsOneByOne_data();
+    void particleRowsAsTheirPointsOneByOne();
 };
 
 void TestTrajectoryTables::sameAsSequential_data()
@@ -198,6 +206,78 @@ void TestTrajectoryTables::byteOrderMarkIsNoPartOfARow()
     QCOMPARE(tables.x(1, 0), 0.2f);
     QVERIFY(std::isnan(tables.x(1, 40)));
     QCOMPARE(tables.lastZ(), std::optional<float>(0.75f));
+}
+
+void TestTrajectoryTables::particleRowsAsTheirPointsOneByOne_data()
+{
+    QTest::addColumn<int>("plane");
+    QTest::addColumn<bool>("withZ");
+    QTest::addColumn<int>("stride");
+    for (const auto plane : {PointSelection::Plane::XY, PointSelection::Plane::XZ, PointSelection::Plane::YZ}) {
+        for (const bool withZ : {false, true}) {
+            for (const int stride : {1, 3}) {
+                const QString name = QStringLiteral("%1, %2, stride %3")
+                                         .arg(PointSelection::nameOf(plane), withZ ? "z" : "no z")
+                                         .arg(stride);
+                QTest::newRow(qPrintable(name)) << int(plane) << withZ << stride;
+            }
+        }
+    }
+}
+
+// A particle of many read whole gives each step's point as reading it step
+// by step does: gaps, a NaN z, the end of a particle that stops early, and
+// the last z read.
+void TestTrajectoryTables::particleRowsAsTheirPointsOneByOne()
+{
+    QFETCH(int, plane);
+    QFETCH(bool, withZ);
+    QFETCH(int, stride);
+    // Particles 0 to 3 by 5 steps, x, y, z: NaN x a gap (particle 0 at
+    // step 1), a NaN z a point without one (particle 0 at steps 2 and 4),
+    // particle 1 ending after step 1, particle 2 starting at step 2.
+    constexpr float N = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> points = {
+        1, 2, 3, N, 5, 6, 7, 8, N, 10, 11, 12, 13, 14, N,
+        21, 22, 23, 24, 25, 26, N, N, N, N, N, N, N, N, N,
+        N, N, N, N, N, N, 31, 32, 33, N, N, N, N, N, N,
+    };
+    const QString table = QStringLiteral("held points");
+    MemoryTables::add(table, [&](const StepSelection &steps) {
+        return ArrayTables::view(points.data(), 3, 5, 15, 3, steps, QStringLiteral("array"));
+    });
+    const auto withdrawn = qScopeGuard([&] {
+        MemoryTables::remove(table);
+        ParticleStore::clear();
+    });
+    PointSelection selection;
+    selection.plane = PointSelection::Plane(plane);
+    constexpr int Steps = 6;
+    for (const QString particle : {"0", "1", "2", "9"}) {
+        const QString entry = ParticleEntry::name(table, particle);
+        std::vector<float> x(std::size_t(Steps * stride), -1.0f), y(x), z(x);
+        const std::optional<float> lastZ =
+            TrajectoryTables::readRow(entry, Steps, x.data(), y.data(), withZ ? z.data() : nullptr, std::size_t(stride),
+                                      selection);
+        SelectedPoints reader(entry, selection);
+        float expectedZ = std::numeric_limits<float>::quiet_NaN();
+        for (int k = 0; k < Steps; ++k) {
+            float h = std::numeric_limits<float>::quiet_NaN(), v = h, third = h;
+            if (reader.state() == TrajectoryReader::State::Good)
+                reader.next(h, v, withZ ? third : expectedZ);
+            if (withZ && !std::isnan(third))
+                expectedZ = third;
+            const std::size_t at = std::size_t(k * stride);
+            const QString where = QStringLiteral("particle %1 step %2").arg(particle).arg(k);
+            QVERIFY2(sameBits(x[at], h) || (std::isnan(x[at]) && std::isnan(h)), qPrintable(where));
+            QVERIFY2(sameBits(y[at], v) || (std::isnan(y[at]) && std::isnan(v)), qPrintable(where));
+            if (withZ)
+                QVERIFY2(sameBits(z[at], third) || (std::isnan(z[at]) && std::isnan(third)), qPrintable(where));
+        }
+        QCOMPARE(lastZ.has_value(), !std::isnan(expectedZ));
+        if (lastZ)
+            QCOMPARE(*lastZ, expectedZ);
+    }
 }
 
 VELLISK_TEST_APPLESS_MAIN(TestTrajectoryTables)
