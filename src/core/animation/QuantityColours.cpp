@@ -25,7 +25,7 @@ QuantityColours::QuantityColours(const TrajectoryTables &points, const QStringLi
         }
         fillRow(r, files.value(qsizetype(r)), x.data(), y.data(), third ? z.data() : nullptr, 1, source, onPicture);
     }
-    takeRange(settings);
+    takeColours(settings);
 }
 
 QuantityColours::QuantityColours(const QString &fileName, int steps, const PointSelection &selection,
@@ -39,7 +39,7 @@ QuantityColours::QuantityColours(const QString &fileName, int steps, const Point
     std::vector<float> z(static_cast<std::size_t>(steps));
     TrajectoryTables::readRow(fileName, steps, x.data(), y.data(), z.data(), 1, selection);
     fillRow(0, fileName, x.data(), y.data(), source.needsThird() ? z.data() : nullptr, 1, source, onPicture);
-    takeRange(settings);
+    takeColours(settings);
 }
 
 std::optional<std::pair<double, double>> QuantityColours::rangeOver(const QStringList &files, int steps,
@@ -50,7 +50,7 @@ std::optional<std::pair<double, double>> QuantityColours::rangeOver(const QStrin
     std::optional<std::pair<double, double>> range;
     for (const QString &file : files) {
         const QuantityColours one(file, steps, selection, source, {}, onPicture);
-        if (one.m_low > one.m_high || (one.m_low == 0 && one.m_high == 0 && !one.anyValue()))
+        if (one.m_low > one.m_high || (one.m_low == 0 && one.m_high == 0 && !one.m_anyValue))
             continue;
         range = range ? std::pair(std::min(range->first, one.m_low), std::max(range->second, one.m_high))
                       : std::pair(one.m_low, one.m_high);
@@ -78,6 +78,19 @@ void QuantityColours::fillRow(std::size_t row, const QString &fileName, const fl
         const std::size_t i = std::size_t(k) * stride;
         m_drawn[index(row, k)] = onPicture(x[i], y[i]);
     }
+}
+
+void QuantityColours::takeColours(const TrailColourSettings &settings)
+{
+    takeRange(settings);
+    m_anyValue = anyValue();
+    if (!m_categories.isEmpty())
+        return;
+    // Which points land on the picture is no longer needed.
+    m_mapIndex = std::move(m_drawn);
+    m_drawn = {};
+    for (std::size_t i = 0; i < m_values.size(); ++i)
+        m_mapIndex[i] = static_cast<unsigned char>(ColourMap::indexAt(ColourMap::place(m_values[i], m_low, m_high)));
 }
 
 void QuantityColours::takeRange(const TrailColourSettings &settings)

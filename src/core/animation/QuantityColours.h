@@ -49,7 +49,14 @@ public:
     double high() const { return m_high; }
     const ColourMap &map() const { return m_map; }
     float value(std::size_t row, int step) const { return m_values[index(row, step)]; }
-    BgrColour colour(std::size_t row, int step) const { return colourOf(value(row, step)); }
+    // Each point's place on the map is found once, when the range is known:
+    // a beam's step colours many thousand points.
+    BgrColour colour(std::size_t row, int step) const
+    {
+        if (m_categories.isEmpty())
+            return m_map.entry(m_mapIndex[index(row, step)]);
+        return colourOf(value(row, step));
+    }
     BgrColour colourOf(double v) const
     {
         if (m_categories.isEmpty())
@@ -66,6 +73,8 @@ private:
     void fillRow(std::size_t row, const QString &fileName, const float *x, const float *y, const float *third,
                  std::size_t stride, const QuantitySource &source, const OnPicture &onPicture);
     void takeRange(const TrailColourSettings &settings);
+    // The range, then each point's entry of the map (numbers only).
+    void takeColours(const TrailColourSettings &settings);
     bool anyValue() const;
 
     QString m_name;
@@ -75,6 +84,9 @@ private:
     int m_steps = 0;
     std::vector<float> m_values; // step by step, as the tables
     std::vector<unsigned char> m_drawn; // whether the point lands on the picture, for the range
+    // Then, in its place, each point's entry of the map.
+    std::vector<unsigned char> m_mapIndex;
+    bool m_anyValue = false;
     double m_low = 0;
     double m_high = 0;
 };
