@@ -74,6 +74,8 @@ void DrawingLog::useSize(const PictureSurface &surface)
 {
     m_width = std::uint32_t(surface.width());
     m_height = std::uint32_t(surface.height());
+    if (m_place.width() != m_width)
+        m_place = PixelIndex(m_width);
 }
 
 const DrawingLog::Recording *DrawingLog::target() const
@@ -281,7 +283,7 @@ void DrawingLog::replayTrail(PictureSurface &surface, const Recording &drawing, 
             }
             // Only the step shown needs the pixel's place divided out.
             if (pixels)
-                pixels->set(QPoint(int(w.pixel % m_width), int(w.pixel / m_width)), colour);
+                pixels->set(m_place.point(w.pixel), colour);
             canvas.writtenAt(w.pixel, colour, s);
         }
         pixels.reset();
@@ -305,7 +307,7 @@ void DrawingLog::replay(PictureSurface &surface, std::size_t from, std::size_t t
         }
         if (besidePlace(w.pixel))
             continue;
-        pixels->set(QPoint(int(w.pixel % m_width), int(w.pixel / m_width)), colourOf(w.ref));
+        pixels->set(m_place.point(w.pixel), colourOf(w.ref));
     }
 }
 

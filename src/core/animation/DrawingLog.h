@@ -7,6 +7,7 @@
 #include "InsetMap.h"
 #include "PictureSurface.h"
 #include "PixelBatch.h"
+#include "PixelIndex.h"
 #include "PlotMap.h"
 #include "PointLimit.h"
 #include "PointSelection.h"
@@ -321,6 +322,7 @@ private:
 
     std::uint32_t m_width = 0;
     std::uint32_t m_height = 0;
+    PixelIndex m_place{1}; // a write's pixel from its index
     std::size_t m_leastSpacing = 0;
     AppendLog<Write> m_writes;
     std::vector<QImage> m_resets; // pictures left by resets logged inside drawings
