@@ -194,7 +194,7 @@ struct DenseFade
 TrailCanvas::TrailCanvas(const QImage &background, TrailStyle style, int steps)
     : m_background(background.convertToFormat(QImage::Format_RGB32)), m_style(style),
       m_kept(style.stepsKept(steps)), m_fadeSteps(style.fadeSteps(steps)), m_width(background.width()),
-      m_height(background.height()),
+      m_height(background.height()), m_place(std::uint32_t(m_width)),
       m_step(std::size_t(m_width) * std::size_t(m_height), -1), m_colour(m_step.size(), 0)
 {
     // backgroundAt() reads the pixels as one array.
@@ -274,8 +274,7 @@ void TrailCanvas::writtenAt(std::uint32_t pixel, BgrColour colour, int step)
     m_step[pixel] = step;
     m_colour[pixel] = colour;
     if (m_style.head)
-        m_dotsThisStep.push_back(
-            {QPoint(int(pixel % std::uint32_t(m_width)), int(pixel / std::uint32_t(m_width))), colour});
+        m_dotsThisStep.push_back({m_place.point(pixel), colour});
 }
 
 bool TrailCanvas::dotReaches(QPoint p, QSize picture)
@@ -356,9 +355,7 @@ void TrailCanvas::mergeAdded()
 
 void TrailCanvas::settle(PictureSurface &surface, int step)
 {
-    const auto point = [this](std::uint32_t pixel) {
-        return QPoint(int(pixel % std::uint32_t(m_width)), int(pixel / std::uint32_t(m_width)));
-    };
+    const auto point = [this](std::uint32_t pixel) { return m_place.point(pixel); };
     {
         PixelBatch pixels(surface);
         if (m_style.fade)
@@ -377,9 +374,11 @@ void TrailCanvas::settle(PictureSurface &surface, int step)
             // A byte a pixel; cleared when the frame's count comes round.
             if (m_headMark.empty() || ++m_headFrame == 0) {
                 m_headMark.assign(m_step.size(), 0);
+                m_centreMark.assign(m_step.size(), 0);
                 m_headFrame = 1;
             }
             const std::uint8_t frame = m_headFrame;
+            const std::vector<std::uint32_t> &shown = lastAtEachCentre(dots, frame);
             std::uint32_t *heads = m_heads.data();
             std::uint8_t *mark = m_headMark.data();
             std::size_t n = 0;
@@ -391,7 +390,8 @@ void TrailCanvas::settle(PictureSurface &surface, int step)
             };
             const std::uint32_t width = std::uint32_t(m_width);
             PixelBatch::Inside inside(pixels);
-            for (const Dot &d : dots) {
+            for (auto at = shown.rbegin(); at != shown.rend(); ++at) {
+                const Dot &d = dots[*at];
                 const QRgb rgb = toRgb(d.colour);
                 const int cx = d.centre.x();
                 const int cy = d.centre.y();
@@ -415,6 +415,29 @@ void TrailCanvas::settle(PictureSurface &surface, int step)
         }
     }
     pass(step);
+}
+
+const std::vector<std::uint32_t> &TrailCanvas::lastAtEachCentre(const std::vector<Dot> &dots, std::uint8_t frame)
+{
+    // A dot covers what any earlier one at its centre covered, and so hides
+    // it whole: of the dots at one centre only the last is drawn (heads crowd
+    // where trajectories run together). From the last dot back, the first
+    // seen at each centre; a dot just off the picture is always kept.
+    m_shownDots.clear();
+    std::uint8_t *seen = m_centreMark.data();
+    const unsigned width = unsigned(m_width);
+    const unsigned height = unsigned(m_height);
+    for (std::size_t i = dots.size(); i-- > 0;) {
+        const QPoint c = dots[i].centre;
+        if (unsigned(c.x()) < width && unsigned(c.y()) < height) {
+            std::uint8_t &s = seen[std::size_t(c.y()) * width + std::size_t(c.x())];
+            if (s == frame)
+                continue;
+            s = frame;
+        }
+        m_shownDots.push_back(std::uint32_t(i));
+    }
+    return m_shownDots;
 }
 
 template <typename Point>
@@ -457,8 +480,10 @@ void TrailCanvas::settleFading(PixelBatch &pixels, int step)
     // the dot; only the others need it.
     for (std::size_t i = 0; i < m_headCount; ++i) {
         const std::uint32_t pixel = m_heads[i];
-        if (steps[pixel] < 0)
-            inside.set(int(pixel % width), int(pixel / width), under[pixel] | 0xFF000000u);
+        if (steps[pixel] < 0) {
+            const QPoint p = m_place.point(pixel);
+            inside.set(p.x(), p.y(), under[pixel] | 0xFF000000u);
+        }
     }
     m_headCount = 0;
     // A trail over a quarter of the picture or more is walked whole, line

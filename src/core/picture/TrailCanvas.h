@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FilePalette.h"
+#include "PixelIndex.h"
 #include "TrailStyle.h"
 
 #include <QImage>
@@ -91,6 +92,7 @@ private:
     int m_fadeSteps; // steps over which it fades
     int m_width;
     int m_height;
+    PixelIndex m_place; // a pixel's place from its index
     std::vector<std::int32_t> m_step; // per pixel, the step of its latest point, -1 for none
     std::vector<BgrColour> m_colour;  // per pixel, that point's colour
     std::vector<Written> m_thisStep;  // this step's writes, in order
@@ -130,4 +132,9 @@ private:
     std::size_t m_headCount = 0;
     std::vector<std::uint8_t> m_headMark;
     std::uint8_t m_headFrame = 0;
+    // The dots to draw, the last at each centre, latest first, and per
+    // pixel the frame that last found a dot centred on it.
+    std::vector<std::uint32_t> m_shownDots;
+    std::vector<std::uint8_t> m_centreMark;
+    const std::vector<std::uint32_t> &lastAtEachCentre(const std::vector<Dot> &dots, std::uint8_t frame);
 };

@@ -85,15 +85,15 @@ void writeCrossing(const QString &path, int i, int points = 801)
     }
 }
 
-// A straight line at pixel row 300: step k on pixel column 5 + k * speed.
-void writeLine(const QString &path, double speed, double row = 382.5)
+// A straight line at pixel row 300: step k on pixel column start + k * speed.
+void writeLine(const QString &path, double speed, double row = 382.5, double start = 5)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
     for (int k = 0; k < 801; ++k)
-        f.write(QByteArray::number(5.5 + k * speed) + ' ' + QByteArray::number(row) + " " + QByteArray::number(k) +
-                '\n');
+        f.write(QByteArray::number(start + 0.5 + k * speed) + ' ' + QByteArray::number(row) + " " +
+                QByteArray::number(k) + '\n');
 }
 
 // A host that makes every step's frame, as a film of every step does.
@@ -124,6 +124,8 @@ private slots:
     void trailInTheMiddleOfADrawing();
     void fadingAndHeadFollowTheAge_data();
     void fadingAndHeadFollowTheAge();
+    void headsOnHeadsShowTheLastDrawn_data();
+    void headsOnHeadsShowTheLastDrawn();
     void headJustOffThePictureShowsItsPart_data();
     void headJustOffThePictureShowsItsPart();
     void fadingOverMostOfThePicture_data();
@@ -287,6 +289,58 @@ void TestTrails::fadingAndHeadFollowTheAge()
             QCOMPARE(image.pixel(805 + dx, row + dy), qRgb(255, 0, 0));
     }
     QCOMPARE(image.pixel(805, row + 2), empty.picture().image().pixel(805, row + 2));
+}
+
+void TestTrails::headsOnHeadsShowTheLastDrawn_data()
+{
+    QTest::addColumn<QList<double>>("speeds"); // the files' lines, in the beam's order
+    QTest::addColumn<QList<int>>("ends");      // their last columns
+    QTest::addColumn<QString>("columns");      // 803 to 808 on the dots' rows: fast, slow or background
+    QTest::addColumn<bool>("everyStep");
+    QTest::newRow("slow, then fast on it") << QList<double>{0.5, 1} << QList<int>{805, 805} << "-FFF--" << true;
+    QTest::newRow("fast, then slow on it") << QList<double>{1, 0.5} << QList<int>{805, 805} << "-SSS--" << true;
+    QTest::newRow("fast, slow beside, fast again on the first")
+        << QList<double>{1, 0.5, 1} << QList<int>{805, 806, 805} << "-FFFS-" << true;
+    QTest::newRow("the same, straight to the end")
+        << QList<double>{1, 0.5, 1} << QList<int>{805, 806, 805} << "-FFFS-" << false;
+}
+
+// Coloured by speed, lines that end on the same or the next pixel: each of
+// a head's pixels shows the last dot drawn over it, whatever the dots drawn
+// before it at the same place in other colours.
+void TestTrails::headsOnHeadsShowTheLastDrawn()
+{
+    QFETCH(QList<double>, speeds);
+    QFETCH(QList<int>, ends);
+    QFETCH(QString, columns);
+    QFETCH(bool, everyStep);
+    QStringList files;
+    for (qsizetype i = 0; i < speeds.size(); ++i) {
+        files << m_dir->filePath(QString("line%1.dat").arg(i));
+        writeLine(files.last(), speeds[i], 382.5, ends[i] - 800 * speeds[i]);
+    }
+    HeadlessHost::Settings s = settings(true, false, everyStep);
+    s.look.trail = {10, true, true};
+    s.look.colourBy = "speed";
+    HeadlessHost drawn(s, files);
+    drawn.draw();
+    HeadlessHost empty(settings(true, false, everyStep), {});
+    empty.resetPicture();
+    // Speeds 0.5 and 1 are the ends of viridis.
+    const QRgb slow = qRgb(68, 1, 84);
+    const QRgb fast = qRgb(253, 231, 36);
+    for (int row = 299; row <= 301; ++row) {
+        for (int i = 0; i < columns.size(); ++i) {
+            const QPoint p(803 + i, row);
+            // Beside the dots, off the lines' row, the background.
+            if (columns[i] == '-' && row == 300)
+                continue;
+            const QRgb expected = columns[i] == 'F'   ? fast
+                                  : columns[i] == 'S' ? slow
+                                                      : empty.picture().image().pixel(p);
+            QCOMPARE(drawn.picture().image().pixel(p), expected);
+        }
+    }
 }
 
 void TestTrails::headJustOffThePictureShowsItsPart_data()
