@@ -296,18 +296,27 @@ void DrawingLog::replayTrail(PictureSurface &surface, const Recording &drawing, 
 
 void DrawingLog::replay(PictureSurface &surface, std::size_t from, std::size_t to) const
 {
-    std::optional<PixelBatch> pixels(std::in_place, surface);
-    for (std::size_t i = from; i < to; ++i) {
-        const Write w = m_writes[i];
-        if (w.pixel == NoPixel) {
-            pixels.reset(); // nothing else may draw while a run lives
-            surface.restore(m_resets[w.ref.trajectory]);
-            pixels.emplace(surface);
-            continue;
+    // A batch for each run of writes between the resets logged: nothing
+    // else may draw while one lives. A pixel's index below the picture's
+    // count lies inside it, so the batch need not look.
+    const std::uint32_t pixels = m_width * m_height;
+    for (std::size_t i = from;; ++i) {
+        {
+            PixelBatch batch(surface);
+            PixelBatch::Inside inside(batch);
+            for (; i < to; ++i) {
+                const Write w = m_writes[i];
+                if (w.pixel == NoPixel)
+                    break;
+                if (w.pixel >= pixels)
+                    continue; // beside the picture
+                const QPoint p = m_place.point(w.pixel);
+                inside.set(p.x(), p.y(), toRgb(colourOf(w.ref)));
+            }
         }
-        if (besidePlace(w.pixel))
-            continue;
-        pixels->set(m_place.point(w.pixel), colourOf(w.ref));
+        if (i >= to)
+            return;
+        surface.restore(m_resets[m_writes[i].ref.trajectory]);
     }
 }
 
