@@ -263,6 +263,8 @@ void DrawingLog::replayTrail(PictureSurface &surface, const Recording &drawing, 
         // With fading, settle() gives every pixel in the trail its colour:
         // the writes of the steps before k need only be recorded.
         const bool shown = !drawing.trail.fade || s == k;
+        // Only the frame of step k shows heads, and only its own.
+        canvas.markHeads(s == k);
         std::optional<PixelBatch> pixels;
         if (shown)
             pixels.emplace(surface);

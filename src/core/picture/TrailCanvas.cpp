@@ -217,6 +217,7 @@ bool TrailCanvas::restart(const QImage &background, TrailStyle style, int steps)
     m_thisStep.clear();
     m_dotsThisStep.clear();
     m_dotsPassed.clear();
+    m_noteHeads = true;
     m_passedStep = -1;
     for (std::vector<std::uint32_t> &slot : m_byStep)
         slot.clear();
@@ -273,7 +274,7 @@ void TrailCanvas::writtenAt(std::uint32_t pixel, BgrColour colour, int step)
     }
     m_step[pixel] = step;
     m_colour[pixel] = colour;
-    if (m_style.head)
+    if (m_style.head && m_noteHeads)
         m_dotsThisStep.push_back({m_place.point(pixel), colour});
 }
 
@@ -284,7 +285,7 @@ bool TrailCanvas::dotReaches(QPoint p, QSize picture)
 
 void TrailCanvas::beside(QPoint p, BgrColour colour)
 {
-    if (m_style.head && dotReaches(p, QSize(m_width, m_height)))
+    if (m_style.head && m_noteHeads && dotReaches(p, QSize(m_width, m_height)))
         m_dotsThisStep.push_back({p, colour});
 }
 

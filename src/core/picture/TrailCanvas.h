@@ -53,6 +53,9 @@ public:
     // on. With fading, settle() may then bring the picture to the frame of
     // the last step passed, heads included, however many were passed.
     void pass(int step);
+    // Whether this step's heads are noted (by default they are): a replay
+    // on its way to a later step's frame needs none of the steps before.
+    void markHeads(bool noted) { m_noteHeads = noted; }
     // Whether a step may be passed and its frame settled later: with fading
     // every pixel in a trail is brought up to date at each settle anyway.
     bool catchesUp() const { return m_style.fade; }
@@ -106,6 +109,7 @@ private:
     };
     std::vector<Dot> m_dotsThisStep;
     std::vector<Dot> m_dotsPassed;
+    bool m_noteHeads = true;
     int m_passedStep = -1;
     // Without fading: the pixels written at each of the steps kept.
     std::vector<std::vector<std::uint32_t>> m_byStep;
