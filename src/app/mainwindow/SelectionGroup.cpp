@@ -31,6 +31,9 @@ SelectionGroup::SelectionGroup(QWidget *parent) : QGroupBox(tr("取点参数"), 
     FirstStepEdit->setObjectName(QStringLiteral("FirstStepEdit"));
     StepStrideEdit = edit(defaults.StepStrideEdit, this);
     StepStrideEdit->setObjectName(QStringLiteral("StepStrideEdit"));
+    // A number of steps, or "all".
+    StepsEdit = edit(defaults.StepsEdit, this);
+    StepsEdit->setObjectName(QStringLiteral("StepsEdit"));
     PlaneBox = new QComboBox(this);
     PlaneBox->setObjectName(QStringLiteral("PlaneBox"));
     for (auto plane : {PointSelection::Plane::XY, PointSelection::Plane::XZ, PointSelection::Plane::YZ})
@@ -62,6 +65,7 @@ SelectionGroup::SelectionGroup(QWidget *parent) : QGroupBox(tr("取点参数"), 
     OptionForm form(this);
     FirstStepLabel = form.addField("first-step", FirstStepEdit);
     StepStrideLabel = form.addField("step-stride", StepStrideEdit);
+    StepsLabel = form.addField("steps", StepsEdit);
     PlaneLabel = form.addField("plane", PlaneBox, {FitButton});
     ViewLabel = form.addField("view", ViewAnglesEdit, {ViewBox});
     form.addField("perspective", PerspectiveEdit);
@@ -92,6 +96,7 @@ SelectionGroup::SelectionGroup(QWidget *parent) : QGroupBox(tr("取点参数"), 
 
     connect(FirstStepEdit, &QLineEdit::textChanged, this, &SelectionGroup::selectionChanged);
     connect(StepStrideEdit, &QLineEdit::textChanged, this, &SelectionGroup::selectionChanged);
+    connect(StepsEdit, &QLineEdit::textChanged, this, &SelectionGroup::selectionChanged);
     connect(PlaneBox, &QComboBox::currentIndexChanged, this, &SelectionGroup::selectionChanged);
     connect(UnwrapBox, &QCheckBox::toggled, this, &SelectionGroup::selectionChanged);
     connect(ViewAnglesEdit, &QLineEdit::textChanged, this, &SelectionGroup::selectionChanged);
@@ -111,6 +116,7 @@ void SelectionGroup::applyPresets(bool checked)
 {
     FieldLock::setLocked(FirstStepEdit, checked);
     FieldLock::setLocked(StepStrideEdit, checked);
+    FieldLock::setLocked(StepsEdit, checked);
     PlaneBox->setEnabled(!checked);
     UnwrapBox->setEnabled(!checked);
     ViewBox->setEnabled(!checked);

@@ -9,13 +9,13 @@ class QLineEdit;
 class QToolButton;
 
 // The panel's group "取点参数": which points of each file a drawing takes
-// (the first step and the step stride), the plane it plots and whether
+// (the first step, the step stride and the steps, "步数"), the plane it plots and whether
 // periodic files are unwrapped ("展开"), or instead of the plane a view
 // ("视图": planes or 3-D, its angles, its perspective distance, the sphere's
 // z, and whether the sphere hides what lies behind it, "遮挡"), with "适合",
 // which sets the picture's ranges to the data. One group of the extended
 // options panel; while the panel is closed, drawings take the default
-// selection (0, 1, xy, wrapped as written), as the inset's parameters count
+// selection (0, 1, 801 steps, xy, wrapped as written), as the inset's parameters count
 // only while the inset is shown.
 class SelectionGroup : public QGroupBox
 {
@@ -27,6 +27,9 @@ public:
     QLineEdit *FirstStepEdit;
     QLabel *StepStrideLabel;
     QLineEdit *StepStrideEdit;
+    QLabel *StepsLabel;
+    // A number of steps, or "all".
+    QLineEdit *StepsEdit;
     QLabel *PlaneLabel;
     QComboBox *PlaneBox;
     QToolButton *FitButton;

@@ -267,7 +267,7 @@ void TForm1::setTabOrder()
                                     CheckBox2, LabeledEdit4, CheckBox3, CheckBox1, CheckBox4, SeEdit, SaveEdit,
                                     CheckBox5, LEdit,   LXEdit,   SLEdit,  LXSLEdit,  LXELEdit, LYELEdit,
                                     LYSLEdit, LYEdit,   CheckBox6, CheckBox7, Selection->FirstStepEdit,
-                                    Selection->StepStrideEdit, Selection->PlaneBox, Selection->ViewAnglesEdit,
+                                    Selection->StepStrideEdit, Selection->StepsEdit, Selection->PlaneBox, Selection->ViewAnglesEdit,
                                     Selection->ViewBox, Selection->PerspectiveEdit, Selection->SphereZEdit,
                                     Selection->UnwrapBox, Selection->HideBox,
                                     TrailColour->TrailEdit, TrailColour->FadeBox, TrailColour->ColourByBox,

@@ -18,7 +18,6 @@
 #include "PictureOverlays.h"
 #include "PictureSurface.h"
 #include "PixelBatch.h"
-#include "PointLimit.h"
 #include "QuantityColours.h"
 #include "QuantitySource.h"
 #include "SelectedPoints.h"
@@ -31,8 +30,6 @@
 namespace Animations {
 
 namespace {
-
-constexpr int Steps = PointsPerTrajectory;
 
 // The source of the quantity colour shows, none when colouring by file.
 std::unique_ptr<QuantitySource> quantitySource(const TrailColourSettings &settings, const PointSelection &selection,
@@ -91,12 +88,12 @@ void DrawFile(AnimationHost &host, const QString &fileName, std::uint64_t entryI
     // A quantity the data carries is looked for among the entries; the
     // built-in ones need none.
     const bool carried = !look.byFile() && !look.byDensity() && !QuantitySource::isBuiltIn(look.colourBy);
+    const int steps = DrawingLength::of({fileName}, setup.selection);
     if (const auto source =
             quantitySource(look, setup.selection, carried ? QStringList{fileName} + host.entryCaptions() : QStringList()))
         quantity = std::make_shared<const QuantityColours>(
-            fileName, Steps, setup.selection, *source, look,
+            fileName, steps, setup.selection, *source, look,
             setup.landsInside(host.insetShown(), host.picture().image().size()));
-    const int steps = DrawingLength::of({fileName}, setup.selection);
     const auto overlays = DrawingOverlays::show(
         host, setup, look, quantity.get(),
         [&] { return s.LegendEntries ? *s.LegendEntries : DrawCommands::legendEntries(host); }, {fileName}, steps,
@@ -210,7 +207,9 @@ void DrawBeam(AnimationHost &host)
         return;
     }
     const auto beam = std::make_shared<const BeamTables>(std::move(*loaded));
-    const int steps = DrawingLength::of(beam->files, setup.selection);
+    // Every step the data has: as many as the rows were loaded with.
+    const int steps = setup.selection.takesAllSteps() ? beam->points.points()
+                                                      : DrawingLength::of(beam->files, setup.selection);
     host.setReloadPending(false);
     const std::shared_ptr<const QuantityColours> quantity =
         source ? std::make_shared<const QuantityColours>(

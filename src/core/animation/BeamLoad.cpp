@@ -1,8 +1,8 @@
 #include "BeamLoad.h"
 
 #include "AnimationHost.h"
+#include "DrawingLength.h"
 #include "LoadControl.h"
-#include "PointLimit.h"
 
 std::optional<BeamTables> loadBeam(AnimationHost &host, int stride, bool keepZ, const PointSelection &selection)
 {
@@ -18,7 +18,11 @@ std::optional<BeamTables> loadBeam(AnimationHost &host, int stride, bool keepZ, 
     }
     LoadControl control(std::size_t(files.size()));
     std::optional<TrajectoryTables> points;
-    host.runLoad(control, [&] { points.emplace(files, PointsPerTrajectory, 0, keepZ, &control, selection); });
+    // Told to take every step, the rows are as long as the longest file's
+    // points; else as the step count, whatever the files hold.
+    host.runLoad(control, [&] {
+        points.emplace(files, DrawingLength::pointsToRead(files, selection), 0, keepZ, &control, selection);
+    });
     if (control.cancelled() || !points)
         return std::nullopt;
     if (const auto z = points->lastZ())

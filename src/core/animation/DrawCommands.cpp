@@ -7,7 +7,6 @@
 #include "FieldConversion.h"
 #include "ParticleEntry.h"
 #include "NothingDrawnReason.h"
-#include "PointLimit.h"
 #include "LandsOnPicture.h"
 #include "QuantityColours.h"
 #include "QuantitySource.h"
@@ -91,7 +90,7 @@ void DrawAll(AnimationHost &host, bool beam)
         const PanelTexts texts = host.panelTexts();
         const PointSelection selection =
             PointSelection::fromTexts(texts, texts.Unwrap);
-        s.QuantityRange = QuantityColours::rangeOver(files, PointsPerTrajectory, selection,
+        s.QuantityRange = QuantityColours::rangeOver(files, DrawingLength::pointsToRead(files, selection), selection,
                                                      *QuantitySource::named(look.colourBy, selection, files),
                                                      LandsOnPicture::ofPanel(host));
     }

@@ -26,8 +26,9 @@ std::uint32_t DrawingLog::addFileTrajectory(const QString &fileName, std::uint64
 {
     const std::uint32_t number = nextTrajectory(1);
     Trajectory t{fileName, entryId, legendSlotOf(entryId), nullptr, 0, 0, nullptr, selection, {}};
-    // Every step has its place, so that any ref names a point that exists.
-    t.points.assign(Steps, {Unknown, Unknown, Unknown, 0, 0});
+    // Every step of the drawing it is added to has its place, so that any
+    // ref names a point that exists.
+    t.points.assign(std::size_t(m_running.empty() ? Steps : m_running.back().steps), {Unknown, Unknown, Unknown, 0, 0});
     m_trajectories.push_back(std::move(t));
     return number;
 }
@@ -53,8 +54,10 @@ std::uint32_t DrawingLog::addBeamRows(std::shared_ptr<const BeamTables> beam, co
         m_trajectories.push_back({fileNames.value(qsizetype(r)), rows[r].id, legendSlotOf(rows[r].id), beam, r,
                                   rows[r].colour, colours, beam->points.selection(), {}});
     // Room for every write, taken and touched now: the log then never grows
-    // or faults its pages in during the steps.
-    m_writes.reserve(m_writes.size() + rows.size() * Steps * std::size_t(writesPerPoint));
+    // or faults its pages in during the steps. A long drawing's log grows as
+    // it goes instead, past room for a drawing of the usual length.
+    const std::size_t steps = std::size_t(std::min(m_running.empty() ? Steps : m_running.back().steps, Steps));
+    m_writes.reserve(m_writes.size() + rows.size() * steps * std::size_t(writesPerPoint));
     return first;
 }
 
@@ -119,7 +122,7 @@ void DrawingLog::beginRecording(PictureSurface &surface, const PlotMap &plot, co
     // A copy of its own: sharing the picture would make the first pixel of
     // the first step copy it.
     Recording recording{surface.image().copy(), m_writes.size(), {}, false, 0, trail, m_trajectories.size(), steps, {}, true};
-    recording.stepEnds.reserve(Steps);
+    recording.stepEnds.reserve(std::size_t(std::min(steps, Steps)));
     // Begun only once nothing more can fail.
     m_running.push_back(std::move(recording));
     useSize(surface);
@@ -150,7 +153,6 @@ std::size_t DrawingLog::checkpointBytes() const
 
 void DrawingLog::keepCheckpoint(Recording &drawing, const PictureSurface &surface, const TrailCanvas *canvas)
 {
-    static_assert(Steps <= std::numeric_limits<std::int16_t>::max());
     const bool trail = drawing.trail.needsCanvas();
     if (trail && (!canvas || !drawing.onlyItsOwn))
         return;
@@ -166,7 +168,7 @@ void DrawingLog::keepCheckpoint(Recording &drawing, const PictureSurface &surfac
     // hundred writes costs the log little more than the writes.
     if (m_writes.size() - last < least || int(drawing.stepEnds.size()) >= drawing.steps)
         return;
-    const std::size_t bytes = trail ? pixels * (sizeof(std::int16_t) + sizeof(BgrColour)) : pixels * 4;
+    const std::size_t bytes = trail ? TrailCanvas::Record::bytesFor(pixels, drawing.steps) : pixels * 4;
     const std::size_t most = std::max<std::size_t>(2, CheckpointBytes / std::max<std::size_t>(bytes, 1));
     const std::size_t written = m_writes.size() - drawing.firstWrite;
     const std::size_t expected = written / drawing.stepEnds.size() * std::size_t(drawing.steps);

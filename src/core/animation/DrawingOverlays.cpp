@@ -82,6 +82,7 @@ std::shared_ptr<const PictureOverlays> show(AnimationHost &host, const DrawingSe
         host.insetShown() ? std::optional(setup.inset.square().toAlignedRect()) : std::nullopt;
     auto overlays = std::make_shared<PictureOverlays>(look.overlays, size, setup.selection.firstStep,
                                                       setup.selection.stride, inset);
+    overlays->setDrawingSteps(steps);
     if (look.overlays.hasTimeLabel()) {
         std::vector<PictureOverlays::FileStep> own;
         for (const StepLabels::Step &step : StepLabels::ofDrawing(drawn, setup.selection, steps))

@@ -17,15 +17,30 @@ namespace EndPictureDrawing {
 
 namespace {
 
-constexpr int Steps = PointsPerTrajectory;
+// The panel's selection of points; none when a field is at fault, which
+// the drawing tells as it reads its fields.
+std::optional<PointSelection> panelSelection(AnimationHost &host)
+{
+    try {
+        const PanelTexts texts = host.panelTexts();
+        return PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.StepsEdit, texts.PlaneBox);
+    } catch (const VelliskError &) {
+        return std::nullopt;
+    }
+}
 
 } // namespace
 
 bool fits(AnimationHost &host, EndPicture::Order order)
 {
     const TrailColourSettings look = host.trailColour();
-    return !host.drawingLog() && host.onlyEndPictureMatters() && EndPicture::fits(order, host.entryCount(), Steps) &&
-           look.byFile() && look.marks.isDefault() && EndPicture::draws(order, look.trail);
+    if (host.drawingLog() || !host.onlyEndPictureMatters() || !look.byFile() || !look.marks.isDefault() || !EndPicture::draws(order, look.trail))
+        return false;
+    // Every step the data has is as many as each file holds, which only its
+    // own drawing counts.
+    const std::optional<PointSelection> selection = panelSelection(host);
+    const int steps = selection ? selection->steps : PointsPerTrajectory;
+    return steps != PointSelection::AllSteps && EndPicture::fits(order, host.entryCount(), steps);
 }
 
 void draw(AnimationHost &host, const DrawingSetup &setup, EndPicture::Order order,
@@ -82,14 +97,12 @@ bool drawFiles(AnimationHost &host)
     const int count = host.entryCount();
     // Each file is a drawing of its own length, and a trail that ends ends
     // with its file: the end picture takes such trails of files of one length.
-    int steps = Steps;
+    const std::optional<PointSelection> selection = panelSelection(host);
+    int steps = selection ? selection->steps : PointsPerTrajectory;
     ParticleEntry::DrawableCheck drawable;
-    if (host.trailColour().trail.length > 0) {
+    if (host.trailColour().trail.length > 0 && selection) {
         std::optional<int> length;
-        try {
-            const PanelTexts texts = host.panelTexts();
-            const PointSelection selection =
-                PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox);
+        {
             // The particles of one file have its length: looked up once.
             QHash<QString, int> lengthOf;
             for (int p = 0; p < count; ++p) {
@@ -98,17 +111,15 @@ bool drawFiles(AnimationHost &host)
                     auto known = lengthOf.find(particle ? particle->file : caption);
                     if (known == lengthOf.end())
                         known = lengthOf.insert(particle ? particle->file : caption,
-                                                DrawingLength::of({caption}, selection));
+                                                DrawingLength::of({caption}, *selection));
                     const int of = *known;
                     if (length && *length != of)
                         return false;
                     length = of;
                 }
             }
-        } catch (const VelliskError &) {
-            // A field's fault is told as the drawing reads its fields.
         }
-        steps = length.value_or(Steps);
+        steps = length.value_or(steps);
     }
     // As a file's drawing for each listed file that exists, in the list's order.
     RunState &s = host.runState();

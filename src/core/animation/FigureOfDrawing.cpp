@@ -9,7 +9,6 @@
 #include "ParticleEntry.h"
 #include "PictureSurface.h"
 #include "PlotMap.h"
-#include "PointLimit.h"
 #include "QuantityColours.h"
 #include "QuantitySource.h"
 #include "SelectedPoints.h"
@@ -24,8 +23,6 @@
 namespace FigureOfDrawing {
 
 namespace {
-
-constexpr int FigureSteps = PointsPerTrajectory;
 
 struct FigureEntry
 {
@@ -139,25 +136,28 @@ VectorFigure figure(AnimationHost &host, bool beam)
         look.byFile() ? nullptr : QuantitySource::named(look.colourBy, selection, files);
     // One value has one colour over all the files, as in the drawings.
     if (source && !look.range)
-        look.range = QuantityColours::rangeOver(files, FigureSteps, selection, *source, onPicture);
+        look.range = QuantityColours::rangeOver(files, DrawingLength::pointsToRead(files, selection), selection,
+                                                *source, onPicture);
     // As long as the drawings: a beam as its files' data, a file on its own as its own.
-    const int beamSteps = beam ? DrawingLength::of(files, selection) : FigureSteps;
+    const int beamSteps = beam ? DrawingLength::of(files, selection) : 0;
 
     std::vector<FigureTrajectory> trajectories;
     trajectories.reserve(entries.size());
-    std::vector<float> x(FigureSteps), y(FigureSteps);
+    std::vector<float> x, y;
     const EntrySources sources(files, selection);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const FigureEntry &e = entries[i];
         FigureTrajectory &t = trajectories.emplace_back();
         std::unique_ptr<const QuantityColours> quantity;
         if (source)
-            quantity =
-                std::make_unique<const QuantityColours>(e.fileName, FigureSteps, selection, *source, look, onPicture);
+            quantity = std::make_unique<const QuantityColours>(
+                e.fileName, DrawingLength::pointsToRead({e.fileName}, selection), selection, *source, look, onPicture);
         const auto colourAt = [&](int step) { return quantity ? quantity->colour(0, step) : e.colour; };
         const int steps = beam ? beamSteps : DrawingLength::of({e.fileName}, selection);
         const int firstKept = steps - look.trail.stepsKept(steps);
         if (beam) {
+            x.resize(std::size_t(steps));
+            y.resize(std::size_t(steps));
             TrajectoryTables::readRow(e.fileName, sources.at(i), steps, x.data(), y.data(), nullptr, 1, selection);
             for (int k = firstKept; k < steps; ++k)
                 placement.add(t, x[k], y[k], colourAt(k));

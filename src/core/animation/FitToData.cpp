@@ -2,9 +2,9 @@
 
 #include "AnimationHost.h"
 #include "DataExtent.h"
+#include "DrawingLength.h"
 #include "LoadControl.h"
 #include "PictureSurface.h"
-#include "PointLimit.h"
 #include "PointSelection.h"
 #include "VelliskError.h"
 
@@ -21,7 +21,7 @@ std::optional<RangeFit::Ranges> fit(AnimationHost &host, bool beam)
     const auto cut = beam ? DataExtent::CutPoint::NotDrawn : DataExtent::CutPoint::KeepsEarlierNumbers;
     LoadControl control(std::size_t(files.size()));
     std::optional<DataExtent> extent;
-    host.runLoad(control, [&] { extent.emplace(files, PointsPerTrajectory, selection, cut, 0, &control); });
+    host.runLoad(control, [&] { extent.emplace(files, DrawingLength::pointsToRead(files, selection), selection, cut, 0, &control); });
     if (control.cancelled() || !extent)
         return std::nullopt;
     if (extent->points() == 0)

@@ -2,7 +2,6 @@
 
 #include "DrawCommands.h"
 #include "PlotFrame.h"
-#include "PointLimit.h"
 
 #include <chrono>
 #include <thread>
@@ -40,7 +39,7 @@ void HeadlessHost::showOverlays(std::shared_ptr<const PictureOverlays> overlays)
         onLeftOut(text);
     }
     // A drawing that goes straight to its end picture shows its last step.
-    m_shownStep = PointsPerTrajectory - 1;
+    m_shownStep = m_overlays->drawingSteps() - 1;
 }
 
 void HeadlessHost::pause(std::int32_t milliseconds)

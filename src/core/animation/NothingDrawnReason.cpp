@@ -2,7 +2,7 @@
 
 #include "FileCheck.h"
 #include "ParticleEntry.h"
-#include "PointLimit.h"
+#include "DrawingLength.h"
 #include "TrajectoryTables.h"
 
 #include <QFileInfo>
@@ -20,9 +20,10 @@ std::optional<NothingDrawnReason> NothingDrawnReason::find(const QString &fileNa
         return NothingDrawnReason(Kind::Missing);
     // The points exactly as a beam's row reads them: a point is drawn where
     // it has both x and y.
-    std::vector<float> x(PointsPerTrajectory);
-    std::vector<float> y(PointsPerTrajectory);
-    TrajectoryTables::readRow(fileName, PointsPerTrajectory, x.data(), y.data(), nullptr, 1, selection);
+    const int points = DrawingLength::pointsToRead({fileName}, selection);
+    std::vector<float> x(static_cast<std::size_t>(points));
+    std::vector<float> y(static_cast<std::size_t>(points));
+    TrajectoryTables::readRow(fileName, points, x.data(), y.data(), nullptr, 1, selection);
     for (std::size_t k = 0; k < x.size(); ++k) {
         if (!std::isnan(x[k]) && !std::isnan(y[k]) && landsInside(x[k], y[k]))
             return std::nullopt;

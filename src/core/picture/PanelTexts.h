@@ -29,9 +29,11 @@ struct PanelTexts
     QString LYSLEdit = QStringLiteral("0.45");
     QString LYELEdit = QStringLiteral("0.55");
     // Which points are drawn and in which plane: the first step, the step
-    // stride and the plane (xy, xz or yz).
+    // stride, the steps a drawing takes (a number or "all") and the plane
+    // (xy, xz or yz).
     QString FirstStepEdit = QStringLiteral("0");
     QString StepStrideEdit = QStringLiteral("1");
+    QString StepsEdit = QStringLiteral("801");
     QString PlaneBox = QStringLiteral("xy");
     // Whether periodic many-particle files are unwrapped (a check box).
     bool Unwrap = false;

@@ -3,6 +3,7 @@
 #include "ColourMap.h"
 #include "FilePalette.h"
 #include "OverlaySettings.h"
+#include "PointLimit.h"
 #include "TimeLabel.h"
 
 #include <QImage>
@@ -87,6 +88,9 @@ public:
     // The time label tells drawing step s by fileSteps[s] where that has a
     // value; other steps are the files' point numbers × dt.
     void setFileSteps(std::vector<FileStep> fileSteps) { m_fileSteps = std::move(fileSteps); }
+    // The steps of the drawing they are shown over.
+    void setDrawingSteps(int steps) { m_drawingSteps = steps; }
+    int drawingSteps() const { return m_drawingSteps; }
 
     // Colour shows this quantity: the colour bar, unless its corner is none.
     void setScale(const Scale &scale);
@@ -148,6 +152,7 @@ private:
     std::optional<QRect> m_inset;
     std::optional<TimeLabel> m_time;
     std::vector<FileStep> m_fileSteps;
+    int m_drawingSteps = PointsPerTrajectory;
     std::optional<Scale> m_scale;
     std::vector<Entry> m_entries;
     bool m_categories = false;

@@ -192,7 +192,7 @@ struct DenseFade
 } // namespace
 
 TrailCanvas::TrailCanvas(const QImage &background, TrailStyle style, int steps)
-    : m_background(background.convertToFormat(QImage::Format_RGB32)), m_style(style),
+    : m_background(background.convertToFormat(QImage::Format_RGB32)), m_style(style), m_steps(steps),
       m_kept(style.stepsKept(steps)), m_fadeSteps(style.fadeSteps(steps)), m_width(background.width()),
       m_height(background.height()), m_place(std::uint32_t(m_width)),
       m_step(std::size_t(m_width) * std::size_t(m_height), -1), m_colour(m_step.size(), 0)
@@ -200,15 +200,17 @@ TrailCanvas::TrailCanvas(const QImage &background, TrailStyle style, int steps)
     // backgroundAt() reads the pixels as one array.
     if (m_background.bytesPerLine() != qsizetype(m_width) * 4)
         m_background = m_background.copy();
-    if (!style.fade)
+    if (!style.fade && m_kept < m_steps)
         m_byStep.resize(std::size_t(m_kept));
 }
 
 bool TrailCanvas::restart(const QImage &background, TrailStyle style, int steps)
 {
     if (background.size() != QSize(m_width, m_height) || style != m_style || style.stepsKept(steps) != m_kept ||
-        style.fadeSteps(steps) != m_fadeSteps)
+        style.fadeSteps(steps) != m_fadeSteps || (m_kept < steps) != (m_kept < m_steps) ||
+        Record::wide(steps) != Record::wide(m_steps))
         return false;
+    m_steps = steps;
     m_background = background.convertToFormat(QImage::Format_RGB32);
     if (m_background.bytesPerLine() != qsizetype(m_width) * 4)
         m_background = m_background.copy();
@@ -291,7 +293,7 @@ void TrailCanvas::beside(QPoint p, BgrColour colour)
 
 void TrailCanvas::pass(int step)
 {
-    if (!m_style.fade) {
+    if (!m_byStep.empty()) {
         std::vector<std::uint32_t> &slot = m_byStep[std::size_t(step % m_kept)];
         slot.clear();
         for (const Written &w : m_thisStep)
@@ -306,20 +308,25 @@ void TrailCanvas::pass(int step)
 
 TrailCanvas::Record TrailCanvas::record() const
 {
-    Record r{std::vector<std::int16_t>(m_step.begin(), m_step.end()), m_colour};
+    Record r;
+    if (Record::wide(m_steps))
+        r.wideStep = m_step;
+    else
+        r.step.assign(m_step.begin(), m_step.end());
+    r.colour = m_colour;
     return r;
 }
 
 void TrailCanvas::resume(const Record &record, int at, PictureSurface &surface)
 {
-    if (record.step.size() != m_step.size())
+    if (record.pixels() != m_step.size())
         return;
     const int oldest = at - m_kept + 1;
     if (m_style.fade)
         m_live.reserve(m_step.size());
     PixelBatch pixels(surface);
     for (std::uint32_t pixel = 0; pixel < std::uint32_t(m_step.size()); ++pixel) {
-        const int step = record.step[pixel];
+        const int step = record.stepAt(pixel);
         if (step < 0 || step < oldest)
             continue;
         m_step[pixel] = step;
@@ -451,7 +458,7 @@ void TrailCanvas::settleCut(PixelBatch &pixels, int step, const Point &point)
         pixels.set(point(pixel), m_step[pixel] < 0 || age >= m_kept ? backgroundAt(pixel) : m_colour[pixel]);
     }
     m_headCount = 0;
-    if (step < m_kept)
+    if (m_byStep.empty() || step < m_kept)
         return;
     // The points of step - kept leave the trail now, unless a later point
     // has been written on their pixel since.

@@ -63,11 +63,25 @@ public:
     // The record as it stands, compact: per pixel the step of its latest
     // point (-1 for none) and that point's colour. A player keeps a few, so
     // that a step can be shown again without replaying the whole drawing.
+    // Steps take two bytes where the drawing's steps fit in them, else four.
     struct Record
     {
         std::vector<std::int16_t> step;
+        std::vector<std::int32_t> wideStep; // instead of step, for long drawings
         std::vector<BgrColour> colour;
-        std::size_t bytes() const { return step.size() * (sizeof(std::int16_t) + sizeof(BgrColour)); }
+        int stepAt(std::size_t pixel) const { return wideStep.empty() ? step[pixel] : wideStep[pixel]; }
+        std::size_t pixels() const { return colour.size(); }
+        std::size_t bytes() const
+        {
+            return step.size() * sizeof(std::int16_t) + wideStep.size() * sizeof(std::int32_t) +
+                   colour.size() * sizeof(BgrColour);
+        }
+        // The bytes of a record of a picture of `pixels` pixels for a drawing of `steps` steps.
+        static std::size_t bytesFor(std::size_t pixels, int steps)
+        {
+            return pixels * ((wide(steps) ? sizeof(std::int32_t) : sizeof(std::int16_t)) + sizeof(BgrColour));
+        }
+        static bool wide(int steps) { return steps > 32767; }
     };
     Record record() const;
     // A fresh canvas takes up a record kept after the steps before those it
@@ -91,6 +105,7 @@ private:
 
     QImage m_background;
     TrailStyle m_style;
+    int m_steps;     // the drawing's
     int m_kept;      // steps a point stays, at most the drawing's
     int m_fadeSteps; // steps over which it fades
     int m_width;
@@ -111,7 +126,8 @@ private:
     std::vector<Dot> m_dotsPassed;
     bool m_noteHeads = true;
     int m_passedStep = -1;
-    // Without fading: the pixels written at each of the steps kept.
+    // Without fading: the pixels written at each of the steps kept, when
+    // points leave the trail at all before the drawing ends.
     std::vector<std::vector<std::uint32_t>> m_byStep;
     // With fading: every pixel whose latest point is within the trail.
     std::vector<std::uint32_t> m_live;

@@ -146,6 +146,7 @@ StepSelection stepsOf(const PointSelection &selection)
     StepSelection steps;
     steps.first = selection.firstStep;
     steps.stride = selection.stride;
+    steps.count = selection.stepLimit();
     steps.unwrap = selection.unwrap;
     return steps;
 }

@@ -56,12 +56,35 @@ std::optional<PointSelection::Plane> PointSelection::planeNamed(const QString &n
     return std::nullopt;
 }
 
-PointSelection PointSelection::fromTexts(const QString &firstStep, const QString &stride, const QString &plane, bool unwrap)
+std::optional<std::int32_t> PointSelection::stepsNamed(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
+        return AllSteps;
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (!ok || n < 1 || n > MostDrawingSteps)
+        return std::nullopt;
+    return std::int32_t(n);
+}
+
+QString PointSelection::stepsText(std::int32_t steps)
+{
+    return steps == AllSteps ? QStringLiteral("all") : QString::number(steps);
+}
+
+PointSelection PointSelection::fromTexts(const QString &firstStep, const QString &stride, const QString &steps,
+                                         const QString &plane, bool unwrap)
 {
     PointSelection s;
     s.unwrap = unwrap;
     s.firstStep = std::max(FieldConversion::toInteger(firstStep), 0);
     s.stride = std::max(FieldConversion::toInteger(stride), 1);
+    const std::optional<std::int32_t> count = stepsNamed(steps);
+    if (!count)
+        throw VelliskError(
+            QStringLiteral("'%1' is not a step count: a whole number from 1 to %2, or all").arg(steps).arg(MostDrawingSteps));
+    s.steps = *count;
     const std::optional<Plane> p = planeNamed(plane);
     if (!p)
         throw VelliskError(QStringLiteral("'%1' is not a plane: xy, xz or yz").arg(plane));
@@ -71,7 +94,7 @@ PointSelection PointSelection::fromTexts(const QString &firstStep, const QString
 
 PointSelection PointSelection::fromTexts(const PanelTexts &texts, bool unwrap)
 {
-    PointSelection s = fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.PlaneBox, unwrap);
+    PointSelection s = fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.StepsEdit, texts.PlaneBox, unwrap);
     s.view = ViewProjection::fromTexts(texts);
     return s;
 }

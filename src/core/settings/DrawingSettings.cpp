@@ -49,10 +49,14 @@ QString alternatives(const std::vector<const char *> &names)
                                                         : text.arg(row.optionName()));
 }
 
-void checkValue(const OptionRow &row, const QString &value)
+void checkValue(const OptionRow &given, const QString &value, const QString &steps)
 {
-    if (!row.problemWith)
+    if (!given.problemWith)
         return;
+    // A frame interval is shorter than the drawing, however long it is told to be.
+    OptionRow row = given;
+    if (std::strcmp(row.name, "every") == 0)
+        row.most = OptionTable::everyMost(steps);
     if (const std::optional<QString> problem = row.problemWith(row, value))
         throw UsageError(QStringLiteral("--") + row.optionName() + QStringLiteral(": ") + *problem);
 }
@@ -82,7 +86,7 @@ DrawingSettings DrawingSettings::fromOptions(const Options &options, const QStri
     const std::vector<OptionRow> &rows = OptionTable::rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (s.m_given[i])
-            checkValue(rows[i], *s.m_given[i]);
+            checkValue(rows[i], *s.m_given[i], s.text(QStringLiteral("steps")));
     }
     s.checkRanges();
     return s;
@@ -91,7 +95,7 @@ DrawingSettings DrawingSettings::fromOptions(const Options &options, const QStri
 bool DrawingSettings::set(const QString &name, const QString &value)
 {
     const std::size_t i = indexOf(name);
-    checkValue(OptionTable::rows()[i], value);
+    checkValue(OptionTable::rows()[i], value, text(QStringLiteral("steps")));
     if (m_given[i] == value)
         return false;
     m_given[i] = value;

@@ -104,6 +104,13 @@ Problem positiveSecondsProblem(const OptionRow &, const QString &value)
     return std::nullopt;
 }
 
+Problem stepsProblem(const OptionRow &, const QString &text)
+{
+    if (PointSelection::stepsNamed(text))
+        return std::nullopt;
+    return QStringLiteral("'%1' is not a step count: a whole number from 1 to %2, or all").arg(text).arg(MostDrawingSteps);
+}
+
 Problem planeProblem(const OptionRow &, const QString &text)
 {
     if (PointSelection::planeNamed(text))
@@ -389,6 +396,14 @@ const std::vector<OptionRow> &table()
          .field = &PanelTexts::StepStrideEdit, .unit = "steps", .unitZh = "步", .valueName = "K",
          .help = "Step s draws the file's point N + s * K (default {default}).", .preset = Preset::Groups,
          .problemWith = integerProblem},
+        {.name = "steps", .captionZh = "步数", .captionEn = "Steps",
+         .tooltipEn = "Steps: how many steps a drawing takes, 1 to 10000000, or all: every step of the data",
+         .tooltipZh = "步数：绘图走的步数，1 到 10000000，或 all（数据的每一步）",
+         .type = Type::Text,
+         .field = &PanelTexts::StepsEdit, .unit = "steps", .unitZh = "步", .valueName = "N|all",
+         .help = "The steps a drawing takes, 1 to 10000000, or all: every step the data has, every point of a .dat "
+                 "file (步数, default {default}).",
+         .preset = Preset::Groups, .problemWith = stepsProblem},
         {.name = "unwrap", .captionZh = "展开", .captionEn = "Unwrap",
          .tooltipEn = "Unwrap: periodic dumps, extended XYZ and H5MD files without image flags are unwrapped by "
                       "the minimum image from each step's box",
@@ -583,6 +598,7 @@ const std::vector<OptionRow> &table()
          .help = "Film: frames per second, 1 to 120, a GIF's up to 50 (default {default}).",
          .problemWith = wholeProblem,
          .needs = {"video"}},
+        // At most one step fewer than the drawing takes (everyMost).
         {.name = "every", .type = Type::Whole, .least = 1, .most = PointsPerTrajectory - 1,
          .defaultText = [] { return QStringLiteral("1"); }, .unit = "steps", .valueName = "N",
          .help = "Film: a frame every N steps, and one at the last step (default {default}).",
@@ -641,6 +657,12 @@ const std::vector<OptionRow> &table()
 } // namespace
 
 const std::vector<OptionRow> &rows() { return table(); }
+
+int everyMost(const QString &steps)
+{
+    const std::int32_t count = PointSelection::stepsNamed(steps).value_or(PointsPerTrajectory);
+    return count == PointSelection::AllSteps ? MostDrawingSteps - 1 : std::max(count - 1, 1);
+}
 
 const OptionRow *find(const QString &name)
 {

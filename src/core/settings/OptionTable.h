@@ -18,6 +18,9 @@ const OptionRow *find(const QString &name);
 // The row of an option the program itself names; one that is missing is a
 // fault of the program (VelliskError).
 const OptionRow &row(const QString &name);
+// The largest frame interval (--every) of a drawing told to take `steps`
+// steps (a --steps value): one step fewer, at least 1.
+int everyMost(const QString &steps);
 // The rows a 默认 box restores, in the table's order.
 std::vector<const OptionRow *> presetRows(OptionRow::Preset preset);
 

@@ -197,39 +197,56 @@ void TestSelectedPoints::fromTexts_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("stride");
+    QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("plane");
     QTest::addColumn<QString>("error");
     QTest::addColumn<int>("firstStep");
     QTest::addColumn<int>("strideValue");
+    QTest::addColumn<int>("stepsValue");
     QTest::addColumn<int>("planeValue");
-    QTest::newRow("defaults") << "0" << "1" << "xy" << "" << 0 << 1 << int(PointSelection::Plane::XY);
-    QTest::newRow("set") << "120" << "7" << "yz" << "" << 120 << 7 << int(PointSelection::Plane::YZ);
+    const QString steps = QStringLiteral("801");
+    const int xy = int(PointSelection::Plane::XY);
+    QTest::newRow("defaults") << "0" << "1" << steps << "xy" << "" << 0 << 1 << 801 << xy;
+    QTest::newRow("set") << "120" << "7" << "25000" << "yz" << "" << 120 << 7 << 25000
+                         << int(PointSelection::Plane::YZ);
     // As the panel's other counts: below the least counts as the least.
-    QTest::newRow("stride 0 counts as 1") << "0" << "0" << "xz" << "" << 0 << 1 << int(PointSelection::Plane::XZ);
-    QTest::newRow("negative first step counts as 0") << "-5" << "2" << "xy" << "" << 0 << 2
-                                                     << int(PointSelection::Plane::XY);
-    QTest::newRow("empty first step") << "" << "1" << "xy" << "'' is not a valid integer value" << 0 << 0 << 0;
-    QTest::newRow("stride too large") << "0" << "2147483648" << "xy" << "'2147483648' is not a valid integer value"
-                                      << 0 << 0 << 0;
-    QTest::newRow("no such plane") << "0" << "1" << "zx" << "'zx' is not a plane: xy, xz or yz" << 0 << 0 << 0;
+    QTest::newRow("stride 0 counts as 1") << "0" << "0" << steps << "xz" << "" << 0 << 1 << 801
+                                          << int(PointSelection::Plane::XZ);
+    QTest::newRow("negative first step counts as 0") << "-5" << "2" << steps << "xy" << "" << 0 << 2 << 801 << xy;
+    QTest::newRow("every step") << "0" << "1" << " All " << "xy" << "" << 0 << 1 << int(PointSelection::AllSteps)
+                                << xy;
+    QTest::newRow("the most steps") << "0" << "1" << "10000000" << "xy" << "" << 0 << 1 << 10000000 << xy;
+    QTest::newRow("empty first step") << "" << "1" << steps << "xy" << "'' is not a valid integer value" << 0 << 0
+                                      << 0 << 0;
+    QTest::newRow("stride too large") << "0" << "2147483648" << steps << "xy"
+                                      << "'2147483648' is not a valid integer value" << 0 << 0 << 0 << 0;
+    QTest::newRow("no such plane") << "0" << "1" << steps << "zx" << "'zx' is not a plane: xy, xz or yz" << 0 << 0
+                                   << 0 << 0;
+    const QString countError = QStringLiteral("'%1' is not a step count: a whole number from 1 to 10000000, or all");
+    for (const char *bad : {"0", "-3", "10000001", "", "12.5", "every"})
+        QTest::addRow("step count '%s'", bad) << "0" << "1" << bad << "xy" << countError.arg(QLatin1String(bad)) << 0
+                                              << 0 << 0 << 0;
 }
 
 void TestSelectedPoints::fromTexts()
 {
     QFETCH(QString, first);
     QFETCH(QString, stride);
+    QFETCH(QString, steps);
     QFETCH(QString, plane);
     QFETCH(QString, error);
     if (!error.isEmpty()) {
-        QCOMPARE(messageOf([&] { PointSelection::fromTexts(first, stride, plane); }), error);
+        QCOMPARE(messageOf([&] { PointSelection::fromTexts(first, stride, steps, plane); }), error);
         return;
     }
     QFETCH(int, firstStep);
     QFETCH(int, strideValue);
+    QFETCH(int, stepsValue);
     QFETCH(int, planeValue);
-    const PointSelection s = PointSelection::fromTexts(first, stride, plane);
+    const PointSelection s = PointSelection::fromTexts(first, stride, steps, plane);
     QCOMPARE(s.firstStep, firstStep);
     QCOMPARE(s.stride, strideValue);
+    QCOMPARE(s.steps, stepsValue);
     QCOMPARE(int(s.plane), planeValue);
 }
 
