@@ -12,6 +12,7 @@
 #include "PictureProbe.h"
 #include "PictureToolBar.h"
 #include "PictureView.h"
+#include "Player.h"
 #include "PlotMap.h"
 #include "RangeFit.h"
 #include "OptionsPanel.h"
@@ -43,6 +44,8 @@ private slots:
     void groupStandsBesideThePanel();
     void fieldsTakeDigitsAndFollowThePresets();
     void hiddenGroupDrawsTheDefaultSelection();
+    void stepsFieldSetsTheDrawingsLength_data();
+    void stepsFieldSetsTheDrawingsLength();
     void unwrapBoxDrawsThePeriodicRunUnwrapped();
     void fitSetsTheRangesToTheData();
     void fitWithoutPointsSaysSo();
@@ -205,6 +208,50 @@ void TestSelectionPanel::hiddenGroupDrawsTheDefaultSelection()
     drawAll();
     QVERIFY(picture().pixel(0, 100) != fileRgb(0));
     QCOMPARE(picture().pixel(3, PictureSurface::DefaultHeight - 1), fileRgb(0));
+    QVERIFY(m_app->reports.isEmpty());
+}
+
+// "步数": a drawing takes as many steps as it says, or every point of the
+// file; "默认" brings back 801. A file of 1500 points, 800 to a row of
+// pixels, shows its point 1000 only when the drawing gets that far.
+void TestSelectionPanel::stepsFieldSetsTheDrawingsLength_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<bool>("presets");
+    QTest::addColumn<bool>("reachesPoint1000");
+    QTest::addColumn<int>("playerSteps");
+    QTest::newRow("801") << "801" << false << false << 801;
+    QTest::newRow("1500") << "1500" << false << true << 1500;
+    QTest::newRow("every point") << "all" << false << true << 1500;
+    QTest::newRow("1001, fewer than the file holds") << "1001" << false << true << 1001;
+    QTest::newRow("1000, one short") << "1000" << false << false << 1000;
+    QTest::newRow("presets") << "1500" << true << false << 801;
+}
+
+void TestSelectionPanel::stepsFieldSetsTheDrawingsLength()
+{
+    QFETCH(QString, steps);
+    QFETCH(bool, presets);
+    QFETCH(bool, reachesPoint1000);
+    QFETCH(int, playerSteps);
+    showGroup();
+    AppFixture::typeInto(group().StepsEdit, steps);
+    QCOMPARE(form().panelTexts().StepsEdit, steps);
+    if (presets) {
+        click(form().CheckBox1);
+        QCOMPARE(group().StepsEdit->text(), QStringLiteral("801"));
+        QVERIFY(group().StepsEdit->isReadOnly() || !group().StepsEdit->isEnabled());
+    }
+    usePixelWorld(form());
+    QByteArray text;
+    for (int j = 0; j < 1500; ++j)
+        text += QByteArray::number(j % 800) + ".5 " + QByteArray::number(582 - j / 800) + ".5 0\n";
+    writeBytes(dataPath("long.dat"), text);
+    form().ListView1->addEntry(dataPath("long.dat"));
+    drawAll();
+    QCOMPARE(picture().pixel(199, 101) == fileRgb(0), reachesPoint1000 || playerSteps > 999);
+    QCOMPARE(picture().pixel(200, 101) == fileRgb(0), reachesPoint1000);
+    QCOMPARE(Form2->player()->log().drawingSteps(), playerSteps);
     QVERIFY(m_app->reports.isEmpty());
 }
 

@@ -1,5 +1,6 @@
 // A drawing of many-particle files follows their data: as many steps as the
-// files hold (up to 801), so films and trails end where the data ends, while
+// files hold (up to the step count, 801 unless told), so films and trails
+// end where the data ends, while
 // .dat files keep their 801 steps; --check tells a file's total steps and
 // --render which files a drawing leaves steps of; the time label tells the
 // file's own time. Fixtures from a LAMMPS run and pandas.
@@ -133,6 +134,13 @@ void TestDrawingSteps::filmFollowsData_data()
                                          << 40 + 1 + 10;
     // Steps 0, 10, ..., 800.
     QTest::newRow(".dat files") << "" << every << 81 + 10;
+    // Told the steps: every step of the 1001-step run (0, 10, ..., 1000), or
+    // of the .dat files' 498 points; 1200 of .dat files, which hold the last
+    // point from their end on (0, 10, ..., 1190 and 1199).
+    QTest::newRow("dump, every step") << "long.dump" << every + QStringList{"--steps", "all"} << 101 + 10;
+    QTest::newRow("dump, fewer steps") << "long.dump" << every + QStringList{"--steps", "95"} << 10 + 1 + 10;
+    QTest::newRow(".dat files, every point") << "" << every + QStringList{"--steps", "all"} << 50 + 1 + 10;
+    QTest::newRow(".dat files, 1200 steps") << "" << every + QStringList{"--steps", "1200"} << 120 + 1 + 10;
 }
 
 void TestDrawingSteps::filmFollowsData()
@@ -162,6 +170,12 @@ void TestDrawingSteps::trailKeepsTheLastSteps_data()
     QTest::newRow("H5MD, one by one") << "short/points.h5md" << QStringList{"--one-by-one"} << last;
     QTest::newRow("CSV by time, beam, fading") << "short/time.csv" << QStringList{"--fade"}
                                                << last + QStringList{"--trail", "40"};
+    // Every step of the long run: its last 40 are 961 to 1000.
+    const QStringList all{"--steps", "all"};
+    QTest::newRow("dump, every step, fading") << "long.dump" << all + QStringList{"--fade"}
+                                              << all + QStringList{"--first-step", "961", "--trail", "40"};
+    QTest::newRow("XYZ, every step, one by one") << "long/points.extxyz" << all + QStringList{"--one-by-one"}
+                                                 << all + QStringList{"--first-step", "961"};
 }
 
 void TestDrawingSteps::trailKeepsTheLastSteps()
@@ -191,6 +205,9 @@ void TestDrawingSteps::endPictureAsStepByStep_data()
     QTest::addColumn<QStringList>("options");
     QTest::newRow("dump, beam, fading over the whole path") << "short.dump" << QStringList{"--fade"};
     QTest::newRow("CSV, beam, a fading trail") << "short/timestep.csv" << QStringList{"--fade", "--trail", "300"};
+    QTest::newRow("dump, 1001 steps, a fading trail")
+        << "long.dump" << QStringList{"--steps", "1001", "--fade", "--trail", "300"};
+    QTest::newRow("dump, 990 steps, heads") << "long.dump" << QStringList{"--steps", "990", "--trail", "50", "--head"};
 }
 
 void TestDrawingSteps::endPictureAsStepByStep()
