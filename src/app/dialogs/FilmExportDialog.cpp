@@ -134,9 +134,10 @@ void FilmExportDialog::setDrawings(const std::vector<int> &drawings, int lastSte
     m_drawings = drawings;
     m_lastStep = lastStep;
     const int longest = drawings.empty() ? 1 : *std::max_element(drawings.begin(), drawings.end());
-    // A frame interval up to one step fewer than the longest drawing, as
-    // --every takes it for that many steps.
-    EveryBox->setMaximum(OptionTable::everyMost(QString::number(longest)));
+    // A longer drawing than the usual takes a frame interval up to one step
+    // fewer than it, as --every does for that many steps.
+    EveryBox->setMaximum(std::max(int(OptionTable::row(QStringLiteral("every")).most),
+                                  OptionTable::everyMost(QString::number(longest))));
     StepsLabel->setText(lastStep < 0 ? tr("第 0 – %1 步，整个绘图").arg(longest - 1)
                                      : tr("第 0 – %1 步，到所显示的一步").arg(lastStep));
     showLength();
