@@ -185,6 +185,8 @@ private slots:
 
     void rewoundStepEqualsStoppedDrawing_data();
     void rewoundStepEqualsStoppedDrawing();
+    void longDrawingRewoundEqualsStopped_data();
+    void longDrawingRewoundEqualsStopped();
     void pickingFollowsThePictureShown();
     void aRestingMouseReadsOnlyTheNewWrites();
     void legendKeepsEachEntrysLastColour();
@@ -283,6 +285,69 @@ void TestDrawingLog::rewoundStepEqualsStoppedDrawing()
     whole.log.showLive(whole.picture());
     QVERIFY(!whole.log.rewound());
     QVERIFY(whole.picture().image() == live);
+}
+
+// A drawing longer than two bytes count, with and without trails that
+// fade or mark heads: each rewound step, shown from a checkpoint, is the
+// picture of the drawing stopped there, either side of step 32767 too.
+void TestDrawingLog::longDrawingRewoundEqualsStopped_data()
+{
+    QTest::addColumn<bool>("beam");
+    QTest::addColumn<int>("trail");
+    QTest::addColumn<bool>("fade");
+    QTest::addColumn<bool>("head");
+    QTest::newRow("beam, whole trails") << true << 0 << false << false;
+    QTest::newRow("beam, a fading trail") << true << 300 << true << false;
+    // Shown from a checkpoint past step 32767, whose points are still in it.
+    QTest::newRow("beam, a long trail") << true << 3000 << false << false;
+    QTest::newRow("one by one, a trail with heads") << false << 500 << false << true;
+}
+
+void TestDrawingLog::longDrawingRewoundEqualsStopped()
+{
+    QFETCH(bool, beam);
+    QFETCH(int, trail);
+    QFETCH(bool, fade);
+    QFETCH(bool, head);
+    constexpr int Steps = 36000;
+    QStringList drawn;
+    for (int i = 0; i < (beam ? 3 : 1); ++i) {
+        drawn.append(m_dir->filePath(QString("long%1.dat").arg(i)));
+        QFile f(drawn.last());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QByteArray text;
+        for (int k = 0; k < Steps; ++k) {
+            const double x = 20 + (k * (i + 3)) % 700 + 0.5;
+            const double y = 40 + (k / 7 + i * 150) % 600 + 0.5;
+            text += QByteArray::number(x) + ' ' + QByteArray::number(y) + " 0\n";
+        }
+        f.write(text);
+    }
+    HeadlessHost::Settings s = settings(beam, false);
+    s.texts.StepsEdit = QString::number(Steps);
+    s.look.trail.length = trail;
+    s.look.trail.fade = fade;
+    s.look.trail.head = head;
+    auto run = [&](RecordingHost &host, int stopAfter) {
+        host.onOuterPass = [&host, stopAfter, beam](int pass) {
+            if (pass == stopAfter + (beam ? 2 : 1))
+                host.StopFlag = 1;
+        };
+        host.draw();
+    };
+    RecordingHost whole(s, drawn);
+    whole.log.setCheckpointSpacing(std::size_t(11000 * drawn.size()));
+    run(whole, -10);
+    QCOMPARE(whole.log.liveStep(), Steps - 1);
+    QCOMPARE(whole.log.drawingSteps(), Steps);
+    QVERIFY(whole.log.checkpointCount() > 2);
+    for (int k : {Steps - 2, 35000, 32768, 32767, 17001, 3}) {
+        RecordingHost stopped(s, drawn);
+        run(stopped, k);
+        whole.log.showStep(whole.picture(), k);
+        QCOMPARE(whole.log.shownStep(), k);
+        QVERIFY2(whole.picture().image() == stopped.picture().image(), qPrintable(QString("step %1").arg(k)));
+    }
 }
 
 void TestDrawingLog::pickingFollowsThePictureShown()
