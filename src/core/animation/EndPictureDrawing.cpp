@@ -23,7 +23,8 @@ std::optional<PointSelection> panelSelection(AnimationHost &host)
 {
     try {
         const PanelTexts texts = host.panelTexts();
-        return PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.StepsEdit, texts.PlaneBox);
+        return PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.StepsEdit, texts.PlaneBox,
+                                         texts.Unwrap);
     } catch (const VelliskError &) {
         return std::nullopt;
     }
@@ -36,11 +37,20 @@ bool fits(AnimationHost &host, EndPicture::Order order)
     const TrailColourSettings look = host.trailColour();
     if (host.drawingLog() || !host.onlyEndPictureMatters() || !look.byFile() || !look.marks.isDefault() || !EndPicture::draws(order, look.trail))
         return false;
-    // Every step the data has is as many as each file holds, which only its
-    // own drawing counts.
     const std::optional<PointSelection> selection = panelSelection(host);
-    const int steps = selection ? selection->steps : PointsPerTrajectory;
-    return steps != PointSelection::AllSteps && EndPicture::fits(order, host.entryCount(), steps);
+    int steps = selection ? selection->steps : PointsPerTrajectory;
+    if (steps == PointSelection::AllSteps) {
+        // Every step the data has: one after another each file is a drawing
+        // of its own length, which only that drawing counts; a beam is as
+        // long as its longest file.
+        if (order == EndPicture::Order::FileAfterFile)
+            return false;
+        QStringList names;
+        for (int p = 0; p < host.entryCount(); p += std::max(host.runState().FileStride, 1))
+            names.append(host.entryCaption(p));
+        steps = DrawingLength::of(names, *selection);
+    }
+    return EndPicture::fits(order, host.entryCount(), steps);
 }
 
 void draw(AnimationHost &host, const DrawingSetup &setup, EndPicture::Order order,

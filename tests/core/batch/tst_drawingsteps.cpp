@@ -207,6 +207,10 @@ void TestDrawingSteps::endPictureAsStepByStep_data()
     QTest::newRow("CSV, beam, a fading trail") << "short/timestep.csv" << QStringList{"--fade", "--trail", "300"};
     QTest::newRow("dump, 1001 steps, a fading trail")
         << "long.dump" << QStringList{"--steps", "1001", "--fade", "--trail", "300"};
+    QTest::newRow("dump, every step, a fading trail")
+        << "long.dump" << QStringList{"--steps", "all", "--fade", "--trail", "300"};
+    QTest::newRow("XYZ, every step from step 500, whole trails")
+        << "long/points.extxyz" << QStringList{"--steps", "all", "--first-step", "500"};
     QTest::newRow("dump, 990 steps, heads") << "long.dump" << QStringList{"--steps", "990", "--trail", "50", "--head"};
 }
 
