@@ -8,9 +8,7 @@
 // Usage: bench_longdump VELLISK FOLDER [atoms, default 1000] [snapshots, default 100000]
 // The dump is written to FOLDER/long.dump unless it is there already, of that size.
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "ChildRun.h"
 
 #include <chrono>
 #include <cmath>
@@ -98,25 +96,11 @@ int main(int argc, char **argv)
     const std::string picture = folder + "/long.png";
     std::printf("%d atoms x %d snapshots, %.2f GB of text\n", atoms, snapshots, gigabytes);
 
-    const auto start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        execl(program.c_str(), program.c_str(), "--render", dump.c_str(), "--steps", "all", "--picture",
-              picture.c_str(), static_cast<char *>(nullptr));
-        std::perror(program.c_str());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "the render failed (status %d)\n", status);
-        return 1;
-    }
-    const double peak = double(usage.ru_maxrss) / 1024.0;
-    const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    const ChildRun::Result r =
+        ChildRun::run({const_cast<char *>(program.c_str()), const_cast<char *>("--render"), const_cast<char *>(dump.c_str()),
+                       const_cast<char *>("--steps"), const_cast<char *>("all"), const_cast<char *>("--picture"),
+                       const_cast<char *>(picture.c_str())});
+    const double wall = r.wallSeconds, cpu = r.processorSeconds, peak = r.peakMegabytes;
     const bool fast = gigabytes / wall >= 1.0;
     const bool small = peak <= 300;
     std::printf("--render --steps all --picture: %.2f s (%.2f GB/s, %.2f s of processor time)   goal >= 1 GB/s: %s\n",

@@ -6,10 +6,9 @@
 // Usage: bench_longfiles VELLISK FOLDER [files, default 10000] [points, default 20000]
 // The files are written to FOLDER/files-FxP/ unless they are there already.
 
-#include <sys/resource.h>
+#include "ChildRun.h"
+
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -86,25 +85,8 @@ int main(int argc, char **argv)
     for (const char *a : {"--steps", "all", "--picture"})
         arguments.push_back(const_cast<char *>(a));
     arguments.push_back(const_cast<char *>(picture.c_str()));
-    arguments.push_back(nullptr);
-    const auto start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        execv(program.c_str(), arguments.data());
-        std::perror(program.c_str());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "the render failed (status %d)\n", status);
-        return 1;
-    }
-    const double peak = double(usage.ru_maxrss) / 1024.0;
-    const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    const ChildRun::Result r = ChildRun::run(arguments);
+    const double wall = r.wallSeconds, cpu = r.processorSeconds, peak = r.peakMegabytes;
     const bool small = peak <= 500;
     std::printf("--render --steps all --picture: %.2f s (%.2f s of processor time)\n", wall, cpu);
     std::printf("peak memory %.0f MB   goal <= 500 MB: %s\n", peak, small ? "met" : "MISSED");
