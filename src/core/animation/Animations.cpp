@@ -192,8 +192,8 @@ void DrawBeam(AnimationHost &host)
     // An unknown quantity is told before anything loads.
     const std::unique_ptr<QuantitySource> source =
         quantitySource(look, setup.selection, look.byFile() ? QStringList() : host.entryCaptions());
-    if (EndPictureDrawing::fits(host, EndPicture::Order::Lockstep)) {
-        EndPictureDrawing::drawBeam(host, setup);
+    if (const std::optional<int> steps = EndPictureDrawing::fits(host, EndPicture::Order::Lockstep)) {
+        EndPictureDrawing::drawBeam(host, setup, *steps);
         return;
     }
     // A stop left from an earlier drawing does not count; one while the

@@ -32,11 +32,12 @@ std::optional<PointSelection> panelSelection(AnimationHost &host)
 
 } // namespace
 
-bool fits(AnimationHost &host, EndPicture::Order order)
+std::optional<int> fits(AnimationHost &host, EndPicture::Order order)
 {
     const TrailColourSettings look = host.trailColour();
-    if (host.drawingLog() || !host.onlyEndPictureMatters() || !look.byFile() || !look.marks.isDefault() || !EndPicture::draws(order, look.trail))
-        return false;
+    if (host.drawingLog() || !host.onlyEndPictureMatters() || !look.byFile() || !look.marks.isDefault() ||
+        !EndPicture::draws(order, look.trail))
+        return std::nullopt;
     const std::optional<PointSelection> selection = panelSelection(host);
     int steps = selection ? selection->steps : PointsPerTrajectory;
     if (steps == PointSelection::AllSteps) {
@@ -44,13 +45,15 @@ bool fits(AnimationHost &host, EndPicture::Order order)
         // of its own length, which only that drawing counts; a beam is as
         // long as its longest file.
         if (order == EndPicture::Order::FileAfterFile)
-            return false;
+            return std::nullopt;
         QStringList names;
         for (int p = 0; p < host.entryCount(); p += std::max(host.runState().FileStride, 1))
             names.append(host.entryCaption(p));
         steps = DrawingLength::of(names, *selection);
     }
-    return EndPicture::fits(order, host.entryCount(), steps);
+    if (!EndPicture::fits(order, host.entryCount(), steps))
+        return std::nullopt;
+    return steps;
 }
 
 void draw(AnimationHost &host, const DrawingSetup &setup, EndPicture::Order order,
@@ -86,7 +89,7 @@ void draw(AnimationHost &host, const DrawingSetup &setup, EndPicture::Order orde
     DrawingOutcome::tell(host, files, setup.selection, std::move(notFiles));
 }
 
-void drawBeam(AnimationHost &host, const DrawingSetup &setup)
+void drawBeam(AnimationHost &host, const DrawingSetup &setup, int steps)
 {
     RunState &s = host.runState();
     std::vector<EndPicture::Entry> entries;
@@ -97,7 +100,10 @@ void drawBeam(AnimationHost &host, const DrawingSetup &setup)
     }
     host.setReloadPending(false);
     host.setStopFlag(0);
-    draw(host, setup, EndPicture::Order::Lockstep, entries, DrawingLength::of(names, setup.selection));
+    // Every step the data has was counted already; a step count is as long
+    // as the data of many-particle entries reaches.
+    draw(host, setup, EndPicture::Order::Lockstep, entries,
+         setup.selection.takesAllSteps() ? steps : DrawingLength::of(names, setup.selection));
 }
 
 bool drawFiles(AnimationHost &host)
@@ -112,21 +118,19 @@ bool drawFiles(AnimationHost &host)
     ParticleEntry::DrawableCheck drawable;
     if (host.trailColour().trail.length > 0 && selection) {
         std::optional<int> length;
-        {
-            // The particles of one file have its length: looked up once.
-            QHash<QString, int> lengthOf;
-            for (int p = 0; p < count; ++p) {
-                if (const QString caption = host.entryCaption(p); drawable(caption)) {
-                    const std::optional<ParticleEntry> particle = ParticleEntry::parse(caption);
-                    auto known = lengthOf.find(particle ? particle->file : caption);
-                    if (known == lengthOf.end())
-                        known = lengthOf.insert(particle ? particle->file : caption,
-                                                DrawingLength::of({caption}, *selection));
-                    const int of = *known;
-                    if (length && *length != of)
-                        return false;
-                    length = of;
-                }
+        // The particles of one file have its length: looked up once.
+        QHash<QString, int> lengthOf;
+        for (int p = 0; p < count; ++p) {
+            if (const QString caption = host.entryCaption(p); drawable(caption)) {
+                const std::optional<ParticleEntry> particle = ParticleEntry::parse(caption);
+                auto known = lengthOf.find(particle ? particle->file : caption);
+                if (known == lengthOf.end())
+                    known = lengthOf.insert(particle ? particle->file : caption,
+                                            DrawingLength::of({caption}, *selection));
+                const int of = *known;
+                if (length && *length != of)
+                    return false;
+                length = of;
             }
         }
         steps = length.value_or(steps);

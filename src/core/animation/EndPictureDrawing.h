@@ -3,6 +3,7 @@
 #include "DrawnFile.h"
 #include "EndPicture.h"
 
+#include <optional>
 #include <vector>
 
 class AnimationHost;
@@ -14,8 +15,9 @@ namespace EndPictureDrawing {
 
 // Whether a drawing in the given order may go straight to its final picture:
 // nobody watches, pauses for, saves or logs its steps, and the order of its
-// writes fits the per-pixel key.
-bool fits(AnimationHost &host, EndPicture::Order order);
+// writes fits the per-pixel key. A beam told to take every step the data has
+// then has its steps counted: they are returned (else the step count).
+std::optional<int> fits(AnimationHost &host, EndPicture::Order order);
 
 // Draws the picture the entries leave when drawn in the given order, each
 // file as it is read, on every loading thread, and ends the drawing;
@@ -23,8 +25,9 @@ bool fits(AnimationHost &host, EndPicture::Order order);
 void draw(AnimationHost &host, const DrawingSetup &setup, EndPicture::Order order,
           const std::vector<EndPicture::Entry> &entries, int steps, std::vector<DrawnFile> notFiles = {});
 
-// A beam when only the picture it leaves matters: no step is taken one by one.
-void drawBeam(AnimationHost &host, const DrawingSetup &setup);
+// A beam when only the picture it leaves matters: no step is taken one by
+// one. `steps`: as fits() returned them.
+void drawBeam(AnimationHost &host, const DrawingSetup &setup, int steps);
 
 // The list's files drawn one after another, straight to their end picture
 // when fits() says so (returns true); otherwise does nothing, returns false.
