@@ -13,13 +13,16 @@
 #include "PictureToolBar.h"
 #include "PictureView.h"
 #include "Player.h"
+#include "PlayerControls.h"
 #include "PlotMap.h"
 #include "RangeFit.h"
 #include "OptionsPanel.h"
 #include "SelectionGroup.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -252,6 +255,20 @@ void TestSelectionPanel::stepsFieldSetsTheDrawingsLength()
     QCOMPARE(picture().pixel(199, 101) == fileRgb(0), reachesPoint1000 || playerSteps > 999);
     QCOMPARE(picture().pixel(200, 101) == fileRgb(0), reachesPoint1000);
     QCOMPARE(Form2->player()->log().drawingSteps(), playerSteps);
+    // The timeline spans them, and a step picked on it shows the drawing as
+    // it stood then: points 0 to 1000 drawn, 1001 not yet.
+    const PlayerControls &controls = *Form2->playerControls();
+    QCOMPARE(controls.timeline()->maximum(), playerSteps - 1);
+    if (playerSteps > 1001) {
+        QSlider *timeline = controls.timeline();
+        QTest::mousePress(timeline, Qt::LeftButton, {}, timeline->rect().center());
+        timeline->setSliderPosition(1000);
+        QTest::mouseRelease(timeline, Qt::LeftButton, {}, timeline->rect().center());
+        QCOMPARE(Form2->player()->log().shownStep(), 1000);
+        QCOMPARE(controls.stepText()->text(), QStringLiteral("步 1000 / %1").arg(playerSteps - 1));
+        QCOMPARE(picture().pixel(200, 101), fileRgb(0));
+        QVERIFY(picture().pixel(201, 101) != fileRgb(0));
+    }
     QVERIFY(m_app->reports.isEmpty());
 }
 
