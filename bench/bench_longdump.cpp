@@ -96,10 +96,9 @@ int main(int argc, char **argv)
     const std::string picture = folder + "/long.png";
     std::printf("%d atoms x %d snapshots, %.2f GB of text\n", atoms, snapshots, gigabytes);
 
-    const ChildRun::Result r =
-        ChildRun::run({const_cast<char *>(program.c_str()), const_cast<char *>("--render"), const_cast<char *>(dump.c_str()),
-                       const_cast<char *>("--steps"), const_cast<char *>("all"), const_cast<char *>("--picture"),
-                       const_cast<char *>(picture.c_str())});
+    const auto text = [](const std::string &s) { return const_cast<char *>(s.c_str()); };
+    const ChildRun::Result r = ChildRun::run({text(program), text("--render"), text(dump), text("--steps"), text("all"),
+                                              text("--picture"), text(picture)});
     const double wall = r.wallSeconds, cpu = r.processorSeconds, peak = r.peakMegabytes;
     const bool fast = gigabytes / wall >= 1.0;
     const bool small = peak <= 300;

@@ -540,7 +540,8 @@ void TestCli::renderErrors_data()
                                          << "--first-step: '-1' is below 0." << 2;
     QTest::newRow("first step not a number") << QStringList{"--first-step", "1e3"} << ""
                                              << "--first-step: '1e3' is not a valid integer value." << 2;
-    const QString notSteps = QStringLiteral("--steps: '%1' is not a step count: a whole number from 1 to 10000000, or all.");
+    const QString notSteps =
+        QStringLiteral("--steps: '%1' is not a step count: a whole number from 1 to 10000000, or all.");
     for (const char *steps : {"0", "-5", "10000001", "2.5", "most", ""})
         QTest::addRow("steps '%s'", steps) << QStringList{"--steps", steps} << "" << notSteps.arg(steps) << 2;
     QTest::newRow("fit with a range") << QStringList{"--fit", "--y-end", "2"} << ""
@@ -643,8 +644,9 @@ void TestCli::filmErrors_data()
     QTest::newRow("interval 0") << QStringList{"--video", "%D/f.webm", "--every", "0"} << 2
                                 << "--every: '0' is not a whole number from 1 to 800.";
     // A frame interval follows the drawing's steps.
-    QTest::newRow("interval of a longer drawing") << QStringList{"--video", "%D/f.webm", "--steps", "2000", "--every", "2000"}
-                                                  << 2 << "--every: '2000' is not a whole number from 1 to 1999.";
+    QTest::newRow("interval of a longer drawing")
+        << QStringList{"--video", "%D/f.webm", "--steps", "2000", "--every", "2000"} << 2
+        << "--every: '2000' is not a whole number from 1 to 1999.";
     QTest::newRow("scale 5") << QStringList{"--video", "%D/f.mp4", "--scale", "5"} << 2
                              << "--scale: '5' is not a whole number from 1 to 4.";
     QTest::newRow("hold below 0") << QStringList{"--video", "%D/f.mp4", "--hold", "-1"} << 2

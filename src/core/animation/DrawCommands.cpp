@@ -88,8 +88,7 @@ void DrawAll(AnimationHost &host, bool beam)
                 files << caption;
         }
         const PanelTexts texts = host.panelTexts();
-        const PointSelection selection =
-            PointSelection::fromTexts(texts, texts.Unwrap);
+        const PointSelection selection = PointSelection::fromTexts(texts, texts.Unwrap);
         s.QuantityRange = QuantityColours::rangeOver(files, DrawingLength::pointsToRead(files, selection), selection,
                                                      *QuantitySource::named(look.colourBy, selection, files),
                                                      LandsOnPicture::ofPanel(host));

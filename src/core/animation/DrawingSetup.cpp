@@ -20,11 +20,7 @@ DrawingSetup DrawingSetup::read(AnimationHost &host)
     const float h = float(picture.height());
     PlotMap plot(w, h, s.XStart, s.XEnd, s.YStart, s.YEnd);
     InsetMap inset(w, texts.insetParameters());
-<<<<<<< HEAD
     return {plot, inset, PointSelection::fromTexts(texts, texts.Unwrap)};
-=======
-    return {plot, inset, PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.StepsEdit, texts.PlaneBox, texts.Unwrap)};
->>>>>>> 1944bb9 (A drawing's step count is part of its point selection: --steps N (1 to 10,000,000) or all, and the field 步数 beside the first step and the stride; every path that reads, draws, colours, fits, films or explains a drawing takes its steps from there, and the player's trail records widen their steps only for drawings too long for two bytes)
 }
 
 NothingDrawnReason::LandsInside DrawingSetup::landsInside(bool insetOn, QSize picture) const

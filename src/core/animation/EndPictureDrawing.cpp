@@ -23,8 +23,7 @@ std::optional<PointSelection> panelSelection(AnimationHost &host)
 {
     try {
         const PanelTexts texts = host.panelTexts();
-        return PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.StepsEdit, texts.PlaneBox,
-                                         texts.Unwrap);
+        return PointSelection::fromTexts(texts, texts.Unwrap);
     } catch (const VelliskError &) {
         return std::nullopt;
     }

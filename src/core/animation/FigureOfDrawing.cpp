@@ -124,8 +124,7 @@ VectorFigure figure(AnimationHost &host, bool beam)
     const InsetMap inset(w, texts.insetParameters());
     const FigurePlacement placement(plot, inset, insetOn, size);
     const auto onPicture = LandsOnPicture::of(plot, inset, insetOn, size);
-    const PointSelection selection =
-        PointSelection::fromTexts(texts, texts.Unwrap);
+    const PointSelection selection = PointSelection::fromTexts(texts, texts.Unwrap);
     const std::vector<FigureEntry> entries = entriesDrawn(host, beam);
 
     TrailColourSettings look = host.trailColour();

@@ -13,15 +13,16 @@ namespace FitToData {
 std::optional<RangeFit::Ranges> fit(AnimationHost &host, bool beam)
 {
     const PanelTexts texts = host.panelTexts();
-    const PointSelection selection =
-        PointSelection::fromTexts(texts, texts.Unwrap);
+    const PointSelection selection = PointSelection::fromTexts(texts, texts.Unwrap);
     QStringList files;
     for (int p = 0; p < host.entryCount(); ++p)
         files.append(host.entryCaption(p));
     const auto cut = beam ? DataExtent::CutPoint::NotDrawn : DataExtent::CutPoint::KeepsEarlierNumbers;
     LoadControl control(std::size_t(files.size()));
     std::optional<DataExtent> extent;
-    host.runLoad(control, [&] { extent.emplace(files, DrawingLength::pointsToRead(files, selection), selection, cut, 0, &control); });
+    host.runLoad(control, [&] {
+        extent.emplace(files, DrawingLength::pointsToRead(files, selection), selection, cut, 0, &control);
+    });
     if (control.cancelled() || !extent)
         return std::nullopt;
     if (extent->points() == 0)

@@ -101,9 +101,7 @@ int run(const DrawingSettings &given, const QStringList &names, QTextStream &err
     // Entries as the list holds them, in its order: a file's colour and its
     // turn follow its place there, not the order the names were given in.
     ColumnsOption::apply(given, names);
-    const PointSelection selection = PointSelection::fromTexts(
-        settings.texts.FirstStepEdit, settings.texts.StepStrideEdit, settings.texts.StepsEdit, settings.texts.PlaneBox,
-        settings.texts.Unwrap);
+    const PointSelection selection = PointSelection::fromTexts(settings.texts, settings.texts.Unwrap);
     const NamedFiles::Taken taken = NamedFiles::take(names, err, selection);
     const QStringList &files = taken.entries;
     if (files.isEmpty())

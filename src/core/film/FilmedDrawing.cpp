@@ -24,7 +24,7 @@ std::int64_t framesOfDrawings(const HeadlessHost &host, const FilmSettings &sett
     const PanelTexts &texts = host.settings().texts;
     PointSelection selection;
     try {
-        selection = PointSelection::fromTexts(texts.FirstStepEdit, texts.StepStrideEdit, texts.StepsEdit, texts.PlaneBox);
+        selection = PointSelection::fromTexts(texts, texts.Unwrap);
     } catch (const VelliskError &) {
         // The drawing tells the fault; the plan is only a count.
     }

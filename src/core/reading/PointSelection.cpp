@@ -82,8 +82,9 @@ PointSelection PointSelection::fromTexts(const QString &firstStep, const QString
     s.stride = std::max(FieldConversion::toInteger(stride), 1);
     const std::optional<std::int32_t> count = stepsNamed(steps);
     if (!count)
-        throw VelliskError(
-            QStringLiteral("'%1' is not a step count: a whole number from 1 to %2, or all").arg(steps).arg(MostDrawingSteps));
+        throw VelliskError(QStringLiteral("'%1' is not a step count: a whole number from 1 to %2, or all")
+                               .arg(steps)
+                               .arg(MostDrawingSteps));
     s.steps = *count;
     const std::optional<Plane> p = planeNamed(plane);
     if (!p)

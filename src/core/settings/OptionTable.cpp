@@ -108,7 +108,9 @@ Problem stepsProblem(const OptionRow &, const QString &text)
 {
     if (PointSelection::stepsNamed(text))
         return std::nullopt;
-    return QStringLiteral("'%1' is not a step count: a whole number from 1 to %2, or all").arg(text).arg(MostDrawingSteps);
+    return QStringLiteral("'%1' is not a step count: a whole number from 1 to %2, or all")
+        .arg(text)
+        .arg(MostDrawingSteps);
 }
 
 Problem planeProblem(const OptionRow &, const QString &text)

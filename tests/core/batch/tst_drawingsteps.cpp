@@ -340,7 +340,8 @@ void TestDrawingSteps::timeLabelTellsFileTime()
     settings.look.overlays.dt = dt;
     QString said;
     QTextStream err(&said);
-    const PointSelection selection = PointSelection::fromTexts(firstStep, stride, settings.texts.StepsEdit, QStringLiteral("xy"));
+    const PointSelection selection =
+        PointSelection::fromTexts(firstStep, stride, settings.texts.StepsEdit, QStringLiteral("xy"));
     const QStringList files = file.isEmpty() ? datFiles(QStringLiteral("short"))
                                              : NamedFiles::take({path(file)}, err, selection).entries;
     HeadlessHost host(settings, files);
