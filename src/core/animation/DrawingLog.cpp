@@ -28,7 +28,7 @@ std::uint32_t DrawingLog::addFileTrajectory(const QString &fileName, std::uint64
     Trajectory t{fileName, entryId, legendSlotOf(entryId), nullptr, 0, 0, nullptr, selection, {}};
     // Every step of the drawing it is added to has its place, so that any
     // ref names a point that exists.
-    t.points.assign(std::size_t(m_running.empty() ? Steps : m_running.back().steps), {Unknown, Unknown, Unknown, 0, 0});
+    t.points.assign(std::size_t(runningSteps()), {Unknown, Unknown, Unknown, 0, 0});
     m_trajectories.push_back(std::move(t));
     return number;
 }
@@ -56,7 +56,7 @@ std::uint32_t DrawingLog::addBeamRows(std::shared_ptr<const BeamTables> beam, co
     // Room for every write, taken and touched now: the log then never grows
     // or faults its pages in during the steps. A long drawing's log grows as
     // it goes instead, past room for a drawing of the usual length.
-    const std::size_t steps = std::size_t(std::min(m_running.empty() ? Steps : m_running.back().steps, Steps));
+    const std::size_t steps = std::size_t(std::min(runningSteps(), Steps));
     m_writes.reserve(m_writes.size() + rows.size() * steps * std::size_t(writesPerPoint));
     return first;
 }

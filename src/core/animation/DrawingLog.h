@@ -283,6 +283,8 @@ private:
     };
 
     const Recording *target() const;
+    // The steps of the innermost running drawing, the usual count outside one.
+    int runningSteps() const { return m_running.empty() ? Steps : m_running.back().steps; }
     // The place a write logged by beside() stands for; none for a pixel of
     // the picture.
     std::optional<QPoint> besidePlace(std::uint32_t pixel) const
