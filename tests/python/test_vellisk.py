@@ -84,6 +84,8 @@ OPTIONS = {
     "size": {"size": (1000, 800), "inset": True},
     "picture size, inset frame": {"picture_size": (1280, 720), "inset": True, "inset_frame": True, "title": "T"},
     "scale, first step, stride": {"scale": 2, "first_step": 5, "step_stride": 3},
+    "fewer steps, fading": {"steps": 60, "trail": 20, "fade": True},
+    "every step": {"steps": "all", "color_by": "step"},
 }
 
 
