@@ -107,11 +107,11 @@ void TestNothingDrawnReason::reasons_data()
     // 801st is drawn at 803 steps, and every point of the file at all.
     QTest::newRow("a point inside after the 801st, 803 steps")
         << late + "2 2 0\n0.5 0.5 0\n" << std::optional<Kind>() << QString()
-        << PointSelection{0, 1, PointSelection::Plane::XY, false, 803};
+        << PointSelection{.steps = 803};
     QTest::newRow("points outside, every step")
         << late + "2 2 0\n3 3 0\n" << std::optional(Kind::AllOutside)
         << "all 802 points lie outside the range; the data's x runs from 2 to 3, y from 2 to 3; try --fit"
-        << PointSelection{0, 1, PointSelection::Plane::XY, false, PointSelection::AllSteps};
+        << PointSelection{.steps = PointSelection::AllSteps};
     QTest::newRow("byte-order mark, then points inside")
         << QByteArray("\xEF\xBB\xBF" "0.5 0.5 0\n") << std::optional<Kind>() << QString()
         << PointSelection{};
