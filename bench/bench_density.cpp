@@ -7,6 +7,7 @@
 //
 // Usage: bench_density [files, default 20000]
 
+#include "BeamFiles.h"
 #include "HeadlessHost.h"
 
 #include <QDir>
@@ -25,22 +26,10 @@ namespace {
 // A dense beam: every file flows past the sphere within a tenth of the field.
 QStringList writeFiles(const QString &folder, int count)
 {
-    QStringList names;
-    for (int i = 0; i < count; ++i) {
-        const QString name = QDir(folder).filePath(QString("d%1.dat").arg(i, 5, 10, QLatin1Char('0')));
-        QFile f(name);
-        if (!f.open(QIODevice::WriteOnly))
-            std::abort();
-        QByteArray text;
-        for (int k = 0; k < 801; ++k) {
-            const double x = 0.2 + 1.1 * k / 800.0;
-            const double y = 0.45 + 0.1 * double(i % 499) / 499.0 + 0.03 * std::sin(k * 0.02 + i * 0.1);
-            text += QByteArray::number(x, 'f', 6) + ' ' + QByteArray::number(y, 'f', 6) + " 0.5\n";
-        }
-        f.write(text);
-        names << name;
-    }
-    return names;
+    return BeamFiles::write(folder, count, QStringLiteral("d"), [](int i, int k) {
+        return std::pair<double, double>(0.2 + 1.1 * k / 800.0,
+                                         0.45 + 0.1 * double(i % 499) / 499.0 + 0.03 * std::sin(k * 0.02 + i * 0.1));
+    });
 }
 
 using Clock = std::chrono::steady_clock;

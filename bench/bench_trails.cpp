@@ -16,6 +16,7 @@
 // every step's frame made (the plain beam and the trails).
 
 #include "FilmedDrawing.h"
+#include "BeamFiles.h"
 #include "HeadlessHost.h"
 
 #include <QDir>
@@ -33,22 +34,10 @@ namespace {
 
 QStringList writeFiles(const QString &folder, int count)
 {
-    QStringList names;
-    for (int i = 0; i < count; ++i) {
-        const QString name = QDir(folder).filePath(QString("t%1.dat").arg(i, 5, 10, QLatin1Char('0')));
-        QFile f(name);
-        if (!f.open(QIODevice::WriteOnly))
-            std::abort();
-        QByteArray text;
-        for (int k = 0; k < 801; ++k) {
-            const double x = 0.2 + 1.1 * k / 800.0 + 0.002 * std::sin(i * 0.7 + k * 0.05);
-            const double y = 0.2 + 1.1 * double(i % 997) / 997.0 + 0.05 * std::sin(k * 0.01 + i);
-            text += QByteArray::number(x, 'f', 6) + ' ' + QByteArray::number(y, 'f', 6) + " 0.5\n";
-        }
-        f.write(text);
-        names << name;
-    }
-    return names;
+    return BeamFiles::write(folder, count, QStringLiteral("t"), [](int i, int k) {
+        return std::pair<double, double>(0.2 + 1.1 * k / 800.0 + 0.002 * std::sin(i * 0.7 + k * 0.05),
+                                         0.2 + 1.1 * double(i % 997) / 997.0 + 0.05 * std::sin(k * 0.01 + i));
+    });
 }
 
 // A host that looks at every step's picture, as a film of a frame a step
