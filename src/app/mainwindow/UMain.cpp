@@ -284,14 +284,18 @@ void TForm1::setTabOrder()
 // The window and the panel follow the inset group: with the group hidden
 // they end just below "局部图", and the list follows the window's height.
 // The extended options, when open, stand at the window's right, as high as
-// the window and at least as high as they need. A window at its designed
-// size follows them; one the user made larger keeps its size.
+// the window and at least as high as they need, or as the screen has room
+// for (they scroll then). A window at its designed size follows them; one
+// the user made larger keeps its size.
 void TForm1::fitToContents()
 {
     QSize designed(ClientWidth, GroupBox1->isVisibleTo(Panel1) ? PanelHeightWithInset : PanelHeightWithoutInset);
     if (Options->isVisibleTo(this)) {
+        if (const QScreen *place = screen())
+            Options->setHeightLimit(place->availableGeometry().height() - (frameGeometry().height() - height()));
         const QSize options = Options->sizeHint();
-        designed = QSize(designed.width() + options.width(), std::max(designed.height(), options.height()));
+        const int optionsHeight = std::min(options.height(), Options->heightLimit());
+        designed = QSize(designed.width() + options.width(), std::max(designed.height(), optionsHeight));
     }
     const bool atDesignedSize = !m_designedSize.isValid() || size() == m_designedSize;
     m_designedSize = designed;
