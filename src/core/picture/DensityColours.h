@@ -58,7 +58,6 @@ public:
         return colourOfCount(count);
     }
     BgrColour colourOfCount(std::uint32_t count) const;
-    std::uint32_t countAt(QPoint p) const { return m_counts[indexOf(p).value()]; }
 
     // The colour bar: points per pixel over the range.
     PictureOverlays::Scale scale() const;

@@ -105,7 +105,6 @@ public:
     // inset magnifies, in picture pixels; none: off the 32-bit range) in a
     // rectangle; both beneath the texts and keys.
     void setInsetFrame(const std::optional<QRect> &region);
-    const std::optional<QRect> &insetRegion() const { return m_insetRegion; }
     // Colour shows these categories: their legend in the colour bar's
     // place (unless its corner is none), names as given.
     void setCategories(const std::vector<Entry> &categories);
