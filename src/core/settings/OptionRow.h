@@ -77,7 +77,6 @@ struct OptionRow
         return own ? QString::fromUtf8(own) : caption(english);
     }
     QString unitText(bool english) const { return QString::fromUtf8(english ? unit : unitZh); }
-    bool hasDefault() const { return field != nullptr || defaultText != nullptr; }
     QString defaultValue() const;
     // The help text with its default and choices filled in.
     QString helpText() const;
