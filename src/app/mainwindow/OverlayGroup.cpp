@@ -5,6 +5,7 @@
 #include "FieldLock.h"
 #include "KeyFilter.h"
 #include "OptionForm.h"
+#include "OptionTable.h"
 #include "PanelWidgets.h"
 #include "TimeLabel.h"
 #include "VelliskError.h"
@@ -13,13 +14,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-
-namespace {
-
-// The step's field shows the default as the command line has it.
-QString defaultDtText() { return QString::number(OverlaySettings().dt); }
-
-} // namespace
 
 OverlayGroup::OverlayGroup(QWidget *parent) : QGroupBox(tr("标注"), parent)
 {
@@ -31,7 +25,8 @@ OverlayGroup::OverlayGroup(QWidget *parent) : QGroupBox(tr("标注"), parent)
     TitleEdit->setObjectName(QStringLiteral("TitleEdit"));
     TimeEdit = edit(defaults.timeFormat, this);
     TimeEdit->setObjectName(QStringLiteral("TimeEdit"));
-    DtEdit = edit(defaultDtText(), this);
+    // The step's field shows the default as the command line has it.
+    DtEdit = edit(OptionTable::row(QStringLiteral("dt")).defaultValue(), this);
     DtEdit->setObjectName(QStringLiteral("DtEdit"));
     CornerBox = new QComboBox(this);
     CornerBox->addItems(OverlaySettings::cornerNames());
