@@ -7,6 +7,7 @@
 
 #include "TestProgram.h"
 #include "HeadlessHost.h"
+#include "LoggedHost.h"
 #include "CraftedTrajectories.h"
 #include "DrawingLog.h"
 #include "PointSelection.h"
@@ -96,15 +97,6 @@ PanelTexts selectionTexts(int first, int stride, const QString &plane)
     t.PlaneBox = plane;
     return t;
 }
-
-// A host whose drawings are logged, as the windows' are, for picking.
-class LoggedHost : public HeadlessHost
-{
-public:
-    using HeadlessHost::HeadlessHost;
-    DrawingLog *drawingLog() override { return &log; }
-    DrawingLog log;
-};
 
 } // namespace
 

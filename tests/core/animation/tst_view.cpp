@@ -8,6 +8,7 @@
 #include "DrawingLog.h"
 #include "FitToData.h"
 #include "HeadlessHost.h"
+#include "LoggedHost.h"
 #include "PlotMap.h"
 #include "PointSelection.h"
 #include "TestFiles.h"
@@ -81,14 +82,6 @@ PanelTexts viewTexts(const QString &view)
     t.ViewEdit = view;
     return t;
 }
-
-class LoggedHost : public HeadlessHost
-{
-public:
-    using HeadlessHost::HeadlessHost;
-    DrawingLog *drawingLog() override { return &log; }
-    DrawingLog log;
-};
 
 QImage drawn(const PanelTexts &texts, const QStringList &files, bool beam, bool inset)
 {
