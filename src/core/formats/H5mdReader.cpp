@@ -38,13 +38,6 @@ QString kindOf(mode_t mode)
     return QStringLiteral("not a file");
 }
 
-// Time for the library to read a file: more than enough for the samples
-// of a file of this size from a slow disk.
-std::chrono::milliseconds timeLimit(std::int64_t size)
-{
-    return std::chrono::milliseconds(20000 + size / 40000);
-}
-
 struct OpenFile
 {
     int fd;
@@ -94,7 +87,7 @@ std::shared_ptr<ParticleTables> H5mdReader::read(const QString &fileName)
     // Watched: its samples tell the progress, and a stop ends it.
     ReaderProcess::Options options;
     options.watched = true;
-    const ReaderProcess process(program, arguments, file.fd, timeLimit(before.st_size), options);
+    const ReaderProcess process(program, arguments, file.fd, ReaderProcess::timeFor(before.st_size), options);
     struct stat after;
     if (::fstat(file.fd, &after) == 0
         && (after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec
