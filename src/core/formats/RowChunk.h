@@ -25,12 +25,11 @@ struct RowChunk
     LargeColumn<long double> exact;
     // Particles met at steps that were not asked for, parsed no further.
     LargeColumn<std::int64_t> seenIds;
-    // Where each turn's rows start (none: the chunk is one turn), the line
-    // of its start and each row's line from there (none: a turn's rows are
-    // on consecutive lines; no turn lines: lines not known).
+    // Where each turn's rows start (none: the chunk is one turn) and the
+    // line of its start, its rows being on consecutive lines (none: lines
+    // not known).
     std::vector<std::size_t> turnStarts;
     std::vector<std::int64_t> turnLines;
-    LargeColumn<std::uint32_t> lineOffsets;
 
     std::size_t size() const { return ids.size(); }
     std::size_t turnCount() const { return std::max<std::size_t>(turnStarts.size(), 1); }
@@ -50,7 +49,7 @@ struct RowChunk
         if (t < 0 || turnLines.empty())
             return -1;
         const std::size_t turn = std::size_t(t);
-        return turnLines[turn] + std::int64_t(lineOffsets.empty() ? i - turnStarts[turn] : lineOffsets[i]);
+        return turnLines[turn] + std::int64_t(i - turnStarts[turn]);
     }
     void clear()
     {
@@ -62,6 +61,5 @@ struct RowChunk
         seenIds.clear();
         turnStarts.clear();
         turnLines.clear();
-        lineOffsets.clear();
     }
 };
