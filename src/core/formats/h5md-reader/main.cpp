@@ -6,31 +6,19 @@
 // end this process and not the program.
 
 #include "H5mdRowReader.h"
+#include "ReaderMain.h"
 #include "ReaderProcess.h"
 
 #include <unistd.h>
 
-#include <charconv>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-
-namespace {
-
-bool number(const char *text, std::int64_t &value)
-{
-    const char *end = text + std::strlen(text);
-    const auto [rest, error] = std::from_chars(text, end, value);
-    return error == std::errc() && rest == end;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
     StepSelection selection;
-    if ((argc != 4 && (argc != 5 || std::strcmp(argv[4], "unwrap") != 0)) || !number(argv[1], selection.first)
-        || !number(argv[2], selection.stride) || !number(argv[3], selection.count) || selection.first < 0
+    if ((argc != 4 && (argc != 5 || std::strcmp(argv[4], "unwrap") != 0)) || !ReaderMain::number(argv[1], selection.first)
+        || !ReaderMain::number(argv[2], selection.stride) || !ReaderMain::number(argv[3], selection.count) || selection.first < 0
         || selection.stride < 1 || selection.count < 0) {
         std::fputs("usage: vellisk-h5md-reader FIRST STRIDE COUNT [unwrap] (the file as descriptor 3, the answer to descriptor 4)\n", stderr);
         return 2;
