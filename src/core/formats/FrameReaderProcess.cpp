@@ -81,12 +81,8 @@ std::shared_ptr<ParticleTables> FrameReaderProcess::read(const QString &fileName
     options.keepErrors = true;
     options.watched = true;
     const ReaderProcess process(program, arguments, fd, ReaderProcess::timeFor(before.st_size), options);
-    struct stat after;
-    if (::fstat(fd, &after) == 0
-        && (after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec
-            || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec))
-        fail(QString(), QStringLiteral("changed while it was read (from %1 to %2 bytes): read it once it is written")
-                            .arg(before.st_size).arg(after.st_size));
+    if (const QString changed = ReaderProcess::changedSince(fd, before); !changed.isEmpty())
+        fail(QString(), changed);
     if (process.end() != ReaderProcess::End::Finished) {
         const QString said = process.errorText();
         fail(QStringLiteral("frame %1").arg(process.itemsTold()),

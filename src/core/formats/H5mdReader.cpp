@@ -88,12 +88,8 @@ std::shared_ptr<ParticleTables> H5mdReader::read(const QString &fileName)
     ReaderProcess::Options options;
     options.watched = true;
     const ReaderProcess process(program, arguments, file.fd, ReaderProcess::timeFor(before.st_size), options);
-    struct stat after;
-    if (::fstat(file.fd, &after) == 0
-        && (after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec
-            || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec))
-        return fail(QStringLiteral("changed while it was read (from %1 to %2 bytes): read it once it is written")
-                        .arg(before.st_size).arg(after.st_size));
+    if (const QString changed = ReaderProcess::changedSince(file.fd, before); !changed.isEmpty())
+        return fail(changed);
     if (process.end() != ReaderProcess::End::Finished)
         return fail(QStringLiteral("is damaged: the HDF5 library's reading of it %1").arg(process.endText()));
     std::optional<H5mdRows> rows = H5mdRows::read(process.output(), process.outputSize());

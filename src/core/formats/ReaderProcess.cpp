@@ -164,6 +164,17 @@ QString ReaderProcess::programOf(const char *built, const char *installed, const
     return ProgramModule::locate(ProgramModule::programPath(buildTree), QString::fromUtf8(buildTree), installed, built);
 }
 
+QString ReaderProcess::changedSince(int file, const struct stat &before)
+{
+    struct stat after;
+    if (::fstat(file, &after) == 0
+        && (after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec
+            || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec))
+        return QStringLiteral("changed while it was read (from %1 to %2 bytes): read it once it is written")
+            .arg(before.st_size).arg(after.st_size);
+    return QString();
+}
+
 QString ReaderProcess::errorText() const
 {
     const QList<QByteArray> lines = m_errors.split('\n');

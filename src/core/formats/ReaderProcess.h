@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -75,6 +77,9 @@ public:
     // Time for a library to read a file of this size: more than enough
     // for it from a slow disk.
     static std::chrono::milliseconds timeFor(std::int64_t size) { return std::chrono::milliseconds(20000 + size / 40000); }
+    // Why a reading of the file open as file fails when it is no longer as
+    // it was before it (its size or time changed); empty when it is.
+    static QString changedSince(int file, const struct stat &before);
 
     // For tests: called on the waiting thread at each look at a watched
     // reader, with what it has told, before the progress is told.
